@@ -1,0 +1,258 @@
+#include "platform/db/Db.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace platform::db {
+
+namespace {
+
+QString Describe(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.driverText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+DbError::DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
+
+QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
+{
+    CloseDatabase(connectionName);
+    QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    // Read-write on the existing file only; never create one.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const QString text = Describe(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
+    }
+    // DELETE journal: a company file can live in a shared folder.
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    pragma.finish();
+    // A file that is not a database fails here rather than on first use.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        const QString text = Describe(probe.lastError());
+        probe = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(text);
+    }
+    return db;
+}
+
+void CloseDatabase(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlDatabase Connection(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return QSqlDatabase();
+    return QSqlDatabase::database(connectionName, false);
+}
+
+bool IsOpen(const QString& connectionName)
+{
+    return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql))
+        throw DbError(Describe(query_.lastError()));
+}
+
+Statement::Statement(const QString& sql) : Statement(Connection(), sql) {}
+
+Statement& Statement::bind(const QString& name, const QVariant& value)
+{
+    query_.bindValue(name, value);
+    return *this;
+}
+
+Statement& Statement::bind(std::initializer_list<Param> params)
+{
+    for (const auto& [name, value] : params)
+        query_.bindValue(name, value);
+    return *this;
+}
+
+Statement& Statement::bindAt(int position, const QVariant& value)
+{
+    query_.bindValue(position, value);
+    return *this;
+}
+
+Statement& Statement::exec()
+{
+    if (!query_.exec())
+        throw DbError(Describe(query_.lastError()));
+    return *this;
+}
+
+bool Statement::next() { return query_.next(); }
+
+QVariant Statement::value(const QString& column) const
+{
+    const int index = query_.record().indexOf(column);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal. (%1)")
+                          .arg(column));
+    return query_.value(index);
+}
+
+QVariant Statement::value(int column) const { return query_.value(column); }
+
+int Statement::columnCount() const { return query_.record().count(); }
+
+QString Statement::columnName(int column) const { return query_.record().fieldName(column); }
+
+int Statement::numRowsAffected() const { return query_.numRowsAffected(); }
+
+QVariant Statement::lastInsertId() const { return query_.lastInsertId(); }
+
+int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
+{
+    Statement statement(db, sql);
+    statement.bind(params).exec();
+    return statement.numRowsAffected();
+}
+
+int Execute(const QString& sql, std::initializer_list<Param> params) { return Execute(Connection(), sql, params); }
+
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
+{
+    Statement statement(db, sql);
+    statement.bind(params).exec();
+    if (!statement.next())
+        return QVariant();
+    return statement.value(0);
+}
+
+QVariant Scalar(const QString& sql, std::initializer_list<Param> params) { return Scalar(Connection(), sql, params); }
+
+namespace {
+
+// Splits a script into statements at ";" outside quotes and comments.
+QStringList SplitScript(const QString& script)
+{
+    QStringList statements;
+    QString current;
+    const int length = script.size();
+    for (int i = 0; i < length; ++i) {
+        const QChar c = script[i];
+        if (c == '-' && i + 1 < length && script[i + 1] == '-') {
+            while (i < length && script[i] != '\n')
+                ++i;
+            current += '\n';
+            continue;
+        }
+        if (c == '/' && i + 1 < length && script[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < length && !(script[i] == '*' && script[i + 1] == '/'))
+                ++i;
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            current += c;
+            for (++i; i < length; ++i) {
+                current += script[i];
+                if (script[i] == c)
+                    break;
+            }
+            continue;
+        }
+        if (c == ';') {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+void ExecuteScript(const QSqlDatabase& db, const QString& script)
+{
+    const QStringList statements = SplitScript(script);
+    // PRAGMA user_version cannot be changed inside a transaction on every
+    // SQLite version, so pragmas run first and outside it.
+    for (const QString& sql : statements)
+        if (sql.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
+            Execute(db, sql);
+    Transaction transaction(db);
+    for (const QString& sql : statements)
+        if (!sql.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
+            Execute(db, sql);
+    transaction.commit();
+}
+
+Transaction::Transaction(const QSqlDatabase& db) : db_(db)
+{
+    if (!db_.transaction())
+        throw DbError(Describe(db_.lastError()));
+    active_ = true;
+}
+
+Transaction::Transaction() : Transaction(Connection()) {}
+
+Transaction::~Transaction()
+{
+    if (active_)
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!active_)
+        return;
+    if (!db_.commit()) {
+        const QString text = Describe(db_.lastError());
+        db_.rollback();
+        active_ = false;
+        throw DbError(text);
+    }
+    active_ = false;
+}
+
+void Transaction::rollback()
+{
+    if (active_)
+        db_.rollback();
+    active_ = false;
+}
+
+} // namespace platform::db

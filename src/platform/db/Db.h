@@ -1,0 +1,98 @@
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace platform::db {
+
+// A failed database operation. what() is the error's description, which the
+// handlers show to the user as it stands.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& description);
+    QString description() const { return QString::fromUtf8(what()); }
+};
+
+// The name of the one shared connection of the program.
+inline constexpr const char* kDbConnectionName = "DbConnection";
+
+// Opens (or re-opens) the named connection on an existing SQLite file. A
+// missing file is an error: a company database is never created by accident.
+QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName = kDbConnectionName);
+
+// Closes and removes the named connection, if it exists.
+void CloseDatabase(const QString& connectionName = kDbConnectionName);
+
+// The named connection; invalid when it was never opened.
+QSqlDatabase Connection(const QString& connectionName = kDbConnectionName);
+bool IsOpen(const QString& connectionName = kDbConnectionName);
+
+using Param = std::pair<QString, QVariant>;
+
+// A statement with bound parameters. Every value that comes from input or
+// stored data goes through bind(); SQL text comes from fixed code only.
+class Statement {
+public:
+    Statement(const QSqlDatabase& db, const QString& sql);
+    explicit Statement(const QString& sql); // on the shared connection
+
+    Statement& bind(const QString& name, const QVariant& value);
+    Statement& bind(std::initializer_list<Param> params);
+    Statement& bindAt(int position, const QVariant& value);
+
+    // Runs the statement; throws DbError with the database's description.
+    Statement& exec();
+    // Steps to the next row of a query; false after the last one.
+    bool next();
+    // A column of the current row by name, without regard to case.
+    QVariant value(const QString& column) const;
+    QVariant value(int column) const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    int numRowsAffected() const;
+    QVariant lastInsertId() const;
+    QSqlQuery& query() { return query_; }
+
+private:
+    QSqlQuery query_;
+    QString sql_;
+};
+
+// Runs one statement and returns the number of rows it changed.
+int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params = {});
+int Execute(const QString& sql, std::initializer_list<Param> params = {});
+
+// The first column of the first row, or an invalid QVariant when there is none.
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params = {});
+QVariant Scalar(const QString& sql, std::initializer_list<Param> params = {});
+
+// Runs a script of several statements separated by ";" (comments and quoted
+// texts understood), all in one transaction.
+void ExecuteScript(const QSqlDatabase& db, const QString& script);
+
+// A transaction as a guard: begins in the constructor, commit() ends it, and
+// the destructor rolls back when commit() was never reached.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db);
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    QSqlDatabase db_;
+    bool active_ = false;
+};
+
+} // namespace platform::db

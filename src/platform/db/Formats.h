@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+// The stored forms of dates, times and money. Every window and report goes
+// through these, so that what is written is always read back the same way.
+namespace platform::db {
+
+// Stored texts: dates "yyyy-MM-dd", date-times "yyyy-MM-dd HH:mm:ss",
+// times "HH:mm:ss", planner slots "HH:mm".
+QString DateText(const QDate& date);
+QString DateTimeText(const QDateTime& dateTime);
+QString TimeText(const QTime& time);
+QString SlotText(const QTime& time);
+
+// Bindable values: a Null QVariant for an invalid date or time.
+QVariant DateValue(const QDate& date);
+QVariant DateTimeValue(const QDateTime& dateTime);
+QVariant TimeValue(const QTime& time);
+
+// Reading stored values back; an invalid result for Null or a malformed text.
+// A date-time text also reads as a date, and a date text as a date-time at
+// midnight; times accept "HH:mm" as well as "HH:mm:ss".
+QDate ParseDate(const QVariant& stored);
+QDateTime ParseDateTime(const QVariant& stored);
+QTime ParseTime(const QVariant& stored);
+
+// Numbers in the program's display patterns, rounded half away from zero:
+// "###,###,##0.00" (money) and "###,###,###" (whole numbers, empty for 0).
+enum class NumberPattern { Money, Whole };
+QString FormatNumber(double value, NumberPattern pattern);
+inline QString FormatMoney(double value) { return FormatNumber(value, NumberPattern::Money); }
+inline QString FormatWhole(double value) { return FormatNumber(value, NumberPattern::Whole); }
+
+// Rounds half away from zero to the given number of decimals.
+double RoundHalfAway(double value, int decimals);
+
+} // namespace platform::db

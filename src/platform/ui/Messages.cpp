@@ -1,0 +1,102 @@
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace platform::ui {
+
+namespace {
+
+MessageResponder*& Responder()
+{
+    static MessageResponder* responder = nullptr;
+    return responder;
+}
+
+std::function<QString()>& TitleProvider()
+{
+    static std::function<QString()> provider;
+    return provider;
+}
+
+QPointer<QWidget>& ParentOverride()
+{
+    static QPointer<QWidget> parent;
+    return parent;
+}
+
+QWidget* BoxParent()
+{
+    if (ParentOverride())
+        return ParentOverride();
+    return QApplication::activeWindow();
+}
+
+Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo)
+{
+    MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo};
+    if (Responder())
+        return Responder()->respond(box);
+    QMessageBox::Icon qtIcon = QMessageBox::Information;
+    switch (icon) {
+    case Icon::Information: qtIcon = QMessageBox::Information; break;
+    case Icon::Question: qtIcon = QMessageBox::Question; break;
+    case Icon::Critical: qtIcon = QMessageBox::Critical; break;
+    case Icon::Exclamation: qtIcon = QMessageBox::Warning; break;
+    }
+    QMessageBox messageBox(qtIcon, box.title, box.text,
+                           yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, BoxParent());
+    if (yesNo)
+        messageBox.setDefaultButton(QMessageBox::Yes);
+    const int result = messageBox.exec();
+    if (!yesNo)
+        return Answer::Ok;
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+} // namespace
+
+void SetMessageResponder(MessageResponder* responder) { Responder() = responder; }
+
+void SetDefaultTitleProvider(std::function<QString()> provider) { TitleProvider() = std::move(provider); }
+
+QString DefaultTitle()
+{
+    if (TitleProvider())
+        return TitleProvider()();
+    return QStringLiteral("Vellmark Software");
+}
+
+void inform(const QString& text, const QString& title) { Show(Icon::Information, text, title, false); }
+
+void exclaim(const QString& text, const QString& title) { Show(Icon::Exclamation, text, title, false); }
+
+void critical(const QString& text, const QString& title) { Show(Icon::Critical, text, title, false); }
+
+bool question(const QString& text, const QString& title)
+{
+    return Show(Icon::Question, text, title, true) == Answer::Yes;
+}
+
+bool questionInformation(const QString& text, const QString& title)
+{
+    return Show(Icon::Information, text, title, true) == Answer::Yes;
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initial)
+{
+    const QString shownTitle = title.isEmpty() ? DefaultTitle() : title;
+    if (Responder())
+        return Responder()->respondInput(prompt, shownTitle, initial);
+    bool ok = false;
+    const QString text = QInputDialog::getText(BoxParent(), shownTitle, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void SetMessageParent(QWidget* parent) { ParentOverride() = parent; }
+
+} // namespace platform::ui

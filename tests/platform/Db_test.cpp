@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "support/CompanyFixture.h"
+
+using namespace platform::db;
+
+class DbLayer : public testsupport::CompanyFixture {};
+
+TEST_F(DbLayer, QuoteAndNulRoundTripAsBoundParameters)
+{
+    const QString awkward = QStringLiteral("O'Brien\u0000 x' or '1'='1");
+    Execute("insert into departments (dept_id, dept_name) values (:id, :name)", {{":id", 7}, {":name", awkward}});
+    Statement read("select dept_name from departments where dept_id = :id");
+    read.bind(":id", 7).exec();
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value("DEPT_NAME").toString(), awkward); // columns found without regard to case
+    EXPECT_EQ(Scalar("select count(*) from departments where dept_name = :n", {{":n", awkward}}).toInt(), 1);
+}
+
+TEST_F(DbLayer, FailedStatementRaisesItsDescription)
+{
+    try {
+        Execute("insert into no_such_table values (1)");
+        FAIL() << "no error raised";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.description().contains("no such table")) << error.description().toStdString();
+    }
+    EXPECT_THROW(Statement("select 1").value("missing"), DbError);
+}
+
+TEST_F(DbLayer, RolledBackTransactionLeavesNothing)
+{
+    const int before = count("departments");
+    {
+        Transaction transaction;
+        Execute("insert into departments (dept_id, dept_name) values (50, 'Gone')");
+        EXPECT_EQ(count("departments"), before + 1);
+    } // not committed
+    EXPECT_EQ(count("departments"), before);
+    {
+        Transaction transaction;
+        Execute("insert into departments (dept_id, dept_name) values (51, 'Kept')");
+        transaction.commit();
+    }
+    EXPECT_EQ(count("departments"), before + 1);
+}
+
+TEST_F(DbLayer, OpeningAMissingFileIsAnErrorAndCreatesNothing)
+{
+    const QString missing = programFolder() + "/Database/nothing.db";
+    EXPECT_THROW(OpenDatabase(missing, "other"), DbError);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(Formats, StoredTextsAndNumberPatterns)
+{
+    EXPECT_EQ(DateText(QDate(2024, 2, 29)), "2024-02-29");
+    EXPECT_EQ(DateTimeText(QDateTime(QDate(2024, 2, 29), QTime(7, 5, 9))), "2024-02-29 07:05:09");
+    EXPECT_EQ(TimeText(QTime(7, 5, 9)), "07:05:09");
+    EXPECT_FALSE(DateValue(QDate()).isValid());
+    EXPECT_EQ(ParseDate("2024-02-29 07:05:09"), QDate(2024, 2, 29));
+    EXPECT_EQ(ParseDateTime("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(ParseTime("09:30"), QTime(9, 30));
+    EXPECT_FALSE(ParseDate(QVariant()).isValid());
+
+    struct Case {
+        double value;
+        const char* money;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {0, "0.00", ""},
+        {1234567.891, "1,234,567.89", "1,234,568"},
+        {2.675, "2.68", "3"},
+        {-1234.5, "-1,234.50", "-1,235"},
+        {999.995, "1,000.00", "1,000"},
+        {0.4, "0.40", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatMoney(c.value), c.money) << c.value;
+        EXPECT_EQ(FormatWhole(c.value), c.whole) << c.value;
+    }
+}

@@ -1,0 +1,114 @@
+#include "support/CompanyFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/AppState.h"
+#include "core/CompanyDatabase.h"
+#include "platform/db/Db.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/Dialogs.h"
+
+namespace testsupport {
+
+namespace {
+QString TakeFirst(QStringList& answers)
+{
+    if (answers.isEmpty()) {
+        ADD_FAILURE() << "unexpected file dialog";
+        return QString();
+    }
+    return answers.takeFirst();
+}
+} // namespace
+
+QDateTime CompanyFixture::FixedNow() { return QDateTime(QDate(2026, 3, 10), QTime(10, 15, 30)); }
+
+void CompanyFixture::SetUp()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(folder_->isValid());
+    QDir(folder_->path()).mkpath(QStringLiteral("Database"));
+    QDir(folder_->path()).mkpath(QStringLiteral("Reports"));
+    platform::sys::SetProgramFolder(folder_->path());
+    now_ = FixedNow();
+    platform::sys::SetClock([this] { return now_; });
+    platform::sys::SetShellSeam({
+        [this](const QString& target) {
+            shellOpened << target;
+            return true;
+        },
+        [this](const QString& program, const QStringList& arguments) {
+            programsStarted << (arguments.isEmpty() ? program : program + ' ' + arguments.join(' '));
+            return true;
+        },
+        [this] { ++endProgramCalls; },
+    });
+    platform::ui::SetDialogsSeam({
+        [this](const platform::ui::FileDialogRequest&) { return TakeFirst(openFileAnswers); },
+        [this](const platform::ui::FileDialogRequest&) { return TakeFirst(saveFileAnswers); },
+        [this](const platform::ui::FileDialogRequest&) { return TakeFirst(folderAnswers); },
+    });
+    core::ResetAppState();
+    // Hashing the administrator's password is slow on purpose, so the sample
+    // database is made once per test process and copied for every test.
+    static QTemporaryDir templateFolder;
+    const QString templatePath = templateFolder.path() + QStringLiteral("/company.db");
+    if (!QFile::exists(templatePath))
+        core::CreateSampleCompanyDatabase(templatePath);
+    ASSERT_TRUE(QFile::copy(templatePath, databasePath()));
+    QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    core::App().DbFolder = platform::sys::ProgramDatabaseFolder();
+    core::App().DbFileName = QStringLiteral("/company");
+    platform::db::OpenDatabase(databasePath());
+}
+
+void CompanyFixture::TearDown()
+{
+    // Windows left open by a test are closed before the database goes.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows << widget;
+    for (const auto& widget : windows)
+        if (widget)
+            widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& widget : windows)
+        if (widget && !widget->parentWidget())
+            delete widget.data();
+    platform::db::CloseDatabase();
+    core::ResetAppState();
+    platform::sys::SetClock({});
+    platform::sys::SetShellSeam({});
+    platform::ui::SetDialogsSeam({});
+    platform::sys::SetProgramFolder(QString());
+    folder_.reset();
+}
+
+void CompanyFixture::setNow(const QDateTime& now) { now_ = now; }
+
+QString CompanyFixture::programFolder() const { return folder_->path(); }
+
+QString CompanyFixture::databasePath() const { return folder_->path() + QStringLiteral("/Database/company.db"); }
+
+void CompanyFixture::exec(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params)
+{
+    platform::db::Execute(sql, params);
+}
+
+QVariant CompanyFixture::scalar(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params)
+{
+    return platform::db::Scalar(sql, params);
+}
+
+int CompanyFixture::count(const QString& table)
+{
+    return platform::db::Scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+} // namespace testsupport
