@@ -1,28 +1,112 @@
 #include "core/Main.h"
 
-#include <QMainWindow>
+#include <QApplication>
+#include <QWidget>
 
 #include "core/AppState.h"
+#include "core/RecordFiles.h"
+#include "core/frm_Splash.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/Shell.h"
+#include "platform/sys/SingleInstance.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 
 namespace core {
 
+namespace {
+
+const QString kSampleFileName = QStringLiteral("/company");
+
+bool AnyWindowOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            return true;
+    return false;
+}
+
+QVariant SettingRow(int settingId, bool* found)
+{
+    platform::db::Statement query(
+        QStringLiteral("select setting_id,setting_value from settings where setting_id=:setting_id"));
+    query.bind(QStringLiteral(":setting_id"), settingId).exec();
+    *found = query.next();
+    return *found ? query.value(QStringLiteral("setting_value")) : QVariant();
+}
+
+// The sample company's settings 1 and 2 say where its working database lies.
+void ReadSampleDatabaseFolder(AppState& app)
+{
+    bool found = false;
+    const QVariant location = SettingRow(1, &found);
+    if (!found) {
+        app.DbFolder.clear();
+        return;
+    }
+    if (location.isNull())
+        return;
+    bool isNumber = false;
+    const double value = location.toString().trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        return;
+    if (value == 0) {
+        app.DbFolder.clear();
+    } else if (value == 1) {
+        app.DbFolder = platform::sys::ProgramDatabaseFolder();
+    } else if (value == 2) {
+        const QVariant folder = SettingRow(2, &found);
+        app.DbFolder = (found && !folder.isNull()) ? folder.toString() : QString();
+    }
+    // Any other value leaves the folder as it was.
+}
+
+void ChooseCompanyAndShowSplash(AppState& app)
+{
+    const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
+    const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
+
+    // A company switch: the old connection goes before the new one opens.
+    platform::db::CloseDatabase();
+
+    if (company == 0) {
+        app.DbFileName = kSampleFileName;
+        platform::db::OpenDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        ReadSampleDatabaseFolder(app);
+    } else if (CompanyFileExists() && companyCount > 0) {
+        const CompanyRecord record = ReadCompanyRecord(company);
+        app.DbFolder = record.Folder;
+        app.DbFileName = record.FileName;
+        app.AppTitle += QStringLiteral(" - ") + record.Name;
+        platform::db::OpenDatabase(app.DatabasePath());
+    } else {
+        // The companies' file is gone: the sample company, in the program's database folder.
+        app.DbFileName = kSampleFileName;
+        platform::db::OpenDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        app.DbFolder = platform::sys::ProgramDatabaseFolder();
+    }
+
+    ShowSplash();
+}
+
+} // namespace
+
 bool Main()
 {
-    App().AppTitle = kProgramName;
-    App().DbFolder = platform::sys::ProgramDatabaseFolder();
-    App().DbFileName = QStringLiteral("/company");
-    bool opened = platform::ui::TrapErrors([] { platform::db::OpenDatabase(App().DatabasePath()); });
-    if (!opened)
+    if (!platform::sys::AcquireSingleInstance()) {
+        platform::ui::critical(QStringLiteral("System is Already in Run Mode ..."),
+                               QStringLiteral("System is Already Running ..."));
+        platform::sys::EndProgram();
         return false;
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(App().AppTitle);
-    window->resize(1024, 700);
-    window->show();
-    return true;
+    }
+    AppState& app = App();
+    app.AppTitle = kProgramName;
+    if (platform::ui::TrapErrors([&app] { ChooseCompanyAndShowSplash(app); }))
+        return true;
+    if (!AnyWindowOpen())
+        platform::sys::EndProgram();
+    return false;
 }
 
 } // namespace core

@@ -1,0 +1,80 @@
+#include "core/frm_Splash.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/InputRoutines.h"
+#include "core/MakerInfo.h"
+#include "platform/sys/Shell.h"
+
+namespace core {
+
+frm_Splash::frm_Splash(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frm_Splash"));
+    setWindowTitle(kProgramName);
+    ApplyProgramColours(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 36, 40, 36);
+    layout->setSpacing(6);
+    layout->addStretch();
+    const CreditLabels labels = AddCreditLabels(this, layout);
+    layout->addStretch();
+    lbl_tarnwick_title = labels.title;
+    lbl_www = labels.web;
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &frm_Splash::Timer1_Timer);
+
+    setFixedSize(480, 300);
+}
+
+void frm_Splash::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    PlaceForm(this, true, nullptr, false);
+    Timer1->start();
+}
+
+void frm_Splash::Timer1_Timer()
+{
+    Timer1->stop();
+    handedOver_ = true;
+    close();
+}
+
+void frm_Splash::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frm_Splash::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    QWidget::closeEvent(event);
+    // Closed before its time (Esc or the close box): no login follows, the program ends.
+    if (!handedOver_)
+        platform::sys::EndProgram();
+}
+
+frm_Splash* ShowSplash()
+{
+    auto* splash = new frm_Splash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    return splash;
+}
+
+} // namespace core

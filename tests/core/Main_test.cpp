@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "core/AppState.h"
+#include "core/Main.h"
+#include "core/RecordFiles.h"
+#include "core/frm_Splash.h"
+#include "platform/db/Db.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SingleInstance.h"
+#include "support/CompanyFixture.h"
+
+using namespace core;
+
+class MainStart : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        platform::sys::SetSingleInstanceSeam([this] { return !anotherCopyRunning; });
+        // A fresh start: nothing known yet, no connection open.
+        platform::db::CloseDatabase();
+        ResetAppState();
+    }
+    void TearDown() override
+    {
+        platform::sys::SetSingleInstanceSeam({});
+        CompanyFixture::TearDown();
+    }
+
+    void setSetting(int id, const QVariant& value)
+    {
+        platform::db::OpenDatabase(databasePath());
+        exec("update settings set setting_value=:v where setting_id=:id", {{":v", value}, {":id", id}});
+        platform::db::CloseDatabase();
+    }
+
+    // A listed company: a copy of the sample database in its own folder.
+    QString makeCompany(int record, const QString& name, const QString& fileName)
+    {
+        const QString folder = programFolder() + "/companies/";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QFile::copy(databasePath(), folder + fileName + ".db"));
+        WriteCompanyRecord(record, {name, folder, fileName, 1});
+        return folder;
+    }
+
+    static int splashCount()
+    {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<frm_Splash*>(widget) && widget->isVisible())
+                ++count;
+        return count;
+    }
+
+    bool anotherCopyRunning = false;
+};
+
+TEST_F(MainStart, WithoutHistoryTheSampleCompanysSettingsDecideTheFolder)
+{
+    struct Case {
+        QVariant setting1;
+        QVariant setting2;
+        bool deleteSetting1;
+        QString expectedFolder; // "<db>" stands for the program's database folder
+    };
+    const Case cases[] = {
+        {"0", QVariant(), false, ""},
+        {"1", QVariant(), false, "<db>"},
+        {"2", QVariant(), false, ""}, // server folder Null
+        {"2", "/srv/share/data", false, "/srv/share/data"},
+        {"1", QVariant(), true, ""}, // no row of setting 1
+    };
+    for (const Case& c : cases) {
+        setSetting(1, c.setting1);
+        setSetting(2, c.setting2);
+        if (c.deleteSetting1) {
+            platform::db::OpenDatabase(databasePath());
+            exec("delete from settings where setting_id=1");
+            platform::db::CloseDatabase();
+        }
+        QFile::remove(programFolder() + "/History.inf");
+        App().DbFolder = "stale";
+
+        ASSERT_TRUE(Main());
+        EXPECT_TRUE(QFile::exists(programFolder() + "/History.inf"));
+        EXPECT_EQ(App().AppTitle, "Vellmark Software");
+        EXPECT_EQ(App().DbFileName, "/company");
+        const QString expected = c.expectedFolder == "<db>" ? platform::sys::ProgramDatabaseFolder() : c.expectedFolder;
+        EXPECT_EQ(App().DbFolder, expected) << c.setting1.toString().toStdString();
+        EXPECT_EQ(DbConnection().databaseName(), databasePath());
+        EXPECT_TRUE(DbConnection().isOpen());
+        EXPECT_EQ(splashCount(), 1);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<frm_Splash*>(widget))
+                delete widget;
+        platform::db::CloseDatabase();
+        if (c.deleteSetting1) {
+            platform::db::OpenDatabase(databasePath());
+            exec("insert into settings (setting_id, setting_value) values (1, '0')");
+            platform::db::CloseDatabase();
+        }
+    }
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+TEST_F(MainStart, AnUnexpectedSettingLeavesTheFolderAsItWas)
+{
+    setSetting(1, "7");
+    App().DbFolder = "/kept";
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(App().DbFolder, "/kept");
+}
+
+TEST_F(MainStart, ACompanyWhoseFileIsGoneOpensTheSampleCompanyInTheProgramFolder)
+{
+    setSetting(1, "2");
+    setSetting(2, "/srv/elsewhere");
+    WriteHistoryText(kHistoryCurrentCompany, "2");
+    WriteHistoryNumber(kHistoryCompanyCount, 2);
+    ASSERT_FALSE(CompanyFileExists());
+
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(App().AppTitle, "Vellmark Software");
+    EXPECT_EQ(App().DbFolder, platform::sys::ProgramDatabaseFolder());
+    EXPECT_EQ(App().DbFileName, "/company");
+    EXPECT_EQ(DbConnection().databaseName(), databasePath());
+}
+
+TEST_F(MainStart, AListedCompanyNamesTheTitleAndTheDatabase)
+{
+    makeCompany(1, "First", "first");
+    const QString folder = makeCompany(2, "Acme Trading", "acme");
+    // Padded with blanks in the file, as every text field is.
+    EXPECT_TRUE(ReadCompanyRecord(2).Name == "Acme Trading");
+    WriteHistoryText(kHistoryCurrentCompany, "2");
+    WriteHistoryNumber(kHistoryCompanyCount, 2);
+
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(App().AppTitle, "Vellmark Software - Acme Trading");
+    EXPECT_EQ(App().DbFolder, folder);
+    EXPECT_EQ(App().DbFileName, "acme");
+    EXPECT_EQ(DbConnection().databaseName(), folder + "acme.db");
+    EXPECT_EQ(splashCount(), 1);
+}
+
+TEST_F(MainStart, ASwitchClosesTheOldConnectionBeforeOpeningTheNewOne)
+{
+    setSetting(1, "1");
+    ASSERT_TRUE(Main());
+    ASSERT_EQ(DbConnection().databaseName(), databasePath());
+
+    // The user opens company 1, whose database file has gone missing.
+    const QString folder = makeCompany(1, "Gone", "gone");
+    QFile::remove(folder + "gone.db");
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+    messages.expectOk();
+    EXPECT_FALSE(Main());
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
+    EXPECT_EQ(messages.last().title, "Vellmark Software - Gone");
+    EXPECT_TRUE(messages.last().text.contains("gone.db")) << messages.last().text.toStdString();
+    EXPECT_FALSE(platform::db::IsOpen());
+    EXPECT_EQ(splashCount(), 1); // the first run's splash is still open: the program goes on
+    EXPECT_EQ(endProgramCalls, 0);
+
+    // Back to the sample company: the title is rebuilt from the program's name.
+    WriteHistoryText(kHistoryCurrentCompany, "0");
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(App().AppTitle, "Vellmark Software");
+    EXPECT_EQ(DbConnection().databaseName(), databasePath());
+}
+
+TEST_F(MainStart, AFailureWithNoWindowOpenEndsTheProgram)
+{
+    QFile::remove(databasePath());
+    messages.expectOk();
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(splashCount(), 0);
+    EXPECT_EQ(endProgramCalls, 1);
+}
+
+TEST_F(MainStart, ASecondCopyIsRefused)
+{
+    anotherCopyRunning = true;
+    messages.expectOk();
+    EXPECT_FALSE(Main());
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::Critical);
+    EXPECT_EQ(messages.last().title, "System is Already Running ...");
+    EXPECT_EQ(messages.last().text, "System is Already in Run Mode ...");
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(splashCount(), 0);
+    EXPECT_FALSE(platform::db::IsOpen());
+    EXPECT_FALSE(QFile::exists(programFolder() + "/History.inf"));
+}
