@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/MakerInfo.h"
+#include "core/frm_Login.h"
 #include "platform/sys/Shell.h"
 
 namespace core {
@@ -48,6 +49,8 @@ void frm_Splash::Timer1_Timer()
 {
     Timer1->stop();
     handedOver_ = true;
+    // The login window opens before the splash closes, so the program never stands without a window.
+    ShowLoginWindow();
     close();
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 
+#include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "support/CompanyFixture.h"
 
@@ -46,4 +48,8 @@ TEST_F(Splash, GivesWayAfterTwoSeconds)
     EXPECT_TRUE(splash && splash->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(splash.isNull() || !splash->isVisible(), 2000);
     EXPECT_EQ(endProgramCalls, 0);
+    bool loginShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        loginShown |= qobject_cast<frm_Login*>(widget) && widget->isVisible();
+    EXPECT_TRUE(loginShown);
 }

@@ -1,0 +1,121 @@
+#include "core/Login.h"
+
+#include "core/AppState.h"
+#include "core/MainWindowLauncher.h"
+#include "core/PasswordHash.h"
+#include "core/RecordFiles.h"
+#include "core/Scrambler.h"
+#include "platform/db/Db.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/ProgramFolder.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kSettingDbLocation = 1;
+constexpr int kSettingServerFolder = 2;
+constexpr int kSettingDefaultAdminPassword = 16;
+
+QString DefaultAdministratorPassword()
+{
+    if (!platform::db::IsOpen())
+        return QString();
+    return platform::db::Scalar(QStringLiteral("select setting_value from settings where setting_id=:setting_id"),
+                                {{QStringLiteral(":setting_id"), kSettingDefaultAdminPassword}})
+        .toString();
+}
+
+std::function<void()>& MainWindowOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+void StoreSetting(int settingId, const QString& value)
+{
+    platform::db::Execute(QStringLiteral("update settings set setting_value=:value where setting_id=:setting_id"),
+                          {{QStringLiteral(":value"), value}, {QStringLiteral(":setting_id"), settingId}});
+}
+
+} // namespace
+
+LoginFill InitialLoginValues()
+{
+    const QString lastLogin = ReadHistoryText(kHistoryLastLogin);
+    const int adminSaved = ReadHistoryLeadingNumber(kHistoryAdminSaved);
+    if (adminSaved == 0 || lastLogin.isEmpty())
+        return {QStringLiteral("admin"), DefaultAdministratorPassword()};
+    return {lastLogin, QString()};
+}
+
+void StoreLocalDatabaseLocation()
+{
+    StoreSetting(kSettingDbLocation, QStringLiteral("1"));
+    App().DbFolder = platform::sys::ProgramDatabaseFolder();
+}
+
+void StoreServerDatabaseLocation(const QString& serverFolder)
+{
+    platform::db::Transaction transaction;
+    StoreSetting(kSettingDbLocation, QStringLiteral("2"));
+    StoreSetting(kSettingServerFolder, serverFolder);
+    transaction.commit();
+    App().DbFolder = serverFolder;
+}
+
+QString FolderOfFile(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+LoginResult CheckLogin(const QString& userName, const QString& password)
+{
+    AppState& app = App();
+    // A fresh connection for the session; the one held before is released.
+    platform::db::OpenDatabase(app.DatabasePath());
+
+    const QString name = userName.trimmed();
+    platform::db::Statement login(
+        QStringLiteral("select rights_id, a.emp_id, b.emp_firstname || ' ' || b.emp_lastname as emp_name, "
+                       "emp_login, emp_password, emp_rights, emp_discount "
+                       "from rights a left join employees b on a.emp_id=b.emp_id "
+                       "where upper(emp_login)=upper(:login) order by rights_id"));
+    login.bind(QStringLiteral(":login"), name).exec();
+    if (!login.next())
+        return LoginResult::Refused;
+    if (!VerifyPassword(login.value(QStringLiteral("emp_password")).toString(), password))
+        return LoginResult::Refused;
+
+    WriteHistoryText(kHistoryLastLogin, name);
+
+    LoginState state;
+    state.CurrentRightsId = login.value(QStringLiteral("rights_id")).toInt();
+    state.CurrentEmpId = login.value(QStringLiteral("emp_id")).toInt();
+    state.CurrentEmpName = login.value(QStringLiteral("emp_name")).toString();
+    state.CurrentLogin = login.value(QStringLiteral("emp_login")).toString();
+    state.CurrentRights = UnscrambleText(login.value(QStringLiteral("emp_rights")).toString());
+    state.CurrentDiscountLimit = login.value(QStringLiteral("emp_discount")).toDouble();
+    state.LoginTime = platform::sys::Now();
+    app.Login = state;
+
+    app.SetupCompanyName =
+        platform::db::Scalar(QStringLiteral("select setup_company from setup order by setup_id limit 1")).toString();
+    return LoginResult::LoggedIn;
+}
+
+void OpenMainWindow()
+{
+    if (MainWindowOpener())
+        MainWindowOpener()();
+    else
+        ShowMainWindow();
+}
+
+void SetMainWindowOpener(std::function<void()> opener)
+{
+    MainWindowOpener() = std::move(opener);
+}
+
+} // namespace core

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/AppState.h"
+#include "core/CompanyDatabase.h"
+#include "core/Login.h"
+#include "core/PasswordHash.h"
+#include "core/RecordFiles.h"
+#include "core/Scrambler.h"
+#include "core/frm_Login.h"
+#include "platform/db/Db.h"
+#include "platform/sys/ProgramFolder.h"
+#include "support/CompanyFixture.h"
+
+using namespace core;
+
+class LoginWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        SetMainWindowOpener([this] { ++mainWindowsOpened; });
+    }
+    void TearDown() override
+    {
+        SetMainWindowOpener({});
+        CompanyFixture::TearDown();
+    }
+
+    void addEmployee(int id, const QVariant& first, const QVariant& last)
+    {
+        exec("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order) "
+             "values (:id, 0, :first, :last, 1, 1, 0)",
+             {{":id", id}, {":first", first}, {":last", last}});
+    }
+    void addLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
+                  double discount)
+    {
+        exec("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, emp_status) "
+             "values (:id, :emp, :login, :password, :rights, :discount, 1)",
+             {{":id", rightsId},
+              {":emp", empId},
+              {":login", login},
+              {":password", HashPassword(password)},
+              {":rights", ScrambleText(rights)},
+              {":discount", discount}});
+    }
+
+    frm_Login* open()
+    {
+        ShowLoginWindow();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* login = qobject_cast<frm_Login*>(widget); login && login->isVisible())
+                return login;
+        ADD_FAILURE() << "no login window";
+        return nullptr;
+    }
+
+    static void logIn(frm_Login* window, const QString& name, const QString& password)
+    {
+        window->txt_UserName->setText(name);
+        window->txt_Password->setText(password);
+        QTest::mouseClick(window->cmd_Ok, Qt::LeftButton);
+    }
+
+    int mainWindowsOpened = 0;
+};
+
+TEST_F(LoginWindow, LooksLikeTheProgramAndPrefillsTheAdministrator)
+{
+    App().AppTitle = "Vellmark Software - Acme";
+    frm_Login* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Vellmark Software - Acme");
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0, 0, 0x80));
+    EXPECT_EQ(window->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(window->txt_Password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(window->fra_FirstTime->isVisible());
+    EXPECT_TRUE(window->txt_UserName->isVisible());
+    EXPECT_EQ(window->txt_UserName->text(), "admin");
+    EXPECT_EQ(window->txt_Password->text(), "1234");
+    for (const char* name : {"txt_UserName", "txt_Password", "cmd_Ok", "cmb_Cancel", "fra_FirstTime", "opt_LocalPath",
+                             "opt_ServerPath", "txt_ServerPath", "cmd_Browse", "cmd_SrvPathOk", "cmd_SrvPathCancel"})
+        EXPECT_TRUE(window->findChild<QWidget*>(name)) << name;
+}
+
+TEST_F(LoginWindow, NameInAnotherCaseLogsInPasswordInAnotherCaseFails)
+{
+    addEmployee(2, "Jane", "Doe");
+    addLogin(2, 2, "Jane", "Secret", "10110", 15);
+    frm_Login* window = open();
+
+    messages.expectOk();
+    logIn(window, " jANE ", "secret");
+    EXPECT_EQ(messages.texts(), QStringList{"Invalid user name or password"});
+    EXPECT_EQ(messages.last().title, "Vellmark Software");
+    EXPECT_EQ(App().Login.CurrentRightsId, 0);
+    EXPECT_EQ(window->txt_UserName->text(), " jANE "); // the fields keep what was typed
+
+    logIn(window, " jANE ", "Secret");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_FALSE(window->isVisible());
+    const LoginState& state = App().Login;
+    EXPECT_EQ(state.CurrentRightsId, 2);
+    EXPECT_EQ(state.CurrentEmpId, 2);
+    EXPECT_EQ(state.CurrentEmpName, "Jane Doe");
+    EXPECT_EQ(state.CurrentLogin, "Jane"); // as stored
+    EXPECT_EQ(state.CurrentRights, "10110");
+    EXPECT_EQ(state.CurrentDiscountLimit, 15);
+    EXPECT_EQ(state.LoginTime, FixedNow());
+    EXPECT_EQ(App().SetupCompanyName, "Sample Company");
+    EXPECT_EQ(ReadHistoryText(kHistoryLastLogin), "jANE"); // as typed, trimmed
+    EXPECT_TRUE(DbConnection().isOpen());
+    EXPECT_EQ(messages.boxes().size(), 1u);
+}
+
+TEST_F(LoginWindow, ThreeFailuresAreAnnouncedAndTheFourthEndsTheProgram)
+{
+    frm_Login* window = open();
+    // A database that cannot be opened is reported and not counted.
+    App().DbFileName = "/missing";
+    messages.expectOk();
+    logIn(window, "admin", "1234");
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("missing.db")) << messages.last().text.toStdString();
+    EXPECT_FALSE(platform::db::IsOpen());
+    App().DbFileName = "/company";
+
+    messages.clear();
+    messages.expectOk(3);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        logIn(window, "admin", "wrong");
+        EXPECT_EQ(messages.boxes().size(), static_cast<size_t>(attempt));
+        EXPECT_EQ(endProgramCalls, 0);
+    }
+    logIn(window, "admin", "wrong");
+    EXPECT_EQ(messages.boxes().size(), 3u); // the fourth ends the program without a box
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(mainWindowsOpened, 0);
+}
+
+TEST_F(LoginWindow, TheAdministratorWithoutEmployeeANullLastNameAndAnEmptySetup)
+{
+    frm_Login* window = open();
+    logIn(window, "admin", "1234");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_EQ(App().Login.CurrentRightsId, 1);
+    EXPECT_EQ(App().Login.CurrentEmpId, 0);
+    EXPECT_EQ(App().Login.CurrentEmpName, "");
+    EXPECT_EQ(App().Login.CurrentLogin, "Admin");
+    EXPECT_EQ(App().Login.CurrentRights, QString(ModuleCount(platform::db::kDbConnectionName), '1'));
+
+    addEmployee(3, "Cher", QVariant());
+    addLogin(3, 3, "Cher", "pw", "1", 0);
+    exec("delete from setup");
+    window = open();
+    logIn(window, "cher", "pw");
+    EXPECT_EQ(mainWindowsOpened, 2);
+    EXPECT_EQ(App().Login.CurrentEmpId, 3);
+    EXPECT_EQ(App().Login.CurrentEmpName, "");
+    EXPECT_EQ(App().SetupCompanyName, "");
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+TEST_F(LoginWindow, QuotedTextInTheNameFindsNothing)
+{
+    frm_Login* window = open();
+    messages.expectOk();
+    logIn(window, "x' or '1'='1", "1234");
+    EXPECT_EQ(messages.texts(), QStringList{"Invalid user name or password"});
+    EXPECT_EQ(App().Login.CurrentRightsId, 0);
+    EXPECT_EQ(mainWindowsOpened, 0);
+}
+
+TEST_F(LoginWindow, FirstStartLocal)
+{
+    App().DbFolder.clear();
+    frm_Login* window = open();
+    EXPECT_TRUE(window->fra_FirstTime->isVisible());
+    EXPECT_FALSE(window->txt_UserName->isVisible());
+    EXPECT_TRUE(window->opt_LocalPath->isChecked());
+    EXPECT_FALSE(window->cmd_Browse->isEnabled());
+    EXPECT_TRUE(window->txt_ServerPath->isReadOnly());
+
+    QTest::mouseClick(window->cmd_SrvPathOk, Qt::LeftButton);
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id=1").toString(), "1");
+    EXPECT_EQ(App().DbFolder, platform::sys::ProgramDatabaseFolder());
+    EXPECT_FALSE(window->fra_FirstTime->isVisible());
+    EXPECT_EQ(window->txt_UserName->text(), "admin");
+    EXPECT_EQ(window->txt_Password->text(), "1234");
+    logIn(window, "admin", "1234");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+TEST_F(LoginWindow, FirstStartServer)
+{
+    App().DbFolder.clear();
+    frm_Login* window = open();
+    window->opt_ServerPath->click();
+    EXPECT_TRUE(window->cmd_Browse->isEnabled());
+
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_SrvPathOk, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Select the serverpath"});
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id=1").toString(), "0");
+    EXPECT_TRUE(scalar("select setting_value from settings where setting_id=2").isNull());
+    EXPECT_TRUE(window->fra_FirstTime->isVisible());
+    EXPECT_EQ(App().DbFolder, "");
+
+    openFileAnswers << ""
+                    << "/srv/o'share/company.db";
+    QTest::mouseClick(window->cmd_Browse, Qt::LeftButton); // cancelled: no error, nothing chosen
+    EXPECT_EQ(window->txt_ServerPath->text(), "");
+    QTest::mouseClick(window->cmd_Browse, Qt::LeftButton);
+    EXPECT_EQ(window->txt_ServerPath->text(), "/srv/o'share");
+
+    window->opt_LocalPath->click();
+    EXPECT_FALSE(window->cmd_Browse->isEnabled());
+    window->opt_ServerPath->click();
+    QTest::mouseClick(window->cmd_SrvPathOk, Qt::LeftButton);
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id=1").toString(), "2");
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id=2").toString(), "/srv/o'share");
+    EXPECT_EQ(App().DbFolder, "/srv/o'share");
+    EXPECT_FALSE(window->fra_FirstTime->isVisible());
+    EXPECT_EQ(messages.boxes().size(), 1u);
+}
+
+TEST_F(LoginWindow, PrefillFollowsTheAdministratorSavedFlag)
+{
+    struct Case {
+        QString lastLogin;
+        QString adminSaved;
+        QString name;
+        QString password;
+    };
+    const Case cases[] = {
+        {"", "", "admin", "1234"},  {"Jane", "", "admin", "1234"},  {"Jane", "1", "Jane", ""},
+        {"", "1", "admin", "1234"}, {"Jane", "0", "admin", "1234"},
+    };
+    for (const Case& c : cases) {
+        WriteHistoryText(kHistoryLastLogin, c.lastLogin);
+        WriteHistoryText(kHistoryAdminSaved, c.adminSaved);
+        frm_Login window;
+        EXPECT_EQ(window.txt_UserName->text(), c.name)
+            << c.lastLogin.toStdString() << "/" << c.adminSaved.toStdString();
+        EXPECT_EQ(window.txt_Password->text(), c.password);
+    }
+    // The default password is the company's setting 16, not a built-in one.
+    exec("update settings set setting_value='9876' where setting_id=16");
+    WriteHistoryText(kHistoryAdminSaved, "");
+    frm_Login window;
+    EXPECT_EQ(window.txt_Password->text(), "9876");
+}
+
+TEST_F(LoginWindow, EnterMovesOnAndLogsInEscAndCancelEndTheProgram)
+{
+    frm_Login* window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->txt_UserName->setFocus();
+    QTest::keyClick(window->txt_UserName, Qt::Key_Return);
+    EXPECT_TRUE(window->txt_Password->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->txt_Password->selectedText(), "1234"); // selected when it gets the focus
+
+    QTest::keyClick(window->cmd_Ok, Qt::Key_Escape);
+    EXPECT_EQ(endProgramCalls, 1);
+    QTest::mouseClick(window->cmb_Cancel, Qt::LeftButton);
+    EXPECT_EQ(endProgramCalls, 2);
+
+    QTest::keyClick(window->txt_Password, Qt::Key_Return);
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_EQ(App().Login.CurrentRightsId, 1);
+}
+
+TEST_F(LoginWindow, TheRealMainWindowOpensMaximisedWithTheTitle)
+{
+    SetMainWindowOpener({});
+    exec("update settings set setting_value='0' where setting_id=15"); // no reminders at start-up
+    frm_Login* window = open();
+    logIn(window, "admin", "1234");
+    QWidget* main = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "MDIForm1" && widget->isVisible())
+            main = widget;
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->windowTitle(), App().AppTitle);
+    EXPECT_TRUE(main->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
