@@ -28,7 +28,7 @@ int CaptionImage(const QString& stored)
 
 QString ShownCaption(const QString& stored)
 {
-    if (IsSideBarCaption(stored))
+    if (IsSideBarCaption(stored) || stored == QStringLiteral("-"))
         return QString();
     QString shown = stored;
     return shown.remove(ImageTag());
@@ -41,6 +41,7 @@ void SetStoredCaption(QAction* action, const QString& stored)
     action->setText(ShownCaption(stored));
     const int image = CaptionImage(stored);
     action->setIcon(image > 0 ? QIcon(SmallImages().picture(image)) : QIcon());
+    action->setSeparator(stored == QStringLiteral("-"));
     // A side bar is painted along its menu, never shown as an item.
     if (IsSideBarCaption(stored))
         action->setVisible(false);

@@ -21,7 +21,8 @@ int CaptionImage(const QString& stored);
 // The caption without its tags ("&&" stays: the menu shows it as "&").
 QString ShownCaption(const QString& stored);
 
-// Gives an action its stored caption and the text, picture and visibility that go with it.
+// Gives an action its stored caption and the text, picture and visibility that
+// go with it; "-" makes it a separator.
 void SetStoredCaption(QAction* action, const QString& stored);
 // Gives an action a literal caption: shown exactly as it stands.
 void SetLiteralCaption(QAction* action, const QString& text);

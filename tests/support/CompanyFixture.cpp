@@ -27,7 +27,10 @@ QString TakeFirst(QStringList& answers)
 }
 } // namespace
 
-QDateTime CompanyFixture::FixedNow() { return QDateTime(QDate(2026, 3, 10), QTime(10, 15, 30)); }
+QDateTime CompanyFixture::FixedNow()
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(10, 15, 30));
+}
 
 void CompanyFixture::SetUp()
 {
@@ -70,7 +73,9 @@ void CompanyFixture::SetUp()
 
 void CompanyFixture::TearDown()
 {
-    // Windows left open by a test are closed before the database goes.
+    // Windows left open by a test are closed before the database goes; the
+    // main window goes without its exit question.
+    core::App().ExitConfirmed = true;
     QList<QPointer<QWidget>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
         windows << widget;
@@ -90,11 +95,20 @@ void CompanyFixture::TearDown()
     folder_.reset();
 }
 
-void CompanyFixture::setNow(const QDateTime& now) { now_ = now; }
+void CompanyFixture::setNow(const QDateTime& now)
+{
+    now_ = now;
+}
 
-QString CompanyFixture::programFolder() const { return folder_->path(); }
+QString CompanyFixture::programFolder() const
+{
+    return folder_->path();
+}
 
-QString CompanyFixture::databasePath() const { return folder_->path() + QStringLiteral("/Database/company.db"); }
+QString CompanyFixture::databasePath() const
+{
+    return folder_->path() + QStringLiteral("/Database/company.db");
+}
 
 void CompanyFixture::exec(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params)
 {
