@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "platform/ui/Twips.h"
 
@@ -1062,6 +1064,20 @@ void FlexGrid::changeEvent(QEvent* event)
         updateScrollBars();
         viewport()->update();
     }
+}
+
+bool FlexGrid::viewportEvent(QEvent* event)
+{
+    // The tool tip is the grid's own, whichever cell the pointer is over.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (toolTip().isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), toolTip(), viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* event)

@@ -170,7 +170,8 @@ public:
     void showCell(int row, int col);
 
     // The cell under the mouse pointer as it last moved over the grid (-1
-    // outside the cells).
+    // outside the cells). A screen that sets the grid's tool tip from it on
+    // mouseMove() has it shown over the cells (setToolTip, empty for none).
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
     // The cell at a point of the grid's own coordinates ({-1, -1} outside).
@@ -204,6 +205,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct CellFormat {
