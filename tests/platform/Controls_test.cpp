@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListView.h"
@@ -193,4 +195,17 @@ TEST(ListView, HiddenColumnsKeepTheirValues)
     EXPECT_EQ(ListView::subItem(list.item("E7"), 2), "3");
     EXPECT_EQ(list.indexOf(row), 0);
     EXPECT_FALSE(ListView::isChecked(row));
+}
+
+TEST(DatePicker, ClosingTheCalendarIsACloseUp)
+{
+    DatePicker picker;
+    picker.setCustomFormat("dddd MMM dd, yyyy");
+    picker.show();
+    QSignalSpy closeUps(&picker, &DatePicker::closeUp);
+    QWidget* popup = picker.calendarWidget()->window();
+    ASSERT_NE(popup, picker.window());
+    popup->show();
+    popup->hide();
+    EXPECT_EQ(closeUps.count(), 1);
 }
