@@ -300,10 +300,9 @@ void FillDayCombo(QComboBox* dayCombo, double month, double year, const QString&
         return;
     if (remembered >= 0 && remembered < dayCombo->count()) {
         dayCombo->setCurrentIndex(remembered);
-    } else if (remembered >= 0) {
-        // A chosen day beyond the new month's end becomes the month's last day.
-        dayCombo->setCurrentIndex(dayCombo->count() - 1);
     } else if (lastDay > 0) {
+        // No chosen day, or one beyond the new month's end: today's day, kept
+        // within the month so that the 31st never leaves the list unselected.
         const int today = std::min(platform::sys::Today().day(), lastDay);
         dayCombo->setCurrentIndex(today - 1 + (withFirst ? 1 : 0));
     }

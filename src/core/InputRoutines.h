@@ -59,9 +59,8 @@ void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon);
 int DaysInMonth(double month, double year);
 
 // Refills a day list with 1..the month's last day (after firstItem, when not
-// blank). A chosen position that still exists is kept; a chosen day beyond
-// the new month's end becomes its last day; an unchosen list shows today's
-// day (at most the last day).
+// blank). A chosen position that still exists is kept; otherwise the list
+// shows today's day, at most the month's last day.
 void FillDayCombo(QComboBox* dayCombo, double month, double year, const QString& firstItem);
 // Years from ten before to ten after the current year (the current one shown),
 // the twelve month names (the current month chosen), and the current month's days.

@@ -192,23 +192,26 @@ TEST_F(DateLists, FebruaryFollowsTheLeapRule)
     EXPECT_EQ(days.itemText(0), "All");
 }
 
-TEST_F(DateLists, AChosenDayIsKeptOrClampedToTheMonthsEnd)
+TEST_F(DateLists, AChosenDayIsKeptOrFallsBackToTodayWithinTheMonth)
 {
-    QComboBox days;
+    QComboBox days; // today is the 10th
     FillDayCombo(&days, 1, 2026, QString());
     days.setCurrentIndex(30); // the 31st
     FillDayCombo(&days, 3, 2026, QString());
     EXPECT_EQ(days.currentText(), "31");
     FillDayCombo(&days, 4, 2026, QString());
-    EXPECT_EQ(days.currentText(), "30");
-    FillDayCombo(&days, 2, 2026, QString());
-    EXPECT_EQ(days.currentText(), "28");
+    EXPECT_EQ(days.currentText(), "10");
 
-    // Today the 31st, a fresh list of a 30-day month: its last day rather than a failure.
+    // Today the 31st, the 31st chosen, the month changed to a 30-day month:
+    // the month's last day rather than a failure.
     setNow(QDateTime(QDate(2026, 5, 31), QTime(9, 0)));
+    FillDayCombo(&days, 5, 2026, QString());
+    days.setCurrentIndex(30);
+    FillDayCombo(&days, 6, 2026, QString());
+    EXPECT_EQ(days.currentText(), "30");
     QComboBox fresh;
-    FillDayCombo(&fresh, 6, 2026, QString());
-    EXPECT_EQ(fresh.currentText(), "30");
+    FillDayCombo(&fresh, 2, 2026, QString());
+    EXPECT_EQ(fresh.currentText(), "28");
     EXPECT_EQ(messages.boxes().size(), 0u);
 }
 

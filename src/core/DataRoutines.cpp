@@ -1,0 +1,324 @@
+#include "core/DataRoutines.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSet>
+#include <QStringList>
+
+#include "core/AppState.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/TreeView.h"
+
+namespace core {
+
+using platform::db::DbError;
+using platform::db::Statement;
+
+namespace {
+
+const QColor kNodeColor(0, 0, 255);
+
+Statement Run(const SqlQuery& query)
+{
+    Statement statement(DbConnection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        statement.bind(name, value);
+    statement.exec();
+    return statement;
+}
+
+// A stored number as a 32-bit code; texts that are no number and values
+// beyond 32 bits fail as the original conversion did.
+int ToCode(const QVariant& value)
+{
+    if (value.isNull())
+        throw DbError(QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Type mismatch"));
+    const double rounded = std::nearbyint(number);
+    if (rounded < double(std::numeric_limits<int>::min()) || rounded > double(std::numeric_limits<int>::max()))
+        throw DbError(QStringLiteral("Overflow"));
+    return int(rounded);
+}
+
+bool SameNumber(const QVariant& value, double number)
+{
+    bool ok = false;
+    const double stored = value.toDouble(&ok);
+    return ok && stored == number;
+}
+
+// An id as it is written into keys and lists: whole numbers without a
+// decimal point.
+QString DecimalText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
+            return QString::number(qint64(number));
+    }
+    return value.toString();
+}
+
+QVariant IdValue(double id)
+{
+    if (std::isfinite(id) && id == std::trunc(id) && std::fabs(id) < 1e15)
+        return QVariant(qint64(id));
+    return QVariant(id);
+}
+
+// The widths text's parts are whole numbers of twips.
+int WidthPart(const QString& part)
+{
+    bool ok = false;
+    const double number = part.trimmed().toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Type mismatch"));
+    return int(std::nearbyint(number));
+}
+
+} // namespace
+
+int NextId(const QString& table, const QString& column)
+{
+    int next = 0;
+    platform::ui::TrapErrors([&] {
+        const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +
+                                                                          QStringLiteral(") as maxid from ") + table);
+        if (maximum.isNull()) {
+            next = 1;
+            return;
+        }
+        bool ok = false;
+        const double number = maximum.toDouble(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("Type mismatch"));
+        const double rounded = std::nearbyint(number + 1);
+        if (rounded > double(std::numeric_limits<int>::max()) || rounded < double(std::numeric_limits<int>::min()))
+            throw DbError(QStringLiteral("Overflow"));
+        next = int(rounded);
+    });
+    return next;
+}
+
+std::optional<QString> ReadSetting(int id)
+{
+    std::optional<QString> setting;
+    platform::ui::TrapErrors([&] {
+        Statement statement =
+            Run({QStringLiteral("select setting_id,setting_value from settings where setting_id=:id"), {{":id", id}}});
+        if (!statement.next()) {
+            setting = QString();
+            return;
+        }
+        const QVariant value = statement.value(QStringLiteral("setting_value"));
+        if (!value.isNull())
+            setting = value.toString();
+    });
+    return setting;
+}
+
+void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem, double selectIndex,
+                        int selectCode)
+{
+    Statement statement = Run(query);
+    combo->clear();
+    if (!statement.next()) {
+        platform::ui::AddComboItem(combo, firstItem, 0);
+        combo->setCurrentIndex(0);
+        return;
+    }
+    if (!firstItem.trimmed().isEmpty())
+        platform::ui::AddComboItem(combo, firstItem, 0);
+    do {
+        const QVariant code = statement.value(QStringLiteral("code"));
+        const QVariant name = statement.value(QStringLiteral("name"));
+        const int itemCode = ToCode(code);
+        if (name.isNull())
+            throw DbError(QStringLiteral("Invalid use of Null"));
+        const int index = platform::ui::AddComboItem(combo, name.toString(), itemCode);
+        if (SameNumber(code, selectCode))
+            combo->setCurrentIndex(index);
+    } while (statement.next());
+    if (selectIndex > 0) {
+        const int index = int(std::nearbyint(selectIndex));
+        if (index >= combo->count())
+            throw DbError(QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() < 0) {
+        combo->setCurrentIndex(0);
+    }
+}
+
+void SelectComboItem(QComboBox* combo, double code, const QString& text)
+{
+    platform::ui::TrapErrors([&] {
+        combo->setCurrentIndex(-1);
+        for (int index = 0; index < combo->count(); ++index) {
+            const bool match =
+                text.isEmpty() ? SameNumber(combo->itemData(index), code) : combo->itemText(index) == text;
+            if (match) {
+                combo->setCurrentIndex(index);
+                return;
+            }
+        }
+    });
+}
+
+void FillListFromQuery(QListWidget* list, const SqlQuery& query)
+{
+    Statement statement = Run(query);
+    list->clear();
+    while (statement.next()) {
+        const QVariant code = statement.value(QStringLiteral("code"));
+        const QVariant name = statement.value(QStringLiteral("name"));
+        const int itemCode = ToCode(code);
+        if (name.isNull())
+            throw DbError(QStringLiteral("Invalid use of Null"));
+        platform::ui::AddListItem(list, name.toString(), itemCode);
+    }
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    if (list->count() == 0)
+        list->clearSelection();
+}
+
+void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
+                       const QString& widths)
+{
+    platform::ui::TrapErrors([&] {
+        // The whole result is read before the grid changes, so a failing
+        // query leaves the grid as it was.
+        Statement statement = Run(query);
+        const int fields = statement.columnCount();
+        const int cols = fields + 1;
+        std::vector<QVariant> cells;
+        cells.reserve(size_t(cols) * 64);
+        cells.emplace_back(QStringLiteral("No"));
+        for (int field = 0; field < fields; ++field)
+            cells.emplace_back(statement.columnName(field));
+        // A plain int: results of any size are numbered.
+        int rows = 1;
+        while (statement.next()) {
+            cells.emplace_back(rows);
+            for (int field = 0; field < fields; ++field)
+                cells.push_back(statement.value(field));
+            ++rows;
+        }
+
+        if (rows == 1) {
+            // No rows: the titles come from the header text, over one numbered
+            // empty row.
+            const QStringList titles = header.split(QLatin1Char('|'));
+            const int headerCols = int(titles.size());
+            cells.assign(size_t(headerCols) * 2, QVariant());
+            for (int col = 0; col < headerCols; ++col)
+                if (!titles[col].isEmpty())
+                    cells[size_t(col)] = titles[col];
+            cells[size_t(headerCols)] = 1;
+            grid->setCells(2, headerCols, std::move(cells));
+        } else {
+            grid->setCells(rows, cols, std::move(cells));
+        }
+        grid->setFixedRows(std::min(1, grid->rows()));
+        grid->setFixedCols(std::min(1, grid->cols()));
+        grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+        grid->setTopRow(grid->fixedRows());
+        grid->setLeftCol(grid->fixedCols());
+
+        if (!widths.isEmpty()) {
+            const QStringList parts = widths.split(QLatin1Char('|'));
+            for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
+                grid->setColWidth(col, WidthPart(parts[col]));
+        }
+    });
+}
+
+void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot)
+{
+    platform::ui::TrapErrors(
+        [&] {
+            Statement statement = Run(query);
+            tree->clear();
+            // An empty parent key adds a top-level node.
+            const auto addNode = [tree](const QString& parentKey, const QString& key, const QString& text) {
+                platform::ui::TreeNode* node = tree->addNode(parentKey, key, text);
+                platform::ui::TreeView::setNodeForeColor(node, kNodeColor);
+                node->setExpanded(true);
+            };
+            if (withRoot)
+                addNode(QString(), QStringLiteral("EC0"), QStringLiteral("ROOT LEVEL"));
+            while (statement.next()) {
+                const QString key = QStringLiteral("EC") + DecimalText(statement.value(QStringLiteral("cat_id")));
+                const QString text = statement.value(QStringLiteral("cat_name")).toString();
+                const QVariant parentId = statement.value(QStringLiteral("parent_id"));
+                if (!withRoot && SameNumber(parentId, 0))
+                    addNode(QString(), key, text);
+                else
+                    addNode(QStringLiteral("EC") + DecimalText(parentId), key, text);
+            }
+        },
+        kProgramExeTitle);
+}
+
+void CollectDescendantIds(const QString& table, const QString& idColumn, const QString& parentColumn, double id,
+                          QString& acc)
+{
+    platform::ui::TrapErrors([&] {
+        const QString sql = QStringLiteral("select ") + idColumn + QStringLiteral(" from ") + table +
+                            QStringLiteral(" where ") + parentColumn + QStringLiteral("=:id");
+        const auto childrenOf = [&sql](const QVariant& parent) {
+            Statement statement = Run({sql, {{":id", parent}}});
+            std::vector<QVariant> children;
+            while (statement.next())
+                children.push_back(statement.value(0));
+            return children;
+        };
+        const QVariant root = IdValue(id);
+        const QString rootText = DecimalText(root);
+        if (acc.isEmpty())
+            acc = rootText + QLatin1Char(',');
+        // Depth first, each child before its next sibling. An id met again
+        // means the parent links run in a circle: it is not followed twice.
+        QSet<QString> visited{rootText};
+        struct Level {
+            std::vector<QVariant> children;
+            size_t next = 0;
+        };
+        std::vector<Level> levels;
+        levels.push_back({childrenOf(root), 0});
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next >= level.children.size()) {
+                levels.pop_back();
+                continue;
+            }
+            const QVariant child = level.children[level.next++];
+            const QString childText = DecimalText(child);
+            if (visited.contains(childText))
+                continue;
+            visited.insert(childText);
+            acc += childText + QLatin1Char(',');
+            levels.push_back({childrenOf(child), 0});
+        }
+    });
+}
+
+int CountCheckedItems(const platform::ui::ListView* listView)
+{
+    int checked = 0;
+    platform::ui::TrapErrors([&] { checked = listView->checkedCount(); });
+    return checked;
+}
+
+} // namespace core

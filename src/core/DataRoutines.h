@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "platform/db/Db.h"
+
+class QComboBox;
+class QListWidget;
+
+namespace platform::ui {
+class FlexGrid;
+class ListView;
+class TreeView;
+} // namespace platform::ui
+
+// The common data routines: how every screen reads the company database into
+// its combos, lists, grids and trees, and draws the keys of new rows. They
+// keep no state and work on the shared connection and the control they are
+// given.
+//
+// Table and column names (NextId, CollectDescendantIds) and the SQL texts
+// come from the program's own code only. Any value from input or stored data
+// goes into a query as a bound parameter: pass SqlQuery{sql, {{":name", v}}}.
+//
+// Errors: FillComboFromQuery and FillListFromQuery leave a failure to the
+// caller (they throw platform::db::DbError, the control keeping the items
+// added so far); every other routine shows the error's description in an
+// information box and returns as described at each routine.
+namespace core {
+
+// The title of the boxes that carry no title of their own.
+inline const QString kProgramExeTitle = QStringLiteral("Hesper");
+
+// A query with its bound values.
+struct SqlQuery {
+    SqlQuery(const QString& text) : sql(text) {}
+    SqlQuery(const char* text) : sql(QString::fromUtf8(text)) {}
+    SqlQuery(const QString& text, std::vector<platform::db::Param> values) : sql(text), params(std::move(values)) {}
+    QString sql;
+    std::vector<platform::db::Param> params;
+};
+
+// The key of a new row: the column's maximum plus one, 1 for an empty table
+// or a column of nulls. Nothing is reserved. After an error (box titled
+// AppTitle): 0.
+int NextId(const QString& table, const QString& column);
+
+// The stored text of a setting (a SettingId); the empty text when the row is
+// missing; no value when the stored value is null or after an error (box
+// titled AppTitle).
+std::optional<QString> ReadSetting(int id);
+
+// Refills a combo from a query with the columns `code` and `name` (any
+// order, any letter case). Every item keeps its code. With no rows the combo
+// holds firstItem alone (code 0), selected. Otherwise firstItem comes first
+// (code 0) when it is not blank; each row whose code equals selectCode is
+// selected as it is added (a later one wins); then a selectIndex above 0
+// selects that position (it wins over selectCode), and otherwise, when
+// nothing is selected, the first item is. Throws DbError on a failing query,
+// a missing column, a null code or name, or a selectIndex beyond the list.
+void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem = QString(),
+                        double selectIndex = 0, int selectCode = 0);
+
+// Selects the first item whose text equals text exactly (letter case
+// counts) or, when text is empty, whose code equals code; with no match the
+// combo is left without a selection.
+void SelectComboItem(QComboBox* combo, double code, const QString& text);
+
+// Refills a list box from a `code`/`name` query; selects the first item when
+// there is one, nothing otherwise; nothing is ticked. Throws as
+// FillComboFromQuery.
+void FillListFromQuery(QListWidget* list, const SqlQuery& query);
+
+// Shows a query in a grid: row 0 the titles, column 0 "No" with the running
+// numbers 1, 2, 3 ..., the query's columns from column 1 titled by their
+// names. With no rows the titles come from header ("No|Id|Name", which also
+// fixes the number of columns) and one row numbered 1 stands empty. widths
+// gives column widths in twips from column 0 ("400|0|2000"; 0 hides a
+// column); columns beyond its parts keep their width, parts beyond the last
+// column are ignored. The current cell is (1, 1). A failing query leaves the
+// grid as it was (box titled AppTitle).
+void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
+                       const QString& widths);
+
+// Builds a tree from a query with the columns `cat_id`, `cat_name` and
+// `parent_id`, parents before their children: node "EC"+cat_id under node
+// "EC"+parent_id, at the top when parent_id is 0, or under the root node
+// "EC0" "ROOT LEVEL" when withRoot. Every node is blue and expanded. A row
+// whose parent is not there yet (or whose key is taken) stops the build with
+// a box titled "Hesper"; the nodes added so far stay.
+void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot);
+
+// Extends acc with id and all its descendants in a tree table, depth first,
+// each followed by "," ("3,5,9,8,"); id itself is written only when acc
+// starts empty. A node met twice (a cycle in the parent links) is not
+// followed again. After an error (box titled AppTitle) acc keeps what was
+// collected.
+void CollectDescendantIds(const QString& table, const QString& idColumn, const QString& parentColumn, double id,
+                          QString& acc);
+
+// The number of ticked rows of a list view.
+int CountCheckedItems(const platform::ui::ListView* listView);
+
+} // namespace core

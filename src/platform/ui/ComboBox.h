@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+// Combo boxes whose items carry a signed 32-bit code beside their text (the
+// record's key). The free functions work on any QComboBox, so the common
+// fill routines take either; ComboBox adds a sorted list and the Click event
+// the screens hang their handling on.
+namespace platform::ui {
+
+// Adds an item with its code and returns its index: at the end, or at its
+// place in alphabetical order (letter case ignored) when the combo is a
+// sorted ComboBox. Adding never changes which item is selected, and raises
+// no selection event (an empty combo stays without a selection).
+int AddComboItem(QComboBox* combo, const QString& text, int code);
+// The code of an item; throws std::out_of_range ("Invalid property array
+// index") for an index outside the list.
+int ComboItemCode(const QComboBox* combo, int index);
+void SetComboItemCode(QComboBox* combo, int index, int code);
+// The index of the first item with that code, -1 when none has it.
+int FindComboCode(const QComboBox* combo, int code);
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    // A sorted list keeps its items in alphabetical order as they are added.
+    bool sorted() const { return sorted_; }
+    void setSorted(bool sorted) { sorted_ = sorted; }
+
+    int addItem(const QString& text, int code = 0) { return AddComboItem(this, text, code); }
+    int itemCode(int index) const { return ComboItemCode(this, index); }
+    void setItemCode(int index, int code) { SetComboItemCode(this, index, code); }
+    // The selected item's code; 0 when nothing is selected.
+    int currentCode() const;
+    int listCount() const { return count(); }
+    int listIndex() const { return currentIndex(); }
+    // Selects an item (-1 selects nothing); an index outside the list throws
+    // std::out_of_range ("Invalid property value").
+    void setListIndex(int index);
+
+signals:
+    // A choice: raised whenever an item becomes selected, by the user or by
+    // the program (setListIndex, the fill routines), and when the user picks
+    // the item that was already selected. Emptying the list or clearing the
+    // selection raises nothing.
+    void clicked();
+
+protected:
+    void showPopup() override;
+
+private:
+    bool sorted_ = false;
+    int indexAtPopup_ = -1;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,120 @@
+#include "platform/ui/ListView.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "platform/ui/Twips.h"
+
+namespace platform::ui {
+
+ListView::ListView(QWidget* parent) : KeyedTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setColumnCount(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    header()->setSectionsMovable(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClick);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) { emit itemClick(row); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit dblClick(); });
+}
+
+void ListView::addColumn(const QString& title, int widthTwips)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    headerItem()->setText(column, title);
+    widthsTwips_.append(0);
+    setColumnWidthTwips(column, widthTwips);
+}
+
+void ListView::clearColumns()
+{
+    clear();
+    setColumnCount(0);
+    widthsTwips_.clear();
+}
+
+int ListView::columnWidthTwips(int column) const
+{
+    return widthsTwips_.value(column);
+}
+
+void ListView::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 0 || column >= widthsTwips_.size())
+        return;
+    widthsTwips_[column] = std::max(0, twips);
+    // A zero-width column is hidden outright, so it can never be dragged open.
+    setColumnHidden(column, twips <= 0);
+    if (twips > 0)
+        setColumnWidth(column, TwipsToPixels(twips));
+}
+
+ListItem* ListView::addItem(const QString& key, const QString& text)
+{
+    return makeItem(nullptr, key, text);
+}
+
+QString ListView::subItem(const ListItem* row, int index)
+{
+    return row ? row->text(index) : QString();
+}
+
+void ListView::setSubItem(ListItem* row, int index, const QString& text)
+{
+    if (row)
+        row->setText(index, text);
+}
+
+ListItem* ListView::selectedItem() const
+{
+    return currentItem();
+}
+
+void ListView::setSelectedItem(ListItem* row)
+{
+    setCurrentItem(row);
+    if (!row)
+        clearSelection();
+}
+
+int ListView::checkedCount() const
+{
+    int checked = 0;
+    for (int index = 0; index < count(); ++index)
+        if (isChecked(item(index)))
+            ++checked;
+    return checked;
+}
+
+void ListView::setForeColor(const QColor& color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, color);
+    setPalette(colours);
+}
+
+QRect ListView::subItemRect(const ListItem* row, int column) const
+{
+    const QModelIndex index = indexFromItem(row, column);
+    const QRect rect = visualRect(index);
+    if (rect.isEmpty())
+        return QRect();
+    return rect.translated(viewport()->pos());
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* before = currentItem();
+    KeyedTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        emit itemClick(currentItem());
+}
+
+} // namespace platform::ui

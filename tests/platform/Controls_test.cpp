@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
+#include "support/Controls.h"
+
+using namespace platform::ui;
+
+namespace {
+
+// A shown grid of 30 rows and 5 columns with texts "r,c".
+void FillGrid(FlexGrid& grid)
+{
+    grid.resize(500, 300);
+    grid.setRows(30);
+    grid.setCols(5);
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int col = 0; col < grid.cols(); ++col)
+            grid.setTextMatrix(row, col, QStringLiteral("%1,%2").arg(row).arg(col));
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+}
+
+} // namespace
+
+TEST(FlexGrid, ClicksMoveTheCurrentCellWithEventsAndTheProgramMovesItQuietly)
+{
+    FlexGrid grid;
+    FillGrid(grid);
+    QStringList events;
+    QObject::connect(&grid, &FlexGrid::leaveCell,
+                     [&] { events << QStringLiteral("leave %1,%2").arg(grid.row()).arg(grid.col()); });
+    QObject::connect(&grid, &FlexGrid::enterCell,
+                     [&] { events << QStringLiteral("enter %1,%2").arg(grid.row()).arg(grid.col()); });
+    QObject::connect(&grid, &FlexGrid::clicked, [&] { events << "click"; });
+
+    grid.setCurrentCell(2, 2);
+    EXPECT_TRUE(events.isEmpty());
+
+    testsupport::ClickGridCell(&grid, 4, 3);
+    EXPECT_EQ(events, QStringList({"leave 2,2", "enter 4,3", "click"}));
+    EXPECT_EQ(grid.text(), "4,3");
+
+    // A header cell selects its whole column below the header.
+    events.clear();
+    testsupport::ClickGridCell(&grid, 0, 2);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.rowSel(), 29);
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(events.last(), "click");
+
+    // Keys move it too; a row far below scrolls into view.
+    grid.setFocus();
+    grid.setCurrentCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.row(), 29);
+    EXPECT_EQ(grid.col(), 4);
+    EXPECT_FALSE(grid.cellRect(29, 4).isEmpty());
+    EXPECT_GT(grid.topRow(), 1);
+}
+
+TEST(FlexGrid, TwipsHiddenColumnsAndCellsUnderThePointer)
+{
+    FlexGrid grid;
+    FillGrid(grid);
+    grid.setColWidth(0, 600);
+    grid.setColWidth(1, 0);
+    grid.setColWidth(2, 1500);
+    EXPECT_EQ(grid.colWidth(1), 0);
+    EXPECT_TRUE(grid.cellRect(3, 1).isEmpty());
+    const QRect cell = grid.cellRect(3, 2);
+    EXPECT_EQ(cell.width(), TwipsToPixels(1500));
+    EXPECT_EQ(grid.colPos(2), PixelsToTwips(cell.left()));
+    // The hidden column takes no room: column 2 starts where column 0 ends.
+    EXPECT_EQ(grid.cellRect(3, 0).right() + 1, cell.left());
+    EXPECT_EQ(grid.cellAt(cell.center()), QPoint(3, 2));
+
+    QTest::mouseMove(grid.viewport(), testsupport::GridCellCentre(&grid, 5, 3));
+    EXPECT_EQ(grid.mouseRow(), 5);
+    EXPECT_EQ(grid.mouseCol(), 3);
+    EXPECT_THROW(grid.textMatrix(30, 0), std::out_of_range);
+}
+
+TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
+{
+    FlexGrid grid;
+    grid.setRows(4);
+    grid.setCols(3);
+    grid.setCellBackColor(2, 1, WinColor(0x80FF80));
+    grid.setCellFontBold(3, 2, true);
+    grid.addItem("\tnew\ttext", 1);
+    EXPECT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.textMatrix(1, 1), "new");
+    EXPECT_EQ(grid.cellBackColor(3, 1), QColor(128, 255, 128));
+    EXPECT_TRUE(grid.cellFontBold(4, 2));
+    grid.removeItem(1);
+    EXPECT_EQ(grid.cellBackColor(2, 1), QColor(128, 255, 128));
+    EXPECT_EQ(grid.cellBackColor(1, 1), grid.backColor());
+    EXPECT_EQ(grid.cellBackColor(0, 1), grid.backColorFixed());
+    grid.clear();
+    EXPECT_EQ(grid.cellBackColor(2, 1), grid.backColor());
+    EXPECT_EQ(grid.textMatrix(2, 1), "");
+}
+
+TEST(ComboBox, SortedItemsKeepTheirCodesAndAddingSelectsNothing)
+{
+    ComboBox combo;
+    combo.setSorted(true);
+    QSignalSpy clicks(&combo, &ComboBox::clicked);
+    combo.addItem("Employee", 2);
+    combo.addItem("- Select - ", 0);
+    combo.addItem("customer", 1);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(combo.itemText(0), "- Select - ");
+    EXPECT_EQ(combo.itemText(1), "customer");
+    EXPECT_EQ(combo.itemCode(2), 2);
+    combo.setListIndex(1);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(combo.currentCode(), 1);
+    combo.clear();
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(CheckedItems, OnlyTheUsersTicksRaiseEvents)
+{
+    ListBox list;
+    list.setCheckBoxes(true);
+    list.addItem("A", 10);
+    list.addItem("B", 20);
+    QSignalSpy listChecks(&list, &ListBox::itemCheck);
+    list.setChecked(0, true);
+    EXPECT_EQ(listChecks.count(), 0);
+    list.item(1)->setCheckState(Qt::Checked); // what the view does on a click
+    ASSERT_EQ(listChecks.count(), 1);
+    EXPECT_EQ(listChecks.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(list.checkedCount(), 2);
+
+    TreeView tree;
+    tree.setCheckBoxes(true);
+    tree.addNode(QString(), "EC1", "Masters");
+    tree.addNode("EC1", "EC5", "Company");
+    QSignalSpy nodeChecks(&tree, &TreeView::nodeCheck);
+    tree.setChecked(tree.node("EC5"), true);
+    EXPECT_EQ(nodeChecks.count(), 0);
+    tree.node("EC1")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(nodeChecks.count(), 1);
+    EXPECT_TRUE(TreeView::isChecked(tree.node("EC5")));
+}
+
+TEST(TreeView, KeysOrderAndWalkingTheNodes)
+{
+    TreeView tree;
+    tree.addNode(QString(), "EC1", "One");
+    tree.addNode(QString(), "EC2", "Two");
+    tree.addNode("EC1", "EC3", "One.a");
+    tree.addNode("EC1", "EC4", "One.b");
+    EXPECT_THROW(tree.addNode("EC9", "EC5", "Orphan"), std::invalid_argument);
+    EXPECT_THROW(tree.addNode(QString(), "EC2", "Again"), std::invalid_argument);
+    EXPECT_EQ(tree.nodeCount(), 4);
+    EXPECT_EQ(TreeView::key(tree.nodeNumber(3)), "EC3");
+    EXPECT_EQ(TreeView::firstChild(tree.node("EC1")), tree.node("EC3"));
+    EXPECT_EQ(tree.nextSibling(tree.node("EC3")), tree.node("EC4"));
+    EXPECT_EQ(tree.nextSibling(tree.node("EC4")), nullptr);
+    EXPECT_EQ(tree.nextSibling(tree.node("EC1")), tree.node("EC2"));
+    EXPECT_EQ(TreeView::childrenCount(tree.node("EC1")), 2);
+    delete tree.node("EC3");
+    EXPECT_EQ(tree.node("EC3"), nullptr);
+    tree.clear();
+    EXPECT_EQ(tree.node("EC1"), nullptr);
+    tree.addNode(QString(), "EC1", "Again");
+    EXPECT_EQ(tree.nodeNumber(1), tree.node("EC1"));
+}
+
+TEST(ListView, HiddenColumnsKeepTheirValues)
+{
+    ListView list;
+    list.setCheckBoxes(true);
+    list.addColumn("Employee Name", 2000);
+    list.addColumn("Login Id", 1440);
+    list.addColumn("B", 0);
+    ListItem* row = list.addItem("E7", "Ann Smith");
+    ListView::setSubItem(row, 2, "3");
+    EXPECT_TRUE(list.isColumnHidden(2));
+    EXPECT_EQ(list.columnWidthTwips(0), 2000);
+    EXPECT_EQ(ListView::subItem(list.item("E7"), 2), "3");
+    EXPECT_EQ(list.indexOf(row), 0);
+    EXPECT_FALSE(ListView::isChecked(row));
+}
+
+TEST(DatePicker, ClosingTheCalendarIsACloseUp)
+{
+    DatePicker picker;
+    picker.setCustomFormat("dddd MMM dd, yyyy");
+    picker.show();
+    QSignalSpy closeUps(&picker, &DatePicker::closeUp);
+    QWidget* popup = picker.calendarWidget()->window();
+    ASSERT_NE(popup, picker.window());
+    popup->show();
+    popup->hide();
+    EXPECT_EQ(closeUps.count(), 1);
+}
