@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPrintDialog>
@@ -30,7 +31,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     toolBar_->setIconSize(QSize(16, 16));
     QStyle* s = style();
 
-    act_Print = toolBar_->addAction(s->standardIcon(QStyle::SP_DialogOkButton), tr("Print"));
+    act_Print = toolBar_->addAction(QIcon::fromTheme(QStringLiteral("document-print")), tr("Print"));
     act_Print->setObjectName(QStringLiteral("act_Print"));
     act_SavePdf = toolBar_->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), tr("Save as PDF"));
     act_SavePdf->setObjectName(QStringLiteral("act_SavePdf"));
