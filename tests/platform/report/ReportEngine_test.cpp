@@ -1,0 +1,260 @@
+// The report engine end to end: templates of its own on a small company
+// database, drawn to PDF and read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/db/Db.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ValueFormats.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+using platform::report::Report;
+using platform::report::ReportError;
+
+class ReportEngineTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        exec("create table t_sales (id integer primary key, region text, item text, amount real, note text)");
+        const char* rows[][3] = {{"North", "Apples", "10"},
+                                 {"North", "Pears", "20"},
+                                 {"South", "Plums", "5"},
+                                 {"South", "Figs", "150"},
+                                 {"East", "Dates", "7.5"}};
+        for (const auto& row : rows)
+            exec("insert into t_sales (region, item, amount) values (:r, :i, :a)",
+                 {{":r", row[0]}, {":i", row[1]}, {":a", QString(row[2]).toDouble()}});
+    }
+
+    // Draws the report to a PDF and returns its text (one page or all).
+    QString pdfText(const Report& report, int page = 0)
+    {
+        const auto rendered = report.render(platform::db::Connection());
+        lastPageCount = rendered->pageCount();
+        const QString path = folder.path() + "/out.pdf";
+        platform::report::WriteReportPdf(*rendered, path);
+        QStringList arguments{"-layout"};
+        if (page > 0)
+            arguments << "-f" << QString::number(page) << "-l" << QString::number(page);
+        arguments << path << "-";
+        QProcess process;
+        process.start("pdftotext", arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The lines of the text with runs of blanks made single.
+    static QStringList Lines(const QString& text)
+    {
+        QStringList lines;
+        for (QString line : text.split('\n')) {
+            line = line.simplified();
+            if (!line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+
+    QTemporaryDir folder;
+    int lastPageCount = 0;
+};
+
+const char* kGrouped = R"({
+  "format": "vm-report/1", "title": "Sales",
+  "formulas": [ {"name": "Company", "text": "'Template Co'"}, {"name": "Heading", "text": "'Sales by region'"} ],
+  "query": "select id as \"t_sales.id\", region, item, amount from t_sales order by id",
+  "groups": [ {"name": "region", "key": "{region}"} ],
+  "summaries": [
+    {"name": "regionTotal", "of": "{amount}", "reset": "region"},
+    {"name": "grand", "of": "{amount}"},
+    {"name": "rows", "fn": "count"} ],
+  "bands": [
+    {"type": "pageHeader", "height": 600, "objects": [
+      {"type": "field", "name": "Field1", "x": 0, "y": 0, "w": 6000, "h": 300, "value": "{@Company}"},
+      {"type": "field", "name": "Field2", "x": 0, "y": 300, "w": 6000, "h": 300, "value": "{@Heading}"} ]},
+    {"type": "groupHeader", "group": "region", "height": 300, "objects": [
+      {"type": "field", "x": 0, "y": 0, "w": 4000, "h": 280, "value": "'Region ' + {region}"} ]},
+    {"type": "detail", "height": 260, "objects": [
+      {"type": "field", "x": 500, "y": 0, "w": 3000, "h": 260, "value": "{item}"},
+      {"type": "field", "x": 3500, "y": 0, "w": 2000, "h": 260, "value": "{amount}", "format": "money", "align": "right"},
+      {"type": "text", "name": "Big", "x": 6000, "y": 0, "w": 1000, "h": 260, "text": "large", "visibleIf": "{amount} > 100"} ]},
+    {"type": "groupFooter", "group": "region", "height": 300, "objects": [
+      {"type": "field", "x": 500, "y": 0, "w": 3000, "h": 280, "value": "{region} + ' total'"},
+      {"type": "field", "x": 3500, "y": 0, "w": 2000, "h": 280, "value": "{#regionTotal}", "format": "money", "align": "right"} ]},
+    {"type": "reportFooter", "height": 300, "objects": [
+      {"type": "field", "x": 500, "y": 0, "w": 3000, "h": 280, "value": "'All ' + {#rows} + ' rows'"},
+      {"type": "field", "x": 3500, "y": 0, "w": 2000, "h": 280, "value": "{#grand}", "format": "money", "align": "right"} ]},
+    {"type": "pageFooter", "height": 300, "objects": [
+      {"type": "field", "x": 0, "y": 0, "w": 4000, "h": 280, "value": "'Page ' + {!PageNumber} + ' of ' + {!PageCount}"} ]}
+  ]
+})";
+
+TEST_F(ReportEngineTest, GroupsSummariesAndHiddenFields)
+{
+    auto report = Report::FromJson(kGrouped, "grouped");
+    report->setFormula(1, "'Acme''s Trading'");
+    const QStringList lines = Lines(pdfText(*report));
+    // Groups come in key order; each closes with its own total.
+    const QStringList expected = {"Acme's Trading",     "Sales by region",   "Region East",  "Dates 7.50",
+                                  "East total 7.50",    "Region North",      "Apples 10.00", "Pears 20.00",
+                                  "North total 30.00",  "Region South",      "Plums 5.00",   "Figs 150.00 large",
+                                  "South total 155.00", "All 5 rows 192.50", "Page 1 of 1"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ReportEngineTest, SelectionFormulaFiltersBeforeGroupsAndTotals)
+{
+    auto report = Report::FromJson(kGrouped, "grouped");
+    report->setSelectionFormula("{region} <> 'North' and {t_sales.id} in [3,4,5]");
+    const QStringList lines = Lines(pdfText(*report));
+    EXPECT_FALSE(lines.join('|').contains("North"));
+    EXPECT_TRUE(lines.contains("All 3 rows 162.50"));
+}
+
+TEST_F(ReportEngineTest, PageBreaksRepeatPageAndGroupHeaders)
+{
+    for (int i = 0; i < 150; ++i)
+        exec("insert into t_sales (region, item, amount) values ('West', :i, 1)",
+             {{":i", QString("Item%1").arg(i, 3, 10, QChar('0'))}});
+    QByteArray json(kGrouped);
+    json.replace(R"("type": "groupHeader", "group": "region",)",
+                 R"("type": "groupHeader", "group": "region", "repeatOnNewPage": true,)");
+    auto report = Report::FromJson(json, "grouped");
+    pdfText(*report);
+    ASSERT_GE(lastPageCount, 3);
+    const int pages = lastPageCount;
+    for (int page = 2; page <= pages; ++page) {
+        const QStringList lines = Lines(pdfText(*report, page));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), "Template Co") << "page " << page;
+        EXPECT_EQ(lines[2], "Region West") << "page " << page; // the open group's header again
+        EXPECT_EQ(lines.last(), QString("Page %1 of %2").arg(page).arg(pages));
+    }
+    // Every item printed once, in order, and nothing below the page footer.
+    const QString all = pdfText(*report);
+    EXPECT_EQ(all.count("Item"), 150);
+    EXPECT_LT(all.indexOf("Item099"), all.indexOf("Item100"));
+    EXPECT_TRUE(Lines(all).contains("West total 150.00"));
+}
+
+TEST_F(ReportEngineTest, SubreportPrintsLinkedRowsWithTheirOwnTotals)
+{
+    exec("create table t_orders (order_id integer primary key, customer text)");
+    exec("create table t_lines (order_id integer, item text, qty real, price real)");
+    exec("insert into t_orders values (1, 'Bolt & Co'), (2, 'Nuts Ltd'), (3, 'Empty Inc')");
+    exec("insert into t_lines values (1, 'Bolt', 2, 3.5), (1, 'Washer', 10, 0.25), (2, 'Nut', 4, 1)");
+    const char* json = R"({
+      "format": "vm-report/1",
+      "query": "select order_id as \"t_orders.order_id\", customer from t_orders order by order_id",
+      "bands": [
+        {"type": "detail", "height": 900, "objects": [
+          {"type": "field", "x": 0, "y": 0, "w": 4000, "h": 280, "value": "'Order ' + {t_orders.order_id} + ' ' + {customer}"},
+          {"type": "subreport", "name": "ctr_subreport", "x": 400, "y": 300, "w": 8000, "h": 300,
+           "link": {"order_id": "{t_orders.order_id}"},
+           "report": {
+             "query": "select item, qty, price, qty * price as amount from t_lines where order_id = :order_id order by item",
+             "summaries": [ {"name": "total", "of": "{amount}"} ],
+             "bands": [
+               {"type": "detail", "height": 260, "objects": [
+                 {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{item}"},
+                 {"type": "field", "x": 2000, "y": 0, "w": 1500, "h": 260, "value": "{amount}", "format": "money", "align": "right"} ]},
+               {"type": "reportFooter", "height": 260, "objects": [
+                 {"type": "field", "x": 0, "y": 0, "w": 3500, "h": 260, "value": "'Lines total ' + {#total}"} ]} ] } },
+          {"type": "text", "x": 0, "y": 620, "w": 4000, "h": 260, "text": "End of order"} ]}
+      ]
+    })";
+    auto report = Report::FromJson(json, "orders");
+    EXPECT_TRUE(report->hasSubreport("ctr_subreport"));
+    EXPECT_FALSE(report->hasSubreport("crt_subreport"));
+    const QStringList lines = Lines(pdfText(*report));
+    const QStringList expected = {"Order 1 Bolt & Co", "Bolt 7.00",         "Washer 2.50",   "Lines total 9.5",
+                                  "End of order",      "Order 2 Nuts Ltd",  "Nut 4.00",      "Lines total 4",
+                                  "End of order",      "Order 3 Empty Inc", "Lines total 0", "End of order"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ReportEngineTest, AmountInWordsComesFromTheInstalledFormatter)
+{
+    const char* json = R"({
+      "format": "vm-report/1",
+      "query": "select amount from t_sales where item = 'Figs'",
+      "bands": [ {"type": "detail", "height": 300, "objects": [
+        {"type": "field", "x": 0, "y": 0, "w": 8000, "h": 280, "value": "{amount}", "format": "words"} ]} ]
+    })";
+    auto report = Report::FromJson(json, "words");
+    platform::report::SetAmountInWordsFormatter([](double amount) { return QString("<words of %1>").arg(amount); });
+    EXPECT_EQ(Lines(pdfText(*report)), QStringList{"<words of 150>"});
+    platform::report::SetAmountInWordsFormatter({});
+    EXPECT_THROW(report->render(platform::db::Connection()), ReportError);
+}
+
+TEST_F(ReportEngineTest, FaultsInTemplatesAreDescribed)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
+            "objects": [ {"type": "field", "name": "F", "x": 0, "y": 0, "w": 100, "h": 100, "value": "{y}"} ]} ]})",
+         "The field {y} named in value of the template.bands[0].objects[0] (F) in the report template t is not in the "
+         "report's data."},
+        {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
+            "objects": [ {"type": "text", "x": 0, "y": 0, "w": 100, "h": 100, "text": "a", "visibelIf": "1"} ]} ]})",
+         "The report template t is not valid: the template.bands[0].objects[0]: unknown key \"visibelIf\"."},
+        {R"({"format": "vm-report/1", "query": "select x from nowhere"})",
+         "The query of the report failed: no such table: nowhere"},
+        {R"({"format": "vm-report/1", "query": "select :Missing as x"})",
+         "The query of the report uses the parameter :Missing, which is neither a formula field nor a link."},
+        {R"({"format": "vm-report/1", "query": "select 1 as x",)", "The report template t is not readable: "},
+    };
+    for (const Case& c : cases) {
+        try {
+            Report::FromJson(c.json, "t")->render(platform::db::Connection());
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const ReportError& error) {
+            EXPECT_TRUE(error.description().startsWith(c.message)) << error.description().toStdString();
+        }
+    }
+}
+
+TEST_F(ReportEngineTest, FormulaFieldsAndSelectionFormulaAreChecked)
+{
+    auto report = Report::FromJson(kGrouped, "grouped");
+    EXPECT_EQ(report->formulaCount(), 2);
+    EXPECT_THROW(report->setFormula(3, "'x'"), ReportError);
+    EXPECT_THROW(report->setFormula(2, "'unclosed"), ReportError);
+    EXPECT_THROW(report->setFormula(2, "{region}"), ReportError);
+    EXPECT_THROW(report->setSelectionFormula("{region}"), ReportError);
+    report->setSelectionFormula("{t_sales.nothing} = 1");
+    try {
+        report->render(platform::db::Connection());
+        ADD_FAILURE() << "unknown field accepted";
+    } catch (const ReportError& error) {
+        EXPECT_EQ(error.description(), "The field {t_sales.nothing} named in the selection formula is not in the "
+                                       "report's data.");
+    }
+}
+
+TEST_F(ReportEngineTest, ObjectPropertiesByName)
+{
+    auto report = Report::FromJson(kGrouped, "grouped");
+    report->setObjectProperty("Field1", "Left", 1000);
+    report->setObjectProperty("Field1", "Width", 2500);
+    EXPECT_EQ(report->objectProperty("Field1", "Right"), 3500);
+    report->setObjectProperty("Field2", "Right", 9000);
+    EXPECT_EQ(report->objectProperty("Field2", "Width"), 9000);
+    EXPECT_THROW(report->setObjectProperty("Nothing", "Left", 1), ReportError);
+    EXPECT_THROW(report->setObjectProperty("Field1", "Colour", 1), ReportError);
+    EXPECT_EQ(report->paperSize(), 9);
+    report->setPaperSize(8);
+    EXPECT_EQ(report->render(platform::db::Connection())->page.size, platform::report::PaperSize::A3);
+}
+
+} // namespace
