@@ -4,9 +4,11 @@
 #include <QWidget>
 
 #include "core/AppState.h"
+#include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"
+#include "platform/report/ValueFormats.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
@@ -100,6 +102,8 @@ bool Main()
         platform::sys::EndProgram();
         return false;
     }
+    // Reports print amounts in the program's own words.
+    platform::report::SetAmountInWordsFormatter([](double amount) { return NumberToWords(amount); });
     AppState& app = App();
     app.AppTitle = kProgramName;
     if (platform::ui::TrapErrors([&app] { ChooseCompanyAndShowSplash(app); }))

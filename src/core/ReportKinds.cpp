@@ -66,23 +66,6 @@ QString ReportTemplatePath(const ReportKind& kind)
     return platform::sys::ProgramFolder() + QStringLiteral("/Reports/") + kind.templateName + QStringLiteral(".rpt");
 }
 
-int LeadingNumber(const QString& text)
-{
-    int i = 0;
-    const int length = static_cast<int>(text.size());
-    while (i < length && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < length && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    qint64 number = 0;
-    while (i < length && text[i] >= '0' && text[i] <= '9' && number < 1000000000)
-        number = number * 10 + (text[i++].unicode() - '0');
-    return static_cast<int>(negative ? -number : number);
-}
-
 namespace {
 
 // Sets an object's left edge and width and moves x on by the width.

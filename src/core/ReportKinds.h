@@ -28,10 +28,6 @@ bool TakesReportTitle(int kind);
 // The template file of a kind: program folder + "/Reports/" + name + ".rpt".
 QString ReportTemplatePath(const ReportKind& kind);
 
-// The leading whole number of a text, 0 when it does not begin with one
-// (blanks and a sign may stand before the digits).
-int LeadingNumber(const QString& text);
-
 // Kind 34: lays the fourteen month and total columns of both bands over the
 // printable width of the paper ("A4" or "A3") for column mode 1 (14 columns)
 // or 2 (13 columns). Any other mode, or an object the template lacks, throws

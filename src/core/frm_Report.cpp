@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
+#include "core/InputRoutines.h"
 #include "core/ReportKinds.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -161,7 +162,7 @@ void frm_Report::Form_Load()
 
             if (kind->kind == 34) {
                 if (columnMode_ == 0)
-                    columnMode_ = LeadingNumber(request.ReportFormulaValues[3]);
+                    columnMode_ = static_cast<int>(LeadingNumber(request.ReportFormulaValues[3]));
                 layoutFailure = layoutColumns();
             }
             CRT_VIEWER->setReport(report_->render(DbConnection()));
