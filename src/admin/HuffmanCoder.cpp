@@ -326,17 +326,22 @@ public:
         return value_[node];
     }
 
-    // Lookup tables: an entry is a byte value with the number of bits its
-    // code takes in that table, or a link to a table for longer codes.
+    // Lookup tables indexed by the next bits of the data. An entry holds up
+    // to three byte values whose codes fit in the index (the first in the low
+    // byte), the bits they take in bits 24-27 and their number in bits 28-29;
+    // or, for a longer code, kLink with the offset of the table for the rest
+    // of the code in bits 4-30 and that table's index bits in bits 0-3. Only
+    // the root table holds more than one value an entry.
     static constexpr std::uint32_t kLink = 0x80000000u;
-    static constexpr int kRootBits = 11;
+    static constexpr int kRootBits = 12;
+    static constexpr int kSubBits = 11;
     void buildLookup();
     const std::uint32_t* lookup() const { return lookup_.data(); }
     int rootBits() const { return rootBits_; }
 
 private:
     int newNode();
-    int buildTable(int node, int bits);
+    int buildTable(int start, int bits, int valuesPerEntry);
 
     std::array<int, kMaxNodes> zeroChild_{};
     std::array<int, kMaxNodes> oneChild_{};
@@ -402,26 +407,37 @@ void DecodeTree::buildLookup()
 {
     rootBits_ = std::min(kRootBits, height_[0]);
     lookup_.clear();
-    buildTable(0, rootBits_);
+    buildTable(0, rootBits_, 3);
 }
 
-int DecodeTree::buildTable(int start, int bits)
+int DecodeTree::buildTable(int start, int bits, int valuesPerEntry)
 {
     const int offset = static_cast<int>(lookup_.size());
     lookup_.resize(lookup_.size() + (std::size_t{1} << bits));
     for (int index = 0; index < (1 << bits); ++index) {
+        std::uint32_t values = 0;
+        int count = 0;
+        int used = 0;
         int node = start;
-        int depth = 0;
-        while (depth < bits && value_[node] < 0) {
-            node = ((index >> depth) & 1) ? oneChild_[node] : zeroChild_[node];
-            ++depth;
+        while (count < valuesPerEntry) {
+            node = count == 0 ? start : 0;
+            int depth = used;
+            while (depth < bits && value_[node] < 0) {
+                node = ((index >> depth) & 1) ? oneChild_[node] : zeroChild_[node];
+                ++depth;
+            }
+            if (value_[node] < 0)
+                break;
+            values |= static_cast<std::uint32_t>(value_[node]) << (8 * count);
+            ++count;
+            used = depth;
         }
         std::uint32_t entry = 0;
-        if (value_[node] >= 0) {
-            entry = static_cast<std::uint32_t>(value_[node]) | (static_cast<std::uint32_t>(depth) << 8);
+        if (count > 0) {
+            entry = values | (static_cast<std::uint32_t>(used) << 24) | (static_cast<std::uint32_t>(count) << 28);
         } else {
-            const int subBits = std::min(kRootBits, height_[node]);
-            const int subOffset = buildTable(node, subBits);
+            const int subBits = std::min(kSubBits, height_[node]);
+            const int subOffset = buildTable(node, subBits, 1);
             entry = kLink | (static_cast<std::uint32_t>(subOffset) << 4) | static_cast<std::uint32_t>(subBits);
         }
         lookup_[static_cast<std::size_t>(offset + index)] = entry;
@@ -439,14 +455,14 @@ struct DataDecoder {
     std::int64_t length;
     std::int64_t pos;
     std::int64_t produced = 0;
-    int symbolsPerRefill;
+    int readsPerRefill;
 
     // Decodes until all bytes are produced or pos reaches stopBit.
     void decodeUntil(std::int64_t stopBit)
     {
         while (produced < length && pos < stopBit) {
-            if (symbolsPerRefill > 0 && (pos >> 3) + 16 <= size && produced + symbolsPerRefill <= length) {
-                switch (symbolsPerRefill) {
+            if (readsPerRefill > 0 && (pos >> 3) + 16 <= size && produced + 3 * readsPerRefill + 1 <= length) {
+                switch (readsPerRefill) {
                 case 4: fastRun<4>(stopBit); break;
                 case 3: fastRun<3>(stopBit); break;
                 case 2: fastRun<2>(stopBit); break;
@@ -462,8 +478,10 @@ struct DataDecoder {
     }
 
     // Table decoding while at least eight bytes are left to load: each refill
-    // brings the register to 56 or more bits, enough for Symbols codes.
-    template <int Symbols> void fastRun(std::int64_t stopBit)
+    // brings the register to 56 or more bits, enough for Steps table reads of
+    // at most the longest code or the root index. A read stores four bytes
+    // and keeps one to three of them, so the output needs room for that.
+    template <int Steps> void fastRun(std::int64_t stopBit)
     {
         const std::uint32_t* lookup = tree.lookup();
         const int rootBits = tree.rootBits();
@@ -485,7 +503,7 @@ struct DataDecoder {
         bitcount -= skip;
         refill();
         for (;;) {
-            for (int k = 0; k < Symbols; ++k) {
+            for (int k = 0; k < Steps; ++k) {
                 std::uint32_t entry = lookup[bitbuf & rootMask];
                 if (entry & DecodeTree::kLink) [[unlikely]] {
                     unsigned tableBits = static_cast<unsigned>(rootBits);
@@ -496,12 +514,13 @@ struct DataDecoder {
                         entry = lookup[((entry & ~DecodeTree::kLink) >> 4) + (bitbuf & ((1u << tableBits) - 1))];
                     } while (entry & DecodeTree::kLink);
                 }
-                const unsigned used = (entry >> 8) & 0xffu;
-                *o++ = static_cast<std::uint8_t>(entry);
+                qToLittleEndian<quint32>(entry, o);
+                o += (entry >> 28) & 3u;
+                const unsigned used = (entry >> 24) & 0xfu;
                 bitbuf >>= used;
                 bitcount -= used;
             }
-            if (outEnd - o < Symbols || in > loadEnd)
+            if (outEnd - o < 3 * Steps + 1 || in > loadEnd)
                 break;
             if ((in - data) * 8 - static_cast<std::int64_t>(bitcount) >= stopBit)
                 break;
@@ -512,7 +531,9 @@ struct DataDecoder {
     }
 };
 
-int SymbolsPerRefill(int maxLength)
+// Table reads between two refills: each takes at most the longest code or
+// the root index (12 bits), whichever is more.
+int ReadsPerRefill(int maxLength)
 {
     if (maxLength > kMaxRegisterCode)
         return 0; // such codes are walked bit by bit
@@ -654,7 +675,7 @@ QByteArray HuffmanDecode(QByteArrayView container, ProgressSchedule& progress)
     tree.buildLookup();
 
     QByteArray result(length, Qt::Uninitialized);
-    DataDecoder decoder{data, size, tree, Bytes(result), length, dataStart * 8, 0, SymbolsPerRefill(tree.maxLength())};
+    DataDecoder decoder{data, size, tree, Bytes(result), length, dataStart * 8, 0, ReadsPerRefill(tree.maxLength())};
     // Progress after each data byte whose position, counted from 1, is a
     // multiple of 10000; not for the byte in which the last code ends.
     for (std::int64_t checkpoint = (dataStart / kPassStep + 1) * kPassStep;; checkpoint += kPassStep) {
