@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "admin/HuffmanCoder.h"
+
+// The program's own byte coder, used by the backup and restore windows. A
+// window creates one when it loads and listens to its Progress signal, which
+// is raised on the calling thread in the middle of the work, so the window can
+// update its progress bar and let its event loop run.
+namespace admin {
+
+class clsHuffman : public QObject {
+    Q_OBJECT
+public:
+    explicit clsHuffman(QObject* parent = nullptr);
+
+    // Copies a file through memory; nothing happens when the source does not exist.
+    void CopyFile(const QString& SourceFile, const QString& DestFile);
+    // Packs the file into a backup file, which is written to a temporary file
+    // beside DestFile and renamed over it only when complete. Reports success
+    // and every failure in its own message box and returns normally.
+    void EncodeFile(const QString& SourceFile, const QString& DestFile);
+    // Unpacks a backup file into DestFile (the work file beside the company
+    // database) and puts it in the place of the company database
+    // (core::App().DatabasePath()). The backup is decoded and checked
+    // completely, and the result must be a company database, before anything
+    // is replaced; the shared connection is closed around the replacement and
+    // opened again. Raises HuffmanError (or platform::db::DbError) on failure.
+    void DecodeFile(const QString& SourceFile, const QString& DestFile);
+    // Codes the first ByteLen bytes; the buffer becomes the container.
+    void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);
+    // The single-byte form of Text decoded, one character per byte.
+    QString DecodeString(const QString& Text);
+    // The single-byte form of Text coded, one character per byte.
+    QString EncodeString(const QString& Text);
+    // Decodes the container in the first ByteLen bytes; the buffer becomes the
+    // decoded bytes, and stays as it was when the container is refused.
+    void DecodeByte(QByteArray& ByteArray, qint32 ByteLen);
+
+signals:
+    // The percentage done, 0 to 100.
+    void Progress(qint16 Procent);
+
+private:
+    ProgressSchedule schedule();
+};
+
+// The messages of the file operations.
+inline const QString kBackupSavedMessage =
+    QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
+inline const QString kSourceMissing = QStringLiteral("Source file does not exist");
+inline const QString kNotCompanyDatabase = QStringLiteral("The backup does not hold a company database");
+
+// True when the length of the file at path can be read.
+bool PathExists(const QString& path);
+
+} // namespace admin
