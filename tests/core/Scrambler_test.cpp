@@ -57,8 +57,8 @@ TEST(Scrambler, RoundTripOverEveryKeyForCodesUpTo156)
 
 TEST(Scrambler, TextsThatCannotBeHandled)
 {
-    EXPECT_FALSE(TryScrambleText(Codes({250}), 10));   // 250 + 10 > 255
-    EXPECT_FALSE(TryUnscrambleText(Codes({71, 200}))); // shorter than n + 5
+    EXPECT_FALSE(TryScrambleText(Codes({250}), 10));              // 250 + 10 > 255
+    EXPECT_FALSE(TryUnscrambleText(Codes({71, 200})));            // shorter than n + 5
     EXPECT_FALSE(TryUnscrambleText(Codes({10, 10, 1, 1, 1, 1}))); // key below zero
 }
 
