@@ -39,7 +39,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            int code = KeyPressCode(*static_cast<QKeyEvent*>(event));
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // Enter and Esc never become text; they still reach the window's
+            // default and cancel buttons, as they did before the field saw them.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+                return QObject::eventFilter(watched, event);
+            int code = KeyPressCode(*key);
             if (code != 0) {
                 FilterKey(code, mode_);
                 if (code == 0)

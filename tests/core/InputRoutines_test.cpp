@@ -53,8 +53,9 @@ TEST(FilterKey, InstalledOnAFieldItSwallowsTypedKeys)
     EXPECT_EQ(field.text(), "123");
     QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_EQ(field.text(), "12");
-    QTest::keyClick(&field, Qt::Key_Return);
-    EXPECT_EQ(entered.count(), 0);
+    QTest::keyClick(&field, Qt::Key_Return); // types nothing, but the window's default button still sees it
+    EXPECT_EQ(field.text(), "12");
+    EXPECT_EQ(entered.count(), 1);
     QTest::keyClick(&field, Qt::Key_Left); // moves, types nothing: not filtered
     QTest::keyClick(&field, Qt::Key_Delete);
     EXPECT_EQ(field.text(), "1");
