@@ -59,8 +59,17 @@ frm_Report* frm_Report::ShowReport(bool modal)
     if (!window) {
         window = new frm_Report;
         OpenWindow() = window;
-        if (modal)
-            window->setWindowModality(Qt::ApplicationModal);
+    } else {
+        // A new request replaces the report shown as a fresh opening would,
+        // so the forecast sheet takes its column mode from the new request.
+        window->columnMode_ = 0;
+    }
+    // A modal launcher must reach the window even when a modeless one opened
+    // it before; the modality of a shown window changes only while hidden.
+    const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != modality) {
+        window->hide();
+        window->setWindowModality(modality);
     }
     window->Form_Load();
     window->showMaximized();

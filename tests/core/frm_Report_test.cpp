@@ -323,6 +323,28 @@ TEST_F(ReportWindowTest, ForecastSheetPaperSizeChangesOnlyWithRefresh)
     EXPECT_EQ(window->report()->objectProperty("Field33", "Left"), 3500 + 13 * 907);
 }
 
+TEST_F(ReportWindowTest, ANewRequestInTheOpenWindowIsAppliedAsAFreshOpening)
+{
+    fillForecastSheet();
+    requestForecast("1");
+    frm_Report* window = frm_Report::ShowReport();
+    EXPECT_EQ(window->columnMode(), 1);
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    // The expense sheet sent while the sales sheet is shown gets its own columns.
+    requestForecast("2");
+    EXPECT_EQ(frm_Report::ShowReport(), window);
+    EXPECT_EQ(window->columnMode(), 2);
+    EXPECT_EQ(window->report()->objectProperty("Field33", "Left"), 3500 + 13 * 907);
+    // A modal launcher (the reminders) can reach the window opened before.
+    writeTemplate("CRT_BALANCES", kServices);
+    App().Report.ReportType = 28;
+    EXPECT_EQ(frm_Report::ShowReport(true), window);
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->CRT_VIEWER->hasReport());
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(ReportWindowTest, ForecastSheetWithoutAKnownModeKeepsItsOwnLayout)
 {
     fillForecastSheet();

@@ -195,6 +195,7 @@ struct SectionRun {
     double x0 = 0;
     int currentRow = -1;
     int lastPrintedRow = -1;
+    bool bodyOpen = false;                // report headers printed and footers not yet
     std::vector<bool> open;               // group headers printed and footers not yet
     std::vector<int> changeLevel;         // per printing position: the outermost group that starts there
     std::vector<std::vector<Value>> keys; // per group, per row
@@ -554,14 +555,30 @@ private:
         for (const CompiledBand* band : main_->pageHeaders)
             placeBand(*band, main, main.row(main.currentRow), false);
         bodyTop_ = y_;
-        for (size_t g = 0; g < main.open.size(); ++g) {
-            if (!main.open[g])
-                continue;
-            for (const CompiledBand* band : main_->groupHeaders[g])
-                if (band->band->repeatOnNewPage && !band->hasSubreport)
-                    placeBand(*band, main, main.row(main.currentRow), false);
-        }
+        repeatHeaders(main);
+        // A sub-report that runs over pages shows its headers again too.
+        for (SectionRun* sub : runningSubreports_)
+            repeatHeaders(*sub);
         bodyTop_ = y_;
+    }
+
+    // The report and group headers marked repeatOnNewPage whose part of the
+    // report goes on at the top of a new page.
+    void repeatHeaders(SectionRun& run)
+    {
+        const CompiledSection& cs = *run.section;
+        const Value* row = run.row(run.currentRow);
+        if (run.bodyOpen)
+            for (const CompiledBand* band : cs.reportHeaders)
+                if (band->band->repeatOnNewPage && !band->hasSubreport)
+                    placeBand(*band, run, row, false);
+        for (size_t g = 0; g < run.open.size(); ++g) {
+            if (!run.open[g])
+                continue;
+            for (const CompiledBand* band : cs.groupHeaders[g])
+                if (band->band->repeatOnNewPage && !band->hasSubreport)
+                    placeBand(*band, run, row, false);
+        }
     }
 
     void finishPage()
@@ -598,6 +615,7 @@ private:
 
         for (const CompiledBand* band : cs.reportHeaders)
             placeBand(*band, run, run.row(run.currentRow), true);
+        run.bodyOpen = true;
 
         for (int i = 0; i < n; ++i) {
             const int r = run.order[i];
@@ -648,6 +666,7 @@ private:
                 run.open[g] = false;
             }
         }
+        run.bodyOpen = false;
         for (const CompiledBand* band : cs.reportFooters)
             placeBand(*band, run, run.row(n > 0 ? run.order[n - 1] : -1), true);
     }
@@ -721,7 +740,9 @@ private:
         for (int r = 0; r < run.data.rows(); ++r)
             rows[r] = r;
         prepareRun(run, std::move(rows), parent.x0 + object.x);
+        runningSubreports_.push_back(&run);
         runSection(run);
+        runningSubreports_.pop_back();
     }
 
     struct Piece {
@@ -859,6 +880,7 @@ private:
     std::unique_ptr<CompiledSection> main_;
     Dataset mainData_;
     SectionRun* mainRun_ = nullptr;
+    std::vector<SectionRun*> runningSubreports_; // outer first
 
     int pageWidth_ = 0;
     int pageHeight_ = 0;

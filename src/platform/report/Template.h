@@ -74,7 +74,7 @@ struct Band {
     Expression suppressIf;
     bool newPageBefore = false;
     bool newPageAfter = false;
-    bool repeatOnNewPage = false; // group headers
+    bool repeatOnNewPage = false; // group and report headers
     std::vector<ReportObject> objects;
 };
 

@@ -179,6 +179,48 @@ TEST_F(ReportEngineTest, SubreportPrintsLinkedRowsWithTheirOwnTotals)
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(ReportEngineTest, SubreportRunningOverPagesRepeatsItsHeader)
+{
+    exec("create table t_lines (line integer, item text)");
+    for (int i = 1; i <= 150; ++i)
+        exec("insert into t_lines values (:n, :i)", {{":n", i}, {":i", QString("Item%1").arg(i, 3, 10, QChar('0'))}});
+    const char* json = R"({
+      "format": "vm-report/1",
+      "query": "select 'Order 1' as title",
+      "bands": [
+        {"type": "pageHeader", "height": 300, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 4000, "h": 280, "text": "Company"} ]},
+        {"type": "detail", "height": 600, "objects": [
+          {"type": "field", "x": 0, "y": 0, "w": 4000, "h": 280, "value": "{title}"},
+          {"type": "subreport", "name": "ctr_subreport", "x": 400, "y": 300, "w": 8000, "h": 10,
+           "report": {
+             "query": "select item from t_lines order by line",
+             "bands": [
+               {"type": "reportHeader", "height": 260, "repeatOnNewPage": true, "objects": [
+                 {"type": "text", "x": 0, "y": 0, "w": 3000, "h": 260, "text": "Item heading"} ]},
+               {"type": "detail", "height": 260, "objects": [
+                 {"type": "field", "x": 0, "y": 0, "w": 3000, "h": 260, "value": "{item}"} ]},
+               {"type": "reportFooter", "height": 260, "objects": [
+                 {"type": "text", "x": 0, "y": 0, "w": 3000, "h": 260, "text": "Lines end"} ]} ] } },
+          {"type": "text", "x": 0, "y": 320, "w": 4000, "h": 260, "text": "After the lines"} ]}
+      ]
+    })";
+    auto report = Report::FromJson(json, "lines");
+    const QString all = pdfText(*report);
+    ASSERT_GE(lastPageCount, 3);
+    const int pages = lastPageCount;
+    for (int page = 2; page <= pages; ++page) {
+        const QStringList lines = Lines(pdfText(*report, page));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], "Company") << "page " << page;
+        EXPECT_EQ(lines[1], "Item heading") << "page " << page;
+    }
+    // Once the lines have ended the heading is not repeated.
+    EXPECT_EQ(all.count("Item heading"), pages);
+    EXPECT_EQ(all.count("Item") - all.count("Item heading"), 150); // every line once
+    EXPECT_TRUE(Lines(all).endsWith("After the lines"));
+}
+
 TEST_F(ReportEngineTest, AmountInWordsComesFromTheInstalledFormatter)
 {
     const char* json = R"({
