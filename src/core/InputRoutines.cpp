@@ -327,7 +327,9 @@ void FillDateCombos(QComboBox* dayCombo, QComboBox* monthCombo, QComboBox* yearC
     monthCombo->clear();
     if (withFirst)
         monthCombo->addItem(firstItem);
-    const QLocale locale;
+    // The program's own English month names, whatever the desktop's language:
+    // screens build dates and report formulas from them.
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
     for (int month = 1; month <= 12; ++month)
         monthCombo->addItem(locale.standaloneMonthName(month, QLocale::LongFormat));
     monthCombo->setCurrentIndex(today.month() - 1 + (withFirst ? 1 : 0));

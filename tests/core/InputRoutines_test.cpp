@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -218,6 +219,13 @@ TEST_F(DateLists, AChosenDayIsKeptOrFallsBackToTodayWithinTheMonth)
 
 TEST_F(DateLists, FillDateCombosCentresOnTodayAndKeepsAChosenDay)
 {
+    // Month names stay English whatever the desktop's language.
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct RestoreLocale {
+        QLocale saved;
+        ~RestoreLocale() { QLocale::setDefault(saved); }
+    } restore{desktop};
     setNow(QDateTime(QDate(2007, 6, 15), QTime(9, 0)));
     QComboBox days, months, years;
     FillDateCombos(&days, &months, &years, QString());
@@ -227,6 +235,7 @@ TEST_F(DateLists, FillDateCombosCentresOnTodayAndKeepsAChosenDay)
     EXPECT_EQ(years.currentText(), "2007");
     EXPECT_EQ(months.count(), 12);
     EXPECT_EQ(months.currentIndex(), 5);
+    EXPECT_EQ(months.currentText(), "June");
     EXPECT_EQ(days.count(), 30);
     EXPECT_EQ(days.currentText(), "15");
 
