@@ -207,6 +207,16 @@ TEST_F(DataRoutines, GridKeepsItsRowsWhenTheQueryFailsAndNumbersBeyondAShort)
     EXPECT_EQ(grid.textMatrix(33000, 1), "33000");
 }
 
+TEST_F(DataRoutines, GridShowsStoredNumbersAsTheyRead)
+{
+    FlexGrid grid;
+    FillGridFromQuery(&grid, "select 1000000.0 as a, 10.1 * 3 as b, 0.5 as c, 7 as d, 123456789012.25 as e, -2.0 as f",
+                      "No|a|b|c|d|e|f", "");
+    const QStringList texts{"1000000", "30.3", "0.5", "7", "123456789012.25", "-2"};
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_EQ(grid.textMatrix(1, col), texts[col - 1]) << col;
+}
+
 class DataRoutinesTree : public DataRoutines {
 protected:
     void SetUp() override

@@ -36,12 +36,22 @@ bool IsNumber(const QVariant& value)
     }
 }
 
-// Cell texts may carry CR LF line breaks; painting wants plain line feeds.
-QString DisplayText(const QVariant& value)
+// A cell's text: its value in its default text form. Floating-point values
+// are written with at most 15 significant digits, as stored amounts are meant
+// to read: 1000000 rather than "1e+06", 30.3 rather than 30.299999999999997.
+QString CellText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
-    QString text = value.toString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+// Cell texts may carry CR LF line breaks; painting wants plain line feeds.
+QString DisplayText(const QVariant& value)
+{
+    QString text = CellText(value);
     if (text.contains(QLatin1Char('\r'))) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -267,7 +277,7 @@ QString FlexGrid::textMatrix(int row, int col) const
 {
     checkCell(row, col);
     const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
-    return value.isNull() ? QString() : value.toString();
+    return CellText(value);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
@@ -934,12 +944,12 @@ FlexGrid::Span FlexGrid::mergedSpan(int row, int col, int, int lastRow) const
     const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
     if (value.isNull())
         return span;
-    const QString text = value.toString();
+    const QString text = CellText(value);
     if (text.isEmpty())
         return span;
     while (span.last + 1 <= lastRow) {
         const QVariant& next = cells_[size_t(span.last + 1) * size_t(cols_) + size_t(col)];
-        if (next.isNull() || next.toString() != text)
+        if (CellText(next) != text)
             break;
         ++span.last;
     }

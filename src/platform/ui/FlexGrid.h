@@ -63,8 +63,10 @@ public:
 
     // --- cells -----------------------------------------------------------
     // The text of a cell: its value in its default text form (a null value
-    // is the empty text). A cell outside the grid, here and in every other
-    // cell access, throws std::out_of_range ("Subscript out of range").
+    // is the empty text, a floating-point value has at most 15 significant
+    // digits and no exponent below 1e15: "1000000", "30.3"). A cell outside
+    // the grid, here and in every other cell access, throws
+    // std::out_of_range ("Subscript out of range").
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     QVariant cellValue(int row, int col) const;
