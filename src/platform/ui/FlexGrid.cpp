@@ -197,6 +197,7 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
     fixedRows_ = std::min(fixedRows_, rows_);
     fixedCols_ = std::min(fixedCols_, cols_);
     dropFormatsOutside();
+    selectionPainted_ = false;
     row_ = rowSel_ = topRow_ = std::min(firstScrollRow(), std::max(0, rows_ - 1));
     col_ = colSel_ = leftCol_ = std::min(firstScrollCol(), std::max(0, cols_ - 1));
     updateScrollBars();
@@ -785,6 +786,7 @@ void FlexGrid::userSelect(int row, int col, int rowSel, int colSel)
     const bool selectionChanged = moved || rowSel != rowSel_ || colSel != colSel_;
     if (moved)
         emit leaveCell();
+    selectionPainted_ = true;
     setSelectionQuiet(row, col, rowSel, colSel);
     if (moved) {
         emit enterCell();
@@ -961,8 +963,9 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     // The whole block of a merged cell counts as selected when one of its
     // rows is; it is drawn with the format of its first cell.
     bool selected = false;
-    for (int r = row; r <= lastRow && !selected; ++r)
-        selected = isSelected(r, col);
+    if (selectionPainted_ || hasFocus())
+        for (int r = row; r <= lastRow && !selected; ++r)
+            selected = isSelected(r, col);
     const CellFormat* cell = format(row, col);
     QColor back = fixed ? backColorFixed_ : backColor_;
     QColor fore = fixed ? foreColorFixed_ : foreColor_;

@@ -53,7 +53,9 @@ public:
     // Replaces the whole content at once: rows x cols values, row by row
     // (the fast way to show a query's result). Cell formats are removed,
     // widths kept, the current cell and selection go to the first scrolling
-    // cell (fixedRows, fixedCols) and the view to the top left.
+    // cell (fixedRows, fixedCols) and the view to the top left. The
+    // selection is not painted until the user moves it or the grid has the
+    // focus, so a freshly listed result shows no row as chosen.
     void setCells(int rows, int cols, std::vector<QVariant>&& values);
     // Adds a row whose cells take the tab-separated parts of text, at the
     // end (row -1) or before row.
@@ -300,7 +302,8 @@ private:
     // A drag with the left button: what it extends.
     enum class Drag { None, Cells, Columns, Rows };
     Drag drag_ = Drag::None;
-    bool swallowClick_ = false; // the release that ends a double click
+    bool swallowClick_ = false;    // the release that ends a double click
+    bool selectionPainted_ = true; // off from setCells() until the user selects
     bool updatingScrollBars_ = false;
 };
 
