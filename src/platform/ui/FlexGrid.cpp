@@ -986,7 +986,9 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
             alignment |= IsNumber(value) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
-        const QRect textRect = rect.adjusted(3, 1, -4, -2);
+        // A margin of two pixels on either side, as the lists are laid out
+        // in twips for it: "No" and two-digit numbers fit a 300-twip column.
+        const QRect textRect = rect.adjusted(2, 1, -2, -2);
         if (textRect.width() > 0 && textRect.height() > 0) {
             painter.save();
             painter.setClipRect(rect.adjusted(0, 0, -1, -1));
