@@ -197,6 +197,35 @@ TEST(ListView, HiddenColumnsKeepTheirValues)
     EXPECT_FALSE(ListView::isChecked(row));
 }
 
+TEST(ListView, ACentredColumnCentresTheRowsAddedLater)
+{
+    ListView list;
+    list.resize(500, 200);
+    list.addColumn("Date", 1500);
+    list.addColumn("In", 3000);
+    list.setColumnAlignment(1, Qt::AlignHCenter);
+    ListItem* row = list.addItem("E1", "Mar 10, 2026");
+    ListView::setSubItem(row, 1, "I");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.columnAlignment(1), Qt::AlignHCenter);
+    EXPECT_EQ(list.columnAlignment(0), Qt::Alignment());
+
+    // The dark pixels of the one letter lie around the middle of the cell.
+    const QRect cell = list.visualItemRect(row).intersected(list.visualRect(list.indexFromItem(row, 1)));
+    const QImage image = list.viewport()->grab().toImage();
+    int sum = 0;
+    int count = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() < 180) {
+                sum += x;
+                ++count;
+            }
+    ASSERT_GT(count, 0);
+    EXPECT_NEAR(double(sum) / count, cell.center().x(), 4.0);
+}
+
 TEST(DatePicker, ClosingTheCalendarIsACloseUp)
 {
     DatePicker picker;
