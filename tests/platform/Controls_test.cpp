@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -179,6 +180,19 @@ TEST(TreeView, KeysOrderAndWalkingTheNodes)
     EXPECT_EQ(tree.node("EC1"), nullptr);
     tree.addNode(QString(), "EC1", "Again");
     EXPECT_EQ(tree.nodeNumber(1), tree.node("EC1"));
+}
+
+TEST(TreeView, ANarrowTreeScrollsSidewaysToItsLongestName)
+{
+    TreeView tree;
+    tree.resize(120, 120);
+    const QString name = QStringLiteral("Laser printer consumables and toner");
+    tree.addNode(QString(), "EC1", "Office");
+    tree.addNode("EC1", "EC2", name)->parent()->setExpanded(true);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    EXPECT_GE(tree.columnWidth(0), tree.fontMetrics().horizontalAdvance(name));
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(ListView, HiddenColumnsKeepTheirValues)
