@@ -91,6 +91,21 @@ TEST(FlexGrid, TwipsHiddenColumnsAndCellsUnderThePointer)
     EXPECT_THROW(grid.textMatrix(30, 0), std::out_of_range);
 }
 
+TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
+{
+    FlexGrid grid;
+    grid.resize(500, 300);
+    grid.setRows(3);
+    grid.setCols(4);
+    grid.setColWidth(3, 0); // a hidden key column last
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 5, grid.viewport()->height() - 5));
+    EXPECT_EQ(grid.mouseRow(), 2);
+    EXPECT_EQ(grid.mouseCol(), 2);
+    EXPECT_NO_THROW(grid.textMatrix(grid.mouseRow(), grid.mouseCol()));
+}
+
 TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
 {
     FlexGrid grid;

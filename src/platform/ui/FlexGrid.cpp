@@ -1148,9 +1148,18 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    const QPoint cell = viewportCellAt(pos);
-    mouseRow_ = cell.y();
-    mouseCol_ = cell.x();
+    // Over the empty area beyond the last row or column the pointer counts
+    // as over that row or column, so a tool tip read from the cell under the
+    // pointer always names a cell of the grid.
+    mouseRow_ = rowAtY(pos.y());
+    if (mouseRow_ < 0)
+        mouseRow_ = pos.y() < 0 ? std::min(0, rows_ - 1) : rows_ - 1;
+    mouseCol_ = colAtX(pos.x());
+    if (mouseCol_ < 0) {
+        mouseCol_ = pos.x() < 0 ? std::min(0, cols_ - 1) : cols_ - 1;
+        while (mouseCol_ > 0 && colWidthPx(mouseCol_) <= 0)
+            --mouseCol_;
+    }
     if (drag_ != Drag::None && (event->buttons() & Qt::LeftButton)) {
         // Beyond the edge of the cells the selection keeps to the last cell.
         const QRect area = viewport()->rect();

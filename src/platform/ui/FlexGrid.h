@@ -173,9 +173,11 @@ public:
     // Scrolls so that the cell is in view.
     void showCell(int row, int col);
 
-    // The cell under the mouse pointer as it last moved over the grid (-1
-    // outside the cells). A screen that sets the grid's tool tip from it on
-    // mouseMove() has it shown over the cells (setToolTip, empty for none).
+    // The cell under the mouse pointer as it last moved over the grid; over
+    // the empty area beyond the last row or column, that row or column (the
+    // last one shown), so it always names a cell while the grid has one. A
+    // screen that sets the grid's tool tip from it on mouseMove() has it
+    // shown over the cells (setToolTip, empty for none).
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
     // The cell at a point of the grid's own coordinates ({-1, -1} outside).
@@ -296,8 +298,8 @@ private:
     bool allowBigSelection_ = true;
     int topRow_ = 1;
     int leftCol_ = 1;
-    int mouseRow_ = -1;
-    int mouseCol_ = -1;
+    int mouseRow_ = 0;
+    int mouseCol_ = 0;
 
     // A drag with the left button: what it extends.
     enum class Drag { None, Cells, Columns, Rows };
