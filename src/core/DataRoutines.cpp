@@ -230,6 +230,9 @@ void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, cons
         } else {
             grid->setCells(rows, cols, std::move(cells));
         }
+        // A list of records: a click marks the whole row, which stays marked
+        // while the user works in the fields the row was loaded into.
+        grid->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
         grid->setFixedRows(std::min(1, grid->rows()));
         grid->setFixedCols(std::min(1, grid->cols()));
         grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));

@@ -80,8 +80,8 @@ void FillListFromQuery(QListWidget* list, const SqlQuery& query);
 // fixes the number of columns) and one row numbered 1 stands empty. widths
 // gives column widths in twips from column 0 ("400|0|2000"; 0 hides a
 // column); columns beyond its parts keep their width, parts beyond the last
-// column are ignored. The current cell is (1, 1). A failing query leaves the
-// grid as it was (box titled AppTitle).
+// column are ignored. The current cell is (1, 1) and the grid selects whole
+// rows. A failing query leaves the grid as it was (box titled AppTitle).
 void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
                        const QString& widths);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "platform/ui/ComboBox.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 #include "support/CompanyFixture.h"
+#include "support/Controls.h"
 
 using namespace core;
 using platform::db::DbError;
@@ -205,6 +208,39 @@ TEST_F(DataRoutines, GridKeepsItsRowsWhenTheQueryFailsAndNumbersBeyondAShort)
     ASSERT_EQ(grid.rows(), 33001);
     EXPECT_EQ(grid.textMatrix(33000, 0), "33000");
     EXPECT_EQ(grid.textMatrix(33000, 1), "33000");
+}
+
+TEST_F(DataRoutines, GridShowsStoredNumbersAsTheyRead)
+{
+    FlexGrid grid;
+    FillGridFromQuery(&grid, "select 1000000.0 as a, 10.1 * 3 as b, 0.5 as c, 7 as d, 123456789012.25 as e, -2.0 as f",
+                      "No|a|b|c|d|e|f", "");
+    const QStringList texts{"1000000", "30.3", "0.5", "7", "123456789012.25", "-2"};
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_EQ(grid.textMatrix(1, col), texts[col - 1]) << col;
+}
+
+TEST_F(DataRoutines, AFilledGridMarksARowOnlyOnceTheUserChoosesIt)
+{
+    FlexGrid grid;
+    grid.resize(400, 200);
+    FillGridFromQuery(&grid, kItems, "No|code|name", "");
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.clearFocus();
+    EXPECT_EQ(grid.selectionMode(), FlexGrid::SelectionMode::ByRow);
+    // A pixel near the right edge of a cell, clear of its left-aligned text.
+    const auto shade = [&grid](int row, int col) {
+        const QRect cell = grid.cellRect(row, col);
+        return grid.grab().toImage().pixelColor(QPoint(cell.right() - 4, cell.center().y()));
+    };
+    EXPECT_EQ(shade(1, 2), grid.backColor()); // the current row 1 is not shown as chosen
+
+    testsupport::ClickGridCell(&grid, 2, 1);
+    grid.clearFocus();
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(shade(2, 2), grid.backColorSel()); // the whole row stays marked
+    EXPECT_EQ(shade(1, 2), grid.backColor());
 }
 
 class DataRoutinesTree : public DataRoutines {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -88,6 +89,21 @@ TEST(FlexGrid, TwipsHiddenColumnsAndCellsUnderThePointer)
     EXPECT_EQ(grid.mouseRow(), 5);
     EXPECT_EQ(grid.mouseCol(), 3);
     EXPECT_THROW(grid.textMatrix(30, 0), std::out_of_range);
+}
+
+TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
+{
+    FlexGrid grid;
+    grid.resize(500, 300);
+    grid.setRows(3);
+    grid.setCols(4);
+    grid.setColWidth(3, 0); // a hidden key column last
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 5, grid.viewport()->height() - 5));
+    EXPECT_EQ(grid.mouseRow(), 2);
+    EXPECT_EQ(grid.mouseCol(), 2);
+    EXPECT_NO_THROW(grid.textMatrix(grid.mouseRow(), grid.mouseCol()));
 }
 
 TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
@@ -181,6 +197,19 @@ TEST(TreeView, KeysOrderAndWalkingTheNodes)
     EXPECT_EQ(tree.nodeNumber(1), tree.node("EC1"));
 }
 
+TEST(TreeView, ANarrowTreeScrollsSidewaysToItsLongestName)
+{
+    TreeView tree;
+    tree.resize(120, 120);
+    const QString name = QStringLiteral("Laser printer consumables and toner");
+    tree.addNode(QString(), "EC1", "Office");
+    tree.addNode("EC1", "EC2", name)->parent()->setExpanded(true);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    EXPECT_GE(tree.columnWidth(0), tree.fontMetrics().horizontalAdvance(name));
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(ListView, HiddenColumnsKeepTheirValues)
 {
     ListView list;
@@ -195,6 +224,35 @@ TEST(ListView, HiddenColumnsKeepTheirValues)
     EXPECT_EQ(ListView::subItem(list.item("E7"), 2), "3");
     EXPECT_EQ(list.indexOf(row), 0);
     EXPECT_FALSE(ListView::isChecked(row));
+}
+
+TEST(ListView, ACentredColumnCentresTheRowsAddedLater)
+{
+    ListView list;
+    list.resize(500, 200);
+    list.addColumn("Date", 1500);
+    list.addColumn("In", 3000);
+    list.setColumnAlignment(1, Qt::AlignHCenter);
+    ListItem* row = list.addItem("E1", "Mar 10, 2026");
+    ListView::setSubItem(row, 1, "I");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.columnAlignment(1), Qt::AlignHCenter);
+    EXPECT_EQ(list.columnAlignment(0), Qt::Alignment());
+
+    // The dark pixels of the one letter lie around the middle of the cell.
+    const QRect cell = list.visualItemRect(row).intersected(list.visualRect(list.indexFromItem(row, 1)));
+    const QImage image = list.viewport()->grab().toImage();
+    int sum = 0;
+    int count = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() < 180) {
+                sum += x;
+                ++count;
+            }
+    ASSERT_GT(count, 0);
+    EXPECT_NEAR(double(sum) / count, cell.center().x(), 4.0);
 }
 
 TEST(DatePicker, ClosingTheCalendarIsACloseUp)

@@ -36,12 +36,22 @@ bool IsNumber(const QVariant& value)
     }
 }
 
-// Cell texts may carry CR LF line breaks; painting wants plain line feeds.
-QString DisplayText(const QVariant& value)
+// A cell's text: its value in its default text form. Floating-point values
+// are written with at most 15 significant digits, as stored amounts are meant
+// to read: 1000000 rather than "1e+06", 30.3 rather than 30.299999999999997.
+QString CellText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
-    QString text = value.toString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+// Cell texts may carry CR LF line breaks; painting wants plain line feeds.
+QString DisplayText(const QVariant& value)
+{
+    QString text = CellText(value);
     if (text.contains(QLatin1Char('\r'))) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -187,6 +197,7 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
     fixedRows_ = std::min(fixedRows_, rows_);
     fixedCols_ = std::min(fixedCols_, cols_);
     dropFormatsOutside();
+    selectionPainted_ = false;
     row_ = rowSel_ = topRow_ = std::min(firstScrollRow(), std::max(0, rows_ - 1));
     col_ = colSel_ = leftCol_ = std::min(firstScrollCol(), std::max(0, cols_ - 1));
     updateScrollBars();
@@ -267,7 +278,7 @@ QString FlexGrid::textMatrix(int row, int col) const
 {
     checkCell(row, col);
     const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
-    return value.isNull() ? QString() : value.toString();
+    return CellText(value);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
@@ -775,6 +786,7 @@ void FlexGrid::userSelect(int row, int col, int rowSel, int colSel)
     const bool selectionChanged = moved || rowSel != rowSel_ || colSel != colSel_;
     if (moved)
         emit leaveCell();
+    selectionPainted_ = true;
     setSelectionQuiet(row, col, rowSel, colSel);
     if (moved) {
         emit enterCell();
@@ -934,12 +946,12 @@ FlexGrid::Span FlexGrid::mergedSpan(int row, int col, int, int lastRow) const
     const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
     if (value.isNull())
         return span;
-    const QString text = value.toString();
+    const QString text = CellText(value);
     if (text.isEmpty())
         return span;
     while (span.last + 1 <= lastRow) {
         const QVariant& next = cells_[size_t(span.last + 1) * size_t(cols_) + size_t(col)];
-        if (next.isNull() || next.toString() != text)
+        if (CellText(next) != text)
             break;
         ++span.last;
     }
@@ -951,8 +963,9 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     // The whole block of a merged cell counts as selected when one of its
     // rows is; it is drawn with the format of its first cell.
     bool selected = false;
-    for (int r = row; r <= lastRow && !selected; ++r)
-        selected = isSelected(r, col);
+    if (selectionPainted_ || hasFocus())
+        for (int r = row; r <= lastRow && !selected; ++r)
+            selected = isSelected(r, col);
     const CellFormat* cell = format(row, col);
     QColor back = fixed ? backColorFixed_ : backColor_;
     QColor fore = fixed ? foreColorFixed_ : foreColor_;
@@ -973,7 +986,9 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
             alignment |= IsNumber(value) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
-        const QRect textRect = rect.adjusted(3, 1, -4, -2);
+        // A margin of two pixels on either side, as the lists are laid out
+        // in twips for it: "No" and two-digit numbers fit a 300-twip column.
+        const QRect textRect = rect.adjusted(2, 1, -2, -2);
         if (textRect.width() > 0 && textRect.height() > 0) {
             painter.save();
             painter.setClipRect(rect.adjusted(0, 0, -1, -1));
@@ -1133,9 +1148,18 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    const QPoint cell = viewportCellAt(pos);
-    mouseRow_ = cell.y();
-    mouseCol_ = cell.x();
+    // Over the empty area beyond the last row or column the pointer counts
+    // as over that row or column, so a tool tip read from the cell under the
+    // pointer always names a cell of the grid.
+    mouseRow_ = rowAtY(pos.y());
+    if (mouseRow_ < 0)
+        mouseRow_ = pos.y() < 0 ? std::min(0, rows_ - 1) : rows_ - 1;
+    mouseCol_ = colAtX(pos.x());
+    if (mouseCol_ < 0) {
+        mouseCol_ = pos.x() < 0 ? std::min(0, cols_ - 1) : cols_ - 1;
+        while (mouseCol_ > 0 && colWidthPx(mouseCol_) <= 0)
+            --mouseCol_;
+    }
     if (drag_ != Drag::None && (event->buttons() & Qt::LeftButton)) {
         // Beyond the edge of the cells the selection keeps to the last cell.
         const QRect area = viewport()->rect();

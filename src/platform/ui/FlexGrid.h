@@ -53,7 +53,9 @@ public:
     // Replaces the whole content at once: rows x cols values, row by row
     // (the fast way to show a query's result). Cell formats are removed,
     // widths kept, the current cell and selection go to the first scrolling
-    // cell (fixedRows, fixedCols) and the view to the top left.
+    // cell (fixedRows, fixedCols) and the view to the top left. The
+    // selection is not painted until the user moves it or the grid has the
+    // focus, so a freshly listed result shows no row as chosen.
     void setCells(int rows, int cols, std::vector<QVariant>&& values);
     // Adds a row whose cells take the tab-separated parts of text, at the
     // end (row -1) or before row.
@@ -63,8 +65,10 @@ public:
 
     // --- cells -----------------------------------------------------------
     // The text of a cell: its value in its default text form (a null value
-    // is the empty text). A cell outside the grid, here and in every other
-    // cell access, throws std::out_of_range ("Subscript out of range").
+    // is the empty text, a floating-point value has at most 15 significant
+    // digits and no exponent below 1e15: "1000000", "30.3"). A cell outside
+    // the grid, here and in every other cell access, throws
+    // std::out_of_range ("Subscript out of range").
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     QVariant cellValue(int row, int col) const;
@@ -169,9 +173,11 @@ public:
     // Scrolls so that the cell is in view.
     void showCell(int row, int col);
 
-    // The cell under the mouse pointer as it last moved over the grid (-1
-    // outside the cells). A screen that sets the grid's tool tip from it on
-    // mouseMove() has it shown over the cells (setToolTip, empty for none).
+    // The cell under the mouse pointer as it last moved over the grid; over
+    // the empty area beyond the last row or column, that row or column (the
+    // last one shown), so it always names a cell while the grid has one. A
+    // screen that sets the grid's tool tip from it on mouseMove() has it
+    // shown over the cells (setToolTip, empty for none).
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
     // The cell at a point of the grid's own coordinates ({-1, -1} outside).
@@ -292,13 +298,14 @@ private:
     bool allowBigSelection_ = true;
     int topRow_ = 1;
     int leftCol_ = 1;
-    int mouseRow_ = -1;
-    int mouseCol_ = -1;
+    int mouseRow_ = 0;
+    int mouseCol_ = 0;
 
     // A drag with the left button: what it extends.
     enum class Drag { None, Cells, Columns, Rows };
     Drag drag_ = Drag::None;
-    bool swallowClick_ = false; // the release that ends a double click
+    bool swallowClick_ = false;    // the release that ends a double click
+    bool selectionPainted_ = true; // off from setCells() until the user selects
     bool updatingScrollBars_ = false;
 };
 

@@ -4,10 +4,34 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 #include "platform/ui/Twips.h"
 
 namespace platform::ui {
+
+namespace {
+
+// Draws every cell with its column's alignment, so rows added at any time
+// follow the column.
+class ColumnAlignmentDelegate : public QStyledItemDelegate {
+public:
+    explicit ColumnAlignmentDelegate(ListView* list) : QStyledItemDelegate(list), list_(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::Alignment alignment = list_->columnAlignment(index.column());
+        if (alignment & Qt::AlignHorizontal_Mask)
+            option->displayAlignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    }
+
+private:
+    const ListView* list_;
+};
+
+} // namespace
 
 ListView::ListView(QWidget* parent) : KeyedTreeWidget(parent)
 {
@@ -19,6 +43,7 @@ ListView::ListView(QWidget* parent) : KeyedTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
+    setItemDelegate(new ColumnAlignmentDelegate(this));
     connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClick);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) { emit itemClick(row); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit dblClick(); });
@@ -30,6 +55,7 @@ void ListView::addColumn(const QString& title, int widthTwips)
     setColumnCount(column + 1);
     headerItem()->setText(column, title);
     widthsTwips_.append(0);
+    alignments_.append(Qt::Alignment());
     setColumnWidthTwips(column, widthTwips);
 }
 
@@ -38,6 +64,21 @@ void ListView::clearColumns()
     clear();
     setColumnCount(0);
     widthsTwips_.clear();
+    alignments_.clear();
+}
+
+Qt::Alignment ListView::columnAlignment(int column) const
+{
+    return alignments_.value(column);
+}
+
+void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= alignments_.size())
+        return;
+    alignments_[column] = alignment;
+    headerItem()->setTextAlignment(column, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    viewport()->update();
 }
 
 int ListView::columnWidthTwips(int column) const

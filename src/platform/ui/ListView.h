@@ -25,6 +25,10 @@ public:
     void clearColumns();
     int columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, int twips);
+    // The alignment of a column's title and of its texts in every row, those
+    // added later included; no flags (the default) is left.
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
     // --- rows ------------------------------------------------------------
     // Adds a row at the end. An empty key gives a row without a key; a key
@@ -63,6 +67,7 @@ protected:
 
 private:
     QList<int> widthsTwips_;
+    QList<Qt::Alignment> alignments_;
 };
 
 } // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QBrush>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace platform::ui {
@@ -12,6 +13,10 @@ TreeView::TreeView(QWidget* parent) : KeyedTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // The column is as wide as the longest node, so a narrow tree scrolls
+    // sideways instead of cutting deep names short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { emit nodeClick(node); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit dblClick(); });
 }
