@@ -394,6 +394,29 @@ TEST_F(MainWindowTest, SwitchToProjectWaitsForTheChoice)
     EXPECT_EQ(window->sta_Bar_Panel2->text(), "Current Project : Harbour - Survey");
 }
 
+TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
+{
+    App().Login.CurrentEmpId = 4;
+    window->mnu_SwitchToProject->setEnabled(true);
+    QApplication::setActiveWindow(window);
+    window->mnu_Customer_File->trigger();
+    QWidget* screen = ScreenWindow(16);
+    ASSERT_TRUE(screen);
+    screen->setFocus();
+    // The screen's frame must not claim Ctrl+W for itself.
+    QTest::keyClick(screen, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(App().ProjectChoicePending);
+    EXPECT_EQ(openScreens(), (std::vector<int>{16, 19}));
+    App().ProjectChoicePending = false;
+    CloseScreenWindow(19);
+    QTest::keyClick(ScreenWindow(16), Qt::Key_F9);
+    EXPECT_EQ(openScreens(), std::vector<int>{25});
+    // The frame still closes with Ctrl+F4.
+    QTest::keyClick(ScreenWindow(25), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(openScreens().empty());
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(MainWindowTest, HelpOpensTheFileBesideTheDatabaseFolderWhenItExists)
 {
     App().DbFolder = programFolder() + QStringLiteral("/Database");
