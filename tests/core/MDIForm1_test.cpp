@@ -7,10 +7,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "core/Rights.h"
 #include "core/ScreenSwitcher.h"
 #include "core/StatusPanel.h"
+#include "core/frmAbout.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
@@ -414,7 +417,25 @@ TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
     // The frame still closes with Ctrl+F4.
     QTest::keyClick(ScreenWindow(25), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(openScreens().empty());
+
+    // A text field in a screen does not take the menus' keys for its own editing.
+    RegisterScreenWindow(16, [] { return new QLineEdit(QStringLiteral("some text")); });
+    window->mnu_Customer_File->trigger();
+    auto* field = qobject_cast<QLineEdit*>(ScreenWindow(16));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QSignalSpy about(window->mnu_about, &QAction::triggered);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(about.count(), 1);
+    EXPECT_FALSE(field->hasSelectedText());
+    // Keys that are no menu's stay the field's.
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "ome text");
     EXPECT_TRUE(messages.boxes().empty());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frmAbout*>(widget))
+            widget->close();
 }
 
 TEST_F(MainWindowTest, HelpOpensTheFileBesideTheDatabaseFolderWhenItExists)
