@@ -570,8 +570,13 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         } else if (CompanySwitchPending) {
             app.ExitConfirmed = false;
             CompanySwitchPending = false;
+            const int openCompany = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
             WriteCurrentCompany(chosenCompany_);
             handedOn = Main();
+            // A company that could not be opened is not kept as the one to
+            // open at the next start, which would fail the same way.
+            if (!handedOn)
+                WriteCurrentCompany(openCompany);
         }
     });
     Timer1->stop();

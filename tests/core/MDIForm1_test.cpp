@@ -566,6 +566,20 @@ TEST_F(CompanyMenusTest, ASwitchThatIsDeclinedWritesNothingAndLeavesNoSwitchPend
     EXPECT_EQ(ReadHistoryText(kHistoryCurrentCompany), "3");
 }
 
+TEST_F(CompanyMenusTest, ASwitchToACompanyThatCannotBeOpenedKeepsTheOpenOneForTheNextStart)
+{
+    platform::sys::SetSingleInstanceSeam([] { return true; });
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("acme.db")));
+    messages.expectYes();
+    messages.expectOk();
+    openItem(1)->trigger();
+    ASSERT_EQ(messages.boxes().size(), 2u);
+    EXPECT_EQ(messages.texts().first(), "Do you want to exit?");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(ReadHistoryText(kHistoryCurrentCompany), "3");
+}
+
 TEST_F(CompanyMenusTest, ASwitchWritesTheChosenRecordAndRunsMainAgain)
 {
     platform::sys::SetSingleInstanceSeam([] { return true; });
