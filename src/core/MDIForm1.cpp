@@ -1,9 +1,11 @@
 #include "core/MDIForm1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -140,6 +142,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     OpenMainWindow() = this;
     SetScreenArea(MdiClient);
+    QApplication::instance()->installEventFilter(this);
 }
 
 MDIForm1::~MDIForm1() = default;
@@ -347,6 +350,25 @@ void MDIForm1::layOutStatusBar()
     sta_Bar_Panel1->setWidthTwips(StatusPanel1Width(width() * kTwipsPerPixel, sta_Bar_Panel1->widthTwips()));
 }
 
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The menus' keys come before a text field's own use of the same keys
+    // (Ctrl+A, Ctrl+E, Ctrl+U select or edit text there): a field inside a
+    // screen that claimed them would keep Ctrl+E from opening the employees.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+            for (const QAction* action : menuBar()->findChildren<QAction*>())
+                if (action->isEnabled() && action->shortcut() == key) {
+                    event->ignore();
+                    return true;
+                }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -548,8 +570,13 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         } else if (CompanySwitchPending) {
             app.ExitConfirmed = false;
             CompanySwitchPending = false;
+            const int openCompany = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
             WriteCurrentCompany(chosenCompany_);
             handedOn = Main();
+            // A company that could not be opened is not kept as the one to
+            // open at the next start, which would fail the same way.
+            if (!handedOn)
+                WriteCurrentCompany(openCompany);
         }
     });
     Timer1->stop();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 
 #include "core/AppState.h"
@@ -24,7 +25,18 @@ namespace {
 // close has gone through.
 class ScreenSubWindow : public QMdiSubWindow {
 public:
-    ScreenSubWindow(int number, CloseRule rule) : number_(number), rule_(rule) { setAttribute(Qt::WA_DeleteOnClose); }
+    ScreenSubWindow(int number, CloseRule rule) : number_(number), rule_(rule)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // The frame's own Close answers Ctrl+F4 only: Ctrl+W belongs to the
+        // main window's Switch to Project, and a key claimed twice runs neither.
+        if (QMenu* menu = systemMenu())
+            for (QAction* action : menu->actions()) {
+                QList<QKeySequence> keys = action->shortcuts();
+                if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                    action->setShortcuts(keys);
+            }
+    }
 
     int number() const { return number_; }
 

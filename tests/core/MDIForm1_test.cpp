@@ -7,10 +7,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "core/Rights.h"
 #include "core/ScreenSwitcher.h"
 #include "core/StatusPanel.h"
+#include "core/frmAbout.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
@@ -394,6 +397,47 @@ TEST_F(MainWindowTest, SwitchToProjectWaitsForTheChoice)
     EXPECT_EQ(window->sta_Bar_Panel2->text(), "Current Project : Harbour - Survey");
 }
 
+TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
+{
+    App().Login.CurrentEmpId = 4;
+    window->mnu_SwitchToProject->setEnabled(true);
+    QApplication::setActiveWindow(window);
+    window->mnu_Customer_File->trigger();
+    QWidget* screen = ScreenWindow(16);
+    ASSERT_TRUE(screen);
+    screen->setFocus();
+    // The screen's frame must not claim Ctrl+W for itself.
+    QTest::keyClick(screen, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(App().ProjectChoicePending);
+    EXPECT_EQ(openScreens(), (std::vector<int>{16, 19}));
+    App().ProjectChoicePending = false;
+    CloseScreenWindow(19);
+    QTest::keyClick(ScreenWindow(16), Qt::Key_F9);
+    EXPECT_EQ(openScreens(), std::vector<int>{25});
+    // The frame still closes with Ctrl+F4.
+    QTest::keyClick(ScreenWindow(25), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(openScreens().empty());
+
+    // A text field in a screen does not take the menus' keys for its own editing.
+    RegisterScreenWindow(16, [] { return new QLineEdit(QStringLiteral("some text")); });
+    window->mnu_Customer_File->trigger();
+    auto* field = qobject_cast<QLineEdit*>(ScreenWindow(16));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QSignalSpy about(window->mnu_about, &QAction::triggered);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(about.count(), 1);
+    EXPECT_FALSE(field->hasSelectedText());
+    // Keys that are no menu's stay the field's.
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "ome text");
+    EXPECT_TRUE(messages.boxes().empty());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frmAbout*>(widget))
+            widget->close();
+}
+
 TEST_F(MainWindowTest, HelpOpensTheFileBesideTheDatabaseFolderWhenItExists)
 {
     App().DbFolder = programFolder() + QStringLiteral("/Database");
@@ -518,6 +562,20 @@ TEST_F(CompanyMenusTest, ASwitchThatIsDeclinedWritesNothingAndLeavesNoSwitchPend
     // A later Exit ends the program rather than switching.
     messages.expectYes();
     window->mnu_exit->trigger();
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(ReadHistoryText(kHistoryCurrentCompany), "3");
+}
+
+TEST_F(CompanyMenusTest, ASwitchToACompanyThatCannotBeOpenedKeepsTheOpenOneForTheNextStart)
+{
+    platform::sys::SetSingleInstanceSeam([] { return true; });
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("acme.db")));
+    messages.expectYes();
+    messages.expectOk();
+    openItem(1)->trigger();
+    ASSERT_EQ(messages.boxes().size(), 2u);
+    EXPECT_EQ(messages.texts().first(), "Do you want to exit?");
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_EQ(ReadHistoryText(kHistoryCurrentCompany), "3");
 }
