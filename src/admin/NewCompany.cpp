@@ -1,0 +1,290 @@
+#include "admin/NewCompany.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include "core/AppState.h"
+#include "core/InputRoutines.h"
+#include "core/RecordFiles.h"
+#include "platform/db/Db.h"
+#include "platform/sys/ProgramFolder.h"
+
+namespace admin {
+
+namespace {
+
+// One statement of the clearing, in its fixed order: an empty key runs
+// always, a key runs only when that list is to be emptied.
+struct ClearStep {
+    const char* sql;
+    const char* key;
+    int step;
+};
+
+constexpr ClearStep kClearSteps[] = {
+    {"delete from appointments", "", 1},
+    {"delete from attendance", "", 1},
+    {"delete from business_fields", "K04", 1},
+    {"delete from contact_persons", "", 1},
+    {"delete from customer_business_fields", "", 1},
+    {"delete from customer_reps", "", 1},
+    {"delete from customers", "", 1},
+    {"delete from departments", "K10", 1},
+    {"insert into departments(dept_id,dept_name) values(1,'Administration')", "K10", 1},
+    {"delete from designations", "K11", 1},
+    {"insert into designations(desig_id,desig_name) values(1,'Administrator')", "K11", 1},
+    {"delete from employees", "K12", 1},
+    {"insert into employees(emp_id,emp_title,emp_firstname,emp_lastname,emp_dept,emp_desig,emp_order) "
+     "values(1,0,'Administrator',' ',1,1,0)",
+     "K12", 0},
+    {"update rights set emp_id=1 where rights_id=1", "K12", 0},
+    {"delete from expense_category", "K13", 1},
+    {"delete from expense_forecast", "K14", 1},
+    {"delete from expense_forecast_report", "", 1},
+    {"delete from expenses", "", 1},
+    {"delete from forecast", "K17", 1},
+    {"delete from forecast_report", "", 1},
+    {"delete from forecast_screen", "", 1},
+    {"delete from inv_amounts", "", 1},
+    {"delete from inv_payments", "", 1},
+    {"delete from inv_services", "", 1},
+    {"delete from invoices", "", 1},
+    {"delete from numbering", "K27", 1},
+    {"delete from p_l_report", "", 1},
+    {"delete from project_employee", "", 1},
+    {"delete from project_log", "", 1},
+    {"delete from projects", "K33", 1},
+    {"delete from rights where rights_id>1", "", 1},
+    {"delete from service_category", "K35", 1},
+    {"delete from services", "K36", 1},
+    {"delete from setup", "", 1},
+    {"insert into setup(setup_id,setup_company) values(1,:company)", "", 1},
+    {"delete from suppliers", "K41", 1},
+    {"delete from tasks", "K42", 1},
+    {"delete from time_entry", "", 1},
+};
+
+const QString kNameRecorded = QStringLiteral("The file name already exists for other company.");
+const QString kBadFileName = QStringLiteral("The file name may hold only letters, digits, blanks, \"-\" and \"_\".");
+const QString kFileExists = QStringLiteral("A file of this name already exists in the chosen folder.");
+const QString kFolderNotRecordable =
+    QStringLiteral("The folder's path is too long or holds characters that cannot be recorded for a company.");
+
+// The record field keeps one Latin-1 byte per character and 255 of them; a
+// folder that does not come back unchanged would name another place.
+bool FolderRecordable(const QString& folder)
+{
+    return folder.size() <= 255 && core::DecodeText(core::EncodeText(folder, 255)) == folder &&
+           folder.trimmed() == folder;
+}
+
+// Copies the current company's database into the open temporary file.
+void CopyDatabase(const QString& source, QTemporaryFile& target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Could not read '%1': %2").arg(source, input.errorString()).toStdString());
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty()) {
+            if (input.error() != QFileDevice::NoError)
+                throw std::runtime_error(
+                    QStringLiteral("Could not read '%1': %2").arg(source, input.errorString()).toStdString());
+            break;
+        }
+        if (target.write(chunk) != chunk.size())
+            throw std::runtime_error(
+                QStringLiteral("Could not write '%1': %2").arg(target.fileName(), target.errorString()).toStdString());
+    }
+    if (!target.flush())
+        throw std::runtime_error(
+            QStringLiteral("Could not write '%1': %2").arg(target.fileName(), target.errorString()).toStdString());
+    // The new file is shared like the current one (a temporary file starts private).
+    target.setPermissions(input.permissions());
+}
+
+// Empties and seeds the copy inside one transaction. The connection's handle
+// stays in here, so the caller can remove the connection cleanly.
+void ClearCopy(const QString& path, const QString& connectionName, const QString& companyName,
+               const QSet<QString>& clearedModules, int& value, const std::function<void(int)>& progress)
+{
+    QSqlDatabase db = platform::db::OpenDatabase(path, connectionName);
+    platform::db::Transaction transaction(db);
+    value = 0;
+    progress(value);
+    ClearNewCompanyDatabase(connectionName, companyName, clearedModules, [&](int step) {
+        value += step;
+        progress(value);
+    });
+    transaction.commit();
+    progress(++value);
+}
+
+// Restores company.inf to the size it had before the new record was written.
+void RestoreCompanyFile(qint64 oldSize)
+{
+    const QString path = core::CompanyFilePath();
+    if (oldSize < 0)
+        QFile::remove(path);
+    else
+        QFile::resize(path, oldSize);
+}
+
+} // namespace
+
+const std::vector<ClearableModule>& ClearableModules()
+{
+    static const std::vector<ClearableModule> modules = {
+        {QStringLiteral("K35"), QStringLiteral("Services/Products Category")},
+        {QStringLiteral("K36"), QStringLiteral("Services/Products")},
+        {QStringLiteral("K12"), QStringLiteral("Employees")},
+        {QStringLiteral("K13"), QStringLiteral("Expenses Category")},
+        {QStringLiteral("K04"), QStringLiteral("Business Field")},
+        {QStringLiteral("K10"), QStringLiteral("Departments")},
+        {QStringLiteral("K11"), QStringLiteral("Designations")},
+        {QStringLiteral("K41"), QStringLiteral("Suppliers")},
+        {QStringLiteral("K33"), QStringLiteral("Projects")},
+        {QStringLiteral("K42"), QStringLiteral("Tasks")},
+        {QStringLiteral("K27"), QStringLiteral("Numbering")},
+        {QStringLiteral("K17"), QStringLiteral("Sales Forecast")},
+        {QStringLiteral("K14"), QStringLiteral("Expenses Forecast")},
+    };
+    return modules;
+}
+
+QString NewCompanyFolder(bool serverFolder)
+{
+    if (!serverFolder)
+        return platform::sys::ProgramFolder() + QStringLiteral("/Database/");
+    const QString folder = core::App().DbFolder;
+    if (folder.isEmpty())
+        throw std::runtime_error("The current company's database folder is not known.");
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool ValidNewCompanyFileName(const QString& trimmedName)
+{
+    if (trimmedName.isEmpty())
+        return false;
+    for (const QChar c : trimmedName) {
+        // Record files keep one Latin-1 byte per character.
+        const bool allowed = (c.unicode() <= 0xFF && (c.isLetter() || c.isDigit())) || c == QLatin1Char(' ') ||
+                             c == QLatin1Char('-') || c == QLatin1Char('_');
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+bool NewCompanyFileRecorded(const QString& folder, const QString& trimmedName, int count)
+{
+    // Records past the end of the file read blank and can never match.
+    const int last = std::min(count, core::CompanyFileRecordCount());
+    const QString wanted = folder + trimmedName;
+    for (int record = 1; record <= last; ++record) {
+        const core::CompanyRecord company = core::ReadCompanyRecord(record);
+        if (company.Folder.trimmed() + company.FileName.trimmed() == wanted)
+            return true;
+    }
+    return false;
+}
+
+int RecordedCompanyCount()
+{
+    const double count = core::ReadHistoryNumber(core::kHistoryCompanyCount);
+    if (!(count > 0))
+        return 0;
+    if (count >= std::numeric_limits<int>::max())
+        throw core::RecordFileError(QStringLiteral("Overflow"));
+    return static_cast<int>(std::floor(count));
+}
+
+void ClearNewCompanyDatabase(const QString& connectionName, const QString& companyName,
+                             const QSet<QString>& clearedModules, const std::function<void(int)>& advance)
+{
+    const QSqlDatabase db = platform::db::Connection(connectionName);
+    const QString storedName = core::ProperCase(companyName);
+    for (const ClearStep& step : kClearSteps) {
+        const QString key = QString::fromLatin1(step.key);
+        if (!key.isEmpty() && !clearedModules.contains(key))
+            continue;
+        const QString sql = QString::fromLatin1(step.sql);
+        if (sql.contains(QLatin1String(":company")))
+            platform::db::Execute(db, sql, {{QStringLiteral(":company"), storedName}});
+        else
+            platform::db::Execute(db, sql);
+        advance(step.step);
+    }
+}
+
+NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startProgress,
+                                  const std::function<void(int)>& progress)
+{
+    const QString folder = NewCompanyFolder(request.serverFolder);
+    const QString fileName = request.fileName.trimmed();
+    const int count = RecordedCompanyCount();
+
+    if (!ValidNewCompanyFileName(fileName))
+        return {false, kBadFileName};
+    if (NewCompanyFileRecorded(folder, fileName, count))
+        return {false, kNameRecorded};
+    if (!FolderRecordable(folder))
+        return {false, kFolderNotRecordable};
+    const QString target = folder + fileName + QStringLiteral(".db");
+    if (QFileInfo::exists(target))
+        return {false, kFileExists};
+
+    int value = startProgress + 1;
+    progress(value);
+
+    // The copy is built under a temporary name beside the target and takes
+    // the target's name only once it is complete; on any failure it goes.
+    QTemporaryFile copy(folder + QStringLiteral(".") + fileName + QStringLiteral("-XXXXXX.tmp"));
+    if (!copy.open())
+        throw std::runtime_error(
+            QStringLiteral("Could not create a file in '%1': %2").arg(folder, copy.errorString()).toStdString());
+    CopyDatabase(core::App().DatabasePath(), copy);
+
+    const QString connectionName = QStringLiteral("NewCompany-") + QUuid::createUuid().toString();
+    try {
+        ClearCopy(copy.fileName(), connectionName, request.companyName, request.clearedModules, value, progress);
+        platform::db::CloseDatabase(connectionName);
+    } catch (...) {
+        platform::db::CloseDatabase(connectionName);
+        throw;
+    }
+
+    // The rename never replaces a file that appeared meanwhile.
+    if (!copy.rename(target))
+        throw std::runtime_error(
+            QStringLiteral("Could not create '%1': %2").arg(target, copy.errorString()).toStdString());
+    copy.setAutoRemove(false);
+
+    const QFileInfo companyFile(core::CompanyFilePath());
+    const qint64 oldSize = companyFile.exists() ? companyFile.size() : -1;
+    try {
+        core::CompanyRecord company;
+        company.Name = core::ProperCase(request.companyName);
+        company.Folder = folder;
+        company.FileName = fileName;
+        company.Status = 1;
+        core::WriteCompanyRecord(count + 1, company);
+        core::WriteHistoryNumber(core::kHistoryCompanyCount, count + 1);
+    } catch (...) {
+        // Without its record the company was never made: its file goes too.
+        QFile::remove(target);
+        RestoreCompanyFile(oldSize);
+        throw;
+    }
+    progress(++value);
+    return {true, QString()};
+}
+
+} // namespace admin

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "admin/AdminScreens.h"
+#include "admin/frm_CreateCompany.h"
+#include "core/AppState.h"
+#include "core/MenuWindows.h"
+#include "core/RecordFiles.h"
+#include "platform/db/Db.h"
+#include "platform/ui/ListView.h"
+#include "support/CompanyFixture.h"
+
+using namespace admin;
+
+namespace {
+
+struct TableKey {
+    const char* table;
+    const char* idColumn;
+};
+
+// Emptied in every new company.
+constexpr TableKey kDayToDay[] = {
+    {"appointments", "app_id"},
+    {"attendance", "attendance_id"},
+    {"contact_persons", "contact_id"},
+    {"customer_business_fields", "customer_business_fields_id"},
+    {"customer_reps", "customer_rep_id"},
+    {"customers", "customer_id"},
+    {"expense_forecast_report", "service_id"},
+    {"expenses", "exp_id"},
+    {"forecast_report", "service_id"},
+    {"forecast_screen", "sl_no"},
+    {"inv_amounts", "inv_id"},
+    {"inv_payments", "inv_pay_id"},
+    {"inv_services", "inv_services_id"},
+    {"invoices", "inv_id"},
+    {"p_l_report", "sl_no"},
+    {"project_employee", "project_employee_id"},
+    {"project_log", "project_log_id"},
+    {"time_entry", "time_entry_id"},
+};
+
+// Emptied when ticked; departments, designations and employees get their seed row.
+constexpr TableKey kMasterLists[] = {
+    {"service_category", "srv_cat_id"},
+    {"services", "service_id"},
+    {"employees", "emp_id"},
+    {"expense_category", "exp_cat_id"},
+    {"business_fields", "business_field_id"},
+    {"departments", "dept_id"},
+    {"designations", "desig_id"},
+    {"suppliers", "supplier_id"},
+    {"projects", "project_id"},
+    {"tasks", "task_id"},
+    {"numbering", "numbering_id"},
+    {"forecast", "forecast_id"},
+    {"expense_forecast", "forecast_id"},
+};
+
+// Kept as in the current company.
+constexpr const char* kKeptTables[] = {"settings", "timings",   "attendance_status", "payment_status", "payment_modes",
+                                       "titles",   "locations", "currencies",        "modules"};
+
+// Queries on a company file other than the shared connection's.
+class OtherCompany {
+public:
+    explicit OtherCompany(const QString& path) { platform::db::OpenDatabase(path, kName); }
+    ~OtherCompany() { platform::db::CloseDatabase(kName); }
+    QVariant scalar(const QString& sql) const { return platform::db::Scalar(platform::db::Connection(kName), sql); }
+    int count(const QString& table) const { return scalar("select count(*) from " + table).toInt(); }
+
+private:
+    static constexpr const char* kName = "OtherCompany";
+};
+
+class CreateCompanyDialog : public testsupport::CompanyFixture {
+protected:
+    // A row of every day-to-day table and a second row of every master list.
+    void fillCompany()
+    {
+        for (const TableKey& entry : kDayToDay)
+            exec(QStringLiteral("insert into %1 (%2) values (7)").arg(entry.table, entry.idColumn));
+        for (const TableKey& entry : kMasterLists)
+            exec(QStringLiteral("insert into %1 (%2) values (7)").arg(entry.table, entry.idColumn));
+        exec("insert into rights (rights_id, emp_id, emp_login) values (2, 7, 'Clerk')");
+    }
+
+    void type(frm_CreateCompany& window, const QString& name, const QString& fileName)
+    {
+        window.txt_CustomerName->clear();
+        window.txt_FileName->clear();
+        QTest::keyClicks(window.txt_CustomerName, name);
+        QTest::keyClicks(window.txt_FileName, fileName);
+    }
+
+    static void tickAll(frm_CreateCompany& window, bool ticked)
+    {
+        for (int index = 0; index < window.lvw_Tables->count(); ++index)
+            window.lvw_Tables->item(index)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    }
+
+    QString localFolder() const { return programFolder() + "/Database/"; }
+    static double companyCount() { return core::ReadHistoryNumber(core::kHistoryCompanyCount); }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(CreateCompanyDialog, OpensEmptyWithEveryListTicked)
+{
+    frm_CreateCompany window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Create Company");
+    EXPECT_EQ(window.Frame1->title(), "In");
+    EXPECT_TRUE(window.Option1->isChecked());
+    EXPECT_FALSE(window.opt_Server->isChecked());
+    EXPECT_FALSE(window.cmd_Save->isEnabled());
+    EXPECT_EQ(window.prg->maximum(), 40);
+    EXPECT_EQ(window.prg->value(), 0);
+    const QStringList keys = {"K35", "K36", "K12", "K13", "K04", "K10", "K11",
+                              "K41", "K33", "K42", "K27", "K17", "K14"};
+    ASSERT_EQ(window.lvw_Tables->count(), keys.size());
+    for (int index = 0; index < keys.size(); ++index) {
+        const platform::ui::ListItem* item = window.lvw_Tables->item(index);
+        EXPECT_EQ(platform::ui::ListView::key(item), keys.at(index));
+        EXPECT_TRUE(platform::ui::ListView::isChecked(item));
+    }
+    EXPECT_EQ(window.lvw_Tables->item(0)->text(0), "Services/Products Category");
+    EXPECT_EQ(window.lvw_Tables->item(12)->text(0), "Expenses Forecast");
+}
+
+TEST_F(CreateCompanyDialog, SaveFollowsBothBoxes)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"", "", false},       {"Acme", "", false},    {"", "acme", false},  {"   ", "acme", false},
+        {"Acme", "  ", false}, {"Acme", "acme", true}, {" A ", " a ", true},
+    };
+    frm_CreateCompany window;
+    window.show();
+    for (const Case& c : cases) {
+        type(window, c.name, c.fileName);
+        EXPECT_EQ(window.cmd_Save->isEnabled(), c.enabled) << c.name << "|" << c.fileName;
+    }
+}
+
+TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
+{
+    fillCompany();
+    frm_CreateCompany window;
+    window.show();
+
+    // Every list ticked, in the program's Database folder.
+    type(window, "acme  trading", "  Acme Books ");
+    ASSERT_TRUE(window.cmd_Save->isEnabled());
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"The new company has been created. You can access it from System Task->Company->Open"});
+    EXPECT_TRUE(window.txt_CustomerName->text().isEmpty());
+    EXPECT_TRUE(window.txt_FileName->text().isEmpty());
+    EXPECT_FALSE(window.cmd_Save->isEnabled());
+    EXPECT_EQ(window.prg->value(), 38);
+
+    const QString first = localFolder() + "Acme Books.db";
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(filesIn(localFolder()), (QStringList{"Acme Books.db", "company.db"})) << "no work file is left";
+    {
+        OtherCompany made(first);
+        for (const TableKey& entry : kDayToDay)
+            EXPECT_EQ(made.count(entry.table), 0) << entry.table;
+        for (const TableKey& entry : kMasterLists) {
+            const QString table = entry.table;
+            const bool seeded = table == "departments" || table == "designations" || table == "employees";
+            EXPECT_EQ(made.count(table), seeded ? 1 : 0) << entry.table;
+        }
+        for (const char* table : kKeptTables)
+            EXPECT_EQ(made.count(table), count(table)) << table;
+        EXPECT_EQ(made.scalar("select dept_name from departments where dept_id=1").toString(), "Administration");
+        EXPECT_EQ(made.scalar("select desig_name from designations where desig_id=1").toString(), "Administrator");
+        EXPECT_EQ(made.scalar("select emp_title||'|'||emp_firstname||'|'||emp_lastname||'|'||emp_dept||'|'||"
+                              "emp_desig||'|'||emp_order from employees where emp_id=1")
+                      .toString(),
+                  "0|Administrator| |1|1|0");
+        EXPECT_EQ(made.count("rights"), 1);
+        EXPECT_EQ(made.scalar("select emp_id||'|'||emp_login from rights where rights_id=1").toString(), "1|Admin");
+        EXPECT_EQ(made.scalar("select emp_password from rights").toString(),
+                  scalar("select emp_password from rights where rights_id=1").toString());
+        EXPECT_EQ(made.count("setup"), 1);
+        EXPECT_EQ(
+            made.scalar("select setup_id||'|'||setup_company||'|'||ifnull(setup_phone,'null') from setup").toString(),
+            "1|Acme Trading|null");
+    }
+    EXPECT_EQ(count("customers"), 1) << "the current company is untouched";
+    EXPECT_EQ(count("rights"), 2);
+    EXPECT_EQ(companyCount(), 1.0);
+    EXPECT_EQ(core::ReadCompanyRecord(1), (core::CompanyRecord{"Acme Trading", localFolder(), "Acme Books", 1}));
+
+    // Nothing ticked, in the current company's own (server) folder; the bar
+    // goes on from its last value before the copy and restarts at the clearing.
+    QTemporaryDir server;
+    ASSERT_TRUE(QFile::copy(databasePath(), server.path() + "/company.db"));
+    core::App().DbFolder = server.path();
+    QList<int> bar;
+    QObject::connect(window.prg, &QProgressBar::valueChanged, [&](int value) { bar << value; });
+    tickAll(window, false);
+    QTest::mouseClick(window.opt_Server, Qt::LeftButton);
+    type(window, "second co", "second");
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.boxes().size(), 2u);
+    ASSERT_GE(bar.size(), 3);
+    EXPECT_EQ(bar.at(0), 39);
+    EXPECT_EQ(bar.at(1), 0);
+    EXPECT_EQ(bar.last(), 23);
+
+    const QString second = server.path() + "/second.db";
+    ASSERT_TRUE(QFile::exists(second));
+    {
+        OtherCompany made(second);
+        for (const TableKey& entry : kDayToDay)
+            EXPECT_EQ(made.count(entry.table), 0) << entry.table;
+        for (const TableKey& entry : kMasterLists)
+            EXPECT_EQ(made.count(entry.table), count(entry.table)) << entry.table;
+        EXPECT_EQ(made.count("rights"), 1);
+        EXPECT_EQ(made.scalar("select emp_id from rights where rights_id=1").toInt(), 0);
+        EXPECT_EQ(made.scalar("select setup_company from setup").toString(), "Second Co");
+    }
+    EXPECT_EQ(companyCount(), 2.0);
+    EXPECT_EQ(core::ReadCompanyRecord(2), (core::CompanyRecord{"Second Co", server.path() + "/", "second", 1}));
+    EXPECT_EQ(core::ReadCompanyRecord(1).FileName, "Acme Books");
+}
+
+TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
+{
+    // A removed company in this folder, a listed one elsewhere, and the
+    // sample company's own file, which no record names.
+    core::WriteCompanyRecord(1, {"Gone", localFolder(), "Gone", 2});
+    core::WriteCompanyRecord(2, {"Other", "/elsewhere/", "Other", 1});
+    core::WriteHistoryNumber(core::kHistoryCompanyCount, 2);
+
+    const QString recorded = "The file name already exists for other company.";
+    const QString unfit = "The file name may hold only letters, digits, blanks, \"-\" and \"_\".";
+    const QString onDisk = "A file of this name already exists in the chosen folder.";
+    struct Case {
+        const char* fileName;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Gone", recorded}, {" Gone  ", recorded}, {"company", onDisk}, {"a/b", unfit},
+        {"../x", unfit},    {"acme.db", unfit},    {"acme's", unfit},   {"a*", unfit},
+    };
+    frm_CreateCompany window;
+    window.show();
+    window.activateWindow();
+    for (const Case& c : cases) {
+        messages.clear();
+        window.prg->setValue(5);
+        type(window, "Acme", c.fileName);
+        messages.expectOk();
+        QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.fileName;
+        EXPECT_EQ(window.prg->value(), 0) << c.fileName;
+        EXPECT_EQ(window.focusWidget(), window.txt_FileName) << c.fileName;
+        EXPECT_EQ(window.txt_FileName->text(), c.fileName);
+        EXPECT_EQ(window.txt_CustomerName->text(), "Acme");
+    }
+    EXPECT_EQ(filesIn(localFolder()), QStringList{"company.db"});
+    EXPECT_EQ(companyCount(), 2.0);
+    EXPECT_EQ(core::CompanyFileRecordCount(), 2);
+
+    // The same name in another folder, or in another letter case, is free.
+    for (const char* fileName : {"Other", "gone", "new-co_2 x"}) {
+        messages.clear();
+        type(window, "Acme", fileName);
+        messages.expectOk();
+        QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(QFile::exists(localFolder() + fileName + ".db")) << fileName;
+    }
+    EXPECT_EQ(companyCount(), 5.0);
+    EXPECT_EQ(core::ReadCompanyRecord(5).FileName, "new-co_2 x");
+}
+
+TEST_F(CreateCompanyDialog, FailureMidwayLeavesNoFileAndNoRecord)
+{
+    // A statement in the middle of the clearing fails.
+    exec("drop table suppliers");
+    frm_CreateCompany window;
+    window.show();
+    type(window, "Acme", "acme");
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("no such table: suppliers")) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
+    EXPECT_EQ(filesIn(localFolder()), QStringList{"company.db"});
+    EXPECT_EQ(companyCount(), 0.0);
+    EXPECT_FALSE(core::CompanyFileExists());
+    EXPECT_EQ(window.txt_FileName->text(), "acme");
+    EXPECT_EQ(window.txt_CustomerName->text(), "Acme");
+    EXPECT_TRUE(window.cmd_Save->isEnabled());
+}
+
+TEST_F(CreateCompanyDialog, FailureToRecordTheCompanyTakesItsFileAway)
+{
+    // company.inf cannot be written: the finished copy must not stay behind.
+    ASSERT_TRUE(QDir(programFolder()).mkdir("company.inf"));
+    frm_CreateCompany window;
+    window.show();
+    type(window, "Acme", "acme");
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_NE(messages.last().text,
+              "The new company has been created. You can access it from System Task->Company->Open");
+    EXPECT_EQ(filesIn(localFolder()), QStringList{"company.db"});
+    EXPECT_EQ(companyCount(), 0.0);
+}
+
+TEST_F(CreateCompanyDialog, OpensModallyFromTheCompanyMenu)
+{
+    RegisterScreens();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<frm_CreateCompany*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        seen = window->isModal() && window->isVisible();
+        window->txt_CustomerName->setText("Acme");
+        window->txt_FileName->setText("acme");
+        messages.expectOk();
+        window->cmd_Save->click();
+        window->close();
+    });
+    EXPECT_TRUE(core::ShowMenuWindow(core::MenuWindow::CreateCompany));
+    core::UnregisterMenuWindow(core::MenuWindow::CreateCompany);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(QFile::exists(localFolder() + "acme.db"));
+    EXPECT_EQ(companyCount(), 1.0);
+}
+
+} // namespace
