@@ -129,6 +129,8 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
 void frm_CreateCompany::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The one column spans the list (the dialog's size is fixed).
+    lvw_Tables->setColumnWidth(0, lvw_Tables->viewport()->width());
     platform::ui::TrapErrors([this] { core::PlaceForm(this, true, nullptr, true); });
 }
 
