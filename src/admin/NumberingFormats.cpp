@@ -1,0 +1,102 @@
+#include "admin/NumberingFormats.h"
+
+#include <cmath>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+
+namespace admin {
+
+using platform::db::Statement;
+
+namespace {
+
+QString TodayText()
+{
+    return platform::db::DateText(platform::sys::Today());
+}
+
+qint64 Whole(double value)
+{
+    return qint64(platform::db::RoundHalfAway(value, 0));
+}
+
+void BindEntry(Statement& statement, const NumberingEntry& entry)
+{
+    statement.bind({{QStringLiteral(":name"), entry.name.trimmed()},
+                    {QStringLiteral(":prefix"), entry.prefix.trimmed()},
+                    {QStringLiteral(":start"), Whole(entry.start)},
+                    {QStringLiteral(":size"), Whole(entry.size)},
+                    {QStringLiteral(":suffix"), entry.suffix.trimmed()},
+                    {QStringLiteral(":today"), TodayText()}});
+}
+
+} // namespace
+
+bool NumberingNameTaken(const QString& name, int exceptId)
+{
+    // Compared here rather than in SQL, so that letter case is ignored beyond
+    // the ASCII letters too.
+    const QString wanted = name.trimmed();
+    Statement statement(core::DbConnection(),
+                        QStringLiteral("select numbering_id,numbering_name from numbering where numbering_id<>:id"));
+    statement.bind(QStringLiteral(":id"), exceptId).exec();
+    while (statement.next()) {
+        if (statement.value(1).toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int AddNumberingFormat(const NumberingEntry& entry)
+{
+    platform::db::Transaction transaction(core::DbConnection());
+    const int id = core::NextId(QStringLiteral("numbering"), QStringLiteral("numbering_id"));
+    if (id == 0)
+        return 0;
+    Statement statement(core::DbConnection(),
+                        QStringLiteral("insert into numbering(numbering_id,numbering_name,numbering_prefix,"
+                                       "numbering_start,numbering_size,numbering_suffix,date_created,date_modified) "
+                                       "values(:id,:name,:prefix,:start,:size,:suffix,:created,:today)"));
+    statement.bind(QStringLiteral(":id"), id);
+    statement.bind(QStringLiteral(":created"), TodayText());
+    BindEntry(statement, entry);
+    statement.exec();
+    transaction.commit();
+    return id;
+}
+
+void ChangeNumberingFormat(int id, const NumberingEntry& entry)
+{
+    Statement statement(core::DbConnection(),
+                        QStringLiteral("update numbering set numbering_name=:name,numbering_prefix=:prefix,"
+                                       "numbering_start=:start,numbering_size=:size,numbering_suffix=:suffix,"
+                                       "date_modified=:today where numbering_id=:id"));
+    statement.bind(QStringLiteral(":id"), id);
+    BindEntry(statement, entry);
+    statement.exec();
+}
+
+bool NumberingFormatInUse(int id)
+{
+    Statement statement(core::DbConnection(),
+                        QStringLiteral("select setting_value from settings where setting_id in (11,12,13,14)"));
+    statement.exec();
+    while (statement.next()) {
+        if (core::LeadingNumber(statement.value(0).toString()) == id)
+            return true;
+    }
+    return false;
+}
+
+void DeleteNumberingFormat(int id)
+{
+    platform::db::Execute(core::DbConnection(), QStringLiteral("delete from numbering where numbering_id=:id"),
+                          {{QStringLiteral(":id"), id}});
+}
+
+} // namespace admin

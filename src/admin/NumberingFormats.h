@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The document-number formats of the `numbering` table as the numbering
+// formats window keeps them. Every function works on the shared connection
+// and throws platform::db::DbError when a statement fails.
+namespace admin {
+
+// A format as typed: the texts are stored without surrounding blanks, start
+// and size as whole numbers.
+struct NumberingEntry {
+    QString name;
+    QString prefix;
+    double start = 0;
+    double size = 0;
+    QString suffix;
+};
+
+// Whether a format other than exceptId already has the name, compared
+// without surrounding blanks and without regard to letter case.
+bool NumberingNameTaken(const QString& name, int exceptId = 0);
+
+// Adds a format under a new key and returns the key; 0 when no key could be
+// drawn (that failure has been shown already).
+int AddNumberingFormat(const NumberingEntry& entry);
+
+void ChangeNumberingFormat(int id, const NumberingEntry& entry);
+
+// Whether settings 11 to 14 (customer files, invoices, quotations, receipts)
+// number with the format.
+bool NumberingFormatInUse(int id);
+
+void DeleteNumberingFormat(int id);
+
+} // namespace admin
