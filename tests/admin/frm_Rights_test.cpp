@@ -18,6 +18,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 
 using namespace admin;
 using platform::ui::ListItem;
@@ -57,32 +58,14 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        addEmployee(2, "Ann", "Baker");
-        addEmployee(3, "Carl", "Dunn");
-        addEmployee(4, "Eve", "Fox");
-        addLogin(5, 3, "Carl", "carlpw", Rights({8, 14}), 10);
-        addLogin(6, 4, "Eve", "evepw", Rights({4, 14, 15, 16}), 25);
+        testsupport::AddEmployee(2, "Ann", "Baker");
+        testsupport::AddEmployee(3, "Carl", "Dunn");
+        testsupport::AddEmployee(4, "Eve", "Fox");
+        testsupport::AddLogin(5, 3, "Carl", "carlpw", Rights({8, 14}), 10);
+        testsupport::AddLogin(6, 4, "Eve", "evepw", Rights({4, 14, 15, 16}), 25);
         logInAs(1, 0); // the sample company's administrator belongs to no employee
     }
 
-    void addEmployee(int id, const QString& first, const QString& last)
-    {
-        exec("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order) "
-             "values (:id, 0, :first, :last, 1, 1, 0)",
-             {{":id", id}, {":first", first}, {":last", last}});
-    }
-    void addLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
-                  double discount)
-    {
-        exec("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, emp_status) "
-             "values (:id, :emp, :login, :password, :rights, :discount, 1)",
-             {{":id", rightsId},
-              {":emp", empId},
-              {":login", login},
-              {":password", core::HashPassword(password)},
-              {":rights", core::ScrambleText(rights)},
-              {":discount", discount}});
-    }
     static void logInAs(int rightsId, int empId)
     {
         core::App().Login.CurrentRightsId = rightsId;
@@ -399,7 +382,7 @@ TEST_F(RightsWindow, AGapInTheModulesRefusesTheSave)
 TEST_F(RightsWindow, ManyEmployeesNarrowTheLoginColumn)
 {
     for (int id = 10; id < 27; ++id)
-        addEmployee(id, QStringLiteral("Extra%1").arg(id), "Person");
+        testsupport::AddEmployee(id, QStringLiteral("Extra%1").arg(id), "Person");
     auto window = open();
     EXPECT_EQ(window->lvw_Employees->count(), 21);
     EXPECT_EQ(window->lvw_Employees->columnWidthTwips(1), 1500);
