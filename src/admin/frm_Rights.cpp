@@ -246,7 +246,7 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     if (administrator())
         cmb_LoginId->addItem(kAdminLogin);
     else
-        txt_DiscountAllowed->setReadOnly(true);
+        txt_DiscountAllowed->setEnabled(false);
     cmb_LoginId->setCurrentIndex(-1);
     ResetRightsForm();
 }

@@ -432,7 +432,7 @@ TEST_F(RightsWindowForAnEmployee, OwnLoginNameAndPasswordOnly)
     EXPECT_TRUE(messages.boxes().empty());
     EXPECT_EQ(window->cmb_LoginId->currentText(), "Carl");
     EXPECT_EQ(treeChecks(window.get()), Rights({8, 14})); // shown, not changeable
-    EXPECT_TRUE(window->txt_DiscountAllowed->isReadOnly());
+    EXPECT_FALSE(window->txt_DiscountAllowed->isEnabled());
     EXPECT_TRUE(window->cmd_Edit->isEnabled());
     EXPECT_FALSE(window->cmd_Delete->isEnabled());
 
