@@ -266,6 +266,11 @@ void frm_Rights::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        // The frame's border cannot be dragged to another size either.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->adjustSize();
+            frame->setFixedSize(frame->size());
+        }
         core::PlaceForm(this, false, nullptr, true);
     }
 }
