@@ -251,6 +251,7 @@ TEST_F(RightsWindow, AnEmployeeTakesTheAdministratorsRow)
 {
     ASSERT_EQ(core::ReadHistoryLeadingNumber(core::kHistoryAdminSaved), 0);
     const QString adminRights = rightsColumn(1, "emp_rights").toString();
+    logInAs(1, 3); // the administrator saves the row of the employee he is
     auto window = open();
     clickCheckBox(window.get(), 3);
     window->cmb_LoginId->setCurrentIndex(0); // picks "Admin"
@@ -270,6 +271,7 @@ TEST_F(RightsWindow, AnEmployeeTakesTheAdministratorsRow)
     EXPECT_DOUBLE_EQ(rightsColumn(1, "emp_discount").toDouble(), 50);
     EXPECT_EQ(rightsColumn(1, "emp_rights").toString(), adminRights);
     EXPECT_EQ(core::ReadHistoryText(core::kHistoryAdminSaved), "1");
+    EXPECT_DOUBLE_EQ(core::App().Login.CurrentDiscountLimit, 50);
     EXPECT_EQ(ListView::subItem(row(window.get(), 3), 3), "1");
 
     // Now that Carl holds it, nobody else may take it.
