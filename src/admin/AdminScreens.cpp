@@ -1,6 +1,7 @@
 #include "admin/AdminScreens.h"
 
 #include "admin/frm_CreateCompany.h"
+#include "admin/frm_Rights.h"
 #include "core/MenuWindows.h"
 #include "core/ScreenSwitcher.h"
 
@@ -8,7 +9,7 @@ namespace admin {
 
 void RegisterScreens()
 {
-    // Each window of this subsystem adds its registration here.
+    core::RegisterScreenWindow(14, [] { return new frm_Rights; });
     core::RegisterMenuWindow(core::MenuWindow::CreateCompany, ShowCreateCompanyDialog);
 }
 

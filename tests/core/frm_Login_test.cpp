@@ -10,13 +10,12 @@
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
 #include "core/Login.h"
-#include "core/PasswordHash.h"
 #include "core/RecordFiles.h"
-#include "core/Scrambler.h"
 #include "core/frm_Login.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 
 using namespace core;
 
@@ -31,25 +30,6 @@ protected:
     {
         SetMainWindowOpener({});
         CompanyFixture::TearDown();
-    }
-
-    void addEmployee(int id, const QVariant& first, const QVariant& last)
-    {
-        exec("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order) "
-             "values (:id, 0, :first, :last, 1, 1, 0)",
-             {{":id", id}, {":first", first}, {":last", last}});
-    }
-    void addLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
-                  double discount)
-    {
-        exec("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, emp_status) "
-             "values (:id, :emp, :login, :password, :rights, :discount, 1)",
-             {{":id", rightsId},
-              {":emp", empId},
-              {":login", login},
-              {":password", HashPassword(password)},
-              {":rights", ScrambleText(rights)},
-              {":discount", discount}});
     }
 
     frm_Login* open()
@@ -92,8 +72,8 @@ TEST_F(LoginWindow, LooksLikeTheProgramAndPrefillsTheAdministrator)
 
 TEST_F(LoginWindow, NameInAnotherCaseLogsInPasswordInAnotherCaseFails)
 {
-    addEmployee(2, "Jane", "Doe");
-    addLogin(2, 2, "Jane", "Secret", "10110", 15);
+    testsupport::AddEmployee(2, "Jane", "Doe");
+    testsupport::AddLogin(2, 2, "Jane", "Secret", "10110", 15);
     frm_Login* window = open();
 
     messages.expectOk();
@@ -156,8 +136,8 @@ TEST_F(LoginWindow, TheAdministratorWithoutEmployeeANullLastNameAndAnEmptySetup)
     EXPECT_EQ(App().Login.CurrentLogin, "Admin");
     EXPECT_EQ(App().Login.CurrentRights, QString(ModuleCount(platform::db::kDbConnectionName), '1'));
 
-    addEmployee(3, "Cher", QVariant());
-    addLogin(3, 3, "Cher", "pw", "1", 0);
+    testsupport::AddEmployee(3, "Cher", QVariant());
+    testsupport::AddLogin(3, 3, "Cher", "pw", "1", 0);
     exec("delete from setup");
     window = open();
     logIn(window, "cher", "pw");

@@ -1,0 +1,290 @@
+#include "admin/Logins.h"
+
+#include <stdexcept>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/PasswordHash.h"
+#include "core/RecordFiles.h"
+#include "core/Scrambler.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/TreeView.h"
+
+namespace admin {
+
+using platform::db::Statement;
+using platform::ui::TreeNode;
+using platform::ui::TreeView;
+
+namespace {
+
+constexpr int kAdminRightsId = 1;
+
+bool IsAdministrator()
+{
+    return core::App().Login.CurrentRightsId == kAdminRightsId;
+}
+
+QString NumberText(const QVariant& value)
+{
+    return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
+}
+
+QString TodayText()
+{
+    return platform::db::DateText(platform::sys::Today());
+}
+
+// Another row than the ones this save replaces already uses the login name.
+// The employee's own ordinary row is replaced; row 1 is not (it keeps "Admin"
+// when its employee gets an ordinary login), so "admin" can never be stored twice.
+bool LoginNameTaken(const QString& login, int empId)
+{
+    return platform::db::Scalar(QStringLiteral("select rights_id from rights "
+                                               "where upper(trim(emp_login))=upper(:login) "
+                                               "and not (emp_id=:emp_id and rights_id>1) limit 1"),
+                                {{QStringLiteral(":login"), login}, {QStringLiteral(":emp_id"), empId}})
+        .isValid();
+}
+
+// The listed employee, other than empId, who holds the administrator's row.
+std::optional<QString> OtherAdminHolder(int empId)
+{
+    Statement holder(QStringLiteral("select e.emp_firstname || ' ' || e.emp_lastname as emp_name "
+                                    "from rights r join employees e on e.emp_id=r.emp_id "
+                                    "where r.rights_id=1 and r.emp_id<>:emp_id"));
+    holder.bind(QStringLiteral(":emp_id"), empId).exec();
+    if (!holder.next())
+        return std::nullopt;
+    return holder.value(QStringLiteral("emp_name")).toString();
+}
+
+QString StoredPasswordHash(int rightsId)
+{
+    return platform::db::Scalar(QStringLiteral("select emp_password from rights where rights_id=:rights_id"),
+                                {{QStringLiteral(":rights_id"), rightsId}})
+        .toString();
+}
+
+QString ScrambledRights(const QString& rights)
+{
+    const QString scrambled = core::ScrambleText(rights);
+    if (scrambled.isEmpty())
+        throw std::runtime_error("The rights could not be stored.");
+    return scrambled;
+}
+
+} // namespace
+
+std::vector<EmployeeLogin> ReadEmployeeLogins()
+{
+    Statement list(QStringLiteral("select a.emp_id, emp_firstname || ' ' || emp_lastname as emp_name, rights_id, "
+                                  "emp_login, emp_discount "
+                                  "from employees a left join rights b on a.emp_id=b.emp_id "
+                                  "order by emp_firstname, emp_lastname"));
+    list.exec();
+    std::vector<EmployeeLogin> rows;
+    while (list.next()) {
+        EmployeeLogin row;
+        row.empId = list.value(QStringLiteral("emp_id")).toInt();
+        row.name = list.value(QStringLiteral("emp_name")).toString();
+        row.login = list.value(QStringLiteral("emp_login")).toString();
+        row.rightsId = list.value(QStringLiteral("rights_id")).toInt();
+        row.discountText = NumberText(list.value(QStringLiteral("emp_discount")));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString StoredRightsString(int rightsId)
+{
+    const QString scrambled =
+        platform::db::Scalar(QStringLiteral("select emp_rights from rights where rights_id=:rights_id"),
+                             {{QStringLiteral(":rights_id"), rightsId}})
+            .toString();
+    return core::UnscrambleText(scrambled);
+}
+
+void SetSiblingChecks(TreeView& tree, TreeNode* node, int& count, std::optional<bool> state)
+{
+    for (; node; node = tree.nextSibling(node)) {
+        if (state) {
+            tree.setChecked(node, *state);
+            if (TreeNode* child = TreeView::firstChild(node)) {
+                int childCount = 0;
+                SetSiblingChecks(tree, child, childCount, *state);
+            }
+        }
+        if (TreeView::isChecked(node))
+            ++count;
+    }
+}
+
+void UpdateParentChecks(TreeView& tree, TreeNode* node)
+{
+    for (TreeNode* parent = TreeView::parentNode(node); parent; parent = TreeView::parentNode(parent)) {
+        int checked = 0;
+        SetSiblingChecks(tree, TreeView::firstChild(parent), checked);
+        tree.setChecked(parent, checked > 0);
+    }
+}
+
+void PropagateNodeCheck(TreeView& tree, TreeNode* node)
+{
+    if (!node)
+        return;
+    UpdateParentChecks(tree, node);
+    if (TreeNode* child = TreeView::firstChild(node)) {
+        int count = 0;
+        SetSiblingChecks(tree, child, count, TreeView::isChecked(node));
+    }
+}
+
+void CheckAllNodes(TreeView& tree, bool checked)
+{
+    for (TreeNode* node : tree.nodes())
+        tree.setChecked(node, checked);
+}
+
+QString BuildRightsString(const TreeView& tree)
+{
+    const int modules = tree.nodeCount();
+    QString rights;
+    rights.reserve(modules);
+    for (int module = 1; module <= modules; ++module) {
+        const TreeNode* node = tree.node(QStringLiteral("EC%1").arg(module));
+        if (!node)
+            throw std::runtime_error(QStringLiteral("Module %1 is missing from the rights tree: the rights cannot be "
+                                                    "saved until the modules run from 1 to %2 without gaps.")
+                                         .arg(module)
+                                         .arg(modules)
+                                         .toStdString());
+        rights += TreeView::isChecked(node) ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return rights;
+}
+
+void ShowRightsString(TreeView& tree, const QString& rights)
+{
+    CheckAllNodes(tree, false);
+    for (qsizetype position = 0; position < rights.size(); ++position)
+        if (TreeNode* node = tree.node(QStringLiteral("EC%1").arg(position + 1)))
+            tree.setChecked(node, rights.at(position) == QLatin1Char('1'));
+}
+
+RightsButtonStates RightsButtons(const QString& login, const QString& password, const QString& retype, RightsMode mode,
+                                 bool administrator)
+{
+    const QString typed = password.trimmed();
+    const bool keepsPassword = typed.isEmpty() && mode == RightsMode::Edit;
+    const bool complete =
+        !login.trimmed().isEmpty() && typed == retype.trimmed() && (!typed.isEmpty() || keepsPassword);
+    RightsButtonStates states;
+    states.save = complete && mode == RightsMode::Add;
+    states.edit = complete && mode == RightsMode::Edit;
+    states.remove = states.edit && administrator;
+    return states;
+}
+
+SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& removeAdmin)
+{
+    const bool administrator = IsAdministrator();
+    const QString loginText = entry.loginText.trimmed();
+    const bool takesAdmin = loginText == kAdminLogin;
+    const QString login = core::ProperCase(loginText);
+    const QString password = entry.password.trimmed();
+
+    if (!administrator && (takesAdmin || entry.rightsId == 0 || entry.rightsId != core::App().Login.CurrentRightsId))
+        return {SaveOutcome::NotAuthorised, {}};
+    if (login.isEmpty())
+        throw std::runtime_error("Type a login name.");
+    if (password.isEmpty() && entry.rightsId == 0)
+        throw std::runtime_error("Type the password of the new login twice.");
+
+    if (takesAdmin) {
+        if (const std::optional<QString> holder = OtherAdminHolder(entry.empId))
+            return {SaveOutcome::AdminTaken, *holder};
+    } else if (LoginNameTaken(login, entry.empId)) {
+        return {SaveOutcome::LoginTaken, {}};
+    }
+
+    // A blank password keeps the one the employee logs in with today.
+    const QString passwordHash = password.isEmpty() ? StoredPasswordHash(entry.rightsId) : core::HashPassword(password);
+
+    platform::db::Transaction transaction;
+    int rightsId = entry.rightsId;
+
+    if (!takesAdmin && rightsId == kAdminRightsId) {
+        if (!removeAdmin(entry.employeeName))
+            return {SaveOutcome::Abandoned, {}};
+        platform::db::Execute(QStringLiteral("update rights set emp_id=0, emp_date_modified=:today where rights_id=1"),
+                              {{QStringLiteral(":today"), TodayText()}});
+        rightsId = 0;
+    }
+
+    if (takesAdmin) {
+        platform::db::Execute(QStringLiteral("delete from rights where emp_id=:emp_id and rights_id>1"),
+                              {{QStringLiteral(":emp_id"), entry.empId}});
+        core::WriteHistoryText(core::kHistoryAdminSaved, QStringLiteral("1"));
+        // Row 1 keeps the rights string it came with: the administrator may open everything.
+        platform::db::Execute(QStringLiteral("update rights set emp_id=:emp_id, emp_login=:login, "
+                                             "emp_password=:password, emp_discount=:discount where rights_id=1"),
+                              {{QStringLiteral(":emp_id"), entry.empId},
+                               {QStringLiteral(":login"), login},
+                               {QStringLiteral(":password"), passwordHash},
+                               {QStringLiteral(":discount"), entry.discount}});
+    } else if (rightsId == 0) {
+        const int newId = core::NextId(QStringLiteral("rights"), QStringLiteral("rights_id"));
+        if (newId == 0)
+            return {SaveOutcome::Abandoned, {}};
+        platform::db::Execute(
+            QStringLiteral("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, "
+                           "emp_status, emp_date_created, emp_date_modified) "
+                           "values (:rights_id, :emp_id, :login, :password, :rights, :discount, 1, :today, :today)"),
+            {{QStringLiteral(":rights_id"), newId},
+             {QStringLiteral(":emp_id"), entry.empId},
+             {QStringLiteral(":login"), login},
+             {QStringLiteral(":password"), passwordHash},
+             {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
+             {QStringLiteral(":discount"), entry.discount},
+             {QStringLiteral(":today"), TodayText()}});
+    } else if (administrator) {
+        platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password, "
+                                             "emp_rights=:rights, emp_discount=:discount "
+                                             "where emp_id=:emp_id and rights_id=:rights_id"),
+                              {{QStringLiteral(":login"), login},
+                               {QStringLiteral(":password"), passwordHash},
+                               {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
+                               {QStringLiteral(":discount"), entry.discount},
+                               {QStringLiteral(":emp_id"), entry.empId},
+                               {QStringLiteral(":rights_id"), rightsId}});
+    } else {
+        // Another login changes its own name and password only.
+        platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password "
+                                             "where emp_id=:emp_id and rights_id=:rights_id"),
+                              {{QStringLiteral(":login"), login},
+                               {QStringLiteral(":password"), passwordHash},
+                               {QStringLiteral(":emp_id"), entry.empId},
+                               {QStringLiteral(":rights_id"), rightsId}});
+    }
+    transaction.commit();
+
+    core::LoginState& user = core::App().Login;
+    if (administrator && entry.empId == user.CurrentEmpId)
+        user.CurrentDiscountLimit = entry.discount;
+    return {SaveOutcome::Saved, {}};
+}
+
+bool DeleteUserLogin(int empId)
+{
+    if (!IsAdministrator())
+        return false;
+    platform::db::Execute(QStringLiteral("delete from rights where emp_id=:emp_id and rights_id>1"),
+                          {{QStringLiteral(":emp_id"), empId}});
+    return true;
+}
+
+} // namespace admin

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+class QTreeWidgetItem;
+
+namespace platform::ui {
+class TreeView;
+using TreeNode = QTreeWidgetItem;
+} // namespace platform::ui
+
+// The logins of a company: one row of `rights` per login, row 1 being the
+// administrator's. Passwords are stored as salted hashes and never read back
+// into a window; rights strings are stored scrambled. Only the administrator
+// changes rights strings, discount limits and who holds row 1; every other
+// login changes only its own login name and password.
+namespace admin {
+
+// The administrator's login name; typed exactly so, it takes row 1.
+inline const QString kAdminLogin = QStringLiteral("Admin");
+
+// An employee with the login it holds, if any: a row of the access-rights list.
+struct EmployeeLogin {
+    int empId = 0;
+    QString name;         // first name, a blank and the last name; empty when either is missing
+    QString login;        // empty without a login
+    int rightsId = 0;     // 0 without a login
+    QString discountText; // the stored discount limit as text; empty without a login
+};
+
+// Every employee, ordered by first and last name, with the login it holds.
+std::vector<EmployeeLogin> ReadEmployeeLogins();
+
+// The plain rights string stored for a login; empty when the row is missing.
+QString StoredRightsString(int rightsId);
+
+// --- the rights tree: node "EC"+N is module N ------------------------------
+
+// Counts the checked nodes among node and its following siblings; with a
+// state, first sets each of them and its whole subtree to that state.
+void SetSiblingChecks(platform::ui::TreeView& tree, platform::ui::TreeNode* node, int& count,
+                      std::optional<bool> state = std::nullopt);
+// Checks each parent above node while any of its children is checked, and
+// unchecks it otherwise, up to the top level.
+void UpdateParentChecks(platform::ui::TreeView& tree, platform::ui::TreeNode* node);
+// What a user's check or uncheck of a node does: the subtree takes the
+// node's state and the nodes above follow their children.
+void PropagateNodeCheck(platform::ui::TreeView& tree, platform::ui::TreeNode* node);
+void CheckAllNodes(platform::ui::TreeView& tree, bool checked);
+
+// The rights string of the tree's checks: character N is "1" when module N's
+// node is checked. Throws std::runtime_error when a module number in 1..n
+// (n the number of nodes) has no node, so that no short string is ever stored.
+QString BuildRightsString(const platform::ui::TreeView& tree);
+// Shows a rights string in the tree: node "EC"+N checked exactly when
+// character N is "1"; characters without a node are ignored.
+void ShowRightsString(platform::ui::TreeView& tree, const QString& rights);
+
+// --- the entries and the save ---------------------------------------------
+
+enum class RightsMode { None, Add, Edit };
+
+struct RightsButtonStates {
+    bool save = false;
+    bool edit = false;
+    bool remove = false;
+};
+
+// Which of Save, Edit and Delete the entries allow. The entries are complete
+// with a login and the password typed twice alike (blanks around it do not
+// count); an existing login may leave both password fields empty to keep its
+// password. Delete is the administrator's alone.
+RightsButtonStates RightsButtons(const QString& login, const QString& password, const QString& retype, RightsMode mode,
+                                 bool administrator);
+
+// What is saved for the chosen employee.
+struct LoginEntry {
+    int empId = 0;
+    QString employeeName; // the list row's text
+    int rightsId = 0;     // the employee's login row; 0 when it has none
+    QString loginText;    // as typed
+    QString password;     // as typed; blank keeps the stored password of an existing login
+    QString rights;       // the plain rights string (needed for an ordinary login saved by the administrator)
+    double discount = 0;
+};
+
+enum class SaveOutcome {
+    Saved,
+    NotAuthorised, // not the administrator, and not the user's own login name and password
+    LoginTaken,    // another employee's row uses the login name
+    AdminTaken,    // another employee holds the administrator's row
+    Abandoned,     // the administrator's privileges were kept (No), or no key could be drawn
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    QString adminHolder; // the employee who holds row 1 (AdminTaken)
+};
+
+// Asked before the employee who holds the administrator's row gets an
+// ordinary login; true for Yes.
+using RemoveAdminQuestion = std::function<bool(const QString& employeeName)>;
+
+// Saves one employee's login in one transaction, under the logged-in user's
+// rights: a new login row, a change of the employee's own row, or (login
+// "Admin") the administrator's row given to the employee, whose other row is
+// deleted; that last also marks History.inf as holding a saved administrator.
+// Refreshes CurrentDiscountLimit when the employee is the logged-in one.
+// Database and record-file failures throw; nothing is then written.
+SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& removeAdmin);
+
+// Removes an employee's login (never row 1). False, and nothing removed,
+// when the logged-in user is not the administrator.
+bool DeleteUserLogin(int empId);
+
+// The texts the window shows.
+inline const QString kNotAuthorisedUser = QStringLiteral("You are not authorised to change this user setting");
+inline const QString kLoginTaken = QStringLiteral("This Login Id already assigned to another employee");
+inline const QString kAdminTakenSuffix = QStringLiteral(" already assigned as Admin");
+inline const QString kRemoveAdminQuestion = QStringLiteral("Do you want to remove the Administrator privilates of");
+inline const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete the meployee rights");
+inline const QString kStored = QStringLiteral("Stored Successfully");
+inline const QString kEdited = QStringLiteral("Edited Successfully");
+
+} // namespace admin

@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include "admin/Logins.h"
+#include "admin/frm_Rights.h"
+#include "core/AppState.h"
+#include "core/PasswordHash.h"
+#include "core/RecordFiles.h"
+#include "core/Scrambler.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/Messages.h"
+#include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
+
+using namespace admin;
+using platform::ui::ListItem;
+using platform::ui::ListView;
+using platform::ui::TreeView;
+
+namespace {
+
+constexpr int kModules = 32; // the sample company's modules
+
+// A rights string with "1" at the given module numbers.
+QString Rights(std::initializer_list<int> granted)
+{
+    QString rights(kModules, QLatin1Char('0'));
+    for (int module : granted)
+        rights[module - 1] = QLatin1Char('1');
+    return rights;
+}
+
+// Where a click lands on an item's check box, as the view lays it out.
+QPoint CheckBoxCentre(QTreeWidget* view, QTreeWidgetItem* item)
+{
+    view->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualItemRect(item);
+    option.rect.setWidth(view->columnWidth(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+}
+
+} // namespace
+
+class RightsWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        testsupport::AddEmployee(2, "Ann", "Baker");
+        testsupport::AddEmployee(3, "Carl", "Dunn");
+        testsupport::AddEmployee(4, "Eve", "Fox");
+        testsupport::AddLogin(5, 3, "Carl", "carlpw", Rights({8, 14}), 10);
+        testsupport::AddLogin(6, 4, "Eve", "evepw", Rights({4, 14, 15, 16}), 25);
+        logInAs(1, 0); // the sample company's administrator belongs to no employee
+    }
+
+    static void logInAs(int rightsId, int empId)
+    {
+        core::App().Login.CurrentRightsId = rightsId;
+        core::App().Login.CurrentEmpId = empId;
+    }
+
+    std::unique_ptr<frm_Rights> open()
+    {
+        auto window = std::make_unique<frm_Rights>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    static ListItem* row(frm_Rights* window, int empId)
+    {
+        return window->lvw_Employees->item(QStringLiteral("E%1").arg(empId));
+    }
+    // The user ticks (or unticks) an employee's check box with the mouse.
+    static void clickCheckBox(frm_Rights* window, int empId)
+    {
+        ListView* list = window->lvw_Employees;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxCentre(list, row(window, empId)));
+    }
+    // The user clicks an employee's name.
+    static void clickRow(frm_Rights* window, int empId)
+    {
+        ListView* list = window->lvw_Employees;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(row(window, empId)).center());
+    }
+    static void clickNode(frm_Rights* window, int module)
+    {
+        TreeView* tree = window->tvw_Rights;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CheckBoxCentre(tree, tree->node(QStringLiteral("EC%1").arg(module))));
+    }
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    static void typeLogin(frm_Rights* window, const QString& text)
+    {
+        window->cmb_LoginId->clearEditText();
+        QTest::keyClicks(window->cmb_LoginId->lineEdit(), text);
+    }
+    static QString treeChecks(frm_Rights* window) { return BuildRightsString(*window->tvw_Rights); }
+
+    QVariant rightsColumn(int rightsId, const QString& column)
+    {
+        return scalar("select " + column + " from rights where rights_id=:id", {{":id", rightsId}});
+    }
+    QString storedRights(int rightsId) { return core::UnscrambleText(rightsColumn(rightsId, "emp_rights").toString()); }
+};
+
+TEST_F(RightsWindow, OpensEmptyWithEveryEmployeeAndEveryModule)
+{
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), "Rights");
+    ListView* list = window->lvw_Employees;
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(ListView::subItem(list->item(0), 0), "Administrator  ");
+    EXPECT_EQ(ListView::subItem(row(window.get(), 3), 1), "Carl");
+    EXPECT_EQ(ListView::subItem(row(window.get(), 2), 1), "");
+    // Neither passwords nor rights strings are kept in the list.
+    for (int index = 0; index < list->count(); ++index) {
+        EXPECT_EQ(ListView::subItem(list->item(index), 2), "");
+        EXPECT_EQ(ListView::subItem(list->item(index), 4), "");
+    }
+    EXPECT_EQ(list->columnWidthTwips(1), 1900);
+    EXPECT_EQ(window->tvw_Rights->nodeCount(), kModules);
+    EXPECT_EQ(treeChecks(window.get()), Rights({}));
+    EXPECT_EQ(window->mode(), RightsMode::None);
+    EXPECT_FALSE(window->txt_Name->isEnabled());
+    EXPECT_TRUE(window->cmd_Add->isEnabled());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Edit->isEnabled());
+    EXPECT_FALSE(window->cmd_Delete->isEnabled());
+    EXPECT_EQ(window->cmb_LoginId->count(), 1);
+    EXPECT_EQ(window->cmb_LoginId->itemText(0), "Admin");
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(RightsWindow, TheAdministratorGivesAnEmployeeANewLogin)
+{
+    auto window = open();
+    clickCheckBox(window.get(), 2);
+    EXPECT_TRUE(ListView::isChecked(row(window.get(), 2)));
+    EXPECT_EQ(window->txt_Name->text(), "Ann Baker");
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "");
+    EXPECT_EQ(window->txt_DiscountAllowed->text(), "0");
+    EXPECT_EQ(window->mode(), RightsMode::Add);
+    EXPECT_EQ(treeChecks(window.get()), Rights({}));
+
+    typeLogin(window.get(), "ann  baker");
+    type(window->txt_Password, " secret ");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    type(window->txt_ReType, "secret");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Edit->isEnabled());
+    type(window->txt_DiscountAllowed, "12.5%");
+    clickNode(window.get(), 16); // a leaf: its parent (15) comes with it
+    clickNode(window.get(), 4);  // a parent: its whole subtree
+    EXPECT_EQ(treeChecks(window.get()), Rights({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    EXPECT_EQ(messages.last().title, core::App().AppTitle);
+
+    EXPECT_EQ(rightsColumn(7, "emp_id").toInt(), 2);
+    EXPECT_EQ(rightsColumn(7, "emp_login").toString(), "Ann Baker");
+    const QString hash = rightsColumn(7, "emp_password").toString();
+    EXPECT_NE(hash, "secret");
+    EXPECT_TRUE(core::VerifyPassword(hash, "secret"));
+    EXPECT_EQ(storedRights(7), Rights({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_DOUBLE_EQ(rightsColumn(7, "emp_discount").toDouble(), 12.5);
+    EXPECT_EQ(rightsColumn(7, "emp_status").toInt(), 1);
+    EXPECT_EQ(rightsColumn(7, "emp_date_created").toString(), "2026-03-10");
+
+    // The window starts afresh, the new login in the list.
+    EXPECT_EQ(window->mode(), RightsMode::None);
+    EXPECT_EQ(window->txt_Name->text(), "");
+    EXPECT_EQ(ListView::subItem(row(window.get(), 2), 1), "Ann Baker");
+    EXPECT_EQ(window->lvw_Employees->checkedCount(), 0);
+}
+
+TEST_F(RightsWindow, EditingKeepsThePasswordWhenBothFieldsStayEmpty)
+{
+    const QString carlHash = rightsColumn(5, "emp_password").toString();
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    EXPECT_EQ(window->mode(), RightsMode::Edit);
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "Carl");
+    EXPECT_EQ(window->txt_Password->text(), "");
+    EXPECT_EQ(window->txt_ReType->text(), "");
+    EXPECT_EQ(window->txt_DiscountAllowed->text(), "10");
+    // The tree shows the stored rights by module number.
+    EXPECT_EQ(treeChecks(window.get()), Rights({8, 14}));
+    EXPECT_TRUE(window->cmd_Edit->isEnabled());
+    EXPECT_TRUE(window->cmd_Delete->isEnabled());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+
+    type(window->txt_DiscountAllowed, "20");
+    clickNode(window.get(), 31);
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+    EXPECT_EQ(rightsColumn(5, "emp_password").toString(), carlHash);
+    EXPECT_DOUBLE_EQ(rightsColumn(5, "emp_discount").toDouble(), 20);
+    EXPECT_EQ(storedRights(5), Rights({8, 14, 29, 31}));
+
+    // A typed password replaces it; a retype that differs keeps Edit disabled.
+    clickCheckBox(window.get(), 3);
+    type(window->txt_Password, "newpw");
+    EXPECT_FALSE(window->cmd_Edit->isEnabled());
+    type(window->txt_ReType, "newpw");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_TRUE(core::VerifyPassword(rightsColumn(5, "emp_password").toString(), "newpw"));
+}
+
+TEST_F(RightsWindow, ALoginNameInUseElsewhereIsRefused)
+{
+    const int before = count("rights");
+    auto window = open();
+    clickCheckBox(window.get(), 2);
+    type(window->txt_Password, "pw");
+    type(window->txt_ReType, "pw");
+    // Another case, blanks around, or the administrator's name in other capitals.
+    for (const QString& login : {QStringLiteral("CARL "), QStringLiteral("eve"), QStringLiteral("admin")}) {
+        typeLogin(window.get(), login);
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.last().text, "This Login Id already assigned to another employee");
+    }
+    EXPECT_EQ(count("rights"), before);
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(RightsWindow, AnEmployeeTakesTheAdministratorsRow)
+{
+    ASSERT_EQ(core::ReadHistoryLeadingNumber(core::kHistoryAdminSaved), 0);
+    const QString adminRights = rightsColumn(1, "emp_rights").toString();
+    logInAs(1, 3); // the administrator saves the row of the employee he is
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    window->cmb_LoginId->setCurrentIndex(0); // picks "Admin"
+    EXPECT_EQ(treeChecks(window.get()), QString(kModules, QLatin1Char('1')));
+    type(window->txt_Password, "boss");
+    type(window->txt_ReType, "boss");
+    type(window->txt_DiscountAllowed, "50");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+
+    // Carl's own row is gone; row 1 is his, its rights string as it was.
+    EXPECT_FALSE(rightsColumn(5, "rights_id").isValid());
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 3);
+    EXPECT_EQ(rightsColumn(1, "emp_login").toString(), "Admin");
+    EXPECT_TRUE(core::VerifyPassword(rightsColumn(1, "emp_password").toString(), "boss"));
+    EXPECT_DOUBLE_EQ(rightsColumn(1, "emp_discount").toDouble(), 50);
+    EXPECT_EQ(rightsColumn(1, "emp_rights").toString(), adminRights);
+    EXPECT_EQ(core::ReadHistoryText(core::kHistoryAdminSaved), "1");
+    EXPECT_DOUBLE_EQ(core::App().Login.CurrentDiscountLimit, 50);
+    EXPECT_EQ(ListView::subItem(row(window.get(), 3), 3), "1");
+
+    // Now that Carl holds it, nobody else may take it.
+    clickCheckBox(window.get(), 4);
+    window->cmb_LoginId->setCurrentIndex(0);
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Carl Dunn already assigned as Admin");
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 3);
+    EXPECT_TRUE(rightsColumn(6, "rights_id").isValid());
+}
+
+TEST_F(RightsWindow, TakingTheAdministratorsLoginAwayAsksFirst)
+{
+    exec("update rights set emp_id=2 where rights_id=1");
+    const QString adminHash = rightsColumn(1, "emp_password").toString();
+    auto window = open();
+    clickCheckBox(window.get(), 2);
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "Admin");
+    typeLogin(window.get(), "ann");
+
+    messages.expectNo();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().text, "Do you want to remove the Administrator privilates ofAnn Baker?");
+    EXPECT_EQ(messages.last().title, "Hesper");
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::Question);
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 2);
+    EXPECT_EQ(count("rights"), 3);
+
+    // Yes: row 1 belongs to nobody, and Ann gets an ordinary login with the password she had.
+    clickNode(window.get(), 18);
+    messages.expectYes();
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Edited Successfully");
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 0);
+    EXPECT_EQ(rightsColumn(1, "emp_login").toString(), "Admin");
+    EXPECT_EQ(rightsColumn(1, "emp_date_modified").toString(), "2026-03-10");
+    EXPECT_EQ(rightsColumn(7, "emp_id").toInt(), 2);
+    EXPECT_EQ(rightsColumn(7, "emp_login").toString(), "Ann");
+    EXPECT_EQ(rightsColumn(7, "emp_password").toString(), adminHash);
+    EXPECT_EQ(storedRights(7).size(), kModules);
+    EXPECT_EQ(storedRights(7).at(17), QLatin1Char('0')); // unticked from all-ticked
+}
+
+TEST_F(RightsWindow, DeleteRemovesALoginButNeverTheAdministratorsRow)
+{
+    exec("update rights set emp_id=2 where rights_id=1");
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    messages.expectNo();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Are you sure you want to delete the meployee rights");
+    EXPECT_EQ(messages.last().title, core::App().AppTitle);
+    EXPECT_TRUE(rightsColumn(5, "rights_id").isValid());
+
+    messages.expectYes();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_FALSE(rightsColumn(5, "rights_id").isValid());
+    EXPECT_EQ(ListView::subItem(row(window.get(), 3), 1), "");
+
+    clickCheckBox(window.get(), 2);
+    messages.expectYes();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 2);
+    EXPECT_EQ(messages.boxes().size(), 3u); // the questions alone
+}
+
+TEST_F(RightsWindow, SeveralCheckedRowsLoadNothingAndTheHeaderTogglesAll)
+{
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    clickCheckBox(window.get(), 4);
+    EXPECT_EQ(window->txt_Name->text(), "[Selected]");
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "");
+    EXPECT_EQ(window->txt_DiscountAllowed->text(), "25");
+    EXPECT_FALSE(window->cmb_LoginId->isEnabled());
+    EXPECT_FALSE(window->txt_Password->isEnabled());
+    EXPECT_FALSE(window->cmd_Edit->isEnabled());
+
+    // Unticking one leaves one checked: the selected row (the one just unticked) is the one loaded.
+    clickCheckBox(window.get(), 4);
+    EXPECT_EQ(window->txt_Name->text(), "Eve Fox");
+    EXPECT_TRUE(window->cmb_LoginId->isEnabled());
+
+    QHeaderView* header = window->lvw_Employees->header();
+    const QPoint firstColumn(header->sectionViewportPosition(0) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, firstColumn);
+    EXPECT_EQ(window->lvw_Employees->checkedCount(), 4);
+    EXPECT_EQ(window->txt_Name->text(), "Eve Fox"); // nothing reloaded
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, firstColumn);
+    EXPECT_EQ(window->lvw_Employees->checkedCount(), 0);
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(RightsWindow, AGapInTheModulesRefusesTheSave)
+{
+    exec("delete from modules where module_id=7");
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    type(window->txt_DiscountAllowed, "99");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_TRUE(messages.last().text.contains("Module 7 is missing"));
+    EXPECT_DOUBLE_EQ(rightsColumn(5, "emp_discount").toDouble(), 10);
+    EXPECT_EQ(storedRights(5), Rights({8, 14}));
+}
+
+TEST_F(RightsWindow, ManyEmployeesNarrowTheLoginColumn)
+{
+    for (int id = 10; id < 27; ++id)
+        testsupport::AddEmployee(id, QStringLiteral("Extra%1").arg(id), "Person");
+    auto window = open();
+    EXPECT_EQ(window->lvw_Employees->count(), 21);
+    EXPECT_EQ(window->lvw_Employees->columnWidthTwips(1), 1500);
+}
+
+// --- another login than the administrator -----------------------------------
+
+class RightsWindowForAnEmployee : public RightsWindow {
+protected:
+    void SetUp() override
+    {
+        RightsWindow::SetUp();
+        logInAs(5, 3); // Carl
+        core::App().Login.CurrentDiscountLimit = 10;
+    }
+};
+
+TEST_F(RightsWindowForAnEmployee, AnotherEmployeesRowIsRefused)
+{
+    auto window = open();
+    EXPECT_EQ(window->cmb_LoginId->count(), 0); // no "Admin" to pick
+    messages.expectOk();
+    clickCheckBox(window.get(), 4);
+    EXPECT_EQ(messages.texts(), QStringList{"You are not authorised to change this user setting"});
+    EXPECT_EQ(window->lvw_Employees->checkedCount(), 0);
+    EXPECT_EQ(treeChecks(window.get()), Rights({}));
+    EXPECT_EQ(window->txt_Name->text(), "");
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "");
+    EXPECT_EQ(window->txt_DiscountAllowed->text(), "25");
+    EXPECT_FALSE(window->cmb_LoginId->isEnabled());
+    EXPECT_FALSE(window->txt_Password->isEnabled());
+    EXPECT_FALSE(window->txt_ReType->isEnabled());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Edit->isEnabled());
+    EXPECT_FALSE(window->cmd_Delete->isEnabled());
+
+    // A plain click on an employee without a login is refused too.
+    messages.expectOk();
+    clickRow(window.get(), 2);
+    EXPECT_EQ(messages.boxes().size(), 2u);
+}
+
+TEST_F(RightsWindowForAnEmployee, OwnLoginNameAndPasswordOnly)
+{
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(window->cmb_LoginId->currentText(), "Carl");
+    EXPECT_EQ(treeChecks(window.get()), Rights({8, 14})); // shown, not changeable
+    EXPECT_FALSE(window->txt_DiscountAllowed->isEnabled());
+    EXPECT_TRUE(window->cmd_Edit->isEnabled());
+    EXPECT_FALSE(window->cmd_Delete->isEnabled());
+
+    // A click on a node changes nothing.
+    clickNode(window.get(), 20);
+    EXPECT_EQ(treeChecks(window.get()), Rights({8, 14}));
+
+    typeLogin(window.get(), "carl dunn");
+    type(window->txt_Password, "mine");
+    type(window->txt_ReType, "mine");
+    window->txt_DiscountAllowed->setText("90");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+    EXPECT_EQ(rightsColumn(5, "emp_login").toString(), "Carl Dunn");
+    EXPECT_TRUE(core::VerifyPassword(rightsColumn(5, "emp_password").toString(), "mine"));
+    EXPECT_DOUBLE_EQ(rightsColumn(5, "emp_discount").toDouble(), 10);
+    EXPECT_EQ(storedRights(5), Rights({8, 14}));
+    EXPECT_DOUBLE_EQ(core::App().Login.CurrentDiscountLimit, 10);
+}
+
+TEST_F(RightsWindowForAnEmployee, CannotTakeTheAdministratorsLogin)
+{
+    auto window = open();
+    clickCheckBox(window.get(), 3);
+    typeLogin(window.get(), "Admin");
+    EXPECT_EQ(treeChecks(window.get()), Rights({8, 14}));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"You are not authorised to change this user setting"});
+    EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 0);
+    EXPECT_EQ(rightsColumn(5, "emp_login").toString(), "Carl");
+    EXPECT_EQ(core::ReadHistoryLeadingNumber(core::kHistoryAdminSaved), 0);
+}
+
+TEST(RightsLogic, AnotherLoginCannotSaveOrDeleteForSomeoneElse)
+{
+    // The refusals hold without the window, so no caller can go round them.
+    core::ResetAppState();
+    core::App().Login.CurrentRightsId = 5;
+    LoginEntry entry;
+    entry.empId = 4;
+    entry.rightsId = 6;
+    entry.loginText = "Eve";
+    entry.password = "x";
+    EXPECT_EQ(SaveUserLogin(entry, [](const QString&) { return true; }).outcome, SaveOutcome::NotAuthorised);
+    entry.rightsId = 0;
+    EXPECT_EQ(SaveUserLogin(entry, [](const QString&) { return true; }).outcome, SaveOutcome::NotAuthorised);
+    EXPECT_FALSE(DeleteUserLogin(4));
+    core::ResetAppState();
+}

@@ -1,0 +1,31 @@
+#include "support/CompanyRows.h"
+
+#include "core/PasswordHash.h"
+#include "core/Scrambler.h"
+#include "platform/db/Db.h"
+
+namespace testsupport {
+
+void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName)
+{
+    platform::db::Execute(
+        QStringLiteral("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, "
+                       "emp_order) values (:id, 0, :first, :last, 1, 1, 0)"),
+        {{QStringLiteral(":id"), id}, {QStringLiteral(":first"), firstName}, {QStringLiteral(":last"), lastName}});
+}
+
+void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
+              double discount)
+{
+    platform::db::Execute(
+        QStringLiteral("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, "
+                       "emp_status) values (:id, :emp, :login, :password, :rights, :discount, 1)"),
+        {{QStringLiteral(":id"), rightsId},
+         {QStringLiteral(":emp"), empId},
+         {QStringLiteral(":login"), login},
+         {QStringLiteral(":password"), core::HashPassword(password)},
+         {QStringLiteral(":rights"), core::ScrambleText(rights)},
+         {QStringLiteral(":discount"), discount}});
+}
+
+} // namespace testsupport

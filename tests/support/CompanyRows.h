@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Rows the tests add to the fixture's company, written as the program writes them.
+namespace testsupport {
+
+// An employee in department 1 with designation 1, without title or planner place.
+void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName);
+// A login: the password hashed, the rights string scrambled.
+void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
+              double discount);
+
+} // namespace testsupport
