@@ -84,13 +84,15 @@ public:
         auto* label = new QLabel(caption, tab_);
         if (!labelName.isEmpty())
             label->setObjectName(labelName);
-        grid_->addWidget(label, row_, 0, Qt::AlignLeft | Qt::AlignTop);
+        // A caption stands level with a one-line field and at the top of a list.
+        const bool tall = field->sizeHint().height() > 3 * label->sizeHint().height();
+        grid_->addWidget(label, row_, 0, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         grid_->addLayout(field, row_, 1);
         if (required) {
             auto* star = new QLabel(QStringLiteral("*"), tab_);
             star->setObjectName(QStringLiteral("lbl_Star"));
             star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-            grid_->addWidget(star, row_, 2, Qt::AlignLeft | Qt::AlignTop);
+            grid_->addWidget(star, row_, 2, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
             stars_.push_back(star);
         }
         ++row_;
@@ -261,6 +263,9 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
     cmb_InvoiceFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_InvoiceFileNumber"));
     cmb_QuotationFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_QuotationFileNumber"));
     cmb_ReceiptFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_ReceiptFileNumber"));
+    for (ComboBox* combo :
+         {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber, cmb_ReceiptFileNumber})
+        combo->setMinimumWidth(200);
     numbering.add(QStringLiteral("Customer File Number"), leftAligned(cmb_CustomerFileNumber), false);
     numbering.add(QStringLiteral("Invoice File Number"), leftAligned(cmb_InvoiceFileNumber), false);
     QLabel* quotationLabel =

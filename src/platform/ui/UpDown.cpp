@@ -17,7 +17,9 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
         button->setArrowType(arrow);
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // Each arrow takes half the control's height, however low the field beside it.
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        button->setMinimumHeight(0);
         button->setFixedWidth(18);
         layout->addWidget(button);
         return button;
