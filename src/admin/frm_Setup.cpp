@@ -263,8 +263,7 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
     cmb_InvoiceFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_InvoiceFileNumber"));
     cmb_QuotationFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_QuotationFileNumber"));
     cmb_ReceiptFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_ReceiptFileNumber"));
-    for (ComboBox* combo :
-         {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber, cmb_ReceiptFileNumber})
+    for (ComboBox* combo : NumberingCombos())
         combo->setMinimumWidth(200);
     numbering.add(QStringLiteral("Customer File Number"), leftAligned(cmb_CustomerFileNumber), false);
     numbering.add(QStringLiteral("Invoice File Number"), leftAligned(cmb_InvoiceFileNumber), false);
@@ -311,8 +310,7 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
     connect(txt_MaxAppEmployee, &QLineEdit::textChanged, this, &frm_Setup::txt_MaxAppEmployee_Change);
     connect(upd_MaxAppEmployee, &platform::ui::UpDown::valueChanged, this, &frm_Setup::upd_MaxAppEmployee_Change);
     connect(cmb_FinanceMonth, &ComboBox::clicked, this, &frm_Setup::cmb_FinanceMonth_Click);
-    for (ComboBox* combo :
-         {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber, cmb_ReceiptFileNumber})
+    for (ComboBox* combo : NumberingCombos())
         connect(combo, &ComboBox::clicked, this, &frm_Setup::NumberingCombo_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_Setup::cmd_Modify_Click);
     connect(cmd_EditClose, &QPushButton::clicked, this, &frm_Setup::cmd_EditClose_Click);
@@ -437,9 +435,7 @@ void frm_Setup::LoadCompanyData()
             case kSettingCustomerNumbering + 1:
             case kSettingCustomerNumbering + 2:
             case kSettingCustomerNumbering + 3: {
-                ComboBox* combos[] = {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber,
-                                      cmb_ReceiptFileNumber};
-                core::SelectComboItem(combos[id - kSettingCustomerNumbering],
+                core::SelectComboItem(NumberingCombos()[id - kSettingCustomerNumbering],
                                       StoredWhole(value, QStringLiteral("numbering")), QString());
                 break;
             }
@@ -461,10 +457,14 @@ void frm_Setup::FillDateFormats()
     core::SelectComboItem(cmb_DateFormat, 0, FormatDatePicture(today, DatePictures().at(1)));
 }
 
+std::array<ComboBox*, 4> frm_Setup::NumberingCombos() const
+{
+    return {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber, cmb_ReceiptFileNumber};
+}
+
 void frm_Setup::FillNumberingCombos()
 {
-    for (ComboBox* combo :
-         {cmb_CustomerFileNumber, cmb_InvoiceFileNumber, cmb_QuotationFileNumber, cmb_ReceiptFileNumber})
+    for (ComboBox* combo : NumberingCombos())
         FillNumberingCombo(combo);
 }
 

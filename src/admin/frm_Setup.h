@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -89,6 +90,9 @@ private slots:
     void cmd_EditClose_Click();
 
 private:
+    // The numbering lists in the order of settings 11 to 14.
+    std::array<platform::ui::ComboBox*, 4> NumberingCombos() const;
+
     bool loading_ = false;           // LoadCompanyData is filling the window
     bool restoringInterval_ = false; // the interval question puts the stored length back
     bool placed_ = false;
