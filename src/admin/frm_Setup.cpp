@@ -136,6 +136,17 @@ int StoredWhole(const QString& value, const QString& what)
     return static_cast<int>(std::lround(number));
 }
 
+// Chooses the item of a stored code; a value that is no code names no item and chooses none.
+void SelectStoredCode(ComboBox* combo, const QString& value)
+{
+    bool ok = false;
+    const int code = value.trimmed().toInt(&ok);
+    if (ok)
+        core::SelectComboItem(combo, code, QString());
+    else
+        combo->setListIndex(-1);
+}
+
 // The code of a list's chosen item; a list without a choice cannot be saved.
 int ChosenCode(const ComboBox* combo, const QString& what)
 {
@@ -415,9 +426,7 @@ void frm_Setup::LoadCompanyData()
                     core::SelectComboItem(cmb_DateFormat, 0, FormatDatePicture(platform::sys::Today(), value));
                 break;
             }
-            case kSettingBaseCurrency:
-                core::SelectComboItem(cmb_BaseCurrency, StoredWhole(value, QStringLiteral("base currency")), QString());
-                break;
+            case kSettingBaseCurrency: SelectStoredCode(cmb_BaseCurrency, value); break;
             case kSettingFinanceStartMonth:
                 cmb_FinanceMonth->setListIndex(StoredWhole(value, QStringLiteral("first month")) - 1);
                 break;
@@ -435,8 +444,7 @@ void frm_Setup::LoadCompanyData()
             case kSettingCustomerNumbering + 1:
             case kSettingCustomerNumbering + 2:
             case kSettingCustomerNumbering + 3: {
-                core::SelectComboItem(NumberingCombos()[id - kSettingCustomerNumbering],
-                                      StoredWhole(value, QStringLiteral("numbering")), QString());
+                SelectStoredCode(NumberingCombos()[id - kSettingCustomerNumbering], value);
                 break;
             }
             default: break;

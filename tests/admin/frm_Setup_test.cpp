@@ -432,11 +432,16 @@ TEST_F(CompanyDataWindow, StoredValuesThatNameNothing)
     // A currency that is gone and a format that was removed leave their lists without a choice.
     setSetting(8, "99");
     setSetting(13, "42");
+    // A value that is no code at all names nothing either, and the load goes on.
+    setSetting(11, QVariant());
+    setSetting(12, "-1");
     // The country is found by its exact listed name only.
     exec("update setup set setup_country='united kingdom'");
     auto window = open();
     EXPECT_EQ(window->cmb_BaseCurrency->currentIndex(), -1);
     EXPECT_EQ(window->cmb_QuotationFileNumber->currentIndex(), -1);
+    EXPECT_EQ(window->cmb_CustomerFileNumber->currentIndex(), -1);
+    EXPECT_EQ(window->cmb_InvoiceFileNumber->currentText(), "Manual");
     EXPECT_EQ(window->cmb_Country->currentIndex(), -1);
     EXPECT_FALSE(buttonsEnabled(*window));
 
@@ -454,7 +459,8 @@ TEST_F(CompanyDataWindow, StoredValuesThatNameNothing)
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList({kEdited}));
     EXPECT_EQ(setting(8), "2");
-    EXPECT_EQ(setting(13), "0");
+    for (int id = 11; id <= 14; ++id)
+        EXPECT_EQ(setting(id), "0") << id;
     EXPECT_EQ(scalar("select setup_country from setup").toString(), "United Kingdom");
 }
 
