@@ -40,7 +40,7 @@ std::function<void()>& NumberingFormatsWindow()
     return show;
 }
 
-constexpr int kPlacesStep = 100; // the up-down's top
+constexpr int kPlacesUpDownTop = 100; // the up-down's top
 
 const QString kIntervalQuestion =
     QStringLiteral("This change will affect the previous appointments. Do you want to continue?");
@@ -220,7 +220,7 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
     core::InstallKeyFilter(txt_MaxAppEmployee, 1);
     upd_MaxAppEmployee = new platform::ui::UpDown(timingsTab);
     upd_MaxAppEmployee->setObjectName(QStringLiteral("upd_MaxAppEmployee"));
-    upd_MaxAppEmployee->setRange(1, kPlacesStep);
+    upd_MaxAppEmployee->setRange(1, kPlacesUpDownTop);
     upd_MaxAppEmployee->setFixedHeight(txt_MaxAppEmployee->sizeHint().height());
     auto* places = new QHBoxLayout;
     places->setSpacing(0);
