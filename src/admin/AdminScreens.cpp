@@ -1,7 +1,9 @@
 #include "admin/AdminScreens.h"
 
 #include "admin/frm_CreateCompany.h"
+#include "admin/frm_Numbering.h"
 #include "admin/frm_Rights.h"
+#include "admin/frm_Setup.h"
 #include "core/MenuWindows.h"
 #include "core/ScreenSwitcher.h"
 
@@ -9,8 +11,11 @@ namespace admin {
 
 void RegisterScreens()
 {
+    core::RegisterScreenWindow(5, [] { return new frm_Setup; });
     core::RegisterScreenWindow(14, [] { return new frm_Rights; });
     core::RegisterMenuWindow(core::MenuWindow::CreateCompany, ShowCreateCompanyDialog);
+    // The company data window's "Add New" numbering entries open the formats window.
+    SetNumberingFormatsWindow([] { ShowNumberingFormats(); });
 }
 
 } // namespace admin
