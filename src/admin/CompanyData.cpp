@@ -1,7 +1,5 @@
 #include "admin/CompanyData.h"
 
-#include "admin/DocumentNumbers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "platform/db/Db.h"
