@@ -3,9 +3,10 @@
 #include <functional>
 
 #include <QObject>
-#include <QPixmap>
 #include <QString>
 
+class QLabel;
+class QProgressBar;
 class QWidget;
 
 // What the backup and restore windows share: where their files go and how
@@ -19,10 +20,17 @@ QString RestoreWorkFile();
 // A chosen backup name without any extension gets ".bk", so that the restore's list shows it.
 QString WithBackupExtension(const QString& path);
 
-// The decoration down the left side of both windows, with a picture on it.
-QPixmap SidePicture(const QPixmap& picture, int height);
-// A child window with a fixed border and neither minimise nor maximise button.
-void FixChildFrame(QWidget* form);
+// The decoration down the left side of both windows (`Image2`), with picture n of SmallImages on it.
+QLabel* MakeSidePicture(QWidget* form, int picture, int height);
+// The coder's progress display (`ProgressBar1`, 0 to 100, and its status text
+// `Label3`), hidden at first but keeping its room in the layout.
+void MakeProgressDisplay(QWidget* form, QProgressBar*& bar, QLabel*& status);
+// One progress report: the status text, the bar, the finishing text at 100;
+// then the event loop runs once so that the window repaints and answers input.
+void ShowProgress(QProgressBar* bar, QLabel* status, int percent, const QString& working, const QString& finishing);
+// The window as a child of the main window: a fixed border, neither minimise
+// nor maximise button, at the top left, with the main window's icon.
+void PlaceChildWindow(QWidget* form);
 
 } // namespace admin
 

@@ -1,8 +1,6 @@
 #include "admin/FRM_BACK_UP.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +11,7 @@
 #include "admin/BackupFiles.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
-#include "core/InputRoutines.h"
 #include "core/MDIForm1.h"
-#include "core/SmallImages.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -32,10 +28,7 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FRM_BACK_UP"));
     setWindowTitle(QStringLiteral("Back up Database ..."));
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(SidePicture(core::SmallImages().picture(kBackupPicture), 190));
-    Image2->setAlignment(Qt::AlignTop);
+    Image2 = MakeSidePicture(this, kBackupPicture, 190);
 
     lbl_select_path = new QLabel(QStringLiteral("Select Path and Click on Create Backup."), this);
     lbl_select_path->setObjectName(QStringLiteral("lbl_select_path"));
@@ -49,12 +42,7 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     txt_Path->setMinimumWidth(360);
     cmb_Browse = new platform::ui::CommandButton(QStringLiteral("Browse"), this);
     cmb_Browse->setObjectName(QStringLiteral("cmb_Browse"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    MakeProgressDisplay(this, ProgressBar1, Label3);
     cmd_close = new platform::ui::CommandButton(QStringLiteral("Close"), this);
     cmd_close->setObjectName(QStringLiteral("cmd_close"));
     but_gen_rpt = new platform::ui::CommandButton(QStringLiteral("Create Backup"), this);
@@ -86,12 +74,6 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(Image2);
     layout->addLayout(content, 1);
-    // The window keeps the room of its progress display while it is hidden.
-    for (QWidget* hidden : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(ProgressBar1)}) {
-        QSizePolicy policy = hidden->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        hidden->setSizePolicy(policy);
-    }
 
     connect(cmb_Browse, &QPushButton::clicked, this, &FRM_BACK_UP::cmb_Browse_Click);
     connect(but_gen_rpt, &QPushButton::clicked, this, &FRM_BACK_UP::but_gen_rpt_Click);
@@ -116,8 +98,6 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
         }
         Huffman = new clsHuffman(this);
         connect(Huffman, &clsHuffman::Progress, this, &FRM_BACK_UP::Huffman_Progress);
-        Label3->hide();
-        ProgressBar1->hide();
     });
 }
 
@@ -129,10 +109,7 @@ void FRM_BACK_UP::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    platform::ui::TrapErrors([this] {
-        FixChildFrame(this);
-        core::PlaceForm(this, false, nullptr, true);
-    });
+    platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
 }
 
 void FRM_BACK_UP::closeEvent(QCloseEvent* event)
@@ -220,11 +197,8 @@ void FRM_BACK_UP::but_gen_rpt_Click()
 
 void FRM_BACK_UP::Huffman_Progress(qint16 Procent)
 {
-    Label3->setText(QStringLiteral("Compressing Database"));
-    ProgressBar1->setValue(Procent);
-    if (ProgressBar1->value() == 100)
-        Label3->setText(QStringLiteral("Saving Compressed File ..."));
-    QApplication::processEvents();
+    ShowProgress(ProgressBar1, Label3, Procent, QStringLiteral("Compressing Database"),
+                 QStringLiteral("Saving Compressed File ..."));
 }
 
 } // namespace admin

@@ -1,6 +1,5 @@
 #include "admin/FRM_RESTORE.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,8 +10,6 @@
 #include "admin/BackupFiles.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
-#include "core/InputRoutines.h"
-#include "core/SmallImages.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
 #include "platform/ui/Messages.h"
@@ -29,10 +26,7 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FRM_RESTORE"));
     setWindowTitle(QStringLiteral("Restore Database ...."));
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(SidePicture(core::SmallImages().picture(kRestorePicture), 380));
-    Image2->setAlignment(Qt::AlignTop);
+    Image2 = MakeSidePicture(this, kRestorePicture, 380);
 
     lbl_instruct = new QLabel(QStringLiteral("Select Backed Up File and Click on  Restore Button"), this);
     lbl_instruct->setObjectName(QStringLiteral("lbl_instruct"));
@@ -57,12 +51,7 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     Label1->setFrameShadow(QFrame::Sunken);
     Label1->setMinimumHeight(Label1->fontMetrics().height() + 8);
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    MakeProgressDisplay(this, ProgressBar1, Label3);
     CMD_RESTORE = new platform::ui::CommandButton(QStringLiteral("Restore It !"), this);
     CMD_RESTORE->setObjectName(QStringLiteral("CMD_RESTORE"));
 
@@ -88,11 +77,6 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(Image2);
     layout->addLayout(content, 1);
-    for (QWidget* hidden : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(ProgressBar1)}) {
-        QSizePolicy policy = hidden->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        hidden->setSizePolicy(policy);
-    }
     Label1->setMinimumWidth(Dir1->minimumWidth() + File1->minimumWidth());
 
     connect(Drive1, &platform::ui::DriveListBox::driveChanged, this, &FRM_RESTORE::Drive1_Change);
@@ -107,8 +91,6 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     // The load: the lists start on the database's drive and folder. Its
     // errors reach the screen switcher, which reports them.
     Label1->clear();
-    Label3->hide();
-    ProgressBar1->hide();
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &FRM_RESTORE::Huffman_Progress);
     const QString databaseFolder = core::App().DbFolder;
@@ -125,10 +107,7 @@ void FRM_RESTORE::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    platform::ui::TrapErrors([this] {
-        FixChildFrame(this);
-        core::PlaceForm(this, false, nullptr, true);
-    });
+    platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
 }
 
 void FRM_RESTORE::closeEvent(QCloseEvent* event)
@@ -243,11 +222,8 @@ void FRM_RESTORE::CMD_RESTORE_Click()
 
 void FRM_RESTORE::Huffman_Progress(qint16 Procent)
 {
-    Label3->setText(QStringLiteral("Uncompressing Database"));
-    ProgressBar1->setValue(Procent);
-    if (ProgressBar1->value() == 100)
-        Label3->setText(QStringLiteral("Restoring Uncompressed File ..."));
-    QApplication::processEvents();
+    ShowProgress(ProgressBar1, Label3, Procent, QStringLiteral("Uncompressing Database"),
+                 QStringLiteral("Restoring Uncompressed File ..."));
 }
 
 } // namespace admin

@@ -21,19 +21,14 @@
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
-#include "support/CompanyFixture.h"
+#include "AdminWindowFixture.h"
 
 using namespace admin;
+using testsupport::ReadFile;
 
 namespace {
 
 constexpr const char* kEmptyPathText = "Select Backup File Path and then Click Create Backup Button...";
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray Decoded(const QString& backup)
 {
@@ -52,32 +47,16 @@ template <typename T> int VisibleCount()
     return count;
 }
 
-class BackupWindowTest : public testsupport::CompanyFixture {
+class BackupWindowTest : public testsupport::AdminWindowFixture {
 protected:
-    void SetUp() override
-    {
-        CompanyFixture::SetUp();
-        RegisterScreens();
-        core::LoginState& login = core::App().Login;
-        login.CurrentLogin = QStringLiteral("Admin");
-        login.CurrentRightsId = 1;
-        login.CurrentRights = QString(32, QLatin1Char('1'));
-        main = new core::MDIForm1;
-        main->Load();
-    }
-
     void TearDown() override
     {
-        for (int screen : {31, 32})
-            core::UnregisterScreenWindow(screen);
         platform::sys::SetSingleInstanceSeam({});
-        CompanyFixture::TearDown();
+        AdminWindowFixture::TearDown();
     }
 
     FRM_BACK_UP* backupWindow() const { return qobject_cast<FRM_BACK_UP*>(core::ScreenWindow(31)); }
     QString automaticBackup() const { return programFolder() + QStringLiteral("/Database/company_Backup.bk"); }
-
-    QPointer<core::MDIForm1> main;
 };
 
 TEST_F(BackupWindowTest, ManualBackupAsksForAPathThenWritesADecodableBackupAndCloses)
