@@ -31,7 +31,7 @@ QString RestoreWorkFile()
 
 QString WithBackupExtension(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+    if (path.isEmpty() || path.endsWith(QStringLiteral(".bk"), Qt::CaseInsensitive))
         return path;
     return path + QStringLiteral(".bk");
 }

@@ -17,7 +17,8 @@ namespace admin {
 QString AutomaticBackupPath();
 // The restore's work file beside the database: its name + "_bk.db".
 QString RestoreWorkFile();
-// A chosen backup name without any extension gets ".bk", so that the restore's list shows it.
+// A chosen backup name gets ".bk" when it has another ending: the restore's
+// list shows it, and a backup never takes the place of a database file.
 QString WithBackupExtension(const QString& path);
 
 // The decoration down the left side of both windows (`Image2`), with picture n of SmallImages on it.

@@ -21,6 +21,7 @@
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/Dialogs.h"
 #include "AdminWindowFixture.h"
 
 using namespace admin;
@@ -85,9 +86,24 @@ TEST_F(BackupWindowTest, ManualBackupAsksForAPathThenWritesADecodableBackupAndCl
     EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
     EXPECT_TRUE(window->isVisible());
 
-    // A cancelled dialog keeps the path; a name without extension gets ".bk".
+    // A name without ".bk" gets it, so the database itself is never chosen;
+    // a cancelled dialog keeps the path.
     const QString chosen = programFolder() + QStringLiteral("/monday");
-    saveFileAnswers << chosen << QString();
+    QStringList answers{databasePath(), programFolder() + "/Tuesday.BK", chosen, QString()};
+    platform::ui::FileDialogRequest asked;
+    platform::ui::SetDialogsSeam({{},
+                                  [&](const platform::ui::FileDialogRequest& request) {
+                                      asked = request;
+                                      return answers.takeFirst();
+                                  },
+                                  {}});
+    window->cmb_Browse->click();
+    EXPECT_EQ(asked.fileName, "Company_Backup.bk");
+    EXPECT_EQ(asked.filter, "Backup File (*.bk)");
+    EXPECT_EQ(asked.folder, core::App().DbFolder);
+    EXPECT_EQ(window->txt_Path->text(), databasePath() + ".bk");
+    window->cmb_Browse->click();
+    EXPECT_EQ(window->txt_Path->text(), programFolder() + "/Tuesday.BK");
     window->cmb_Browse->click();
     EXPECT_EQ(window->txt_Path->text(), chosen + ".bk");
     window->cmb_Browse->click();
