@@ -1,5 +1,7 @@
 #include "admin/AdminScreens.h"
 
+#include "admin/FRM_BACK_UP.h"
+#include "admin/FRM_RESTORE.h"
 #include "admin/frm_CreateCompany.h"
 #include "admin/frm_Numbering.h"
 #include "admin/frm_Rights.h"
@@ -13,6 +15,8 @@ void RegisterScreens()
 {
     core::RegisterScreenWindow(5, [] { return new frm_Setup; });
     core::RegisterScreenWindow(14, [] { return new frm_Rights; });
+    core::RegisterScreenWindow(31, [] { return new FRM_BACK_UP; });
+    core::RegisterScreenWindow(32, [] { return new FRM_RESTORE; });
     core::RegisterMenuWindow(core::MenuWindow::CreateCompany, ShowCreateCompanyDialog);
     // The company data window's "Add New" numbering entries open the formats window.
     SetNumberingFormatsWindow([] { ShowNumberingFormats(); });

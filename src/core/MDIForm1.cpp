@@ -69,6 +69,7 @@ constexpr int kPanel1InitialTwips = 4000;
 constexpr int kPanel2Twips = 6000;
 constexpr int kPanel3Twips = 5000;
 constexpr int kProjectsAndTasksScreen = 19;
+constexpr int kBackupScreen = 31;
 
 // A menu command: the rights pre-test when it has one, then the screen.
 void OpenFromMenu(int preTest, int screen)
@@ -544,18 +545,34 @@ bool MDIForm1::QueryUnload()
     AppState& app = App();
     if (!closeScreens())
         return false;
-    if (!app.ExitConfirmed && !platform::ui::question(QStringLiteral("Do you want to exit?")))
-        return false;
+    if (!app.ExitConfirmed) {
+        if (!platform::ui::question(QStringLiteral("Do you want to exit?")))
+            return false;
+        // An exit or a company switch first writes the automatic backup: the
+        // backup window closes the main window again once it is done.
+        if (!app.LoggingOff && ScreenWindowRegistered(kBackupScreen)) {
+            app.ExitConfirmed = true;
+            if (QWidget* backup = ShowScreenWindow(kBackupScreen)) {
+                backupShown_ = true;
+                // Closed before it closed the main window (Escape): the switch did not go through.
+                connect(backup, &QObject::destroyed, this, [this] { CompanySwitchPending = false; });
+                return false;
+            }
+        }
+    }
     return true;
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
     bool closes = false;
+    backupShown_ = false;
     platform::ui::TrapErrors([&] { closes = QueryUnload(); });
     if (!closes) {
-        // A switch that does not go through leaves none pending.
-        CompanySwitchPending = false;
+        // A switch that does not go through leaves none pending; one handed
+        // on to the backup window is still under way.
+        if (!backupShown_)
+            CompanySwitchPending = false;
         event->ignore();
         return;
     }

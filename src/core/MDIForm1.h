@@ -160,6 +160,8 @@ private:
     QList<QAction*> toolbarButtons_;
     // The user chose another company under Company > Open: the close runs Main.
     bool CompanySwitchPending = false;
+    // The close handed on to the automatic backup, which closes the main window again.
+    bool backupShown_ = false;
     int chosenCompany_ = 0;
 };
 

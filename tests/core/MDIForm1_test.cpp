@@ -41,13 +41,15 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
+        // The backup window takes part in the exit; its own tests run it with this window.
         for (const ScreenEntry& entry : ScreenTable())
-            RegisterScreenWindow(entry.number, [this, number = entry.number] {
-                ++loads[number];
-                auto* screen = new QWidget;
-                screen->setObjectName(QStringLiteral("screen%1").arg(number));
-                return screen;
-            });
+            if (entry.number != 31)
+                RegisterScreenWindow(entry.number, [this, number = entry.number] {
+                    ++loads[number];
+                    auto* screen = new QWidget;
+                    screen->setObjectName(QStringLiteral("screen%1").arg(number));
+                    return screen;
+                });
         RegisterMenuWindow(MenuWindow::Reminders, [this] { ++remindersShown; });
         LoginState& login = App().Login;
         login.CurrentLogin = QStringLiteral("Admin");

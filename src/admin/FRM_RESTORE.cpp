@@ -1,0 +1,229 @@
+#include "admin/FRM_RESTORE.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "admin/BackupFiles.h"
+#include "admin/clsHuffman.h"
+#include "core/AppState.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FileLists.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+
+namespace admin {
+
+namespace {
+constexpr int kRestorePicture = 13;
+} // namespace
+
+FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FRM_RESTORE"));
+    setWindowTitle(QStringLiteral("Restore Database ...."));
+
+    Image2 = MakeSidePicture(this, kRestorePicture, 380);
+
+    lbl_instruct = new QLabel(QStringLiteral("Select Backed Up File and Click on  Restore Button"), this);
+    lbl_instruct->setObjectName(QStringLiteral("lbl_instruct"));
+    lbl_instruct->setProperty("Index", 2);
+    lbl_instruct->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Drive1 = new platform::ui::DriveListBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Dir1 = new platform::ui::DirListBox(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setMinimumSize(240, 220);
+    File1 = new platform::ui::FileListBox(this);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setPattern(QStringLiteral("*.bk"));
+    File1->setMinimumSize(220, 220);
+    lbl_backup_path = new QLabel(QStringLiteral("Selected Back Up File Path"), this);
+    lbl_backup_path->setObjectName(QStringLiteral("lbl_backup_path"));
+    lbl_backup_path->setProperty("Index", 0);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setProperty("Index", 1);
+    Label1->setFrameShape(QFrame::StyledPanel);
+    Label1->setFrameShadow(QFrame::Sunken);
+    Label1->setMinimumHeight(Label1->fontMetrics().height() + 8);
+    Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MakeProgressDisplay(this, ProgressBar1, Label3);
+    CMD_RESTORE = new platform::ui::CommandButton(QStringLiteral("Restore It !"), this);
+    CMD_RESTORE->setObjectName(QStringLiteral("CMD_RESTORE"));
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(Drive1, 0, 0);
+    lists->addWidget(Dir1, 1, 0);
+    lists->addWidget(File1, 0, 1, 2, 1);
+    lists->setRowStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CMD_RESTORE);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(12, 12, 12, 12);
+    content->addWidget(lbl_instruct);
+    content->addLayout(lists, 1);
+    content->addWidget(lbl_backup_path);
+    content->addWidget(Label1);
+    content->addWidget(Label3);
+    content->addWidget(ProgressBar1);
+    content->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Image2);
+    layout->addLayout(content, 1);
+    Label1->setMinimumWidth(Dir1->minimumWidth() + File1->minimumWidth());
+
+    connect(Drive1, &platform::ui::DriveListBox::driveChanged, this, &FRM_RESTORE::Drive1_Change);
+    connect(Dir1, &platform::ui::DirListBox::pathChanged, this, &FRM_RESTORE::Dir1_Change);
+    connect(Dir1, &platform::ui::DirListBox::openFailed, this, &FRM_RESTORE::Dir1_OpenFailed);
+    connect(File1, &QListWidget::itemSelectionChanged, this, &FRM_RESTORE::File1_Click);
+    connect(CMD_RESTORE, &QPushButton::clicked, this, &FRM_RESTORE::CMD_RESTORE_Click);
+
+    // The window sees Escape before its controls; while the coder works it does nothing.
+    new EscapeKey(this, [this] { Form_Escape(); });
+
+    // The load: the lists start on the database's drive and folder. Its
+    // errors reach the screen switcher, which reports them.
+    Label1->clear();
+    Huffman = new clsHuffman(this);
+    connect(Huffman, &clsHuffman::Progress, this, &FRM_RESTORE::Huffman_Progress);
+    const QString databaseFolder = core::App().DbFolder;
+    currentFolders_.insert(platform::ui::DriveListBox::DriveOf(databaseFolder), databaseFolder);
+    Drive1->setDriveOf(databaseFolder);
+    Drive1_Change();
+}
+
+FRM_RESTORE::~FRM_RESTORE() = default;
+
+void FRM_RESTORE::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
+}
+
+void FRM_RESTORE::closeEvent(QCloseEvent* event)
+{
+    // The coder is still on the stack below this close: the window stays until it is done.
+    if (working_)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void FRM_RESTORE::setWorking(bool on)
+{
+    working_ = on;
+    for (QWidget* control : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1), static_cast<QWidget*>(File1),
+                             static_cast<QWidget*>(CMD_RESTORE)})
+        control->setEnabled(!on);
+}
+
+void FRM_RESTORE::Form_Escape()
+{
+    platform::ui::TrapErrors([this] {
+        if (!working_)
+            close();
+    });
+}
+
+void FRM_RESTORE::backToDatabaseDrive()
+{
+    const QString databaseDrive = platform::ui::DriveListBox::DriveOf(core::App().DbFolder);
+    // The database's own drive failing again would only repeat the same box.
+    if (returning_ || Drive1->drive() == databaseDrive)
+        return;
+    returning_ = true;
+    Drive1->setDriveOf(databaseDrive);
+    Drive1_Change();
+    returning_ = false;
+}
+
+void FRM_RESTORE::Drive1_Change()
+{
+    platform::ui::TrapErrors([this] {
+        Label1->clear();
+        const QString drive = Drive1->drive();
+        if (!Dir1->setPath(currentFolders_.value(drive, drive)) && !Dir1->setPath(drive)) {
+            platform::ui::inform(QStringLiteral("Drive Can not be Accessed ..."),
+                                 QStringLiteral("Drive not Accessed ..."));
+            backToDatabaseDrive();
+            return;
+        }
+        Dir1_Change();
+    });
+}
+
+void FRM_RESTORE::Dir1_Change()
+{
+    platform::ui::TrapErrors([this] {
+        Label1->clear();
+        if (!File1->setPath(Dir1->path())) {
+            platform::ui::inform(QStringLiteral("Folder Can not be Accessed ..."),
+                                 QStringLiteral("Drive not Accessed ..."));
+            backToDatabaseDrive();
+            return;
+        }
+        // A folder opened above a drive's root belongs to the drive that holds it.
+        Drive1->setDriveOf(Dir1->path());
+        currentFolders_.insert(Drive1->drive(), Dir1->path());
+    });
+}
+
+void FRM_RESTORE::Dir1_OpenFailed()
+{
+    platform::ui::TrapErrors([this] {
+        Label1->clear();
+        platform::ui::inform(QStringLiteral("Folder Can not be Accessed ..."),
+                             QStringLiteral("Drive not Accessed ..."));
+        // The list shows the folder as it now stands (one that vanished goes).
+        Dir1->setPath(Dir1->path());
+        backToDatabaseDrive();
+    });
+}
+
+void FRM_RESTORE::File1_Click()
+{
+    platform::ui::TrapErrors([this] {
+        const QList<QListWidgetItem*> chosen = File1->selectedItems();
+        if (!chosen.isEmpty())
+            Label1->setText(File1->filePath(File1->row(chosen.first())));
+    });
+}
+
+void FRM_RESTORE::CMD_RESTORE_Click()
+{
+    platform::ui::TrapErrors([this] {
+        if (working_)
+            return;
+        if (Label1->text().isEmpty()) {
+            platform::ui::inform(QStringLiteral("Select Backup File Path and then Click Restore Button..."),
+                                 QStringLiteral("Select Path ..."));
+            return;
+        }
+        ProgressBar1->show();
+        Label3->show();
+        {
+            WorkingGuard guard([this](bool on) { setWorking(on); });
+            Huffman->DecodeFile(Label1->text(), RestoreWorkFile());
+        }
+        ProgressBar1->setValue(0);
+        close();
+    });
+}
+
+void FRM_RESTORE::Huffman_Progress(qint16 Procent)
+{
+    ShowProgress(ProgressBar1, Label3, Procent, QStringLiteral("Uncompressing Database"),
+                 QStringLiteral("Restoring Uncompressed File ..."));
+}
+
+} // namespace admin

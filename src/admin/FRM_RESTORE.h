@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace platform::ui {
+class CommandButton;
+class DirListBox;
+class DriveListBox;
+class FileListBox;
+} // namespace platform::ui
+
+// The restore window: the user picks a backup file in the drive, folder and
+// file lists, and Restore puts what it holds in the place of the open
+// company's database. It closes itself after a restore that went through and
+// stays open, showing where it stopped, after one that failed.
+namespace admin {
+
+class clsHuffman;
+
+class FRM_RESTORE : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FRM_RESTORE(QWidget* parent = nullptr);
+    ~FRM_RESTORE() override;
+
+    QLabel* lbl_instruct = nullptr; // index 2
+    platform::ui::DriveListBox* Drive1 = nullptr;
+    platform::ui::DirListBox* Dir1 = nullptr;
+    platform::ui::FileListBox* File1 = nullptr;
+    QLabel* lbl_backup_path = nullptr; // index 0
+    QLabel* Label1 = nullptr;          // index 1: the chosen backup file
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label3 = nullptr;
+    platform::ui::CommandButton* CMD_RESTORE = nullptr;
+    QLabel* Image2 = nullptr;
+
+    bool working() const { return working_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_OpenFailed();
+    void File1_Click();
+    void CMD_RESTORE_Click();
+    void Huffman_Progress(qint16 Procent);
+    void Form_Escape();
+
+private:
+    void setWorking(bool on);
+    // Back to the database's drive and the folder last shown on it.
+    void backToDatabaseDrive();
+
+    clsHuffman* Huffman = nullptr;
+    // The folder last shown on each drive, as each drive keeps its current folder.
+    QMap<QString, QString> currentFolders_;
+    bool working_ = false;
+    bool placed_ = false;
+    bool returning_ = false;
+};
+
+} // namespace admin

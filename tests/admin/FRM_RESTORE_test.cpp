@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+#include "admin/AdminScreens.h"
+#include "admin/FRM_RESTORE.h"
+#include "admin/clsHuffman.h"
+#include "core/AppState.h"
+#include "core/MDIForm1.h"
+#include "core/ScreenSwitcher.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FileLists.h"
+#include "AdminWindowFixture.h"
+
+using namespace admin;
+using testsupport::ReadFile;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Encoded(QByteArray bytes)
+{
+    clsHuffman coder;
+    coder.EncodeByte(bytes, static_cast<qint32>(bytes.size()));
+    return bytes;
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text().trimmed();
+    return texts;
+}
+
+class RestoreWindowTest : public testsupport::AdminWindowFixture {
+protected:
+    void SetUp() override
+    {
+        AdminWindowFixture::SetUp();
+        folder = QDir::cleanPath(core::App().DbFolder);
+    }
+
+    FRM_RESTORE* open()
+    {
+        main->mnu_restore->trigger();
+        return qobject_cast<FRM_RESTORE*>(core::ScreenWindow(32));
+    }
+
+    // Chooses a file of the file list as the user does.
+    static void choose(FRM_RESTORE* window, const QString& name)
+    {
+        const QList<QListWidgetItem*> found = window->File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        window->File1->setCurrentItem(found.first());
+    }
+
+    QString workFile() const { return folder + QStringLiteral("/company_bk.db"); }
+    QString setting5() { return scalar("select setting_value from settings where setting_id = 5").toString(); }
+
+    QString folder;
+};
+
+TEST_F(RestoreWindowTest, OpensOnTheDatabaseFolderListingOnlyBackupFiles)
+{
+    for (const char* name : {"b.bk", "A.BK", "notes.txt", "old.bk.txt"})
+        WriteFile(folder + '/' + name, "x");
+    QDir(folder).mkdir(QStringLiteral("older.bk"));
+
+    FRM_RESTORE* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(core::App().CurrentScreen, 32);
+    EXPECT_EQ(window->windowTitle(), "Restore Database ....");
+    EXPECT_EQ(window->lbl_instruct->text(), "Select Backed Up File and Click on  Restore Button");
+    EXPECT_EQ(window->lbl_backup_path->text(), "Selected Back Up File Path");
+    EXPECT_EQ(window->CMD_RESTORE->text(), "Restore It !");
+    EXPECT_TRUE(window->Label1->text().isEmpty());
+    EXPECT_FALSE(window->Label3->isVisible());
+    EXPECT_FALSE(window->ProgressBar1->isVisible());
+    EXPECT_EQ(window->Drive1->drive(), platform::ui::DriveListBox::DriveOf(folder));
+    EXPECT_EQ(window->Dir1->path(), folder);
+    EXPECT_EQ(window->File1->path(), folder);
+    EXPECT_EQ(Items(window->File1), (QStringList{"A.BK", "b.bk"}));
+    EXPECT_TRUE(Items(window->Dir1).contains("older.bk"));
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(RestoreWindowTest, ChoosingAFileAnotherFolderOrDrive)
+{
+    QDir(folder).mkpath(QStringLiteral("week/monday"));
+    WriteFile(folder + "/first.bk", "x");
+    WriteFile(folder + "/week/second.bk", "x");
+    FRM_RESTORE* window = open();
+
+    // Nothing chosen yet.
+    messages.expectOk();
+    window->CMD_RESTORE->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().text, "Select Backup File Path and then Click Restore Button...");
+    EXPECT_EQ(messages.last().title, "Select Path ...");
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
+
+    choose(window, "first.bk");
+    EXPECT_EQ(window->Label1->text(), folder + "/first.bk");
+    // Another folder clears the choice and lists that folder's backups.
+    const int week = static_cast<int>(Items(window->Dir1).indexOf("week"));
+    ASSERT_GE(week, 0);
+    window->Dir1->openItem(week);
+    EXPECT_TRUE(window->Label1->text().isEmpty());
+    EXPECT_EQ(window->File1->path(), folder + "/week");
+    EXPECT_EQ(Items(window->File1), QStringList{"second.bk"});
+    choose(window, "second.bk");
+    EXPECT_EQ(window->Label1->text(), folder + "/week/second.bk");
+    // So does another drive.
+    emit window->Drive1->activated(window->Drive1->currentIndex());
+    EXPECT_TRUE(window->Label1->text().isEmpty());
+    EXPECT_EQ(window->Dir1->path(), folder + "/week") << "the drive keeps its current folder";
+
+    // A folder that went away cannot be opened.
+    const int monday = static_cast<int>(Items(window->Dir1).indexOf("monday"));
+    ASSERT_GE(monday, 0);
+    ASSERT_TRUE(QDir(folder + "/week/monday").removeRecursively());
+    messages.clear();
+    messages.expectOk();
+    window->Dir1->openItem(monday);
+    EXPECT_EQ(messages.texts(), QStringList{"Folder Can not be Accessed ..."});
+    EXPECT_EQ(messages.last().title, "Drive not Accessed ...");
+    EXPECT_FALSE(Items(window->Dir1).contains("monday"));
+    EXPECT_EQ(window->Dir1->path(), folder + "/week");
+}
+
+TEST_F(RestoreWindowTest, ABackupThatCannotBeRestoredIsReportedAndTheDatabaseIsUntouched)
+{
+    const QByteArray live = ReadFile(databasePath());
+    QByteArray altered = Encoded(live);
+    altered[4] = static_cast<char>(altered[4] ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"text.bk", "This is no backup, only a text.\r\n", huffman_errors::kIdentification},
+        {"altered.bk", altered, huffman_errors::kChecksum},
+        {"notes.bk", Encoded(QByteArray("A backup of a text, not of a company.\r\n").repeated(40)),
+         kNotCompanyDatabase},
+        {"gone.bk", "x", kSourceMissing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + '/' + c.name;
+        WriteFile(path, c.bytes);
+        QPointer<FRM_RESTORE> window = open();
+        ASSERT_TRUE(window);
+        choose(window, c.name);
+        if (QString(c.name) == "gone.bk")
+            QFile::remove(path);
+        messages.clear();
+        messages.expectOk();
+        window->CMD_RESTORE->click();
+        ASSERT_EQ(messages.boxes().size(), 1u);
+        EXPECT_EQ(messages.last().text, c.message);
+        EXPECT_EQ(messages.last().title, "Vellmark Software");
+        // The window stays, showing where it stopped, ready for another try.
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->ProgressBar1->isVisible());
+        EXPECT_TRUE(window->CMD_RESTORE->isEnabled());
+        EXPECT_FALSE(window->working());
+        EXPECT_EQ(ReadFile(databasePath()), live);
+        EXPECT_EQ(setting5(), "30");
+        EXPECT_FALSE(QFile::exists(workFile()));
+        window->close();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(RestoreWindowTest, ARestorePutsTheBackupInPlaceOfTheDatabaseAndCloses)
+{
+    WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    ASSERT_EQ(setting5(), "45");
+
+    QPointer<FRM_RESTORE> window = open();
+    ASSERT_TRUE(window);
+    choose(window, "friday.bk");
+    int checks = 0;
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Progress, window, [&](qint16) {
+        if (checks++ > 0)
+            return;
+        EXPECT_TRUE(window->working());
+        EXPECT_EQ(window->Label3->text(), "Uncompressing Database");
+        for (QWidget* control : {static_cast<QWidget*>(window->CMD_RESTORE), static_cast<QWidget*>(window->Dir1),
+                                 static_cast<QWidget*>(window->File1), static_cast<QWidget*>(window->Drive1)})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        QTest::keyClick(window->File1, Qt::Key_Escape);
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+    });
+    window->CMD_RESTORE->click();
+    EXPECT_GT(checks, 0);
+    EXPECT_TRUE(messages.boxes().empty()) << "no message confirms the restore";
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Label3->text(), "Restoring Uncompressed File ...");
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(core::ScreenWindow(32));
+    EXPECT_EQ(core::App().CurrentScreen, 0);
+    EXPECT_FALSE(QFile::exists(workFile()));
+    // The shared connection works on the restored data.
+    EXPECT_EQ(setting5(), "30");
+    exec("update settings set setting_value = '60' where setting_id = 5");
+    EXPECT_EQ(setting5(), "60");
+}
+
+TEST_F(RestoreWindowTest, EscapeClosesTheWindow)
+{
+    FRM_RESTORE* window = open();
+    ASSERT_TRUE(window);
+    QTest::keyClick(window->Dir1, Qt::Key_Escape);
+    EXPECT_FALSE(core::ScreenWindow(32));
+    EXPECT_EQ(core::App().CurrentScreen, 0);
+}
+
+} // namespace
