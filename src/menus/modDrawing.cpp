@@ -197,6 +197,8 @@ void DrawCheckMark(const Rect& rect, qint32 colour, int left)
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(NewPen(1, colour));
     painter->drawPolyline(points, static_cast<int>(std::size(points)));
+    // The tip of the tick is one of its points too.
+    painter->drawPoint(points[std::size(points) - 1]);
     painter->restore();
 }
 
