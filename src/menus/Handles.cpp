@@ -24,8 +24,9 @@ qint32 NextNumber()
 
 std::map<qint32, QPointer<QObject>>& Objects()
 {
-    static std::map<qint32, QPointer<QObject>> objects;
-    return objects;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* objects = new std::map<qint32, QPointer<QObject>>;
+    return *objects;
 }
 
 struct Picture {
@@ -35,20 +36,23 @@ struct Picture {
 
 std::map<qint64, qint32>& PictureNumbers()
 {
-    static std::map<qint64, qint32> numbers;
-    return numbers;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* numbers = new std::map<qint64, qint32>;
+    return *numbers;
 }
 
 std::map<qint32, Picture>& Pictures()
 {
-    static std::map<qint32, Picture> pictures;
-    return pictures;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* pictures = new std::map<qint32, Picture>;
+    return *pictures;
 }
 
 std::map<qint32, FontSpec>& Fonts()
 {
-    static std::map<qint32, FontSpec> fonts;
-    return fonts;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* fonts = new std::map<qint32, FontSpec>;
+    return *fonts;
 }
 
 } // namespace

@@ -27,8 +27,9 @@ struct DrawingState {
 
 DrawingState& State()
 {
-    static DrawingState state;
-    return state;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* state = new DrawingState;
+    return *state;
 }
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip;

@@ -17,8 +17,9 @@ namespace menus {
 
 EngineState& Engine()
 {
-    static EngineState state;
-    return state;
+    // Never destroyed: the engine may still be used while the program ends.
+    static auto* state = new EngineState;
+    return *state;
 }
 
 clsMyMenu* MenuOwner(const QString& key)
