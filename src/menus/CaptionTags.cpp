@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "core/InputRoutines.h"
 #include "menus/Handles.h"
 #include "menus/Words.h"
 #include "menus/modMenus.h"
@@ -24,19 +25,8 @@ QString TrimBlanks(const QString& text)
 // The number at the start of a text, as a 16-bit integer; 0 without one.
 int LeadingInteger(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    bool ok = false;
-    const long long value = text.mid(start, i - start).toLongLong(&ok);
-    if (!ok || value < -32768 || value > 32767)
-        return 0;
-    return static_cast<int>(value);
+    const double value = core::LeadingNumber(text);
+    return value >= -32768.5 && value <= 32767.5 ? RoundHalfEven(value) : 0;
 }
 
 // Splits the caption before the hot-key text that starts at `position`.

@@ -1,4 +1,3 @@
-#include <cfenv>
 #include <cmath>
 
 #include <QApplication>
@@ -7,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "core/InputRoutines.h"
 #include "menus/Handles.h"
 #include "menus/Words.h"
 #include "menus/modMenus.h"
@@ -36,26 +36,8 @@ bool HasOption(const QString& options, const QString& name)
 // The number at the start of a text; 0 when it does not start with one.
 qint64 LeadingNumber(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    bool ok = false;
-    const qint64 value = text.mid(start, i - start).toLongLong(&ok);
-    return ok ? value : 0;
-}
-
-int RoundHalfEven(double value)
-{
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const int result = static_cast<int>(std::nearbyint(value));
-    std::fesetround(saved);
-    return result;
+    const double value = core::LeadingNumber(text);
+    return std::isfinite(value) && std::abs(value) < 2147483648.0 ? static_cast<qint64>(RoundHalfEven(value)) : 0;
 }
 
 // The picture of a control on the owner's window (or on its active screen):

@@ -203,14 +203,19 @@ void DrawCheckMark(const Rect& rect, qint32 colour, int left)
     painter->restore();
 }
 
-int TitleFontPixelHeight(double twipsPerPixelY)
+int RoundHalfEven(double value)
 {
-    // 7.5 points in pixels, halves going to the even neighbour.
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
-    const int height = static_cast<int>(std::nearbyint(150.0 / twipsPerPixelY));
+    const int result = static_cast<int>(std::nearbyint(value));
     std::fesetround(saved);
-    return height;
+    return result;
+}
+
+int TitleFontPixelHeight(double twipsPerPixelY)
+{
+    // 7.5 points in pixels.
+    return RoundHalfEven(150.0 / twipsPerPixelY);
 }
 
 void SelectMenuFont(bool selectIt, QPainter* painter, int which, qint32 font)
@@ -335,18 +340,13 @@ void DrawMenuImage(qint32 handle, int pictureType, const Rect& rect, bool disabl
 std::vector<qint32> GradientRows(qint32 colour, int rows)
 {
     std::vector<qint32> result;
-    if (rows <= 0)
-        return result;
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
     qint32 k = colour;
     for (int i = 1; i <= rows; ++i) {
-        const int d = static_cast<int>(std::nearbyint(2.0 / rows * i));
+        const int d = RoundHalfEven(2.0 / rows * i);
         const auto channel = [&](int shift) { return std::clamp(((k >> shift) & 0xFF) - d, 0, 255); };
         k = channel(0) | (channel(8) << 8) | (channel(16) << 16);
         result.push_back(k);
     }
-    std::fesetround(saved);
     return result;
 }
 

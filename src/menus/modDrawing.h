@@ -61,6 +61,8 @@ void DrawCheckMark(const Rect& rect, qint32 colour, int left);
 void SelectMenuFont(bool selectIt, QPainter* painter, int which, qint32 font);
 // The font selected last: what the measuring measures with.
 QFont CurrentFont();
+// A number to the nearest whole number, halves going to the even neighbour.
+int RoundHalfEven(double value);
 // The title font's height in pixels for a screen of so many twips per pixel.
 int TitleFontPixelHeight(double twipsPerPixelY);
 // Text measured as a single line, "&" marking a mnemonic: width and height.
