@@ -3,12 +3,15 @@
 #include "admin/AdminScreens.h"
 #include "core/Main.h"
 #include "masters/MasterScreens.h"
+#include "menus/Register.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Each subsystem makes its windows and services known before the start.
     admin::RegisterScreens();
     masters::RegisterScreens();
+    menus::Register();
     if (!core::Main())
         return 0;
     return application.exec();

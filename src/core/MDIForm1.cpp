@@ -22,6 +22,7 @@
 #include "core/CompanyMenus.h"
 #include "core/Main.h"
 #include "core/MenuCaptions.h"
+#include "core/MenuInstaller.h"
 #include "core/MenuWindows.h"
 #include "core/Rights.h"
 #include "core/ScreenSwitcher.h"
@@ -391,6 +392,7 @@ void MDIForm1::Load()
             QLocale(QLocale::English).toString(platform::sys::Now(), QStringLiteral("dddd MMMM dd,yyyy HH:mm:ss")));
         // A task is chosen and worked on by an employee: a login without one has no project to switch to.
         mnu_SwitchToProject->setEnabled(login.CurrentEmpId > 0);
+        InstallMenus(this, SmallImages());
         // Maximised also where no window manager does it.
         if (QScreen* display = screen())
             setGeometry(display->availableGeometry());
