@@ -174,10 +174,12 @@ void CategoryTreeScreen::showEvent(QShowEvent* event)
 bool CategoryTreeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == nameBox_ && event->type() == QEvent::FocusOut) {
-        // Only a move to another control of the window checks: a box or
-        // another window taking the focus does not.
+        // Only the user's move to another control checks: a box, another
+        // window or the window's close taking the focus does not.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !checkingLetters_)
+        const bool userMove = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                              reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        if (userMove && !checkingLetters_)
             TrapErrors([this] { nameHasLetter(); });
     }
     return QWidget::eventFilter(watched, event);
