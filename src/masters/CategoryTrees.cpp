@@ -1,0 +1,173 @@
+#include "masters/CategoryTrees.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/DataRoutines.h"
+#include "platform/db/Db.h"
+#include "platform/ui/TreeView.h"
+
+namespace masters {
+
+using platform::db::Execute;
+using platform::db::Scalar;
+using platform::db::Statement;
+
+namespace {
+
+const QString kRootKey = QStringLiteral("EC0");
+const QString kRootText = QStringLiteral("ROOT LEVEL");
+const QColor kNodeColour(0, 0, 255);
+
+QString NodeKey(int id)
+{
+    return QStringLiteral("EC") + QString::number(id);
+}
+
+} // namespace
+
+const CategoryTable& ExpenseCategories()
+{
+    static const CategoryTable table{"expense_category", "exp_cat_id", "exp_name",    "exp_parentid",
+                                     "exp_status",       "expenses",   "exp_category"};
+    return table;
+}
+
+const CategoryTable& ServiceCategories()
+{
+    static const CategoryTable table{"service_category", "srv_cat_id", "srv_cat_name",    "srv_cat_parentid",
+                                     "srv_cat_status",   "services",   "service_parentid"};
+    return table;
+}
+
+std::vector<CategoryRow> ReadCategories(const CategoryTable& t)
+{
+    Statement statement(QStringLiteral("select %1 as cat_id, %2 as cat_name, %3 as parent_id from %4 "
+                                       "where %5=1 order by %3, %2")
+                            .arg(t.idColumn, t.nameColumn, t.parentColumn, t.table, t.statusColumn));
+    statement.exec();
+    std::vector<CategoryRow> rows;
+    while (statement.next())
+        rows.push_back({statement.value(0).toInt(), statement.value(1).toString(), statement.value(2).toInt()});
+    return rows;
+}
+
+int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows)
+{
+    // First pass: each row under its parent, in the order given.
+    std::map<int, std::vector<const CategoryRow*>> children;
+    for (const CategoryRow& row : rows)
+        children[row.parentId].push_back(&row);
+
+    // Second pass: from the root down; a row is placed only once its parent is.
+    tree->clear();
+    platform::ui::TreeNode* root = tree->addNode(QString(), kRootKey, kRootText);
+    std::vector<std::pair<platform::ui::TreeNode*, int>> pending{{root, 0}};
+    int placed = 0;
+    while (!pending.empty()) {
+        const auto [parentNode, parentId] = pending.back();
+        pending.pop_back();
+        auto found = children.find(parentId);
+        if (found == children.end())
+            continue;
+        const std::vector<const CategoryRow*> below = std::move(found->second);
+        children.erase(found); // a loop back to this id finds nothing more
+        for (const CategoryRow* row : below) {
+            if (tree->node(NodeKey(row->id)))
+                continue; // the same id twice: shown once
+            platform::ui::TreeNode* node = tree->addNode(parentNode, NodeKey(row->id), row->name);
+            ++placed;
+            pending.emplace_back(node, row->id);
+        }
+    }
+    for (platform::ui::TreeNode* node : tree->nodes()) {
+        platform::ui::TreeView::setNodeForeColor(node, kNodeColour);
+        node->setExpanded(true);
+    }
+    return static_cast<int>(rows.size()) - placed;
+}
+
+int CategoryNodeId(const QString& key)
+{
+    return key.mid(2).toInt();
+}
+
+QString StoredCategoryName(const QString& typed)
+{
+    QString name = typed.trimmed();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+QSet<int> CategoryWithDescendants(const CategoryTable& t, int id)
+{
+    QString ids;
+    core::CollectDescendantIds(t.table, t.idColumn, t.parentColumn, id, ids);
+    QSet<int> result{id};
+    for (const QString& part : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        result.insert(part.toInt());
+    return result;
+}
+
+std::optional<DuplicateCategory> FindDuplicateCategory(const CategoryTable& t, const QString& storedName, int parentId,
+                                                       int excludeId)
+{
+    // Names are compared here, not in SQL, so that letters beyond A to Z
+    // match without regard to case too.
+    Statement statement(QStringLiteral("select a.%2 as cat_name, coalesce(a.%3, 0) as parent_id, b.%2 as parent_name "
+                                       "from %4 a left join %4 b on a.%3=b.%1 where a.%1<>:exclude "
+                                       "order by coalesce(a.%3, 0)")
+                            .arg(t.idColumn, t.nameColumn, t.parentColumn, t.table));
+    statement.bind(QStringLiteral(":exclude"), excludeId).exec();
+    std::optional<DuplicateCategory> other;
+    while (statement.next()) {
+        if (StoredCategoryName(statement.value(0).toString()).compare(storedName, Qt::CaseInsensitive) != 0)
+            continue;
+        const int rowParent = statement.value(1).toInt();
+        if (rowParent == parentId)
+            return DuplicateCategory{true, parentId, statement.value(2).toString()};
+        if (!other)
+            other = DuplicateCategory{false, rowParent, statement.value(2).toString()};
+    }
+    return other;
+}
+
+int InsertCategory(const CategoryTable& t, const QString& storedName, int parentId)
+{
+    const int id = core::NextId(t.table, t.idColumn);
+    if (id <= 0)
+        throw platform::db::DbError(QStringLiteral("No key could be drawn for the new category."));
+    Execute(QStringLiteral("insert into %1(%2,%3,%4,%5) values(:id,:name,:parent,1)")
+                .arg(t.table, t.idColumn, t.nameColumn, t.parentColumn, t.statusColumn),
+            {{":id", id}, {":name", storedName}, {":parent", parentId}});
+    return id;
+}
+
+void UpdateCategory(const CategoryTable& t, int id, const QString& storedName, int parentId)
+{
+    Execute(QStringLiteral("update %1 set %2=:name, %3=:parent where %4=:id")
+                .arg(t.table, t.nameColumn, t.parentColumn, t.idColumn),
+            {{":name", storedName}, {":parent", parentId}, {":id", id}});
+}
+
+bool HasSubCategories(const CategoryTable& t, int id)
+{
+    return Scalar(QStringLiteral("select %1 from %2 where %3=:id limit 1").arg(t.idColumn, t.table, t.parentColumn),
+                  {{":id", id}})
+        .isValid();
+}
+
+bool HasCategoryUsers(const CategoryTable& t, int id)
+{
+    return Scalar(QStringLiteral("select 1 from %1 where %2=:id limit 1").arg(t.usersTable, t.usersColumn),
+                  {{":id", id}})
+        .isValid();
+}
+
+void DeleteCategory(const CategoryTable& t, int id)
+{
+    Execute(QStringLiteral("delete from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}});
+}
+
+} // namespace masters
