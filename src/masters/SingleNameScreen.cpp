@@ -160,6 +160,12 @@ void SingleNameScreen::setEditing(bool editing)
 void SingleNameScreen::Reset()
 {
     core::FillGridFromQuery(grid_, list_.listSql, list_.header, list_.widths);
+    // The name column takes the width that the buttons give the grid beyond the list's own widths.
+    const int spare = platform::ui::PixelsToTwips(grid_->width() - 2 * grid_->frameWidth() - 4 -
+                                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent)) -
+                      ListWidthTwips(list_.widths);
+    if (spare > 0 && grid_->cols() > kNameColumn)
+        grid_->setColWidth(kNameColumn, grid_->colWidth(kNameColumn) + spare);
     setEditing(false);
     // The older lists keep the last chosen key; Delete acts only on a chosen row either way.
     if (list_.generation == Generation::Second)

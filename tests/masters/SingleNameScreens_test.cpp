@@ -276,7 +276,14 @@ TEST_P(SingleNameWindow, PrintsTheWholeListThroughTheReportWindow)
     const QString name = core::FindReportKind(list().reportKind)->templateName + ".rpt";
     ASSERT_TRUE(QFile::copy(source + name, programFolder() + "/Reports/" + name)) << name.toStdString();
 
+    // An empty list prints too: its headings and a total of 0.
     clearTable();
+    click(window->cmd_Add);
+    click(window->cmd_Print);
+    ASSERT_NE(core::frm_Report::Instance(), nullptr);
+    ASSERT_NE(core::frm_Report::Instance()->report(), nullptr);
+    EXPECT_EQ(core::frm_Report::Instance()->report()->render(core::DbConnection())->pageCount(), 1);
+
     addRow(3, "Zeta O'Brien");
     addRow(4, "Alpha");
     addRow(5, "Mid");
