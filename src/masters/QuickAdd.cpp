@@ -1,0 +1,69 @@
+#include "masters/QuickAdd.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include "core/AppState.h"
+#include "core/Rights.h"
+#include "core/ScreenSwitcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+
+namespace masters {
+
+QuickAddCaller::QuickAddCaller(std::function<void()> reload, QObject* parent)
+    : QObject(parent), reload_(std::move(reload))
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &QuickAddCaller::Timer1_Timer);
+}
+
+bool QuickAddCaller::open(int screen, int rightsPosition, const QString& refusal, QWidget* field)
+{
+    bool opened = false;
+    platform::ui::TrapErrors([&] {
+        core::AppState& app = core::App();
+        if (app.MasterScreenOpen) {
+            platform::ui::inform(kMasterScreenAlreadyOpen);
+            if (field)
+                field->setFocus();
+            return;
+        }
+        if (!core::HasRight(rightsPosition, core::RightTest::Granted)) {
+            if (!refusal.isEmpty())
+                platform::ui::inform(refusal);
+            return;
+        }
+        app.MasterScreenOpen = true;
+        Timer1->start();
+        // A screen without a window leaves nothing open to wait for.
+        if (!core::ShowScreenWindow(screen))
+            app.MasterScreenOpen = false;
+        else
+            opened = true;
+    });
+    return opened;
+}
+
+void QuickAddCaller::Timer1_Timer()
+{
+    platform::ui::TrapErrors([this] {
+        if (core::App().MasterScreenOpen)
+            return;
+        Timer1->stop();
+        if (reload_)
+            reload_();
+    });
+}
+
+void CloseQuickAddWindows(std::initializer_list<int> screens)
+{
+    if (!core::App().MasterScreenOpen)
+        return;
+    for (int screen : screens)
+        core::CloseScreenWindow(screen);
+}
+
+} // namespace masters

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "platform/ui/Messages.h"
+
+// The four lists of plain names (business fields, departments, designations,
+// suppliers): what each stores, how a name is stored, the duplicate and
+// in-use tests and the print request. Windows call these; so do tests.
+namespace masters {
+
+// The two families of list screens. The older one stores the name trimmed;
+// the newer one stores it with a capital at each word.
+enum class Generation { First, Second };
+
+// A look for rows that refer to a list's key (a delete is refused while any exists).
+struct ReferenceCheck {
+    QString table;
+    QString column;
+};
+
+struct SingleNameList {
+    Generation generation = Generation::First;
+    QString table;
+    QString keyColumn;
+    QString nameColumn;
+    QString statusColumn;  // empty when the table has none
+    QString createdColumn; // empty when the table keeps no dates
+    QString modifiedColumn;
+    QString listSql; // key and name, keys above 0, in name order
+    QString header;  // grid titles of an empty list
+    QString widths;  // grid widths in twips
+    std::vector<ReferenceCheck> references;
+    QString duplicateMessage;
+    QString storedMessage;
+    QString editedMessage;
+    QString deletedMessage;
+    QString inUseMessage;
+    platform::ui::Icon inUseIcon = platform::ui::Icon::Information;
+    int reportKind = 0;
+    QString reportFormula;
+};
+
+const SingleNameList& BusinessFieldsList();
+const SingleNameList& DepartmentsList();
+const SingleNameList& DesignationsList();
+const SingleNameList& SuppliersList();
+
+// The name as the list stores it: trimmed (first generation) or ProperCase
+// of the typed text (second generation).
+QString StoredName(const SingleNameList& list, const QString& typed);
+
+// True when another row (any key but exceptKey; 0 excludes none) already
+// holds the name that typed would be stored as, without regard to case or
+// blanks around it.
+bool NameExists(const SingleNameList& list, const QString& typed, int exceptKey = 0);
+
+// Inserts a new row with the stored form of typed and returns its key; 0
+// when no key could be drawn (the box has been shown).
+int InsertName(const SingleNameList& list, const QString& typed);
+
+// Stores the new name of row key.
+void RenameName(const SingleNameList& list, int key, const QString& typed);
+
+// True while any row of the list's referring tables names key.
+bool NameInUse(const SingleNameList& list, int key);
+
+void DeleteName(const SingleNameList& list, int key);
+
+// Fills the program's report request to print the whole list.
+void RequestListReport(const SingleNameList& list);
+
+} // namespace masters

@@ -1,0 +1,291 @@
+#include "masters/SingleNameScreen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/frm_Report.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace masters {
+
+using platform::ui::CommandButton;
+using platform::ui::TrapErrors;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+constexpr int kNameLength = 50;
+constexpr int kKeyColumn = 1;
+constexpr int kNameColumn = 2;
+
+CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& backColor)
+{
+    auto* button = new CommandButton(caption, backColor, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(1215), TwipsToPixels(435));
+    return button;
+}
+
+// The grid's width in twips: the sum of the list's column widths.
+int ListWidthTwips(const QString& widths)
+{
+    int total = 0;
+    for (const QString& part : widths.split('|'))
+        total += part.toInt();
+    return total;
+}
+
+} // namespace
+
+SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setup, QWidget* parent)
+    : QWidget(parent), list_(list), quickAdd_(setup.quickAdd)
+{
+    setObjectName(setup.windowName);
+    setWindowTitle(setup.caption);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    auto* label = new QLabel(setup.nameLabel, this);
+    label->setObjectName(QStringLiteral("lbl_Name"));
+    lbl_Star = new QLabel(QStringLiteral("*"), this);
+    lbl_Star->setObjectName(QStringLiteral("lbl_Star"));
+    lbl_Star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    nameBox_ = new QLineEdit(this);
+    nameBox_->setObjectName(setup.nameBoxName);
+    nameBox_->setMaxLength(kNameLength);
+    label->setBuddy(nameBox_);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    nameRow->addWidget(label);
+    nameRow->addWidget(lbl_Star);
+    nameRow->addWidget(nameBox_, 1);
+
+    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    cmd_Print = MakeButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_Print})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    grid_ = new platform::ui::FlexGrid(this);
+    grid_->setObjectName(setup.gridName);
+    // Wide enough for the list's columns beside a vertical scroll bar.
+    const int gridWidth = TwipsToPixels(ListWidthTwips(list_.widths)) +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid_->frameWidth() + 4;
+    grid_->setFixedSize(std::max(gridWidth, buttons->sizeHint().width()), 300);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(nameRow);
+    layout->addLayout(buttons);
+    layout->addWidget(grid_);
+
+    connect(cmd_Add, &QPushButton::clicked, this, &SingleNameScreen::cmd_Add_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &SingleNameScreen::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &SingleNameScreen::cmd_Modify_Click);
+    connect(cmd_Delete, &QPushButton::clicked, this, &SingleNameScreen::cmd_Delete_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &SingleNameScreen::cmd_Print_Click);
+    connect(grid_, &platform::ui::FlexGrid::clicked, this, &SingleNameScreen::grd_Click);
+    connect(nameBox_, &QLineEdit::textChanged, this, &SingleNameScreen::txt_Name_Change);
+    if (list_.generation == Generation::Second)
+        core::InstallSelectOnFocus(nameBox_);
+
+    setTabOrder(nameBox_, cmd_Add);
+    setTabOrder(cmd_Add, cmd_Modify);
+    setTabOrder(cmd_Modify, cmd_Save);
+    setTabOrder(cmd_Save, cmd_Delete);
+    setTabOrder(cmd_Delete, cmd_Print);
+    setTabOrder(cmd_Print, grid_);
+
+    TrapErrors([this] { Reset(); });
+}
+
+bool SingleNameScreen::event(QEvent* event)
+{
+    // Inside the main window the frame has a fixed border without minimise and maximise.
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    return QWidget::event(event);
+}
+
+void SingleNameScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->adjustSize();
+        frame->setFixedSize(frame->size());
+    }
+    core::PlaceForm(this, false, nullptr, true);
+    nameBox_->setFocus();
+}
+
+void SingleNameScreen::setEditing(bool editing)
+{
+    editing_ = editing;
+    const bool first = list_.generation == Generation::First;
+    mode_ = editing ? (first ? QStringLiteral("EDIT") : QStringLiteral("Edit"))
+                    : (first ? QStringLiteral("ADD") : QStringLiteral("Add"));
+}
+
+void SingleNameScreen::Reset()
+{
+    core::FillGridFromQuery(grid_, list_.listSql, list_.header, list_.widths);
+    // The name column takes the width that the buttons give the grid beyond the list's own widths.
+    const int spare = platform::ui::PixelsToTwips(grid_->width() - 2 * grid_->frameWidth() - 4 -
+                                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent)) -
+                      ListWidthTwips(list_.widths);
+    if (spare > 0 && grid_->cols() > kNameColumn)
+        grid_->setColWidth(kNameColumn, grid_->colWidth(kNameColumn) + spare);
+    setEditing(false);
+    // The older lists keep the last chosen key; Delete acts only on a chosen row either way.
+    if (list_.generation == Generation::Second)
+        key_ = 0;
+    nameBox_->clear();
+    applyButtonRule();
+}
+
+void SingleNameScreen::applyButtonRule()
+{
+    const bool named = !nameBox_->text().trimmed().isEmpty();
+    cmd_Save->setEnabled(named && !editing_);
+    cmd_Modify->setEnabled(named && editing_);
+    // Delete needs a chosen row; the newer lists also need its name in the box.
+    const bool chosen = editing_ && key_ > 0;
+    cmd_Delete->setEnabled(list_.generation == Generation::First ? chosen : chosen && named);
+}
+
+void SingleNameScreen::txt_Name_Change()
+{
+    applyButtonRule();
+}
+
+void SingleNameScreen::cmd_Add_Click()
+{
+    TrapErrors([this] { Reset(); });
+}
+
+void SingleNameScreen::grd_Click()
+{
+    TrapErrors([this] {
+        const int row = grid_->row();
+        if (row < grid_->fixedRows() || grid_->cols() <= kNameColumn)
+            return;
+        const int key = static_cast<int>(core::LeadingNumber(grid_->textMatrix(row, kKeyColumn)));
+        const QString name = grid_->textMatrix(row, kNameColumn);
+        if (list_.generation == Generation::First) {
+            if (key <= 0)
+                return;
+            key_ = key;
+            setEditing(true);
+            nameBox_->setText(name.trimmed());
+        } else {
+            // An empty row chooses nothing: back to adding rather than editing key 0.
+            key_ = std::max(key, 0);
+            setEditing(key_ > 0);
+            nameBox_->setText(name);
+        }
+        applyButtonRule();
+    });
+}
+
+bool SingleNameScreen::refusedAsDuplicate(int exceptKey)
+{
+    if (!NameExists(list_, nameBox_->text(), exceptKey))
+        return false;
+    platform::ui::inform(list_.duplicateMessage);
+    nameBox_->setFocus();
+    return true;
+}
+
+void SingleNameScreen::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        if (editing_ || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(0))
+            return;
+        if (InsertName(list_, nameBox_->text()) <= 0)
+            return;
+        platform::ui::inform(list_.storedMessage);
+        // A quick-add window has done its job once the new name is stored.
+        if (quickAdd_ && core::App().MasterScreenOpen)
+            close();
+        else
+            Reset();
+    });
+}
+
+void SingleNameScreen::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        if (!editing_ || key_ <= 0 || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(key_))
+            return;
+        RenameName(list_, key_, nameBox_->text());
+        platform::ui::inform(list_.editedMessage);
+        Reset();
+    });
+}
+
+void SingleNameScreen::cmd_Delete_Click()
+{
+    TrapErrors([this] {
+        if (!editing_ || key_ <= 0)
+            return;
+        if (NameInUse(list_, key_)) {
+            if (list_.inUseIcon == platform::ui::Icon::Exclamation)
+                platform::ui::exclaim(list_.inUseMessage);
+            else
+                platform::ui::inform(list_.inUseMessage);
+            if (list_.generation == Generation::Second)
+                nameBox_->setFocus();
+            return;
+        }
+        if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
+            return;
+        DeleteName(list_, key_);
+        platform::ui::inform(list_.deletedMessage);
+        Reset();
+    });
+}
+
+void SingleNameScreen::cmd_Print_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TrapErrors(
+        [this] {
+            RequestListReport(list_);
+            core::frm_Report::ShowReport();
+        },
+        core::kProgramExeTitle);
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace masters
