@@ -149,7 +149,7 @@ CREATE TABLE contact_persons (
     contact_id            INTEGER PRIMARY KEY,
     customer_id           INTEGER,
     contact_name          TEXT,
-    contact_designation   INTEGER,              -- POSITION in the sorted designation list (0 = none), not a desig_id
+    contact_designation   INTEGER,              -- designations.desig_id (0 = none)
     contact_department    INTEGER,
     contact_mobile        TEXT,
     contact_phone         TEXT,
