@@ -203,7 +203,8 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     grd_Services->setObjectName(QStringLiteral("grd_Services"));
     const int listWidth = TwipsToPixels(500 + 3000 + 3000 + 1000) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                           2 * grd_Services->frameWidth() + 2;
-    grd_Services->setFixedSize(listWidth, 260);
+    grd_Services->setMinimumWidth(listWidth);
+    grd_Services->setFixedHeight(260);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);

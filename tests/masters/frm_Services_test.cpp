@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -348,8 +349,9 @@ TEST_F(ServicesWindow, SearchByNameAndByACategoryWithItsSubCategories)
 
 TEST_F(ServicesWindow, PrintSendsTheSearchFieldsAsTheSelectionFormula)
 {
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELLMARK_SOURCE_DIR") + "/data/Reports/CRT_SERVICES.rpt",
-                            programFolder() + "/Reports/CRT_SERVICES.rpt"));
+    // The template as the program ships it, found from this file's place in the source tree.
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/CRT_SERVICES.rpt";
+    ASSERT_TRUE(QFile::copy(shipped, programFolder() + "/Reports/CRT_SERVICES.rpt"));
     core::App().SetupCompanyName = "Smith's Garage";
     open();
 
