@@ -25,8 +25,8 @@ struct ServiceEntry {
 // decimal point, after every "," is removed; 0 when there are none.
 double PriceValue(const QString& text);
 
-// The services of a category and of every category below it; nothing for a
-// category id of 0 or below (every category).
+// A category's id followed by the ids of every category below it, depth
+// first; empty for an id of 0 or below (no category filter).
 std::vector<int> CategoryWithDescendants(int categoryId);
 
 // The list of services: every service whose name holds searchText (trimmed;

@@ -36,7 +36,6 @@ namespace {
 
 const QString kModeAdd = QStringLiteral("ADD");
 const QString kModeEdit = QStringLiteral("EDIT");
-const QString kRootText = QStringLiteral("ROOT LEVEL");
 constexpr int kReportServices = 2;
 constexpr int kPickerHeight = 180; // pixels
 constexpr int kColId = 1;
@@ -269,12 +268,20 @@ void frm_Services::showEvent(QShowEvent* event)
     }
 }
 
+void frm_Services::closeEvent(QCloseEvent* event)
+{
+    // A window on its way out asks nothing about its fields.
+    closing_ = true;
+    QWidget::closeEvent(event);
+}
+
 bool frm_Services::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txt_Name && event->type() == QEvent::FocusOut) {
         // Leaving for a box or another window is no move away from the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !closing_ &&
+            txt_Name->isVisible())
             txt_Name_LostFocus();
     }
     return QWidget::eventFilter(watched, event);

@@ -64,6 +64,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void cmd_Add_Click();
@@ -95,6 +96,7 @@ private:
     // rounded to cents, an edit keeps them as stored.
     std::vector<double> listedPrices_;
     bool placed_ = false;
+    bool closing_ = false;
 };
 
 } // namespace masters

@@ -396,4 +396,10 @@ TEST_F(ServicesWindow, LeavingANameWithoutLettersAsksForOne)
     window->txt_Name->clear();
     window->txt_Price->setFocus();
     EXPECT_EQ(messages.texts().size(), 1);
+
+    // Closing the window with such a name asks nothing.
+    window->txt_Name->setFocus();
+    window->txt_Name->setText("456");
+    window->close();
+    EXPECT_EQ(messages.texts().size(), 1);
 }
