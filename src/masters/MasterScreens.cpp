@@ -5,6 +5,7 @@
 #include "masters/frm_Departments.h"
 #include "masters/frm_Designations.h"
 #include "masters/frm_Service_Category.h"
+#include "masters/frm_Services.h"
 #include "masters/frm_Suppliers.h"
 #include "masters/frm_expense_category.h"
 
@@ -13,6 +14,7 @@ namespace masters {
 void RegisterScreens()
 {
     core::RegisterScreenWindow(6, [] { return new frm_Service_Category; });
+    core::RegisterScreenWindow(7, [] { return new frm_Services; });
     core::RegisterScreenWindow(9, [] { return new frm_expense_category; });
     core::RegisterScreenWindow(10, [] { return new frm_Business_Fields; });
     core::RegisterScreenWindow(11, [] { return new frm_Departments; });

@@ -1,0 +1,524 @@
+#include "masters/frm_Services.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/frm_Report.h"
+#include "masters/Services.h"
+#include "platform/db/Formats.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace masters {
+
+using platform::ui::CommandButton;
+using platform::ui::TrapErrors;
+using platform::ui::TreeNode;
+using platform::ui::TreeView;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+const QString kModeAdd = QStringLiteral("ADD");
+const QString kModeEdit = QStringLiteral("EDIT");
+constexpr int kReportServices = 2;
+constexpr int kPickerHeight = 180; // pixels
+constexpr int kColId = 1;
+constexpr int kColCategoryId = 2;
+constexpr int kColCategory = 3;
+constexpr int kColName = 4;
+constexpr int kColPrice = 5;
+
+QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int widthTwips)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    field->setFixedWidth(TwipsToPixels(widthTwips));
+    return field;
+}
+
+// A locked box that shows a chosen category.
+QLineEdit* MakeLockedField(QWidget* parent, const QString& name, int widthTwips)
+{
+    QLineEdit* field = MakeField(parent, name, 0, widthTwips);
+    field->setReadOnly(true);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    field->setPalette(palette);
+    return field;
+}
+
+QToolButton* MakeDownButton(QWidget* parent, const QString& name, int height)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(Qt::DownArrow);
+    button->setFixedSize(height, height);
+    button->setToolTip(QStringLiteral("Choose a category"));
+    return button;
+}
+
+CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& color)
+{
+    auto* button = new CommandButton(caption, color, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(1200), TwipsToPixels(435));
+    return button;
+}
+
+TreeView* MakePicker(QWidget* parent, const QString& name)
+{
+    auto* picker = new TreeView(parent);
+    picker->setObjectName(name);
+    picker->setEditTriggers(QAbstractItemView::NoEditTriggers); // no node is renamed in place
+    picker->hide();
+    return picker;
+}
+
+// A label with the red star of a required entry after it.
+QWidget* StarredLabel(QWidget* parent, const QString& text)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(new QLabel(text, box));
+    auto* star = new QLabel(QStringLiteral("*"), box);
+    star->setObjectName(QStringLiteral("lbl_Star"));
+    star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    row->addWidget(star);
+    row->addStretch();
+    return box;
+}
+
+// The category id a picker's node stands for ("EC12" is 12; the root "EC0" 0).
+int NodeId(const TreeNode* node)
+{
+    return int(core::LeadingNumber(TreeView::key(node).mid(2)));
+}
+
+QWidget* FieldWithButton(QWidget* parent, QLineEdit* field, QToolButton* button)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    row->addWidget(field);
+    row->addWidget(button);
+    row->addStretch();
+    return box;
+}
+
+} // namespace
+
+frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
+{
+    setObjectName(QStringLiteral("frm_Services"));
+    setWindowTitle(QStringLiteral("Services/Products"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    // The entry.
+    txt_Category = MakeLockedField(this, QStringLiteral("txt_Category"), 3600);
+    const int fieldHeight = txt_Category->sizeHint().height();
+    cmd_Down = MakeDownButton(this, QStringLiteral("cmd_Down"), fieldHeight);
+    txt_Name = MakeField(this, QStringLiteral("txt_Name"), 200, 5000);
+    txt_Price = MakeField(this, QStringLiteral("txt_Price"), 8, 1500);
+    txt_Price->setAlignment(Qt::AlignRight);
+    core::InstallKeyFilter(txt_Price, 3);
+    trv_DropDown = MakePicker(this, QStringLiteral("trv_DropDown"));
+
+    auto* entry = new QGridLayout;
+    entry->setHorizontalSpacing(10);
+    entry->setVerticalSpacing(8);
+    entry->addWidget(StarredLabel(this, QStringLiteral("Service/Product Category")), 0, 0);
+    entry->addWidget(FieldWithButton(this, txt_Category, cmd_Down), 0, 1);
+    entry->addWidget(StarredLabel(this, QStringLiteral("Name")), 1, 0);
+    entry->addWidget(txt_Name, 1, 1);
+    entry->addWidget(new QLabel(QStringLiteral("Price"), this), 2, 0);
+    entry->addWidget(txt_Price, 2, 1);
+    entry->setColumnStretch(1, 1);
+
+    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
+        buttons->addWidget(button);
+
+    // The search.
+    frame_Search = new QGroupBox(QStringLiteral("Search"), this);
+    frame_Search->setObjectName(QStringLiteral("frame_Search"));
+    frame_Search->setAutoFillBackground(true);
+    QPalette searchGrey = frame_Search->palette();
+    searchGrey.setColor(QPalette::Window, QColor(192, 192, 192));
+    frame_Search->setPalette(searchGrey);
+    s_txt_SearchString = MakeField(frame_Search, QStringLiteral("s_txt_SearchString"), 200, 3600);
+    txt_s_Category = MakeLockedField(frame_Search, QStringLiteral("txt_s_Category"), 3600);
+    cmd_s_Down = MakeDownButton(frame_Search, QStringLiteral("cmd_s_Down"), fieldHeight);
+    cmd_Search =
+        MakeButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
+    cmd_Print = MakeButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    trv_s_DropDown = MakePicker(this, QStringLiteral("trv_s_DropDown"));
+
+    auto* search = new QGridLayout(frame_Search);
+    search->setHorizontalSpacing(10);
+    search->setVerticalSpacing(8);
+    search->addWidget(new QLabel(QStringLiteral("Service Name"), frame_Search), 0, 0);
+    search->addWidget(s_txt_SearchString, 0, 1);
+    search->addWidget(cmd_Search, 0, 2, Qt::AlignRight);
+    search->addWidget(new QLabel(QStringLiteral("Service/Product Category"), frame_Search), 1, 0);
+    search->addWidget(FieldWithButton(frame_Search, txt_s_Category, cmd_s_Down), 1, 1);
+    search->addWidget(cmd_Print, 1, 2, Qt::AlignRight);
+    search->setColumnStretch(1, 1);
+
+    // The list: its columns and a vertical scroll bar.
+    grd_Services = new platform::ui::FlexGrid(this);
+    grd_Services->setObjectName(QStringLiteral("grd_Services"));
+    const int listWidth = TwipsToPixels(500 + 3000 + 3000 + 1000) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * grd_Services->frameWidth() + 2;
+    grd_Services->setMinimumWidth(listWidth);
+    grd_Services->setFixedHeight(260);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(entry);
+    layout->addLayout(buttons);
+    layout->addWidget(frame_Search);
+    layout->addWidget(grd_Services);
+
+    connect(cmd_Add, &QPushButton::clicked, this, &frm_Services::cmd_Add_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_Services::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &frm_Services::cmd_Modify_Click);
+    connect(cmd_Delete, &QPushButton::clicked, this, &frm_Services::cmd_Delete_Click);
+    connect(cmd_Search, &QPushButton::clicked, this, &frm_Services::cmd_Search_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &frm_Services::cmd_Print_Click);
+    connect(cmd_Down, &QToolButton::clicked, this, &frm_Services::cmd_Down_Click);
+    connect(cmd_s_Down, &QToolButton::clicked, this, &frm_Services::cmd_s_Down_Click);
+    connect(trv_DropDown, &TreeView::nodeClick, this, &frm_Services::trv_DropDown_NodeClick);
+    connect(trv_s_DropDown, &TreeView::nodeClick, this, &frm_Services::trv_s_DropDown_NodeClick);
+    connect(grd_Services, &platform::ui::FlexGrid::clicked, this, &frm_Services::grd_Services_Click);
+    connect(txt_Name, &QLineEdit::textChanged, this, &frm_Services::txt_Name_Change);
+    txt_Name->installEventFilter(this);
+    for (QLineEdit* field : {txt_Name, txt_Price, s_txt_SearchString})
+        core::InstallSelectOnFocus(field);
+
+    setTabOrder(cmd_Down, txt_Name);
+    setTabOrder(txt_Name, txt_Price);
+    setTabOrder(txt_Price, cmd_Add);
+    setTabOrder(cmd_Add, cmd_Modify);
+    setTabOrder(cmd_Modify, cmd_Save);
+    setTabOrder(cmd_Save, cmd_Delete);
+    setTabOrder(cmd_Delete, s_txt_SearchString);
+    setTabOrder(s_txt_SearchString, cmd_s_Down);
+    setTabOrder(cmd_s_Down, cmd_Search);
+    setTabOrder(cmd_Search, cmd_Print);
+    setTabOrder(cmd_Print, grd_Services);
+
+    TrapErrors([this] { ResetServiceEntry(); });
+}
+
+bool frm_Services::event(QEvent* event)
+{
+    // Inside the main window the frame has a fixed border without minimise and maximise.
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    return QWidget::event(event);
+}
+
+void frm_Services::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->adjustSize();
+            frame->setFixedSize(frame->size());
+        }
+        core::PlaceForm(this, false, nullptr, true);
+    }
+}
+
+void frm_Services::closeEvent(QCloseEvent* event)
+{
+    // A window on its way out asks nothing about its fields.
+    closing_ = true;
+    QWidget::closeEvent(event);
+}
+
+bool frm_Services::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txt_Name && event->type() == QEvent::FocusOut) {
+        // Leaving for a box or another window is no move away from the field.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !closing_ &&
+            txt_Name->isVisible())
+            txt_Name_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frm_Services::ResetServiceEntry()
+{
+    core::FillTreeFromQuery(trv_DropDown, core::SqlQuery(kServiceCategoryTreeSql), false);
+    core::FillTreeFromQuery(trv_s_DropDown, core::SqlQuery(kServiceCategoryTreeSql), true);
+    trv_DropDown->hide();
+    txt_Category->clear();
+    categoryTag_ = 0;
+    serviceTag_ = 0;
+    mode_ = kModeAdd;
+    txt_Name->clear();
+    txt_Price->clear();
+    ListServices();
+    updateButtons();
+}
+
+void frm_Services::ListServices(const QString& searchText, const std::vector<int>& categoryIds)
+{
+    core::FillGridFromQuery(grd_Services, ServiceListQuery(searchText, categoryIds),
+                            QStringLiteral("No|ServiceId|CategoryId|Category|Service/Product|Price"),
+                            QStringLiteral("500|0|0|3000|3000|1000"));
+    // The prices show as money; the stored values are kept for an edit.
+    listedPrices_.clear();
+    if (grd_Services->cols() <= kColPrice)
+        return;
+    for (int row = 1; row < grd_Services->rows(); ++row) {
+        const QVariant stored = grd_Services->cellValue(row, kColPrice);
+        listedPrices_.push_back(stored.isNull() ? 0 : stored.toDouble());
+        if (!stored.isNull() && stored.isValid())
+            grd_Services->setTextMatrix(row, kColPrice, platform::db::FormatMoney(stored.toDouble()));
+    }
+    grd_Services->setColAlignment(kColPrice, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frm_Services::updateButtons()
+{
+    const bool blank = txt_Name->text().trimmed().isEmpty();
+    const bool editing = mode_ == kModeEdit;
+    cmd_Save->setEnabled(!blank && !editing);
+    cmd_Modify->setEnabled(!blank && editing);
+    cmd_Delete->setEnabled(!blank && editing);
+}
+
+void frm_Services::txt_Name_Change()
+{
+    updateButtons();
+}
+
+bool frm_Services::txt_Name_LostFocus()
+{
+    if (core::CheckTextKind(txt_Name->text(), 1))
+        return true;
+    platform::ui::inform(QStringLiteral("Please type at least one character in the Service Name"));
+    txt_Name->setFocus();
+    return false;
+}
+
+void frm_Services::cmd_Add_Click()
+{
+    TrapErrors([this] { ResetServiceEntry(); });
+}
+
+void frm_Services::togglePicker(TreeView* picker, QWidget* under, QWidget* rightEdge)
+{
+    if (picker->isVisible()) {
+        picker->hide();
+        return;
+    }
+    // The picker drops down under its box, as wide as the box and its button.
+    const QPoint topLeft = under->mapTo(this, QPoint(0, under->height()));
+    const int right = rightEdge->mapTo(this, QPoint(rightEdge->width(), 0)).x();
+    picker->setGeometry(topLeft.x(), topLeft.y(), right - topLeft.x(), kPickerHeight);
+    picker->show();
+    picker->raise();
+    picker->setFocus();
+}
+
+void frm_Services::cmd_Down_Click()
+{
+    TrapErrors([this] { togglePicker(trv_DropDown, txt_Category, cmd_Down); });
+}
+
+void frm_Services::cmd_s_Down_Click()
+{
+    TrapErrors([this] { togglePicker(trv_s_DropDown, txt_s_Category, cmd_s_Down); });
+}
+
+void frm_Services::trv_DropDown_NodeClick(TreeNode* node)
+{
+    TrapErrors([this, node] {
+        if (!node)
+            return;
+        // A service taken from the list cannot be moved to the category it already stands in.
+        if (serviceTag_ > 0 && NodeId(node) == downTag_) {
+            platform::ui::inform(QStringLiteral("The Service Category should be same as the Service Name"));
+            trv_DropDown->setFocus();
+            return;
+        }
+        txt_Category->setText(node->text(0));
+        categoryTag_ = NodeId(node);
+        trv_DropDown->hide();
+        txt_Name->setFocus();
+    });
+}
+
+void frm_Services::trv_s_DropDown_NodeClick(TreeNode* node)
+{
+    TrapErrors([this, node] {
+        if (!node)
+            return;
+        txt_s_Category->setText(node->text(0));
+        searchCategoryTag_ = NodeId(node);
+        trv_s_DropDown->hide();
+        cmd_Search->setFocus();
+    });
+}
+
+void frm_Services::grd_Services_Click()
+{
+    TrapErrors([this] {
+        const int row = grd_Services->row();
+        if (row < 1 || grd_Services->cols() <= kColPrice)
+            return;
+        const int id = int(core::LeadingNumber(grd_Services->textMatrix(row, kColId)));
+        if (id <= 0)
+            return; // the empty row of an empty list
+        mode_ = kModeEdit;
+        txt_Category->setText(grd_Services->textMatrix(row, kColCategory));
+        categoryTag_ = int(core::LeadingNumber(grd_Services->textMatrix(row, kColCategoryId)));
+        downTag_ = categoryTag_;
+        serviceTag_ = id;
+        trv_DropDown->hide();
+        // The stored price, not the rounded one the list shows.
+        const double price = size_t(row - 1) < listedPrices_.size() ? listedPrices_[row - 1] : 0;
+        txt_Price->setText(QString::number(price, 'g', 15));
+        txt_Name->setText(grd_Services->textMatrix(row, kColName));
+        updateButtons();
+    });
+}
+
+bool frm_Services::entryPasses(int ownId)
+{
+    if (categoryTag_ <= 0) {
+        platform::ui::inform(QStringLiteral("Please select the Service Category"));
+        cmd_Down->setFocus();
+        return false;
+    }
+    if (txt_Name->text().trimmed().isEmpty()) {
+        platform::ui::inform(QStringLiteral("Please type the Service name"));
+        txt_Name->setFocus();
+        return false;
+    }
+    if (ServiceNameTaken(txt_Name->text(), categoryTag_, ownId)) {
+        platform::ui::inform(QStringLiteral("This Service already exists"));
+        txt_Name->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frm_Services::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        if (!entryPasses(0))
+            return;
+        if (InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_}) <= 0)
+            return;
+        platform::ui::inform(QStringLiteral("Stored successfully!!!"));
+        if (platform::ui::question(
+                QStringLiteral("Do you want to add more Service for the same Services/Products Category?"))) {
+            serviceTag_ = 0;
+            txt_Name->clear();
+            txt_Price->clear();
+            txt_Name->setFocus();
+        } else {
+            ResetServiceEntry();
+        }
+    });
+}
+
+void frm_Services::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        if (serviceTag_ <= 0 || !entryPasses(serviceTag_))
+            return;
+        UpdateService({serviceTag_, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
+        ResetServiceEntry();
+        platform::ui::inform(QStringLiteral("Edited successfully!!!"));
+    });
+}
+
+void frm_Services::cmd_Delete_Click()
+{
+    TrapErrors([this] {
+        if (serviceTag_ <= 0)
+            return;
+        if (ServiceOnDocumentLine(serviceTag_)) {
+            platform::ui::inform(
+                QStringLiteral("This service is linked with invoice(s). You can not delete this service"));
+            txt_Name->setFocus();
+            return;
+        }
+        if (!platform::ui::question(QStringLiteral("Are you sure to Deleve?")))
+            return;
+        DeleteService(serviceTag_);
+        platform::ui::inform(QStringLiteral("Deleted successfullY"));
+        ResetServiceEntry();
+    });
+}
+
+void frm_Services::cmd_Search_Click()
+{
+    TrapErrors([this] {
+        ListServices(s_txt_SearchString->text(), SearchCategoryIds(searchCategoryTag_));
+        if (core::LeadingNumber(grd_Services->textMatrix(1, kColId)) <= 0)
+            platform::ui::inform(QStringLiteral("No search data found"));
+    });
+}
+
+void frm_Services::cmd_Print_Click()
+{
+    TrapErrors([this] {
+        // The hourglass shows until the report window has the report.
+        struct WaitCursor {
+            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+        } wait;
+        core::ReportRequest& request = core::App().Report;
+        request.ReportSelectionFormula =
+            ServicesSelectionFormula(s_txt_SearchString->text(), SearchCategoryIds(searchCategoryTag_));
+        request.ReportType = kReportServices;
+        core::frm_Report::ShowReport();
+    });
+}
+
+} // namespace masters
