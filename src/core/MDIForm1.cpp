@@ -1,5 +1,7 @@
 #include "core/MDIForm1.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +30,7 @@
 #include "core/ScreenSwitcher.h"
 #include "core/SmallImages.h"
 #include "core/StatusPanel.h"
+#include "core/WorkingDay.h"
 #include "core/frmAbout.h"
 #include "core/frm_Login.h"
 #include "platform/sys/Clock.h"
@@ -71,6 +74,7 @@ constexpr int kPanel2Twips = 6000;
 constexpr int kPanel3Twips = 5000;
 constexpr int kProjectsAndTasksScreen = 19;
 constexpr int kBackupScreen = 31;
+constexpr int kSettingShowAlertsAtStart = 15;
 
 // A menu command: the rights pre-test when it has one, then the screen.
 void OpenFromMenu(int preTest, int screen)
@@ -379,32 +383,102 @@ void MDIForm1::resizeEvent(QResizeEvent* event)
 
 void MDIForm1::Load()
 {
-    platform::ui::TrapErrors([this] {
-        AppState& app = App();
+    AppState& app = App();
+    // The day of an earlier login of this run is never closed by this one,
+    // also when a step below fails.
+    ResetWorkingDay();
+    const bool prepared = platform::ui::TrapErrors([this, &app] {
         setWindowTitle(app.AppTitle);
         SetStoredCaption(mnu_File.first(), QStringLiteral("Sample Company"));
         BuildCompanyMenus();
+        // A task is chosen and worked on by an employee: a login without one has no project to switch to.
+        mnu_SwitchToProject->setEnabled(app.Login.CurrentEmpId > 0);
+        ReadSettingCopies();
         const LoginState& login = app.Login;
         sta_Bar_Panel1->setText(QStringLiteral("Login Name : ") + login.CurrentLogin + QStringLiteral(" (") +
                                 login.CurrentEmpName + QStringLiteral(")"));
+        // Dates are Gregorian whatever the system's calendar: QDate formats
+        // and reads in the Gregorian calendar unless told otherwise.
         sta_Bar_Panel3->setText(
             QStringLiteral("Login : ") +
             QLocale(QLocale::English).toString(platform::sys::Now(), QStringLiteral("dddd MMMM dd,yyyy HH:mm:ss")));
-        // A task is chosen and worked on by an employee: a login without one has no project to switch to.
-        mnu_SwitchToProject->setEnabled(login.CurrentEmpId > 0);
         InstallMenus(this, SmallImages());
-        // Maximised also where no window manager does it.
-        if (QScreen* display = screen())
-            setGeometry(display->availableGeometry());
-        showMaximized();
-        app.TodayAttendanceId = 0;
-        app.TodayInTime.clear();
-        app.CurrentProjectLogId = 0;
-        app.CurrentTaskId = 0;
-        app.CurrentTaskCaption.clear();
-        if (login.CurrentEmpId > 0)
-            sta_Bar_Panel2->setText(QStringLiteral("Current Project : ") + app.CurrentTaskCaption);
     });
+    // Shown also after a failed step, so that the program is never left without its window.
+    if (QScreen* display = screen())
+        setGeometry(display->availableGeometry()); // maximised also where no window manager does it
+    showMaximized();
+    // The working day and the reminders run only after a load that went through.
+    if (!prepared)
+        return;
+    platform::ui::TrapErrors([this, &app] {
+        if (app.Login.CurrentEmpId > 0) {
+            startWorkingDay();
+            sta_Bar_Panel2->setText(QStringLiteral("Current Project : ") + app.CurrentTaskCaption);
+        }
+        app.ShowAlertsAtStart = ReadWholeSetting(kSettingShowAlertsAtStart);
+        if (app.ShowAlertsAtStart == 1)
+            ShowMenuWindow(MenuWindow::Reminders);
+    });
+}
+
+void MDIForm1::startWorkingDay()
+{
+    AppState& app = App();
+    const int empId = app.Login.CurrentEmpId;
+    if (const std::optional<AttendanceDay> today = FindTodaysAttendance(empId)) {
+        app.TodayAttendanceId = today->attendanceId;
+        app.TodayInTime = today->inTime;
+    } else {
+        // The arrival entry makes today's row (or fills in the arrival of one
+        // made by an application) and sets the day's values.
+        ShowMenuWindow(MenuWindow::ArrivalEntry);
+    }
+    const std::optional<WorkPeriod> latest = LatestWorkPeriod(empId);
+    if (!latest) {
+        offerProjectChoice(true);
+        return;
+    }
+    if (latest->status != 1)
+        return;
+    if (platform::ui::question(QStringLiteral("Do you want to continue your project '") + latest->caption +
+                               QStringLiteral("'?")))
+        ContinueWorkPeriod(*latest);
+    else
+        offerProjectChoice(true);
+}
+
+bool MDIForm1::offerProjectChoice(bool forced)
+{
+    // Without a projects and tasks window there is nothing to choose in,
+    // and a pending choice would lock every screen.
+    if (!ScreenWindowRegistered(kProjectsAndTasksScreen))
+        return false;
+    AppState& app = App();
+    app.ProjectChoicePending = true;
+    if (forced)
+        app.MustChooseProject = true;
+    Timer1->start();
+    bool shown = false;
+    try {
+        shown = ShowScreenWindow(kProjectsAndTasksScreen) != nullptr;
+    } catch (...) {
+        shown = false;
+        withdrawProjectChoice(forced);
+        throw;
+    }
+    if (!shown)
+        withdrawProjectChoice(forced);
+    return shown;
+}
+
+void MDIForm1::withdrawProjectChoice(bool forced)
+{
+    AppState& app = App();
+    app.ProjectChoicePending = false;
+    if (forced)
+        app.MustChooseProject = false;
+    Timer1->stop();
 }
 
 // ---- Company menus ----
@@ -506,15 +580,7 @@ void MDIForm1::mnu_log_out_Click()
 
 void MDIForm1::mnu_SwitchToProject_Click()
 {
-    platform::ui::TrapErrors([this] {
-        // Without a projects and tasks window there is nothing to choose in,
-        // and a pending choice would lock every screen.
-        if (!ScreenWindowRegistered(kProjectsAndTasksScreen))
-            return;
-        App().ProjectChoicePending = true;
-        Timer1->start();
-        ShowScreenWindow(kProjectsAndTasksScreen);
-    });
+    platform::ui::TrapErrors([this] { offerProjectChoice(false); });
 }
 
 void MDIForm1::mnu_exit_Click()
@@ -579,6 +645,8 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         return;
     }
     AppState& app = App();
+    // A day that cannot be written is reported; the log off or switch goes on.
+    platform::ui::TrapErrors([] { CloseWorkingDay(platform::sys::Now()); });
     bool handedOn = false;
     platform::ui::TrapErrors([&] {
         if (app.LoggingOff) {

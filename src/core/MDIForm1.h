@@ -24,7 +24,8 @@ public:
     explicit MDIForm1(QWidget* parent = nullptr);
     ~MDIForm1() override;
 
-    // The load: caption, company menus, status bar, then shown maximised.
+    // The load: caption, company menus, setting copies, status bar, shown
+    // maximised; then the employee's working day and the reminders.
     void Load();
     // Builds the Open, Remove and Add submenus from the record files.
     void BuildCompanyMenus();
@@ -151,6 +152,12 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void layOutStatusBar();
+    // Today's attendance, then the work period continued or a project chosen.
+    void startWorkingDay();
+    // Shows the projects and tasks screen for a choice (forced: it cannot be
+    // closed before a task is started); false when there is no such screen.
+    bool offerProjectChoice(bool forced);
+    void withdrawProjectChoice(bool forced);
     // The close: true when the main window may close.
     bool QueryUnload();
     bool closeScreens();

@@ -9,6 +9,7 @@ namespace core {
 enum class MenuWindow {
     Reminders,     // frm_Alerts, modal
     CreateCompany, // frm_CreateCompany, modal
+    ArrivalEntry,  // frm_Entry, modal: makes today's attendance row and sets TodayAttendanceId and TodayInTime
 };
 
 void RegisterMenuWindow(MenuWindow window, std::function<void()> show);

@@ -51,6 +51,9 @@ protected:
                     return screen;
                 });
         RegisterMenuWindow(MenuWindow::Reminders, [this] { ++remindersShown; });
+        // Here the reminders open only from their menu item and button; the
+        // ones at start have their own tests.
+        exec("update settings set setting_value='0' where setting_id=15");
         LoginState& login = App().Login;
         login.CurrentLogin = QStringLiteral("Admin");
         login.CurrentRightsId = 1;

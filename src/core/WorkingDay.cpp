@@ -1,0 +1,204 @@
+#include "core/WorkingDay.h"
+
+#include <stdexcept>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+
+namespace core {
+
+namespace {
+
+using platform::db::Statement;
+
+constexpr int kSettingOfficeStart = 3;
+constexpr int kSettingOfficeEnd = 4;
+constexpr int kSettingWeekOff = 6;
+constexpr int kSettingFinanceStartMonth = 9;
+constexpr int kSettingMaxAppEmployees = 10;
+
+// The stored value of a setting: invalid when the row is missing, Null when its value is.
+QVariant StoredSetting(int id)
+{
+    return platform::db::Scalar(DbConnection(),
+                                QStringLiteral("select setting_value from settings where setting_id=:id"),
+                                {{QStringLiteral(":id"), id}});
+}
+
+QString TextSetting(int id)
+{
+    const QVariant value = StoredSetting(id);
+    return value.isNull() ? QString() : value.toString();
+}
+
+// One time later than another, to the second; an unreadable time is never later nor earlier.
+bool Later(const QTime& time, const QTime& than)
+{
+    return time.isValid() && than.isValid() && than.secsTo(time) > 0;
+}
+
+} // namespace
+
+int ReadWholeSetting(int id)
+{
+    const QVariant value = StoredSetting(id);
+    bool ok = false;
+    const short number = value.isNull() ? 0 : value.toString().trimmed().toShort(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("The setting %1 is not a whole number").arg(id).toStdString());
+    return number;
+}
+
+void ReadSettingCopies()
+{
+    AppState& app = App();
+    app.OfficeStartTime = TextSetting(kSettingOfficeStart);
+    app.OfficeEndTime = TextSetting(kSettingOfficeEnd);
+    app.FinanceStartMonth = ReadWholeSetting(kSettingFinanceStartMonth);
+    app.MaxAppEmployees = ReadWholeSetting(kSettingMaxAppEmployees);
+    app.WeekOffPattern = TextSetting(kSettingWeekOff);
+}
+
+void ResetWorkingDay()
+{
+    AppState& app = App();
+    app.TodayAttendanceId = 0;
+    app.TodayInTime.clear();
+    app.CurrentProjectLogId = 0;
+    app.CurrentTaskId = 0;
+    app.CurrentTaskCaption.clear();
+}
+
+std::optional<AttendanceDay> FindTodaysAttendance(int empId)
+{
+    // A row with its arrival comes first, should the day have one made by an application as well.
+    Statement row(DbConnection(), QStringLiteral("select attendance_id,in_time from attendance"
+                                                 " where emp_id=:emp and attendance_date=:today"
+                                                 " order by (in_time is null or trim(in_time)=''),attendance_id"));
+    row.bind({{QStringLiteral(":emp"), empId},
+              {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}})
+        .exec();
+    if (!row.next())
+        return std::nullopt;
+    AttendanceDay day{row.value(QStringLiteral("attendance_id")).toInt(),
+                      row.value(QStringLiteral("in_time")).toString().trimmed()};
+    if (day.inTime.isEmpty())
+        return std::nullopt;
+    return day;
+}
+
+std::optional<WorkPeriod> LatestWorkPeriod(int empId)
+{
+    Statement row(DbConnection(),
+                  QStringLiteral("select a.project_log_id,a.task_id,a.log_date,a.out_time,"
+                                 "ifnull(c.project_name,'')||' - '||ifnull(b.task_name,'') as project_name,a.status"
+                                 " from project_log a,tasks b,projects c"
+                                 " where a.task_id=b.task_id and b.project_id=c.project_id and a.emp_id=:emp"
+                                 " order by a.log_date desc,a.project_log_id desc limit 1"));
+    row.bind(QStringLiteral(":emp"), empId).exec();
+    if (!row.next())
+        return std::nullopt;
+    return WorkPeriod{row.value(QStringLiteral("project_log_id")).toInt(), row.value(QStringLiteral("task_id")).toInt(),
+                      row.value(QStringLiteral("project_name")).toString(),
+                      row.value(QStringLiteral("status")).toInt()};
+}
+
+bool ContinueWorkPeriod(const WorkPeriod& period)
+{
+    const int id = NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
+    if (id <= 0)
+        return false;
+    AppState& app = App();
+    const QDateTime now = platform::sys::Now();
+    platform::db::Execute(DbConnection(),
+                          QStringLiteral("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,"
+                                         "out_time,status) values(:id,:task,:emp,:date,:in,Null,1)"),
+                          {{QStringLiteral(":id"), id},
+                           {QStringLiteral(":task"), period.taskId},
+                           {QStringLiteral(":emp"), app.Login.CurrentEmpId},
+                           {QStringLiteral(":date"), platform::db::DateText(now.date())},
+                           {QStringLiteral(":in"), platform::db::TimeText(now.time())}});
+    app.CurrentProjectLogId = id;
+    app.CurrentTaskId = period.taskId;
+    app.CurrentTaskCaption = period.caption;
+    return true;
+}
+
+int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
+              const QTime& leaving, const QString& officeStart, const QString& officeEnd)
+{
+    const QTime start = platform::db::ParseTime(officeStart);
+    const QTime end = platform::db::ParseTime(officeEnd);
+    int status = kDayCovered;
+    if (Later(platform::db::ParseTime(arrival), start))
+        status = kDayShort;
+    if (Later(end, leaving))
+        status = kDayShort;
+    if (approved.isEmpty())
+        return status;
+    // The span from the arrival to the leaving, widened by every approved entry, even across a gap.
+    QTime spanStart = platform::db::ParseTime(storedInTime);
+    QTime spanEnd = leaving;
+    for (const CoveredTime& entry : approved) {
+        const QTime from = platform::db::ParseTime(entry.from);
+        if (!from.isValid())
+            continue;
+        if (!spanStart.isValid() || Later(spanStart, from))
+            spanStart = from;
+        const QTime to = platform::db::ParseTime(entry.to);
+        if (to.isValid() && (!spanEnd.isValid() || Later(to, spanEnd)))
+            spanEnd = to;
+    }
+    if (spanStart.isValid() && spanEnd.isValid() && !Later(spanStart, start) && !Later(end, spanEnd))
+        status = kDayCovered;
+    return status;
+}
+
+void CloseWorkingDay(const QDateTime& now)
+{
+    const AppState& app = App();
+    if (app.TodayAttendanceId < 1 && app.CurrentProjectLogId <= 0)
+        return;
+    // Stored times are whole seconds: the leaving time is compared as it is written.
+    const QTime leaving = platform::db::ParseTime(platform::db::TimeText(now.time()));
+    const QString leavingText = platform::db::TimeText(leaving);
+    platform::db::Transaction transaction(DbConnection());
+    if (app.TodayAttendanceId >= 1) {
+        Statement entries(DbConnection(),
+                          QStringLiteral("select a.in_time,b.time_from,b.time_to from attendance a"
+                                         " left outer join time_entry b on a.attendance_id=b.attendance_id"
+                                         " where b.status=2 and a.attendance_id=:id order by b.time_entry_id"));
+        entries.bind(QStringLiteral(":id"), app.TodayAttendanceId).exec();
+        QString storedInTime;
+        QList<CoveredTime> approved;
+        while (entries.next()) {
+            if (approved.isEmpty())
+                storedInTime = entries.value(QStringLiteral("in_time")).toString();
+            approved << CoveredTime{entries.value(QStringLiteral("time_from")).toString(),
+                                    entries.value(QStringLiteral("time_to")).toString()};
+        }
+        const int status =
+            DayStatus(app.TodayInTime, storedInTime, approved, leaving, app.OfficeStartTime, app.OfficeEndTime);
+        platform::db::Execute(DbConnection(),
+                              QStringLiteral("update attendance set out_time=:out,status=:status"
+                                             " where attendance_id=:id"),
+                              {{QStringLiteral(":out"), leavingText},
+                               {QStringLiteral(":status"), status},
+                               {QStringLiteral(":id"), app.TodayAttendanceId}});
+    }
+    if (app.CurrentProjectLogId > 0) {
+        platform::db::Execute(
+            DbConnection(), QStringLiteral("update project_log set out_time=:out,status=1 where project_log_id=:id"),
+            {{QStringLiteral(":out"), leavingText}, {QStringLiteral(":id"), app.CurrentProjectLogId}});
+        platform::db::Execute(DbConnection(),
+                              QStringLiteral("update tasks set actual_close=:close where task_id=:task"),
+                              {{QStringLiteral(":close"), platform::db::DateTimeText(now)},
+                               {QStringLiteral(":task"), app.CurrentTaskId}});
+    }
+    transaction.commit();
+}
+
+} // namespace core

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// The employee's working day as the main window keeps it: the copies of the
+// settings it works with, today's attendance row, the open work period, and
+// the day's close with its attendance status.
+namespace core {
+
+// DayStatus: the attendance status the close writes for a day.
+inline constexpr int kDayCovered = 1;
+inline constexpr int kDayShort = 2;
+
+// Copies settings 3, 4, 9, 10 and 6 into the program state. A missing or
+// Null text setting gives an empty copy; a number setting that is missing or
+// no number throws.
+void ReadSettingCopies();
+// A setting read as a 16-bit whole number; throws when it is missing or none.
+int ReadWholeSetting(int id);
+
+// Sets the five values of the working day to 0 and the empty text.
+void ResetWorkingDay();
+
+// Today's attendance row of an employee, when the employee has arrived. A row
+// without an arrival (made by an application for the day) counts as none.
+struct AttendanceDay {
+    int attendanceId = 0;
+    QString inTime;
+};
+std::optional<AttendanceDay> FindTodaysAttendance(int empId);
+
+// The employee's latest work period, by date and then by number, open or not.
+struct WorkPeriod {
+    int projectLogId = 0;
+    int taskId = 0;
+    QString caption; // project name, " - ", task name
+    int status = 0;
+};
+std::optional<WorkPeriod> LatestWorkPeriod(int empId);
+
+// Opens a new work period for the logged-in employee on the period's task
+// and makes it the current one. False when no number could be had (the
+// error is already shown).
+bool ContinueWorkPeriod(const WorkPeriod& period);
+
+// An approved time entry of the day.
+struct CoveredTime {
+    QString from;
+    QString to;
+};
+
+// The day status rule: a day is short when the arrival was after the office
+// start or the leaving is before the office end, unless the approved entries,
+// widening the span from the stored arrival to the leaving, cover the office
+// hours. Unreadable office hours make no day short.
+int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
+              const QTime& leaving, const QString& officeStart, const QString& officeEnd);
+
+// The close of the working day: today's attendance row gets its leaving time
+// and status, and the open work period and its task are closed. One
+// transaction; throws on failure with nothing written.
+void CloseWorkingDay(const QDateTime& now);
+
+} // namespace core
