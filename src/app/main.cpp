@@ -2,6 +2,8 @@
 
 #include "admin/AdminScreens.h"
 #include "core/Main.h"
+#include "customers/CustomerScreens.h"
+#include "finance/FinanceScreens.h"
 #include "masters/MasterScreens.h"
 #include "menus/Register.h"
 
@@ -11,6 +13,8 @@ int main(int argc, char* argv[])
     // Each subsystem makes its windows and services known before the start.
     admin::RegisterScreens();
     masters::RegisterScreens();
+    customers::RegisterScreens();
+    finance::RegisterScreens();
     menus::Register();
     if (!core::Main())
         return 0;
