@@ -2,6 +2,7 @@
 
 #include "admin/AdminScreens.h"
 #include "core/Main.h"
+#include "core/frm_Alerts.h"
 #include "customers/CustomerScreens.h"
 #include "finance/FinanceScreens.h"
 #include "masters/MasterScreens.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     // Each subsystem makes its windows and services known before the start.
+    core::RegisterRemindersWindow();
     admin::RegisterScreens();
     masters::RegisterScreens();
     customers::RegisterScreens();

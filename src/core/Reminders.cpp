@@ -1,0 +1,101 @@
+#include "core/Reminders.h"
+
+#include <QLocale>
+
+#include "core/InputRoutines.h"
+#include "platform/db/Formats.h"
+#include "platform/ui/FlexGrid.h"
+
+namespace core {
+
+SqlQuery TodaySalesCallsQuery(int empId, const QDate& today)
+{
+    return SqlQuery(
+        QStringLiteral("select c.time_value as \"From\", d.time_value as \"To\", customer_name as Customer,"
+                       " customer_phone as Phone, srv_cat_name || ' - ' || service_name as \"Service/Product\""
+                       " from appointments a, customers b, timings c, timings d, services e, service_category f"
+                       " where a.app_customer_id = b.customer_id and a.app_time_from = c.timeid"
+                       " and a.app_time_to = d.timeid and a.app_service_id = e.service_id"
+                       " and e.service_parentid = f.srv_cat_id"
+                       " and app_employee_id = :emp_id and app_date = :today order by app_time_from"),
+        {{QStringLiteral(":emp_id"), empId}, {QStringLiteral(":today"), platform::db::DateText(today)}});
+}
+
+SqlQuery InvoiceBalancesQuery()
+{
+    // The balance is compared in whole cents, so a document paid to the cent
+    // is not listed for the rounding left over from its amounts.
+    static const QString balance =
+        QStringLiteral("round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2)");
+    return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer, %1 as Balance,"
+                                   " inv_date as \"Date\", inv_number as \"Invoice #\""
+                                   " from invoices a,"
+                                   " (select inv_id, sum(inv_qty * inv_price) as inv_amount from inv_services"
+                                   " group by inv_id) b,"
+                                   " (select inv_id, sum(inv_pay_amount) as inv_paid from inv_payments"
+                                   " group by inv_id) c,"
+                                   " customers d where a.inv_id = b.inv_id and a.inv_id = c.inv_id"
+                                   " and a.inv_customer_id = d.customer_id and %1 > 0"
+                                   " order by inv_date, customer_name")
+                        .arg(balance));
+}
+
+SqlQuery ExpensesDueQuery()
+{
+    return SqlQuery(QStringLiteral("select exp_name as Category, exp_quantity * exp_price as Amount,"
+                                   " exp_date as \"Date\" from expenses a, expense_category b"
+                                   " where a.exp_category = b.exp_cat_id and (a.exp_status = 2 or a.exp_status = 3)"
+                                   " order by exp_date"));
+}
+
+void FormatMoneyColumn(platform::ui::FlexGrid* grid, int col)
+{
+    if (col >= grid->cols())
+        return;
+    for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
+        const QVariant value = grid->cellValue(row, col);
+        if (!value.isNull() && !value.toString().isEmpty())
+            grid->setTextMatrix(row, col, platform::db::FormatMoney(value.toDouble()));
+    }
+}
+
+double SumMoneyColumn(const platform::ui::FlexGrid* grid, int col)
+{
+    double sum = 0;
+    if (col >= grid->cols())
+        return sum;
+    for (int row = 1; row < grid->rows(); ++row) {
+        QString text = grid->textMatrix(row, col);
+        text.remove(QLatin1Char(','));
+        sum += LeadingNumber(text);
+    }
+    return sum;
+}
+
+QString SalesCallsFormula(int empId, const QDate& today)
+{
+    // Month abbreviations in English whatever the user's locale: the formula
+    // language reads them so.
+    const QString day = QLocale::c().toString(today, QStringLiteral("dd-MMM-yyyy"));
+    return QStringLiteral("{appointments.app_employee_id}=") + QString::number(empId) +
+           QStringLiteral(" and {appointments.app_date}>=#") + day + QStringLiteral(" 00:00:00#") +
+           QStringLiteral(" and {appointments.app_date}<=#") + day + QStringLiteral(" 23:59:59#");
+}
+
+QString InvoiceBalancesFormula(const platform::ui::FlexGrid* grid)
+{
+    QString formula = QStringLiteral("{invoices.inv_id} in [");
+    if (grid->cols() > 1)
+        for (int row = 1; row < grid->rows(); ++row)
+            formula += grid->textMatrix(row, 1) + QLatin1Char(',');
+    if (formula.endsWith(QLatin1Char(',')))
+        formula.chop(1);
+    return formula + QLatin1Char(']');
+}
+
+QString ExpensesDueFormula()
+{
+    return QStringLiteral("{expenses.exp_status}=2 or {expenses.exp_status}=3");
+}
+
+} // namespace core

@@ -1,0 +1,251 @@
+#include "core/frm_Alerts.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/AppState.h"
+#include "core/InputRoutines.h"
+#include "core/MenuWindows.h"
+#include "core/Reminders.h"
+#include "core/Rights.h"
+#include "core/frm_Report.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kShowAlertsSetting = 15;
+
+QFrame* VerticalLine(QWidget* parent, const QString& name)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = new platform::ui::FlexGrid(parent);
+    grid->setObjectName(name);
+    grid->setFixedSize(3840 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
+    return grid;
+}
+
+QLineEdit* TotalBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    box->setFixedWidth(1440 / kTwipsPerPixel);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
+}
+
+QPushButton* PrintButton(QWidget* parent, const QString& name)
+{
+    auto* button = new QPushButton(QStringLiteral("Print"), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Asks for a report from this modal window: the right is tested, the request
+// filled, and the report window shown modally until the user closes it.
+void PrintReport(int rightPosition, const std::function<void(ReportRequest&)>& fill)
+{
+    platform::ui::TrapErrors([&] {
+        if (!HasRight(rightPosition, RightTest::Granted)) {
+            platform::ui::inform(kNotAuthorisedReport);
+            return;
+        }
+        QPointer<frm_Report> window;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            fill(App().Report);
+            window = frm_Report::ShowReport(true);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        if (window) {
+            QEventLoop loop;
+            QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    });
+}
+
+} // namespace
+
+frm_Alerts::frm_Alerts(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frm_Alerts"));
+    setWindowTitle(QStringLiteral("Reminders"));
+
+    lbl_TodayAppointment = new QLabel(QStringLiteral("Today's Sales Calls"), this);
+    lbl_TodayAppointment->setObjectName(QStringLiteral("lbl_TodayAppointment"));
+    grd_TodayAppointment = ListGrid(this, QStringLiteral("grd_TodayAppointment"));
+    cmb_TodayApointment = PrintButton(this, QStringLiteral("cmb_TodayApointment"));
+
+    lbl_Invoice_due = new QLabel(QStringLiteral("Invoice Due"), this);
+    lbl_Invoice_due->setObjectName(QStringLiteral("lbl_Invoice_due"));
+    grd_InvoiceBalance = ListGrid(this, QStringLiteral("grd_InvoiceBalance"));
+    txt_InvoiceBalance = TotalBox(this, QStringLiteral("txt_InvoiceBalance"));
+    cmd_PrintInvoiceBalance = PrintButton(this, QStringLiteral("cmd_PrintInvoiceBalance"));
+
+    lbl_Expense_due = new QLabel(QStringLiteral("Expenses Due"), this);
+    lbl_Expense_due->setObjectName(QStringLiteral("lbl_Expense_due"));
+    grd_Expenses = ListGrid(this, QStringLiteral("grd_Expenses"));
+    txt_ExpenseBalance = TotalBox(this, QStringLiteral("txt_ExpenseBalance"));
+    cmd_PrintExpenseBalance = PrintButton(this, QStringLiteral("cmd_PrintExpenseBalance"));
+
+    chk_ShowReminder = new QCheckBox(QStringLiteral("Show Reminder on start up"), this);
+    chk_ShowReminder->setObjectName(QStringLiteral("chk_ShowReminder"));
+
+    // Three lists side by side, separated by lines; totals and prints under each.
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setHorizontalSpacing(8);
+    layout->addWidget(lbl_TodayAppointment, 0, 0);
+    layout->addWidget(grd_TodayAppointment, 1, 0);
+    layout->addWidget(chk_ShowReminder, 2, 0);
+    layout->addWidget(cmb_TodayApointment, 3, 0, Qt::AlignRight);
+    layout->addWidget(VerticalLine(this, QStringLiteral("Line1")), 0, 1, 4, 1);
+    layout->addWidget(lbl_Invoice_due, 0, 2);
+    layout->addWidget(grd_InvoiceBalance, 1, 2);
+    layout->addWidget(txt_InvoiceBalance, 2, 2, Qt::AlignRight);
+    layout->addWidget(cmd_PrintInvoiceBalance, 3, 2, Qt::AlignRight);
+    layout->addWidget(VerticalLine(this, QStringLiteral("Line2")), 0, 3, 4, 1);
+    layout->addWidget(lbl_Expense_due, 0, 4);
+    layout->addWidget(grd_Expenses, 1, 4);
+    layout->addWidget(txt_ExpenseBalance, 2, 4, Qt::AlignRight);
+    layout->addWidget(cmd_PrintExpenseBalance, 3, 4, Qt::AlignRight);
+
+    connect(cmb_TodayApointment, &QPushButton::clicked, this, &frm_Alerts::cmb_TodayApointment_Click);
+    connect(cmd_PrintInvoiceBalance, &QPushButton::clicked, this, &frm_Alerts::cmd_PrintInvoiceBalance_Click);
+    connect(cmd_PrintExpenseBalance, &QPushButton::clicked, this, &frm_Alerts::cmd_PrintExpenseBalance_Click);
+    for (platform::ui::FlexGrid* grid : {grd_TodayAppointment, grd_InvoiceBalance, grd_Expenses})
+        connect(grid, &platform::ui::FlexGrid::mouseMove, this, [this, grid] { showCellTip(grid); });
+
+    Form_Load();
+}
+
+void frm_Alerts::Form_Load()
+{
+    platform::ui::TrapErrors([&] {
+        adjustSize();
+        PlaceForm(this, true, nullptr, true);
+        LoadReminders();
+        chk_ShowReminder->setChecked(App().ShowAlertsAtStart == 1);
+    });
+}
+
+void frm_Alerts::LoadReminders()
+{
+    FillGridFromQuery(grd_TodayAppointment, TodaySalesCallsQuery(App().Login.CurrentEmpId, platform::sys::Today()),
+                      QStringLiteral("No|From|To|Customer|Phone|Service/Product"),
+                      QStringLiteral("300|600|600|2000|1200|3000"));
+
+    FillGridFromQuery(grd_InvoiceBalance, InvoiceBalancesQuery(),
+                      QStringLiteral("No|Id|Customer|Balance|Date|Invoice #"),
+                      QStringLiteral("300|0|2000|1200|1500|1200"));
+    FormatMoneyColumn(grd_InvoiceBalance, 3);
+    if (grd_InvoiceBalance->cols() > 3)
+        grd_InvoiceBalance->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(grd_InvoiceBalance, 3)));
+
+    FillGridFromQuery(grd_Expenses, ExpensesDueQuery(), QStringLiteral("No|Category|Amount|Date"),
+                      QStringLiteral("300|2000|1200|1500"));
+    FormatMoneyColumn(grd_Expenses, 2);
+    if (grd_Expenses->cols() > 2)
+        grd_Expenses->setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(grd_Expenses, 2)));
+}
+
+void frm_Alerts::cmb_TodayApointment_Click()
+{
+    PrintReport(kRightPrintSalesCalls, [](ReportRequest& request) {
+        request.ReportType = 19;
+        request.ReportSelectionFormula = SalesCallsFormula(App().Login.CurrentEmpId, platform::sys::Today());
+    });
+}
+
+void frm_Alerts::cmd_PrintInvoiceBalance_Click()
+{
+    PrintReport(kRightPrintInvoiceBalances, [this](ReportRequest& request) {
+        request.ReportType = 28;
+        request.ReportSelectionFormula = InvoiceBalancesFormula(grd_InvoiceBalance);
+        request.ReportFormulaValues[1] = QStringLiteral("'Invoice Balances'");
+        request.ReportFormulaValues[2] = QStringLiteral("''");
+        request.ReportFormulaValues[3] = QStringLiteral("''");
+    });
+}
+
+void frm_Alerts::cmd_PrintExpenseBalance_Click()
+{
+    PrintReport(kRightPrintExpenses, [](ReportRequest& request) {
+        request.ReportType = 31;
+        request.ReportSelectionFormula = ExpensesDueFormula();
+    });
+}
+
+void frm_Alerts::showCellTip(platform::ui::FlexGrid* grid)
+{
+    platform::ui::TrapErrors([&] { grid->setToolTip(grid->textMatrix(grid->mouseRow(), grid->mouseCol())); });
+}
+
+void frm_Alerts::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frm_Alerts::Form_Unload()
+{
+    // A failed store leaves the copy as it was; the window closes all the same.
+    platform::ui::TrapErrors([&] {
+        const int show = chk_ShowReminder->isChecked() ? 1 : 0;
+        platform::db::Execute(
+            DbConnection(), QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
+            {{QStringLiteral(":value"), QString::number(show)}, {QStringLiteral(":id"), kShowAlertsSetting}});
+        App().ShowAlertsAtStart = show;
+    });
+}
+
+void ShowAlerts()
+{
+    frm_Alerts window(QApplication::activeWindow());
+    window.exec();
+}
+
+void RegisterRemindersWindow()
+{
+    RegisterMenuWindow(MenuWindow::Reminders, ShowAlerts);
+}
+
+} // namespace core
