@@ -20,6 +20,8 @@
 
 #include "core/AppState.h"
 #include "core/CompanyMenus.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
 #include "core/Main.h"
 #include "core/MenuCaptions.h"
 #include "core/MenuWindows.h"
@@ -382,6 +384,12 @@ void MDIForm1::Load()
         setWindowTitle(app.AppTitle);
         SetStoredCaption(mnu_File.first(), QStringLiteral("Sample Company"));
         BuildCompanyMenus();
+        // The setting copies the screens read while the program runs.
+        app.OfficeStartTime = ReadSetting(3).value_or(QString());
+        app.OfficeEndTime = ReadSetting(4).value_or(QString());
+        app.FinanceStartMonth = int(LeadingNumber(ReadSetting(9).value_or(QString())));
+        app.MaxAppEmployees = int(LeadingNumber(ReadSetting(10).value_or(QString())));
+        app.WeekOffPattern = ReadSetting(6).value_or(QString());
         const LoginState& login = app.Login;
         sta_Bar_Panel1->setText(QStringLiteral("Login Name : ") + login.CurrentLogin + QStringLiteral(" (") +
                                 login.CurrentEmpName + QStringLiteral(")"));
