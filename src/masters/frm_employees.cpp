@@ -299,6 +299,9 @@ void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
 {
     core::FillGridFromQuery(grd_Employee, EmployeeListQuery(search, MaxAppEmployees()), EmployeeListHeader(),
                             EmployeeListWidths());
+    // Places and "Hide" share the column: centred, they read as one column.
+    if (grd_Employee->cols() > kColPlace)
+        grd_Employee->setColAlignment(kColPlace, Qt::AlignCenter);
 }
 
 bool frm_employees::entryComplete() const
