@@ -6,12 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -90,28 +90,13 @@ ComboBox* MakeList(QWidget* parent, const QString& name)
 
 CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor)
 {
-    auto* button = new CommandButton(caption, WinColor(backColor), parent);
-    button->setObjectName(name);
-    button->setFont(ScreenFont(8.25, true));
-    button->setFixedSize(TwipsToPixels(1200), TwipsToPixels(435));
-    return button;
+    return core::MakeScreenButton(parent, caption, name, backColor, 1200, 435);
 }
 
 // A caption with the red star of a required entry after it.
 QWidget* StarredLabel(QWidget* parent, const QString& text, QLabel*& star)
 {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    row->addWidget(MakeLabel(box, text));
-    star = new QLabel(QStringLiteral("*"), box);
-    star->setObjectName(QStringLiteral("lbl_Star"));
-    star->setFont(ScreenFont(9.75, true));
-    star->setStyleSheet(QStringLiteral("color: red;"));
-    row->addWidget(star);
-    row->addStretch();
-    return box;
+    return core::StarredCaption(parent, new QLabel(text), star, QStringLiteral("lbl_Star"));
 }
 
 // The hourglass while a report request is built.
@@ -253,11 +238,7 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
 
 bool frm_employees::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -266,11 +247,7 @@ void frm_employees::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->adjustSize();
-            frame->setFixedSize(frame->size());
-        }
-        core::PlaceForm(this, false, nullptr, true);
+        core::FixFrameAndPlace(this);
     }
 }
 
