@@ -210,6 +210,11 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     connect(cmd_Print, &QPushButton::clicked, this, &frm_employees::cmd_Print_Click);
     connect(grd_Employee, &platform::ui::FlexGrid::clicked, this, &frm_employees::grd_Employee_Click);
     connect(grd_Employee, &platform::ui::FlexGrid::mouseMove, this, &frm_employees::grd_Employee_MouseMove);
+    // A click counts on the row it pressed: not on the titles, nor below the last row.
+    connect(grd_Employee, &platform::ui::FlexGrid::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& pos) {
+                pressedRow_ = grd_Employee->cellAt(pos).x();
+            });
     for (ComboBox* list : {cmb_Title, cmb_Department, cmb_Designation, cmb_Order})
         connect(list, &ComboBox::clicked, this, &frm_employees::EntryChanged);
     connect(txt_FirstName, &QLineEdit::textChanged, this, &frm_employees::EntryChanged);
@@ -429,7 +434,7 @@ void frm_employees::grd_Employee_Click()
 {
     TrapErrors([this] {
         const int row = grd_Employee->row();
-        if (row < grd_Employee->fixedRows() || grd_Employee->cols() < kListColumns)
+        if (row < grd_Employee->fixedRows() || pressedRow_ != row || grd_Employee->cols() < kListColumns)
             return;
         if (core::LeadingNumber(grd_Employee->textMatrix(row, kColKey)) <= 0) {
             ResetEmployeeForm();

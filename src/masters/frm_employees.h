@@ -86,6 +86,7 @@ private:
     QString entryMode_;
     QString chosenEmployee_;
     QString previousPlace_;
+    int pressedRow_ = -1;
     bool loading_ = false;
     bool placed_ = false;
 };

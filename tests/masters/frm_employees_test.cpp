@@ -165,6 +165,13 @@ TEST_F(EmployeesWindow, OpensInAddModeWithEverybodyListedAndThePlannerPlacesOffe
         EXPECT_EQ(window->grd_Employee->colWidth(col), 0) << col;
     EXPECT_EQ(window->grd_Employee->textMatrix(0, kColPlace), "App Order");
 
+    // A click on the titles or below the last row chooses nobody.
+    testsupport::ClickGridCell(window->grd_Employee, 0, kColFirstName);
+    QTest::mouseClick(window->grd_Employee->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(40, window->grd_Employee->viewport()->height() - 5));
+    EXPECT_EQ(window->EntryMode(), "ADD");
+    EXPECT_TRUE(window->txt_FirstName->text().isEmpty());
+
     // The list shows the text under the mouse as its tool tip.
     const QPoint cell = testsupport::GridCellCentre(window->grd_Employee, rowOf(window.get(), 6), 9);
     QTest::mouseMove(window->grd_Employee->viewport(), cell);
