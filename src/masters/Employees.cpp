@@ -43,11 +43,6 @@ bool Found(const QString& sql, int empId)
 
 } // namespace
 
-bool IsPlannerPlace(int place, int maxAppEmployees)
-{
-    return place >= 1 && place <= maxAppEmployees;
-}
-
 core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmployees)
 {
     QString sql = QStringLiteral(

@@ -36,9 +36,6 @@ struct EmployeeSearch {
 // Why an employee cannot be deleted.
 enum class EmployeeLink { None, Attendance, Customers, Invoices, Rights };
 
-// True for a place that is a column of the planner.
-bool IsPlannerPlace(int place, int maxAppEmployees);
-
 // The employee list: key, title, department and designation ids (hidden),
 // title, place or "Hide", names, department and designation, by name. Only
 // the search's non-empty parts filter.

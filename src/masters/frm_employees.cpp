@@ -57,20 +57,6 @@ int MaxAppEmployees()
     return core::App().MaxAppEmployees;
 }
 
-QFont ScreenFont(double points, bool bold)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    return label;
-}
-
 QLineEdit* MakeField(QWidget* parent, const QString& name)
 {
     auto* field = new QLineEdit(parent);
@@ -113,7 +99,9 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm_employees"));
     setWindowTitle(QStringLiteral("Employees"));
-    setFont(ScreenFont(8.25, false));
+    QFont screenFont(QStringLiteral("Verdana"));
+    screenFont.setPointSizeF(8.25);
+    setFont(screenFont);
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, WinColor(0xE0E0E0));
@@ -134,7 +122,7 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     fields->setVerticalSpacing(6);
     fields->addWidget(StarredLabel(entries, QStringLiteral("Title"), lbl_Star[0]), 0, 0);
     fields->addWidget(cmb_Title, 0, 1);
-    fields->addWidget(MakeLabel(entries, QStringLiteral("App. Order")), 0, 3);
+    fields->addWidget(new QLabel(QStringLiteral("App. Order"), entries), 0, 3);
     fields->addWidget(cmb_Order, 0, 4);
     fields->addWidget(StarredLabel(entries, QStringLiteral("First Name"), lbl_Star[1]), 1, 0);
     fields->addWidget(txt_FirstName, 1, 1);
@@ -178,9 +166,9 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     auto* searchLayout = new QGridLayout(fra_Search);
     searchLayout->setHorizontalSpacing(8);
     searchLayout->setVerticalSpacing(2);
-    searchLayout->addWidget(MakeLabel(fra_Search, QStringLiteral("Name")), 0, 0);
-    searchLayout->addWidget(MakeLabel(fra_Search, QStringLiteral("Department")), 0, 1);
-    searchLayout->addWidget(MakeLabel(fra_Search, QStringLiteral("Designation")), 0, 2);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), fra_Search), 0, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Department"), fra_Search), 0, 1);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Designation"), fra_Search), 0, 2);
     searchLayout->addWidget(txt_s_EmployeeName, 1, 0);
     searchLayout->addWidget(cmb_s_Department, 1, 1);
     searchLayout->addWidget(cmb_s_Designation, 1, 2);
