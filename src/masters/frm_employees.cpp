@@ -198,7 +198,7 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     connect(cmd_Print, &QPushButton::clicked, this, &frm_employees::cmd_Print_Click);
     connect(grd_Employee, &platform::ui::FlexGrid::clicked, this, &frm_employees::grd_Employee_Click);
     connect(grd_Employee, &platform::ui::FlexGrid::mouseMove, this, &frm_employees::grd_Employee_MouseMove);
-    // A click counts on the row it pressed: not on the titles, nor below the last row.
+    // A click on the titles selects a column, not an employee.
     connect(grd_Employee, &platform::ui::FlexGrid::mouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& pos) {
                 pressedRow_ = grd_Employee->cellAt(pos).x();
@@ -422,7 +422,8 @@ void frm_employees::grd_Employee_Click()
 {
     TrapErrors([this] {
         const int row = grd_Employee->row();
-        if (row < grd_Employee->fixedRows() || pressedRow_ != row || grd_Employee->cols() < kListColumns)
+        const bool onTitles = pressedRow_ >= 0 && pressedRow_ < grd_Employee->fixedRows();
+        if (row < grd_Employee->fixedRows() || onTitles || grd_Employee->cols() < kListColumns)
             return;
         if (core::LeadingNumber(grd_Employee->textMatrix(row, kColKey)) <= 0) {
             ResetEmployeeForm();

@@ -165,12 +165,16 @@ TEST_F(EmployeesWindow, OpensInAddModeWithEverybodyListedAndThePlannerPlacesOffe
         EXPECT_EQ(window->grd_Employee->colWidth(col), 0) << col;
     EXPECT_EQ(window->grd_Employee->textMatrix(0, kColPlace), "App Order");
 
-    // A click on the titles or below the last row chooses nobody.
+    // A click on the titles chooses nobody; one below the rows chooses the row the list shows chosen.
     testsupport::ClickGridCell(window->grd_Employee, 0, kColFirstName);
-    QTest::mouseClick(window->grd_Employee->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(40, window->grd_Employee->viewport()->height() - 5));
     EXPECT_EQ(window->EntryMode(), "ADD");
     EXPECT_TRUE(window->txt_FirstName->text().isEmpty());
+    QTest::mouseClick(window->grd_Employee->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(40, window->grd_Employee->viewport()->height() - 5));
+    EXPECT_EQ(window->EntryMode(), "EDIT");
+    EXPECT_EQ(window->txt_FirstName->text(),
+              window->grd_Employee->textMatrix(window->grd_Employee->row(), kColFirstName));
+    click(window->cmd_Add);
 
     // The list shows the text under the mouse as its tool tip.
     const QPoint cell = testsupport::GridCellCentre(window->grd_Employee, rowOf(window.get(), 6), 9);
