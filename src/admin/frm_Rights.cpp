@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
@@ -83,35 +83,13 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, int widthTwips)
 CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor,
                           int widthTwips)
 {
-    auto* button = new CommandButton(caption, WinColor(backColor), parent);
-    button->setObjectName(name);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(495));
-    return button;
+    return core::MakeScreenButton(parent, caption, name, backColor, widthTwips, 495);
 }
 
 // A label with the red star of a required entry after it.
 QWidget* StarredLabel(QWidget* parent, QLabel* label, QLabel*& star, int index)
 {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    star = new QLabel(QStringLiteral("*"), box);
-    star->setObjectName(QStringLiteral("lbl_Star_%1").arg(index));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    star->setFont(font);
-    star->setStyleSheet(QStringLiteral("color: red;"));
-    label->setParent(box);
-    row->addWidget(label);
-    row->addWidget(star);
-    row->addStretch();
-    return box;
+    return core::StarredCaption(parent, label, star, QStringLiteral("lbl_Star_%1").arg(index));
 }
 
 } // namespace
@@ -253,11 +231,7 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
 
 bool frm_Rights::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -266,12 +240,7 @@ void frm_Rights::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        // The frame's border cannot be dragged to another size either.
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->adjustSize();
-            frame->setFixedSize(frame->size());
-        }
-        core::PlaceForm(this, false, nullptr, true);
+        core::FixFrameAndPlace(this);
     }
 }
 

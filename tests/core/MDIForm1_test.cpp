@@ -222,6 +222,15 @@ TEST_F(MainWindowTest, AnEmployeesLoginMaySwitchProject)
     EXPECT_EQ(window->sta_Bar_Panel2->text(), "Current Project : ");
 }
 
+TEST_F(MainWindowTest, LoadReadsTheSettingCopies)
+{
+    EXPECT_EQ(App().OfficeStartTime, "09:00:00");
+    EXPECT_EQ(App().OfficeEndTime, "17:00:00");
+    EXPECT_EQ(App().FinanceStartMonth, 1);
+    EXPECT_EQ(App().MaxAppEmployees, 5);
+    EXPECT_EQ(App().WeekOffPattern, "1000001");
+}
+
 TEST_F(MainWindowTest, StatusBarPanelsAndTheirWidths)
 {
     EXPECT_EQ(window->windowTitle(), "Vellmark Software");

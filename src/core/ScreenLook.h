@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QEvent;
+class QLabel;
+class QWidget;
+
+namespace platform::ui {
+class CommandButton;
+}
+
+// The look the working screens share: their command buttons, the red star
+// of a required entry, and a frame of fixed size in the main window.
+namespace core {
+
+// A command button in bold Verdana 8.25 on a Windows colour (&HBBGGRR), of a
+// fixed size in twips.
+platform::ui::CommandButton* MakeScreenButton(QWidget* parent, const QString& caption, const QString& name,
+                                              unsigned int backColor, int widthTwips, int heightTwips);
+
+// The caption of a required entry with the red star after it; the star is
+// made with the given object name.
+QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName);
+
+// For a screen with a fixed border: called from the screen's event(), it
+// gives its frame in the main window no minimise or maximise box.
+void KeepFrameFixed(QWidget* screen, QEvent* event);
+// On the screen's first show: its frame takes the screen's size and keeps
+// it, at the top left of the main window with the main window's icon.
+void FixFrameAndPlace(QWidget* screen);
+
+} // namespace core

@@ -1,0 +1,219 @@
+#include "masters/Employees.h"
+
+#include <QVariant>
+
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+
+namespace masters {
+
+using platform::db::Execute;
+using platform::db::Scalar;
+
+namespace {
+
+QString Today()
+{
+    return platform::db::DateText(platform::sys::Today());
+}
+
+// A typed text inside a LIKE pattern matches only itself.
+QString LikeContains(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// A text inside a quoted formula text: its quotes doubled.
+QString FormulaText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return quoted;
+}
+
+bool Found(const QString& sql, int empId)
+{
+    return Scalar(sql, {{QStringLiteral(":emp_id"), empId}}).isValid();
+}
+
+} // namespace
+
+core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmployees)
+{
+    QString sql = QStringLiteral(
+        "select emp_id,emp_title,emp_dept,emp_desig,b.title as Title"
+        ",case when emp_order is null or emp_order<=0 or emp_order>:max_app then 'Hide' else emp_order end"
+        " as [App Order],emp_firstname as [First Name],emp_lastname as [Last Name]"
+        ",dept_name as Department,desig_name as Designation"
+        " from employees a,titles b,departments d,designations e where a.emp_title=b.titleid"
+        " and a.emp_dept=d.dept_id and a.emp_desig=e.desig_id");
+    std::vector<platform::db::Param> params{{QStringLiteral(":max_app"), maxAppEmployees}};
+    const QString name = search.name.trimmed();
+    if (!name.isEmpty()) {
+        sql += QStringLiteral(" and emp_firstname||' '||emp_lastname like :name escape '\\'");
+        params.emplace_back(QStringLiteral(":name"), LikeContains(name));
+    }
+    if (search.deptId != 0) {
+        sql += QStringLiteral(" and emp_dept=:dept");
+        params.emplace_back(QStringLiteral(":dept"), search.deptId);
+    }
+    if (search.desigId != 0) {
+        sql += QStringLiteral(" and emp_desig=:desig");
+        params.emplace_back(QStringLiteral(":desig"), search.desigId);
+    }
+    sql += QStringLiteral(" order by emp_firstname,emp_lastname");
+    return core::SqlQuery(sql, std::move(params));
+}
+
+QString EmployeeListHeader()
+{
+    return QStringLiteral("No|empid|emp_title|emp_dept|emp_desig|Title|App Order|First Name|Last Name|Department|"
+                          "Designation");
+}
+
+QString EmployeeListWidths()
+{
+    return QStringLiteral("500|0|0|0|0|0|1200|1500|1500|1500|2000");
+}
+
+bool EmployeeExists(const EmployeeEntry& entry)
+{
+    const QString name = entry.firstName.trimmed() + QLatin1Char(' ') + entry.lastName.trimmed();
+    return Scalar(QStringLiteral("select emp_id from employees where upper(emp_firstname||' '||emp_lastname)="
+                                 "upper(:name) and emp_dept=:dept and emp_desig=:desig"),
+                  {{QStringLiteral(":name"), name},
+                   {QStringLiteral(":dept"), entry.deptId},
+                   {QStringLiteral(":desig"), entry.desigId}})
+        .isValid();
+}
+
+std::optional<QString> PlaceHolderName(int place, int exceptEmpId)
+{
+    const QVariant name = Scalar(QStringLiteral("select coalesce(emp_firstname,'')||' '||coalesce(emp_lastname,'') "
+                                                "from employees where emp_order=:place and emp_id<>:emp_id"),
+                                 {{QStringLiteral(":place"), place}, {QStringLiteral(":emp_id"), exceptEmpId}});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
+
+int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHolder)
+{
+    platform::db::Transaction transaction;
+    int place = entry.place;
+    if (place != kHiddenPlace && PlaceHolderName(place)) {
+        if (replaceHolder) {
+            // The holder goes behind every stored place.
+            const QVariant greatest = Scalar(QStringLiteral("select max(emp_order) from employees"));
+            const int behind = greatest.isNull() ? maxAppEmployees + 1 : greatest.toInt() + 1;
+            Execute(QStringLiteral("update employees set emp_order=:behind where emp_order=:place"),
+                    {{QStringLiteral(":behind"), behind}, {QStringLiteral(":place"), place}});
+        } else {
+            place = maxAppEmployees + 1;
+        }
+    }
+    const int empId = core::NextId(QStringLiteral("employees"), QStringLiteral("emp_id"));
+    if (empId <= 0)
+        return 0; // NextId has shown why; nothing is stored
+    Execute(QStringLiteral("insert into employees(emp_id,emp_title,emp_firstname,emp_lastname,emp_dept,emp_desig"
+                           ",emp_order,emp_date_created,emp_date_modified) values(:emp_id,:title,:first,:last,"
+                           ":dept,:desig,:place,:today,:today)"),
+            {{QStringLiteral(":emp_id"), empId},
+             {QStringLiteral(":title"), entry.titleId},
+             {QStringLiteral(":first"), entry.firstName.trimmed()},
+             {QStringLiteral(":last"), entry.lastName.trimmed()},
+             {QStringLiteral(":dept"), entry.deptId},
+             {QStringLiteral(":desig"), entry.desigId},
+             {QStringLiteral(":place"), place},
+             {QStringLiteral(":today"), Today()}});
+    transaction.commit();
+    return empId;
+}
+
+void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bool replaceHolder)
+{
+    platform::db::Transaction transaction;
+    int place = entry.place;
+    if (place != kHiddenPlace && PlaceHolderName(place, empId)) {
+        if (replaceHolder)
+            Execute(QStringLiteral("update employees set emp_order=:previous where emp_order=:place and "
+                                   "emp_id<>:emp_id"),
+                    {{QStringLiteral(":previous"), previousPlace},
+                     {QStringLiteral(":place"), place},
+                     {QStringLiteral(":emp_id"), empId}});
+        else
+            place = previousPlace;
+    }
+    Execute(QStringLiteral("update employees set emp_title=:title,emp_firstname=:first,emp_lastname=:last"
+                           ",emp_dept=:dept,emp_desig=:desig,emp_date_modified=:today,emp_order=:place"
+                           " where emp_id=:emp_id"),
+            {{QStringLiteral(":title"), entry.titleId},
+             {QStringLiteral(":first"), entry.firstName.trimmed()},
+             {QStringLiteral(":last"), entry.lastName.trimmed()},
+             {QStringLiteral(":dept"), entry.deptId},
+             {QStringLiteral(":desig"), entry.desigId},
+             {QStringLiteral(":today"), Today()},
+             {QStringLiteral(":place"), place},
+             {QStringLiteral(":emp_id"), empId}});
+    transaction.commit();
+}
+
+EmployeeLink FindEmployeeLink(int empId)
+{
+    if (Found(QStringLiteral("select attendance_id from attendance where emp_id=:emp_id"), empId))
+        return EmployeeLink::Attendance;
+    if (Found(QStringLiteral("select customer_id from customer_reps where emp_id=:emp_id"), empId))
+        return EmployeeLink::Customers;
+    // A document or payment keeps the employee who made it as well as the one it is for.
+    if (Found(QStringLiteral("select inv_id from invoices where inv_employee_id=:emp_id or inv_madeby_id=:emp_id"),
+              empId) ||
+        Found(QStringLiteral("select inv_pay_id from inv_payments where inv_pay_madeby_id=:emp_id"), empId))
+        return EmployeeLink::Invoices;
+    if (Found(QStringLiteral("select rights_id from rights where emp_id=:emp_id"), empId))
+        return EmployeeLink::Rights;
+    return EmployeeLink::None;
+}
+
+QString EmployeeLinkMessage(EmployeeLink link)
+{
+    switch (link) {
+    case EmployeeLink::Attendance: return QStringLiteral("This employee linked with attendance. Can not delete");
+    case EmployeeLink::Customers: return QStringLiteral("This employee linked with Customer(s). Can not delete");
+    case EmployeeLink::Invoices: return QStringLiteral("This employee linked with Invoice(s). Can not delete");
+    case EmployeeLink::Rights: return QStringLiteral("This employee linked with Right(s). Can not delete");
+    case EmployeeLink::None: break;
+    }
+    return QString();
+}
+
+void DeleteEmployee(int empId)
+{
+    Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}});
+}
+
+QString EmployeeSelectionFormula(const EmployeeSearch& search)
+{
+    QString formula;
+    const QString name = search.name.trimmed();
+    if (!name.isEmpty())
+        formula = QStringLiteral("{employees.emp_firstname}+' '+{employees.emp_lastname} like '*") + FormulaText(name) +
+                  QStringLiteral("*'");
+    if (search.deptId != 0) {
+        if (!formula.isEmpty())
+            formula += QStringLiteral(" and ");
+        formula += QStringLiteral("{employees.emp_dept}=") + QString::number(search.deptId);
+    }
+    if (search.desigId != 0) {
+        if (!formula.isEmpty())
+            formula += QStringLiteral(" and ");
+        formula += QStringLiteral("{employees.emp_desig}=") + QString::number(search.desigId);
+    }
+    return formula;
+}
+
+} // namespace masters

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "core/DataRoutines.h"
+
+// The employees of the company and their places in the sales-call planner.
+// Places 1 to MaxAppEmployees are the planner's columns, each held by one
+// employee at most; any other place keeps the employee out of the planner.
+namespace masters {
+
+inline constexpr int kEmployeesScreen = 8;
+// The place written for "Hide".
+inline constexpr int kHiddenPlace = -1;
+inline const QString kHideText = QStringLiteral("Hide");
+
+// What the employees screen stores for one employee.
+struct EmployeeEntry {
+    int titleId = 0; // 0: no title
+    QString firstName;
+    QString lastName;
+    int deptId = 0;
+    int desigId = 0;
+    int place = kHiddenPlace; // 1..MaxAppEmployees, or kHiddenPlace
+};
+
+// The search fields: a part of the name, and a department and designation (0 for all).
+struct EmployeeSearch {
+    QString name;
+    int deptId = 0;
+    int desigId = 0;
+};
+
+// Why an employee cannot be deleted.
+enum class EmployeeLink { None, Attendance, Customers, Invoices, Rights };
+
+// The employee list: key, title, department and designation ids (hidden),
+// title, place or "Hide", names, department and designation, by name. Only
+// the search's non-empty parts filter.
+core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmployees);
+QString EmployeeListHeader();
+QString EmployeeListWidths();
+
+// True when an employee of the same name (as it will be stored: trimmed,
+// letter case ignored) is in the same department with the same designation.
+bool EmployeeExists(const EmployeeEntry& entry);
+
+// The display name of the employee who holds a planner place, other than
+// exceptEmpId; nothing when nobody else holds it.
+std::optional<QString> PlaceHolderName(int place, int exceptEmpId = 0);
+
+// Stores a new employee in one transaction and returns its key. When the
+// place is held by another employee, replaceHolder moves that employee behind
+// every stored place and gives the place to the new one; otherwise the new
+// employee is stored hidden (MaxAppEmployees + 1). 0 when no key could be
+// drawn (NextId has shown why) and nothing was stored.
+int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHolder);
+
+// Stores the changes of an employee in one transaction. When the place is
+// held by another employee, replaceHolder swaps: the other takes
+// previousPlace; otherwise this employee keeps previousPlace.
+void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bool replaceHolder);
+
+// The first of the rows that keep an employee: attendance, customers,
+// sales documents and their payments (as employee or maker), logins.
+EmployeeLink FindEmployeeLink(int empId);
+QString EmployeeLinkMessage(EmployeeLink link);
+void DeleteEmployee(int empId);
+
+// The employees report's selection formula for the search fields.
+QString EmployeeSelectionFormula(const EmployeeSearch& search);
+
+} // namespace masters

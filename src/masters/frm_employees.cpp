@@ -1,0 +1,470 @@
+#include "masters/frm_employees.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
+#include "core/frm_Report.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace masters {
+
+using platform::ui::ComboBox;
+using platform::ui::CommandButton;
+using platform::ui::TrapErrors;
+using platform::ui::TwipsToPixels;
+using platform::ui::WinColor;
+
+namespace {
+
+const QString kModeAdd = QStringLiteral("ADD");
+const QString kModeEdit = QStringLiteral("EDIT");
+
+// The list's columns.
+constexpr int kColKey = 1;
+constexpr int kColTitleId = 2;
+constexpr int kColDeptId = 3;
+constexpr int kColDesigId = 4;
+constexpr int kColPlace = 6;
+constexpr int kColFirstName = 7;
+constexpr int kColLastName = 8;
+constexpr int kListColumns = 11;
+
+constexpr int kNameLength = 50;
+constexpr int kEmployeesReport = 3;
+
+const char* kTitlesQuery = "select titleid as code,title as name from titles where titleid>0 order by title";
+const char* kDepartmentsQuery =
+    "select dept_id as code,dept_name as name from departments where dept_id>0 order by dept_name";
+const char* kDesignationsQuery =
+    "select desig_id as code,desig_name as name from designations where desig_id>0 order by desig_name";
+
+int MaxAppEmployees()
+{
+    return core::App().MaxAppEmployees;
+}
+
+QLineEdit* MakeField(QWidget* parent, const QString& name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setMaxLength(kNameLength);
+    return field;
+}
+
+ComboBox* MakeList(QWidget* parent, const QString& name)
+{
+    auto* list = new ComboBox(parent);
+    list->setObjectName(name);
+    list->setMinimumWidth(TwipsToPixels(1800));
+    list->setMaxVisibleItems(15);
+    return list;
+}
+
+CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor)
+{
+    return core::MakeScreenButton(parent, caption, name, backColor, 1200, 435);
+}
+
+// A caption with the red star of a required entry after it.
+QWidget* StarredLabel(QWidget* parent, const QString& text, QLabel*& star)
+{
+    return core::StarredCaption(parent, new QLabel(text), star, QStringLiteral("lbl_Star"));
+}
+
+// The hourglass while a report request is built.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm_employees"));
+    setWindowTitle(QStringLiteral("Employees"));
+    QFont screenFont(QStringLiteral("Verdana"));
+    screenFont.setPointSizeF(8.25);
+    setFont(screenFont);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, WinColor(0xE0E0E0));
+    setPalette(grey);
+
+    // The employee's entries and the buttons that act on them.
+    auto* entries = new QWidget(this);
+    entries->setObjectName(QStringLiteral("Frame1"));
+    cmb_Title = MakeList(entries, QStringLiteral("cmb_Title"));
+    txt_FirstName = MakeField(entries, QStringLiteral("txt_FirstName"));
+    txt_LastName = MakeField(entries, QStringLiteral("txt_LastName"));
+    cmb_Department = MakeList(entries, QStringLiteral("cmb_Department"));
+    cmb_Designation = MakeList(entries, QStringLiteral("cmb_Designation"));
+    cmb_Order = MakeList(entries, QStringLiteral("cmb_Order"));
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(StarredLabel(entries, QStringLiteral("Title"), lbl_Star[0]), 0, 0);
+    fields->addWidget(cmb_Title, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("App. Order"), entries), 0, 3);
+    fields->addWidget(cmb_Order, 0, 4);
+    fields->addWidget(StarredLabel(entries, QStringLiteral("First Name"), lbl_Star[1]), 1, 0);
+    fields->addWidget(txt_FirstName, 1, 1);
+    fields->addWidget(StarredLabel(entries, QStringLiteral("Last Name"), lbl_Star[2]), 1, 3);
+    fields->addWidget(txt_LastName, 1, 4);
+    fields->addWidget(StarredLabel(entries, QStringLiteral("Department"), lbl_Star[3]), 2, 0);
+    fields->addWidget(cmb_Department, 2, 1);
+    fields->addWidget(StarredLabel(entries, QStringLiteral("Designation"), lbl_Star[4]), 2, 3);
+    fields->addWidget(cmb_Designation, 2, 4);
+    fields->setColumnMinimumWidth(2, 16);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(4, 1);
+
+    cmd_Add = MakeButton(entries, QStringLiteral("Add"), QStringLiteral("cmd_Add"), 0xFFFF80);
+    cmd_Modify = MakeButton(entries, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), 0xFFFF80);
+    cmd_Save = MakeButton(entries, QStringLiteral("Save"), QStringLiteral("cmd_Save"), 0x80C0FF);
+    cmd_Delete = MakeButton(entries, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), 0x8080FF);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch();
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* entryLayout = new QVBoxLayout(entries);
+    entryLayout->setContentsMargins(0, 0, 0, 0);
+    entryLayout->setSpacing(12);
+    entryLayout->addLayout(fields);
+    entryLayout->addLayout(buttons);
+
+    // The search: name, department and designation, with the print of what is found.
+    fra_Search = new QGroupBox(QStringLiteral("Search"), this);
+    fra_Search->setObjectName(QStringLiteral("fra_Search"));
+    txt_s_EmployeeName = MakeField(fra_Search, QStringLiteral("txt_s_EmployeeName"));
+    cmb_s_Department = MakeList(fra_Search, QStringLiteral("cmb_s_Department"));
+    cmb_s_Designation = MakeList(fra_Search, QStringLiteral("cmb_s_Designation"));
+    for (QWidget* field : std::initializer_list<QWidget*>{txt_s_EmployeeName, cmb_s_Department, cmb_s_Designation})
+        field->setMinimumWidth(TwipsToPixels(1600));
+    cmd_Search = MakeButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), 0xFFFF80);
+    cmd_Print = MakeButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), 0x80FF80);
+    auto* searchLayout = new QGridLayout(fra_Search);
+    searchLayout->setHorizontalSpacing(8);
+    searchLayout->setVerticalSpacing(2);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), fra_Search), 0, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Department"), fra_Search), 0, 1);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Designation"), fra_Search), 0, 2);
+    searchLayout->addWidget(txt_s_EmployeeName, 1, 0);
+    searchLayout->addWidget(cmb_s_Department, 1, 1);
+    searchLayout->addWidget(cmb_s_Designation, 1, 2);
+    searchLayout->addWidget(cmd_Search, 1, 3);
+    searchLayout->addWidget(cmd_Print, 1, 4);
+    for (int column = 0; column < 3; ++column)
+        searchLayout->setColumnStretch(column, 1);
+
+    grd_Employee = new platform::ui::FlexGrid(this);
+    grd_Employee->setObjectName(QStringLiteral("grd_Employee"));
+    grd_Employee->setBackColorBkg(Qt::white);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addWidget(entries);
+    layout->addWidget(fra_Search);
+    layout->addWidget(grd_Employee, 1);
+    // A fixed border: the window keeps its designed size.
+    setFixedSize(TwipsToPixels(9045), TwipsToPixels(7890));
+
+    connect(cmd_Add, &QPushButton::clicked, this, &frm_employees::cmd_Add_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_employees::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &frm_employees::cmd_Modify_Click);
+    connect(cmd_Delete, &QPushButton::clicked, this, &frm_employees::cmd_Delete_Click);
+    connect(cmd_Search, &QPushButton::clicked, this, &frm_employees::cmd_Search_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &frm_employees::cmd_Print_Click);
+    connect(grd_Employee, &platform::ui::FlexGrid::clicked, this, &frm_employees::grd_Employee_Click);
+    connect(grd_Employee, &platform::ui::FlexGrid::mouseMove, this, &frm_employees::grd_Employee_MouseMove);
+    // A click on the titles selects a column, not an employee.
+    connect(grd_Employee, &platform::ui::FlexGrid::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& pos) {
+                pressedRow_ = grd_Employee->cellAt(pos).x();
+            });
+    for (ComboBox* list : {cmb_Title, cmb_Department, cmb_Designation, cmb_Order})
+        connect(list, &ComboBox::clicked, this, &frm_employees::EntryChanged);
+    connect(txt_FirstName, &QLineEdit::textChanged, this, &frm_employees::EntryChanged);
+    connect(txt_LastName, &QLineEdit::textChanged, this, &frm_employees::EntryChanged);
+
+    setTabOrder(cmb_Title, txt_FirstName);
+    setTabOrder(txt_FirstName, txt_LastName);
+    setTabOrder(txt_LastName, cmb_Department);
+    setTabOrder(cmb_Department, cmb_Designation);
+    setTabOrder(cmb_Designation, cmb_Order);
+    setTabOrder(cmb_Order, cmd_Add);
+    setTabOrder(cmd_Add, cmd_Modify);
+    setTabOrder(cmd_Modify, cmd_Save);
+    setTabOrder(cmd_Save, cmd_Delete);
+    setTabOrder(cmd_Delete, txt_s_EmployeeName);
+    setTabOrder(txt_s_EmployeeName, cmb_s_Department);
+    setTabOrder(cmb_s_Department, cmb_s_Designation);
+    setTabOrder(cmb_s_Designation, cmd_Search);
+    setTabOrder(cmd_Search, cmd_Print);
+    setTabOrder(cmd_Print, grd_Employee);
+
+    loading_ = true;
+    TrapErrors([this] { ResetEmployeeForm(); });
+    loading_ = false;
+}
+
+bool frm_employees::event(QEvent* event)
+{
+    core::KeepFrameFixed(this, event);
+    return QWidget::event(event);
+}
+
+void frm_employees::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        core::FixFrameAndPlace(this);
+    }
+}
+
+void frm_employees::ResetEmployeeForm()
+{
+    LoadEmployeeList();
+    chosenEmployee_.clear();
+    core::FillComboFromQuery(cmb_Title, kTitlesQuery, QStringLiteral("Select"));
+    txt_FirstName->clear();
+    txt_LastName->clear();
+    core::FillComboFromQuery(cmb_Department, kDepartmentsQuery, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_Designation, kDesignationsQuery, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_s_Department, kDepartmentsQuery, QStringLiteral("All"));
+    core::FillComboFromQuery(cmb_s_Designation, kDesignationsQuery, QStringLiteral("All"));
+    cmb_Order->clear();
+    for (int place = 1; place <= MaxAppEmployees(); ++place)
+        cmb_Order->addItem(QString::number(place), place);
+    cmb_Order->addItem(kHideText, kHiddenPlace);
+    cmb_Order->setListIndex(cmb_Order->count() - 1);
+    cmd_Modify->setEnabled(false);
+    cmd_Save->setEnabled(false);
+    entryMode_ = kModeAdd;
+}
+
+void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
+{
+    core::FillGridFromQuery(grd_Employee, EmployeeListQuery(search, MaxAppEmployees()), EmployeeListHeader(),
+                            EmployeeListWidths());
+    // Places and "Hide" share the column: centred, they read as one column.
+    if (grd_Employee->cols() > kColPlace)
+        grd_Employee->setColAlignment(kColPlace, Qt::AlignCenter);
+}
+
+bool frm_employees::entryComplete() const
+{
+    return !txt_FirstName->text().trimmed().isEmpty() && !txt_LastName->text().trimmed().isEmpty() &&
+           cmb_Department->currentIndex() > 0 && cmb_Designation->currentIndex() > 0;
+}
+
+void frm_employees::UpdateEmployeeButtons()
+{
+    if (loading_)
+        return;
+    const bool complete = entryComplete();
+    cmd_Save->setEnabled(complete && entryMode_ == kModeAdd);
+    cmd_Modify->setEnabled(complete && entryMode_ == kModeEdit);
+}
+
+void frm_employees::EntryChanged()
+{
+    TrapErrors([this] { UpdateEmployeeButtons(); });
+}
+
+int frm_employees::chosenPlace() const
+{
+    const int index = cmb_Order->currentIndex();
+    // The last position is "Hide"; position k stands for place k + 1.
+    if (index < 0 || index >= cmb_Order->count() - 1)
+        return kHiddenPlace;
+    return index + 1;
+}
+
+EmployeeEntry frm_employees::entry() const
+{
+    EmployeeEntry entry;
+    entry.titleId = cmb_Title->currentCode();
+    entry.firstName = txt_FirstName->text();
+    entry.lastName = txt_LastName->text();
+    entry.deptId = cmb_Department->currentCode();
+    entry.desigId = cmb_Designation->currentCode();
+    entry.place = chosenPlace();
+    return entry;
+}
+
+EmployeeSearch frm_employees::search() const
+{
+    EmployeeSearch search;
+    search.name = txt_s_EmployeeName->text().trimmed();
+    search.deptId = cmb_s_Department->currentIndex() > 0 ? cmb_s_Department->currentCode() : 0;
+    search.desigId = cmb_s_Designation->currentIndex() > 0 ? cmb_s_Designation->currentCode() : 0;
+    return search;
+}
+
+bool frm_employees::confirmReplace(int place, int exceptEmpId) const
+{
+    if (place == kHiddenPlace)
+        return false;
+    const std::optional<QString> holder = PlaceHolderName(place, exceptEmpId);
+    if (!holder)
+        return false;
+    return platform::ui::question(QStringLiteral("This place assigned to ") + *holder +
+                                  QStringLiteral(". You want to replace?"));
+}
+
+void frm_employees::cmd_Add_Click()
+{
+    TrapErrors([this] { ResetEmployeeForm(); });
+}
+
+void frm_employees::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        if (entryMode_ != kModeAdd || !entryComplete())
+            return;
+        const EmployeeEntry employee = entry();
+        if (EmployeeExists(employee)) {
+            platform::ui::inform(QStringLiteral("This employee already exists"));
+            txt_FirstName->setFocus();
+            return;
+        }
+        const bool replace = confirmReplace(employee.place, 0);
+        if (AddEmployee(employee, MaxAppEmployees(), replace) <= 0)
+            return;
+        ResetEmployeeForm();
+        platform::ui::inform(QStringLiteral("Stored successfully!!!"));
+    });
+}
+
+void frm_employees::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        const int empId = chosenEmployee_.toInt();
+        if (entryMode_ != kModeEdit || empId <= 0 || !entryComplete())
+            return;
+        const EmployeeEntry employee = entry();
+        const bool replace = confirmReplace(employee.place, empId);
+        ChangeEmployee(empId, employee, previousPlace_.toInt(), replace);
+        ResetEmployeeForm();
+        platform::ui::inform(QStringLiteral("Stored successfully!!!"));
+    });
+}
+
+void frm_employees::cmd_Delete_Click()
+{
+    TrapErrors([this] {
+        // Without a chosen employee there is nothing to delete.
+        const int empId = chosenEmployee_.toInt();
+        if (empId <= 0)
+            return;
+        const EmployeeLink link = FindEmployeeLink(empId);
+        if (link != EmployeeLink::None) {
+            platform::ui::inform(EmployeeLinkMessage(link));
+            cmb_Title->setFocus();
+            return;
+        }
+        if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
+            return;
+        DeleteEmployee(empId);
+        platform::ui::inform(QStringLiteral("Deleted successfully"));
+        ResetEmployeeForm();
+    });
+}
+
+void frm_employees::cmd_Search_Click()
+{
+    TrapErrors([this] {
+        LoadEmployeeList(search());
+        if (core::LeadingNumber(grd_Employee->textMatrix(1, kColKey)) == 0)
+            platform::ui::inform(QStringLiteral("No search result found"));
+    });
+}
+
+void frm_employees::cmd_Print_Click()
+{
+    // The print's failure box carries the program's own name, not the company's.
+    TrapErrors(
+        [this] {
+            WaitCursor wait;
+            core::ReportRequest& request = core::App().Report;
+            request.ReportSelectionFormula = EmployeeSelectionFormula(search());
+            request.ReportFormulaValues[1] = QString::number(MaxAppEmployees());
+            request.ReportType = kEmployeesReport;
+            core::frm_Report::ShowReport();
+        },
+        core::kProgramExeTitle);
+}
+
+void frm_employees::grd_Employee_Click()
+{
+    TrapErrors([this] {
+        const int row = grd_Employee->row();
+        const bool onTitles = pressedRow_ >= 0 && pressedRow_ < grd_Employee->fixedRows();
+        if (row < grd_Employee->fixedRows() || onTitles || grd_Employee->cols() < kListColumns)
+            return;
+        if (core::LeadingNumber(grd_Employee->textMatrix(row, kColKey)) <= 0) {
+            ResetEmployeeForm();
+            return;
+        }
+        loading_ = true;
+        loadRow(row);
+        loading_ = false;
+        UpdateEmployeeButtons();
+    });
+    loading_ = false;
+}
+
+void frm_employees::loadRow(int row)
+{
+    entryMode_ = kModeEdit;
+    chosenEmployee_ = QString::number(int(core::LeadingNumber(grd_Employee->textMatrix(row, kColKey))));
+    core::SelectComboItem(cmb_Title, core::LeadingNumber(grd_Employee->textMatrix(row, kColTitleId)), QString());
+    txt_FirstName->setText(grd_Employee->textMatrix(row, kColFirstName).trimmed());
+    txt_LastName->setText(grd_Employee->textMatrix(row, kColLastName).trimmed());
+    core::SelectComboItem(cmb_Department, core::LeadingNumber(grd_Employee->textMatrix(row, kColDeptId)), QString());
+    core::SelectComboItem(cmb_Designation, core::LeadingNumber(grd_Employee->textMatrix(row, kColDesigId)), QString());
+    const QString placeText = grd_Employee->textMatrix(row, kColPlace).trimmed();
+    const int place = int(core::LeadingNumber(placeText));
+    if (placeText != kHideText && place >= 1 && place < cmb_Order->count()) {
+        cmb_Order->setListIndex(place - 1);
+        previousPlace_ = QString::number(place);
+    } else {
+        cmb_Order->setListIndex(cmb_Order->count() - 1);
+        previousPlace_ = QString::number(MaxAppEmployees() + 1);
+    }
+}
+
+void frm_employees::grd_Employee_MouseMove()
+{
+    TrapErrors([this] {
+        const int row = grd_Employee->mouseRow();
+        const int col = grd_Employee->mouseCol();
+        if (row >= 0 && row < grd_Employee->rows() && col >= 0 && col < grd_Employee->cols())
+            grd_Employee->setToolTip(grd_Employee->textMatrix(row, col));
+    });
+}
+
+} // namespace masters
