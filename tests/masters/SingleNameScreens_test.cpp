@@ -271,8 +271,7 @@ TEST_P(SingleNameWindow, ClearingTheNameOfAChosenRowDisablesSaveAndEdit)
 TEST_P(SingleNameWindow, PrintsTheWholeListThroughTheReportWindow)
 {
     // The program folder's templates, as the build lays them out.
-    const QString source =
-        qEnvironmentVariable("VELLMARK_SOURCE_DIR", QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")) + "/data/Reports/";
+    const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
     const QString name = core::FindReportKind(list().reportKind)->templateName + ".rpt";
     ASSERT_TRUE(QFile::copy(source + name, programFolder() + "/Reports/" + name)) << name.toStdString();
 
