@@ -266,6 +266,45 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     layout->addLayout(buttons);
     layout->addWidget(grd_Customers, 1);
 
+    // Tab goes down the left column, then the right one, then the contact person and the buttons.
+    const QList<QWidget*> tabOrder = {txt_CustomerName,
+                                      cmb_ParentCompany,
+                                      txt_FileNo,
+                                      dtp_File,
+                                      cmb_Grade,
+                                      txt_Phone,
+                                      txt_Fax,
+                                      lst_CompanyRep,
+                                      txt_Address,
+                                      txt_City,
+                                      txt_StateProvince,
+                                      txt_ZipPostalCode,
+                                      cmb_Country,
+                                      txt_WebSite,
+                                      txt_Email,
+                                      cmd_Email,
+                                      lst_BusinessFields,
+                                      txt_Notes,
+                                      txt_ContactPerson,
+                                      cmb_Designation,
+                                      cmd_AddDesignation,
+                                      cmb_Department,
+                                      cmd_AddDepartment,
+                                      cmd_Left,
+                                      cmd_Right,
+                                      txt_ContactPersonMobile,
+                                      txt_ContactPersonPhone,
+                                      txt_ContactPersonExtension,
+                                      cmd_Add,
+                                      cmd_Modify,
+                                      cmd_Save,
+                                      cmd_Delete,
+                                      cmd_View,
+                                      grd_Customers};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    txt_Notes->setTabChangesFocus(true);
+
     // Every change of a required field reruns the button rule.
     for (QLineEdit* field : {txt_CustomerName, txt_FileNo, txt_Phone})
         connect(field, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateCustomerButtons(); }); });
