@@ -295,9 +295,11 @@ TEST_F(CustomerFileWindow, ABareCustomerIsOfferedANumberAndNeedsARepresentative)
     EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/1");
     EXPECT_FALSE(window->cmd_Modify->isEnabled());
 
-    tick(window->lst_CompanyRep, QStringLiteral("Cy Moss"));
+    // Edit needs a contact with name and mobile, and a representative.
     type(window->txt_ContactPerson, QStringLiteral("wes"));
     type(window->txt_ContactPersonMobile, QStringLiteral("9"));
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    tick(window->lst_CompanyRep, QStringLiteral("Cy Moss"));
     ASSERT_TRUE(window->cmd_Modify->isEnabled());
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
