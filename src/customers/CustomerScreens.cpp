@@ -1,12 +1,13 @@
 #include "customers/CustomerScreens.h"
 
 #include "core/ScreenSwitcher.h"
+#include "customers/frm_Customer_File.h"
 
 namespace customers {
 
 void RegisterScreens()
 {
-    // Each window of this subsystem adds its registration here.
+    core::RegisterScreenWindow(16, [] { return new frm_Customer_File; });
 }
 
 } // namespace customers

@@ -1,0 +1,714 @@
+#include "customers/frm_Customer_File.h"
+
+#include <algorithm>
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "admin/DocumentNumbers.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "masters/QuickAdd.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace customers {
+
+using platform::ui::ComboBox;
+using platform::ui::CommandButton;
+using platform::ui::ListBox;
+using platform::ui::TrapErrors;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+const QString kModeAdd = QStringLiteral("Add");
+const QString kModeEdit = QStringLiteral("Edit");
+const QString kSelectWithBlank = QStringLiteral("- Select - ");
+constexpr int kDepartmentsScreen = 11;
+constexpr int kDesignationsScreen = 12;
+constexpr int kColCustomerId = 1;
+
+const QString kDesignationsSql =
+    QStringLiteral("select desig_id as code,desig_name as name from designations where desig_id>0 order by desig_name");
+const QString kDepartmentsSql =
+    QStringLiteral("select dept_id as code,dept_name as name from departments where dept_id>0 order by dept_name");
+
+QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int keyMode)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setMaxLength(maxLength);
+    if (keyMode > 0)
+        core::InstallKeyFilter(field, keyMode);
+    core::InstallSelectOnFocus(field);
+    return field;
+}
+
+ComboBox* MakeCombo(QWidget* parent, const QString& name)
+{
+    auto* combo = new ComboBox(parent);
+    combo->setObjectName(name);
+    combo->setSorted(true);
+    combo->setMinimumWidth(TwipsToPixels(2400));
+    return combo;
+}
+
+ListBox* MakeTickList(QWidget* parent, const QString& name)
+{
+    auto* list = new ListBox(parent);
+    list->setObjectName(name);
+    list->setCheckBoxes(true);
+    list->setFixedHeight(TwipsToPixels(1500));
+    return list;
+}
+
+CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, int widthTwips = 1200)
+{
+    auto* button = new CommandButton(caption, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(435));
+    return button;
+}
+
+// A label, with the red star of a required entry after it when marked.
+QWidget* FieldLabel(QWidget* parent, const QString& text, bool marked = false)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(new QLabel(text, box));
+    if (marked) {
+        auto* star = new QLabel(QStringLiteral("*"), box);
+        star->setObjectName(QStringLiteral("lbl_Star"));
+        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        row->addWidget(star);
+    }
+    row->addStretch();
+    return box;
+}
+
+QWidget* Beside(QWidget* parent, QWidget* field, QWidget* button)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    return box;
+}
+
+std::vector<int> TickedCodes(const ListBox* list)
+{
+    std::vector<int> codes;
+    for (int index = 0; index < list->count(); ++index)
+        if (list->isChecked(index))
+            codes.push_back(list->itemCode(index));
+    return codes;
+}
+
+void TickCodes(ListBox* list, const std::vector<int>& codes)
+{
+    for (int index = 0; index < list->count(); ++index)
+        list->setChecked(index, std::find(codes.begin(), codes.end(), list->itemCode(index)) != codes.end());
+}
+
+// Selects the entry with that code; with none, nothing stays selected.
+void SelectCode(ComboBox* combo, int code)
+{
+    core::SelectComboItem(combo, code, QString());
+}
+
+} // namespace
+
+frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMode(kModeAdd)
+{
+    setObjectName(QStringLiteral("frm_Customer_File"));
+    setWindowTitle(QStringLiteral("Customer File"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    txt_CustomerName = MakeField(this, QStringLiteral("txt_CustomerName"), 50, 6);
+    cmb_ParentCompany = MakeCombo(this, QStringLiteral("cmb_ParentCompany"));
+    txt_FileNo = MakeField(this, QStringLiteral("txt_FileNo"), 50, 0);
+    dtp_File = new platform::ui::DatePicker(this);
+    dtp_File->setObjectName(QStringLiteral("dtp_File"));
+    dtp_File->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
+    cmb_Grade = MakeCombo(this, QStringLiteral("cmb_Grade"));
+    txt_Phone = MakeField(this, QStringLiteral("txt_Phone"), 50, 4);
+    lst_CompanyRep = MakeTickList(this, QStringLiteral("lst_CompanyRep"));
+    txt_Fax = MakeField(this, QStringLiteral("txt_Fax"), 50, 4);
+    txt_Address = MakeField(this, QStringLiteral("txt_Address"), 255, 0);
+    txt_City = MakeField(this, QStringLiteral("txt_City"), 50, 6);
+    txt_StateProvince = MakeField(this, QStringLiteral("txt_StateProvince"), 50, 6);
+    lst_BusinessFields = MakeTickList(this, QStringLiteral("lst_BusinessFields"));
+    txt_ZipPostalCode = MakeField(this, QStringLiteral("txt_ZipPostalCode"), 50, 1);
+    cmb_Country = MakeCombo(this, QStringLiteral("cmb_Country"));
+    txt_WebSite = MakeField(this, QStringLiteral("txt_WebSite"), 50, 0);
+    txt_Email = MakeField(this, QStringLiteral("txt_Email"), 100, 0);
+    txt_Notes = new QPlainTextEdit(this);
+    txt_Notes->setObjectName(QStringLiteral("txt_Notes"));
+    txt_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_Notes->setFixedHeight(TwipsToPixels(900));
+
+    txt_ContactPerson = MakeField(this, QStringLiteral("txt_ContactPerson"), 50, 6);
+    lbl_ContactPersonNo = new QLabel(QStringLiteral("#1"), this);
+    lbl_ContactPersonNo->setObjectName(QStringLiteral("lbl_ContactPersonNo"));
+    lbl_ContactPersonNo->setMinimumWidth(TwipsToPixels(700));
+    cmb_Designation = MakeCombo(this, QStringLiteral("cmb_Designation"));
+    cmb_Department = MakeCombo(this, QStringLiteral("cmb_Department"));
+    txt_ContactPersonMobile = MakeField(this, QStringLiteral("txt_ContactPersonMobile"), 50, 4);
+    txt_ContactPersonPhone = MakeField(this, QStringLiteral("txt_ContactPersonPhone"), 50, 4);
+    txt_ContactPersonExtension = MakeField(this, QStringLiteral("txt_ContactPersonExtension"), 50, 1);
+
+    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
+    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"));
+    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"));
+    cmd_Email = MakeButton(this, QStringLiteral("Email"), QStringLiteral("cmd_Email"));
+    cmd_View = MakeButton(this, QStringLiteral("Print Customer"), QStringLiteral("cmd_View"), 1600);
+    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"));
+    cmd_Left = MakeButton(this, QStringLiteral("<<"), QStringLiteral("cmd_Left"), 500);
+    cmd_Right = MakeButton(this, QStringLiteral(">>"), QStringLiteral("cmd_Right"), 500);
+    cmd_AddDesignation = MakeButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDesignation"), 350);
+    cmd_AddDepartment = MakeButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDepartment"), 350);
+    for (CommandButton* button : {cmd_Modify, cmd_Save, cmd_Email, cmd_View, cmd_Delete, cmd_Left, cmd_Right})
+        button->setEnabled(false);
+
+    grd_Customers = new platform::ui::FlexGrid(this);
+    grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
+    grd_Customers->setMinimumHeight(TwipsToPixels(2400));
+
+    quickAdd = new masters::QuickAddCaller([this] { ReloadContactCombos(); }, this);
+
+    // The customer's own fields, in two columns of label and field.
+    auto* entry = new QGridLayout;
+    entry->setHorizontalSpacing(8);
+    const auto put = [&](int row, int column, QWidget* label, QWidget* field, int rowSpan = 1) {
+        entry->addWidget(label, row, column * 2, Qt::AlignTop);
+        entry->addWidget(field, row, column * 2 + 1, rowSpan, 1);
+    };
+    put(0, 0, FieldLabel(this, QStringLiteral("Customer Name"), true), txt_CustomerName);
+    put(1, 0, FieldLabel(this, QStringLiteral("Parent Company")), cmb_ParentCompany);
+    put(2, 0, FieldLabel(this, QStringLiteral("File #"), true), txt_FileNo);
+    put(3, 0, FieldLabel(this, QStringLiteral("File Date")), dtp_File);
+    put(4, 0, FieldLabel(this, QStringLiteral("Grade"), true), cmb_Grade);
+    put(5, 0, FieldLabel(this, QStringLiteral("Phone #"), true), txt_Phone);
+    put(6, 0, FieldLabel(this, QStringLiteral("Fax #")), txt_Fax);
+    put(7, 0, FieldLabel(this, QStringLiteral("Employee"), true), lst_CompanyRep, 3);
+    put(0, 1, FieldLabel(this, QStringLiteral("Address")), txt_Address);
+    put(1, 1, FieldLabel(this, QStringLiteral("City")), txt_City);
+    put(2, 1, FieldLabel(this, QStringLiteral("State/Province")), txt_StateProvince);
+    put(3, 1, FieldLabel(this, QStringLiteral("Zip/Postal Code ")), txt_ZipPostalCode);
+    put(4, 1, FieldLabel(this, QStringLiteral("Country")), cmb_Country);
+    put(5, 1, FieldLabel(this, QStringLiteral("Website")), txt_WebSite);
+    put(6, 1, FieldLabel(this, QStringLiteral("Email")), Beside(this, txt_Email, cmd_Email));
+    put(7, 1, FieldLabel(this, QStringLiteral("Business Fields")), lst_BusinessFields, 3);
+    put(0, 2, FieldLabel(this, QStringLiteral("Notes")), txt_Notes, 3);
+    for (int column : {1, 3})
+        entry->setColumnMinimumWidth(column, TwipsToPixels(3000));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    // The contact person shown by the navigator.
+    auto* contact = new QGridLayout;
+    contact->setHorizontalSpacing(8);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Contact Person"), true), 0, 0);
+    contact->addWidget(txt_ContactPerson, 0, 1);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Designation")), 0, 2);
+    contact->addWidget(Beside(this, cmb_Designation, cmd_AddDesignation), 0, 3);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Department")), 0, 4);
+    contact->addWidget(Beside(this, cmb_Department, cmd_AddDepartment), 0, 5);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Mobile #"), true), 1, 0);
+    contact->addWidget(txt_ContactPersonMobile, 1, 1);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Phone #")), 1, 2);
+    contact->addWidget(txt_ContactPersonPhone, 1, 3);
+    contact->addWidget(FieldLabel(this, QStringLiteral("Extension #")), 1, 4);
+    contact->addWidget(txt_ContactPersonExtension, 1, 5);
+    auto* navigator = new QHBoxLayout;
+    navigator->addWidget(cmd_Left);
+    navigator->addWidget(lbl_ContactPersonNo, 0, Qt::AlignCenter);
+    navigator->addWidget(cmd_Right);
+    contact->addLayout(navigator, 0, 6, 2, 1, Qt::AlignVCenter);
+
+    auto* buttons = new QHBoxLayout;
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_View})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entry);
+    layout->addWidget(line);
+    layout->addLayout(contact);
+    layout->addLayout(buttons);
+    layout->addWidget(grd_Customers, 1);
+
+    // Tab goes down the left column, then the right one, then the contact person and the buttons.
+    const QList<QWidget*> tabOrder = {txt_CustomerName,
+                                      cmb_ParentCompany,
+                                      txt_FileNo,
+                                      dtp_File,
+                                      cmb_Grade,
+                                      txt_Phone,
+                                      txt_Fax,
+                                      lst_CompanyRep,
+                                      txt_Address,
+                                      txt_City,
+                                      txt_StateProvince,
+                                      txt_ZipPostalCode,
+                                      cmb_Country,
+                                      txt_WebSite,
+                                      txt_Email,
+                                      cmd_Email,
+                                      lst_BusinessFields,
+                                      txt_Notes,
+                                      txt_ContactPerson,
+                                      cmb_Designation,
+                                      cmd_AddDesignation,
+                                      cmb_Department,
+                                      cmd_AddDepartment,
+                                      cmd_Left,
+                                      cmd_Right,
+                                      txt_ContactPersonMobile,
+                                      txt_ContactPersonPhone,
+                                      txt_ContactPersonExtension,
+                                      cmd_Add,
+                                      cmd_Modify,
+                                      cmd_Save,
+                                      cmd_Delete,
+                                      cmd_View,
+                                      grd_Customers};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    txt_Notes->setTabChangesFocus(true);
+
+    // Every change of a required field reruns the button rule.
+    for (QLineEdit* field : {txt_CustomerName, txt_FileNo, txt_Phone})
+        connect(field, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateCustomerButtons(); }); });
+    connect(cmb_Country, &ComboBox::clicked, this, [this] { TrapErrors([this] { UpdateCustomerButtons(); }); });
+    connect(lst_CompanyRep, &ListBox::itemCheck, this, [this] { TrapErrors([this] { UpdateCustomerButtons(); }); });
+    connect(txt_Email, &QLineEdit::textChanged, this,
+            [this] { cmd_Email->setEnabled(!txt_Email->text().trimmed().isEmpty()); });
+
+    // The contact fields write into the shown row as they change.
+    connect(txt_ContactPerson, &QLineEdit::textChanged, this, [this](const QString& text) {
+        TrapErrors([&] {
+            shownRow().name = text;
+            UpdateNextContactButton();
+            UpdateCustomerButtons();
+        });
+    });
+    connect(txt_ContactPersonMobile, &QLineEdit::textChanged, this, [this](const QString& text) {
+        TrapErrors([&] {
+            shownRow().mobile = text;
+            UpdateNextContactButton();
+            UpdateCustomerButtons();
+        });
+    });
+    connect(txt_ContactPersonPhone, &QLineEdit::textChanged, this,
+            [this](const QString& text) { shownRow().phone = text; });
+    connect(txt_ContactPersonExtension, &QLineEdit::textChanged, this,
+            [this](const QString& text) { shownRow().extension = text; });
+    connect(cmb_Designation, &ComboBox::clicked, this,
+            [this] { shownRow().designation = cmb_Designation->currentCode(); });
+    connect(cmb_Department, &ComboBox::clicked, this,
+            [this] { shownRow().department = cmb_Department->currentCode(); });
+
+    connect(cmd_Add, &QPushButton::clicked, this, &frm_Customer_File::cmd_Add_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_Customer_File::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &frm_Customer_File::cmd_Modify_Click);
+    connect(cmd_Delete, &QPushButton::clicked, this, &frm_Customer_File::cmd_Delete_Click);
+    connect(cmd_Email, &QPushButton::clicked, this, &frm_Customer_File::cmd_Email_Click);
+    connect(cmd_Left, &QPushButton::clicked, this, &frm_Customer_File::cmd_Left_Click);
+    connect(cmd_Right, &QPushButton::clicked, this, &frm_Customer_File::cmd_Right_Click);
+    connect(cmd_AddDesignation, &QPushButton::clicked, this, &frm_Customer_File::cmd_AddDesignation_Click);
+    connect(cmd_AddDepartment, &QPushButton::clicked, this, &frm_Customer_File::cmd_AddDepartment_Click);
+    connect(grd_Customers, &platform::ui::FlexGrid::clicked, this, &frm_Customer_File::grd_Customers_Click);
+
+    // The form sees Esc before the focused field does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &frm_Customer_File::Form_Escape);
+
+    TrapErrors([this] {
+        for (const char* grade : {"A", "B", "C", "D", "E"})
+            cmb_Grade->addItem(QLatin1String(grade));
+        ClearForNew();
+    });
+}
+
+frm_Customer_File::~frm_Customer_File() = default;
+
+bool frm_Customer_File::event(QEvent* event)
+{
+    // Inside the main window the frame has a fixed border without minimise and maximise.
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    return QWidget::event(event);
+}
+
+void frm_Customer_File::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->adjustSize();
+            frame->setFixedSize(frame->size());
+        }
+        core::PlaceForm(this, false, nullptr, true);
+    }
+}
+
+void frm_Customer_File::closeEvent(QCloseEvent* event)
+{
+    // The quick-add windows opened from here go with it.
+    masters::CloseQuickAddWindows({kDepartmentsScreen, kDesignationsScreen});
+    QWidget::closeEvent(event);
+}
+
+void frm_Customer_File::Form_Escape()
+{
+    close();
+}
+
+ContactPerson& frm_Customer_File::shownRow()
+{
+    if (ContactRows.size() <= size_t(CurrentContactRow))
+        ContactRows.resize(CurrentContactRow + 1);
+    return ContactRows[CurrentContactRow];
+}
+
+void frm_Customer_File::fillContactCombos()
+{
+    core::FillComboFromQuery(cmb_Designation, core::SqlQuery(kDesignationsSql), kSelectWithBlank);
+    core::FillComboFromQuery(cmb_Department, core::SqlQuery(kDepartmentsSql), kSelectWithBlank);
+}
+
+void frm_Customer_File::ListCustomers()
+{
+    // A customer without a country is listed too.
+    core::FillGridFromQuery(
+        grd_Customers,
+        core::SqlQuery(QStringLiteral(
+            "select customer_id,customer_country,customer_file as [File #],customer_name as Name,customer_email as "
+            "Email,customer_grade as [Grade],customer_phone as [Phone #],customer_fax as [Fax #],customer_address "
+            "as Address,customer_city as City,customer_state as State,location_name as Country,customer_zip as "
+            "Zip,customer_website as Website,customer_notes as Notes from customers a left join locations b on "
+            "a.customer_country=b.location_id")),
+        QStringLiteral("No|customer_id|customer_country|File #|Name|Email|Grade|Phone #|Fax #|Address|City|State|"
+                       "Country|Zip|Website|Notes"),
+        QStringLiteral("500|0|0|1000|2000|2000|1000|1000|1000|2000|1000|1000|1000|1000|1000"));
+}
+
+void frm_Customer_File::ClearForNew()
+{
+    EntryMode = kModeAdd;
+    CurrentContactRow = 0;
+    ContactRows.assign(2, ContactPerson{});
+    ListCustomers();
+
+    txt_ContactPerson->clear();
+    fillContactCombos();
+    txt_ContactPersonMobile->clear();
+    txt_ContactPersonPhone->clear();
+    txt_ContactPersonExtension->clear();
+    ShowContactPerson(1);
+
+    txt_CustomerName->clear();
+    core::FillComboFromQuery(cmb_ParentCompany,
+                             core::SqlQuery(QStringLiteral("select customer_id as code,customer_name as name from "
+                                                           "customers order by customer_name")),
+                             QStringLiteral("- Select -"));
+    cmb_Grade->setListIndex(0);
+
+    CustomerNumberingId = core::LeadingNumber(core::ReadSetting(11).value_or(QString()));
+    txt_FileNo->setEnabled(CustomerNumberingId < 0);
+    txt_FileNo->setText(
+        admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"), CustomerNumberingId));
+
+    dtp_File->setValue(platform::sys::Today());
+    txt_Phone->clear();
+    txt_Fax->clear();
+    core::FillListFromQuery(lst_CompanyRep,
+                            core::SqlQuery(QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as "
+                                                          "name from employees order by emp_firstname,emp_lastname")));
+    txt_Address->clear();
+    txt_ZipPostalCode->clear();
+    txt_City->clear();
+    txt_StateProvince->clear();
+    core::FillListFromQuery(lst_BusinessFields,
+                            core::SqlQuery(QStringLiteral("select business_field_id as code,business_field_name as "
+                                                          "name from business_fields order by business_field_name")));
+    core::FillComboFromQuery(
+        cmb_Country,
+        core::SqlQuery(QStringLiteral("select location_id as code,location_name as name from locations where "
+                                      "location_id=country_id and location_id>0 order by location_name")),
+        kSelectWithBlank);
+    txt_WebSite->clear();
+    txt_Email->clear();
+    txt_Notes->clear();
+    UpdateCustomerButtons();
+}
+
+void frm_Customer_File::LoadCustomer()
+{
+    EntryMode = kModeEdit;
+    const std::optional<StoredCustomer> stored = ReadCustomer(CurrentCustomerId);
+    if (!stored) {
+        ClearForNew();
+        UpdateCustomerButtons();
+        return;
+    }
+    const CustomerEntry& customer = stored->entry;
+    txt_CustomerName->setText(customer.name);
+    SelectCode(cmb_ParentCompany, customer.parentCompany.value_or(0));
+    // A customer made by the sales-call dialog is offered the next number.
+    txt_FileNo->setText(stored->fileNoMissing
+                            ? admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"),
+                                                        CustomerNumberingId)
+                            : customer.fileNo);
+    dtp_File->setValue(customer.fileDate.isValid() ? customer.fileDate : platform::sys::Today());
+    core::SelectComboItem(cmb_Grade, 0, customer.grade);
+    if (cmb_Grade->currentIndex() < 0)
+        cmb_Grade->setListIndex(0);
+    txt_Phone->setText(customer.phone);
+    txt_Fax->setText(customer.fax);
+    txt_Address->setText(customer.address);
+    txt_City->setText(customer.city);
+    txt_StateProvince->setText(customer.state);
+    txt_ZipPostalCode->setText(customer.zip);
+    SelectCode(cmb_Country, customer.country);
+    txt_WebSite->setText(customer.website);
+    txt_Email->setText(customer.email);
+    txt_Notes->setPlainText(customer.notes);
+    TickCodes(lst_CompanyRep, customer.representatives);
+    TickCodes(lst_BusinessFields, customer.businessFields);
+
+    ContactRows.assign(2, ContactPerson{});
+    for (size_t k = 0; k < customer.contacts.size(); ++k) {
+        if (ContactRows.size() <= k + 1)
+            ContactRows.resize(k + 2);
+        ContactRows[k + 1] = customer.contacts[k];
+    }
+    CurrentContactRow = 0;
+    ShowContactPerson(1);
+    UpdateCustomerButtons();
+}
+
+void frm_Customer_File::ShowContactPerson(int n)
+{
+    if (ContactRows.size() <= size_t(n))
+        ContactRows.resize(n + 1);
+    if (CurrentContactRow > 0) {
+        ContactPerson& row = ContactRows[CurrentContactRow];
+        row.name = txt_ContactPerson->text();
+        row.designation = cmb_Designation->currentCode();
+        row.department = cmb_Department->currentCode();
+        row.mobile = txt_ContactPersonMobile->text();
+        row.phone = txt_ContactPersonPhone->text();
+        row.extension = txt_ContactPersonExtension->text();
+    }
+    CurrentContactRow = n;
+    cmd_Left->setEnabled(n > 1);
+    const int last = int(ContactRows.size()) - 1;
+    lbl_ContactPersonNo->setText(QStringLiteral("#%1/%2").arg(n).arg(last));
+
+    // Copied first: the fields' change handlers write into the row while it is shown.
+    const ContactPerson shown = ContactRows[n];
+    txt_ContactPerson->setText(shown.name);
+    txt_ContactPersonMobile->setText(shown.mobile);
+    txt_ContactPersonPhone->setText(shown.phone);
+    txt_ContactPersonExtension->setText(shown.extension);
+    SelectCode(cmb_Designation, shown.designation);
+    SelectCode(cmb_Department, shown.department);
+    UpdateNextContactButton();
+}
+
+void frm_Customer_File::UpdateNextContactButton()
+{
+    cmd_Right->setEnabled(!txt_ContactPerson->text().trimmed().isEmpty() &&
+                          !txt_ContactPersonMobile->text().trimmed().isEmpty());
+}
+
+void frm_Customer_File::UpdateCustomerButtons()
+{
+    const bool complete = !txt_CustomerName->text().trimmed().isEmpty() && !txt_FileNo->text().trimmed().isEmpty() &&
+                          !txt_Phone->text().trimmed().isEmpty() && !txt_ContactPerson->text().trimmed().isEmpty() &&
+                          !txt_ContactPersonMobile->text().trimmed().isEmpty() && lst_CompanyRep->checkedCount() > 0;
+    const bool editing = EntryMode == kModeEdit;
+    cmd_Save->setEnabled(complete && !editing);
+    cmd_Modify->setEnabled(complete && editing);
+    cmd_Delete->setEnabled(complete && editing);
+    cmd_View->setEnabled(complete && editing);
+}
+
+void frm_Customer_File::ReloadContactCombos()
+{
+    // The rows hold ids, so the shown row keeps its choice whatever was added meanwhile.
+    const int designation = cmb_Designation->currentCode();
+    const int department = cmb_Department->currentCode();
+    fillContactCombos();
+    SelectCode(cmb_Designation, designation);
+    SelectCode(cmb_Department, department);
+}
+
+CustomerEntry frm_Customer_File::readEntry() const
+{
+    CustomerEntry entry;
+    entry.name = txt_CustomerName->text();
+    if (cmb_ParentCompany->currentIndex() >= 0)
+        entry.parentCompany = cmb_ParentCompany->currentCode();
+    else
+        entry.parentCompany.reset();
+    entry.fileNo = txt_FileNo->text();
+    entry.fileDate = dtp_File->value();
+    entry.grade = cmb_Grade->currentText();
+    entry.phone = txt_Phone->text();
+    entry.fax = txt_Fax->text();
+    entry.address = txt_Address->text();
+    entry.city = txt_City->text();
+    entry.state = txt_StateProvince->text();
+    entry.zip = txt_ZipPostalCode->text();
+    entry.country = cmb_Country->currentCode();
+    entry.website = txt_WebSite->text();
+    entry.email = txt_Email->text();
+    entry.notes = txt_Notes->toPlainText();
+    entry.representatives = TickedCodes(lst_CompanyRep);
+    entry.businessFields = TickedCodes(lst_BusinessFields);
+    // The shown row holds what is typed now; row 0 is never stored.
+    entry.contacts.assign(ContactRows.begin() + 1, ContactRows.end());
+    return entry;
+}
+
+bool frm_Customer_File::reportCheck(CustomerCheck check, const QString& duplicateFileText)
+{
+    switch (check) {
+    case CustomerCheck::Passed: return true;
+    case CustomerCheck::DuplicateName:
+        platform::ui::inform(kCustomerExists);
+        txt_CustomerName->setFocus();
+        return false;
+    case CustomerCheck::DuplicateFile:
+        platform::ui::inform(duplicateFileText);
+        if (EntryMode == kModeAdd) {
+            if (txt_FileNo->isVisible() && txt_FileNo->isEnabled())
+                txt_FileNo->setFocus();
+        } else {
+            txt_CustomerName->setFocus();
+        }
+        return false;
+    }
+    return false;
+}
+
+void frm_Customer_File::cmd_Add_Click()
+{
+    TrapErrors([this] { ClearForNew(); });
+}
+
+void frm_Customer_File::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        const SaveOutcome outcome = SaveCustomer(readEntry(), CustomerNumberingId);
+        if (!reportCheck(outcome.check, kCustomerFileExistsOnSave))
+            return;
+        CurrentCustomerId = outcome.customerId;
+        platform::ui::inform(QStringLiteral("Stored Successfully"));
+        ClearForNew();
+    });
+}
+
+void frm_Customer_File::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        if (!reportCheck(EditCustomer(CurrentCustomerId, readEntry()), kCustomerFileExistsOnEdit))
+            return;
+        platform::ui::inform(QStringLiteral("Edited Successfully"));
+        ClearForNew();
+    });
+}
+
+void frm_Customer_File::cmd_Delete_Click()
+{
+    TrapErrors([this] {
+        if (CustomerHasInvoices(CurrentCustomerId)) {
+            platform::ui::inform(kCustomerHasInvoices);
+            txt_CustomerName->setFocus();
+            return;
+        }
+        if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
+            return;
+        DeleteCustomer(CurrentCustomerId);
+        platform::ui::inform(QStringLiteral("Deleted Successfully"));
+        ClearForNew();
+    });
+}
+
+void frm_Customer_File::cmd_Email_Click()
+{
+    // An address of the wrong shape is left alone without a word.
+    if (core::CheckTextKind(txt_Email->text(), 2))
+        platform::sys::ShellOpen(QStringLiteral("mailto:") + txt_Email->text().trimmed());
+}
+
+void frm_Customer_File::cmd_Left_Click()
+{
+    TrapErrors([this] {
+        ShowContactPerson(CurrentContactRow - 1);
+        txt_ContactPerson->setFocus();
+    });
+}
+
+void frm_Customer_File::cmd_Right_Click()
+{
+    TrapErrors([this] {
+        ShowContactPerson(CurrentContactRow + 1);
+        txt_ContactPerson->setFocus();
+    });
+}
+
+void frm_Customer_File::cmd_AddDesignation_Click()
+{
+    quickAdd->open(kDesignationsScreen, kDesignationsScreen, masters::kNotAuthorisedDesignations, cmb_Designation);
+}
+
+void frm_Customer_File::cmd_AddDepartment_Click()
+{
+    quickAdd->open(kDepartmentsScreen, kDepartmentsScreen, masters::kNotAuthorisedDepartments, cmb_Department);
+}
+
+void frm_Customer_File::grd_Customers_Click()
+{
+    TrapErrors([this] {
+        CurrentCustomerId = int(core::LeadingNumber(grd_Customers->textMatrix(grd_Customers->row(), kColCustomerId)));
+        LoadCustomer();
+    });
+}
+
+} // namespace customers

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+#include "customers/CustomerRecords.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace masters {
+class QuickAddCaller;
+}
+namespace platform::ui {
+class ComboBox;
+class CommandButton;
+class DatePicker;
+class FlexGrid;
+class ListBox;
+} // namespace platform::ui
+
+namespace customers {
+
+// The Customer File: the entry of one customer with its representatives,
+// business fields and a navigator over its contact persons, and the list of
+// customers under it.
+class frm_Customer_File : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm_Customer_File(QWidget* parent = nullptr);
+    ~frm_Customer_File() override;
+
+    QLineEdit* txt_CustomerName = nullptr;
+    platform::ui::ComboBox* cmb_ParentCompany = nullptr;
+    QLineEdit* txt_FileNo = nullptr;
+    platform::ui::DatePicker* dtp_File = nullptr;
+    platform::ui::ComboBox* cmb_Grade = nullptr;
+    QLineEdit* txt_Phone = nullptr;
+    platform::ui::ListBox* lst_CompanyRep = nullptr;
+    QLineEdit* txt_Fax = nullptr;
+    QLineEdit* txt_Address = nullptr;
+    QLineEdit* txt_City = nullptr;
+    QLineEdit* txt_StateProvince = nullptr;
+    platform::ui::ListBox* lst_BusinessFields = nullptr;
+    QLineEdit* txt_ZipPostalCode = nullptr;
+    platform::ui::ComboBox* cmb_Country = nullptr;
+    QLineEdit* txt_WebSite = nullptr;
+    QLineEdit* txt_Email = nullptr;
+    QPlainTextEdit* txt_Notes = nullptr;
+
+    QLineEdit* txt_ContactPerson = nullptr;
+    QLabel* lbl_ContactPersonNo = nullptr;
+    platform::ui::ComboBox* cmb_Designation = nullptr;
+    platform::ui::ComboBox* cmb_Department = nullptr;
+    QLineEdit* txt_ContactPersonMobile = nullptr;
+    QLineEdit* txt_ContactPersonPhone = nullptr;
+    QLineEdit* txt_ContactPersonExtension = nullptr;
+
+    platform::ui::CommandButton* cmd_Add = nullptr;
+    platform::ui::CommandButton* cmd_Modify = nullptr;
+    platform::ui::CommandButton* cmd_Save = nullptr;
+    platform::ui::CommandButton* cmd_Email = nullptr;
+    platform::ui::CommandButton* cmd_View = nullptr;
+    platform::ui::CommandButton* cmd_Delete = nullptr;
+    platform::ui::CommandButton* cmd_Left = nullptr;
+    platform::ui::CommandButton* cmd_Right = nullptr;
+    platform::ui::CommandButton* cmd_AddDesignation = nullptr;
+    platform::ui::CommandButton* cmd_AddDepartment = nullptr;
+
+    platform::ui::FlexGrid* grd_Customers = nullptr;
+
+    // The quick-add side of the "+" buttons (its Timer1 reloads the contact lists).
+    masters::QuickAddCaller* quickAdd = nullptr;
+
+    // The key of the loaded (or last saved, edited or deleted) customer.
+    int CurrentCustomerId = 0;
+    double CustomerNumberingId = 0;
+    QString EntryMode;
+    int CurrentContactRow = 0;
+    // Rows 1..n are the contact persons; row 0 takes the fields' changes before a row is shown.
+    std::vector<ContactPerson> ContactRows;
+
+    void ClearForNew();
+    void LoadCustomer();
+    void ShowContactPerson(int n);
+    void UpdateCustomerButtons();
+    void UpdateNextContactButton();
+    void ReloadContactCombos();
+    void ListCustomers();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void cmd_Add_Click();
+    void cmd_Save_Click();
+    void cmd_Modify_Click();
+    void cmd_Delete_Click();
+    void cmd_Email_Click();
+    void cmd_Left_Click();
+    void cmd_Right_Click();
+    void cmd_AddDesignation_Click();
+    void cmd_AddDepartment_Click();
+    void grd_Customers_Click();
+    void Form_Escape();
+
+private:
+    CustomerEntry readEntry() const;
+    ContactPerson& shownRow();
+    void fillContactCombos();
+    // Reacts to a refusal of Save or Edit; true when the operation went through.
+    bool reportCheck(CustomerCheck check, const QString& duplicateFileText);
+
+    bool placed_ = false;
+};
+
+} // namespace customers

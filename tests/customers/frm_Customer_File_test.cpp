@@ -1,0 +1,368 @@
+// The Customer File driven as a user drives it: typing a customer, ticking
+// its representatives, paging through its contact persons, saving, loading
+// from the list, editing and deleting.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "core/AppState.h"
+#include "core/ScreenSwitcher.h"
+#include "customers/CustomerScreens.h"
+#include "customers/frm_Customer_File.h"
+#include "masters/MasterScreens.h"
+#include "masters/QuickAdd.h"
+#include "masters/frm_Designations.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
+#include "support/CompanyFixture.h"
+#include "support/Controls.h"
+
+using customers::frm_Customer_File;
+
+namespace {
+
+constexpr int kCustomerFile = 16;
+
+class CustomerFileWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), "
+             "(3, 'Cy', 'Moss')");
+        exec("insert into business_fields (business_field_id, business_field_name) values (1, 'Retail'), "
+             "(2, 'Transport')");
+        exec("insert into designations (desig_id, desig_name) values (2, 'Buyer'), (3, 'Manager')");
+        core::App().Login.CurrentRightsId = 2;
+        core::App().Login.CurrentRights = QString(32, QLatin1Char('1'));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        for (int number : {11, 12, 16})
+            core::UnregisterScreenWindow(number);
+        core::SetScreenArea(nullptr);
+        area.reset();
+        CompanyFixture::TearDown();
+    }
+
+    frm_Customer_File* open()
+    {
+        window = std::make_unique<frm_Customer_File>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window.get();
+    }
+
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    static void tick(platform::ui::ListBox* list, const QString& text)
+    {
+        for (int index = 0; index < list->count(); ++index)
+            if (list->item(index)->text() == text) {
+                list->item(index)->setCheckState(Qt::Checked);
+                return;
+            }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    }
+
+    static void choose(platform::ui::ComboBox* combo, const QString& text)
+    {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setListIndex(index);
+    }
+
+    // Types the smallest complete customer.
+    void typeCustomer(const QString& name, const QString& contact, const QString& mobile)
+    {
+        type(window->txt_CustomerName, name);
+        type(window->txt_Phone, QStringLiteral("555-100"));
+        tick(window->lst_CompanyRep, QStringLiteral("Bea Lind"));
+        type(window->txt_ContactPerson, contact);
+        type(window->txt_ContactPersonMobile, mobile);
+    }
+
+    // Clicks the listed customer of that name.
+    void clickListed(const QString& name)
+    {
+        platform::ui::FlexGrid* grid = window->grd_Customers;
+        for (int row = 1; row < grid->rows(); ++row)
+            if (grid->textMatrix(row, 4) == name) {
+                testsupport::ClickGridCell(grid, row, 4);
+                return;
+            }
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+    }
+
+    void store(const QString& name, const QString& contact, const QString& mobile)
+    {
+        typeCustomer(name, contact, mobile);
+        ASSERT_TRUE(window->cmd_Save->isEnabled());
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    }
+
+    std::unique_ptr<frm_Customer_File> window;
+    std::unique_ptr<QMdiArea> area;
+};
+
+TEST_F(CustomerFileWindow, ResetPreviewsTheFileNumberByTheNumberingSetting)
+{
+    struct Case {
+        const char* setting;
+        const char* shown;
+        bool editable;
+    } cases[] = {{"0", "000001", false}, {"-1", "", true}};
+    for (const Case& c : cases) {
+        exec("update settings set setting_value=:v where setting_id=11", {{":v", c.setting}});
+        open();
+        EXPECT_EQ(window->txt_FileNo->text(), c.shown) << c.setting;
+        EXPECT_EQ(window->txt_FileNo->isEnabled(), c.editable) << c.setting;
+        EXPECT_EQ(window->cmb_Grade->currentText(), "A");
+        EXPECT_EQ(window->cmb_ParentCompany->currentText(), "- Select -");
+        EXPECT_EQ(window->cmb_Country->currentText(), "- Select - ");
+        EXPECT_EQ(window->cmb_Designation->itemText(0), "- Select - ");
+        EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/1");
+        for (auto* button : {window->cmd_Save, window->cmd_Modify, window->cmd_Delete, window->cmd_View,
+                             window->cmd_Left, window->cmd_Right, window->cmd_Email})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+}
+
+TEST_F(CustomerFileWindow, SaveStoresTheTypedCustomerWithTwoContacts)
+{
+    open();
+    typeCustomer(QStringLiteral("acme trading"), QStringLiteral("ann lee"), QStringLiteral("0700 1"));
+    // Digits never reach the name; letters never reach the phone.
+    QTest::keyClicks(window->txt_CustomerName, QStringLiteral("9"));
+    QTest::keyClicks(window->txt_Phone, QStringLiteral("x"));
+    EXPECT_EQ(window->txt_CustomerName->text(), "acme trading");
+    EXPECT_EQ(window->txt_Phone->text(), "555-100");
+    choose(window->cmb_Designation, QStringLiteral("Manager"));
+    tick(window->lst_BusinessFields, QStringLiteral("Transport"));
+    type(window->txt_Email, QStringLiteral("Sales@Acme.com"));
+
+    // ">>" adds a second contact; "<<" goes back to the first one as typed.
+    ASSERT_TRUE(window->cmd_Right->isEnabled());
+    QTest::mouseClick(window->cmd_Right, Qt::LeftButton);
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#2/2");
+    EXPECT_TRUE(window->cmd_Left->isEnabled());
+    EXPECT_FALSE(window->cmd_Right->isEnabled());
+    EXPECT_FALSE(window->cmd_Save->isEnabled()); // the shown contact is empty
+    type(window->txt_ContactPerson, QStringLiteral("bo"));
+    type(window->txt_ContactPersonMobile, QStringLiteral("0700 2"));
+    QTest::mouseClick(window->cmd_Left, Qt::LeftButton);
+    EXPECT_EQ(window->txt_ContactPerson->text(), "ann lee");
+    EXPECT_EQ(window->cmb_Designation->currentText(), "Manager");
+
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    EXPECT_EQ(scalar("select customer_name||'|'||customer_file||'|'||customer_email from customers").toString(),
+              "Acme Trading|000001|sales@acme.com");
+    EXPECT_EQ(scalar("select group_concat(contact_name||':'||contact_designation) from contact_persons").toString(),
+              "Ann Lee:3,Bo:0");
+    EXPECT_EQ(scalar("select group_concat(emp_id) from customer_reps").toString(), "2");
+    EXPECT_EQ(scalar("select group_concat(business_field_id) from customer_business_fields").toString(), "2");
+
+    // The screen is back to a new customer, with the next number and the new one listed.
+    EXPECT_EQ(window->CurrentCustomerId, 1);
+    EXPECT_EQ(window->txt_CustomerName->text(), "");
+    EXPECT_EQ(window->txt_FileNo->text(), "000002");
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/1");
+    EXPECT_EQ(window->grd_Customers->textMatrix(1, 4), "Acme Trading");
+    EXPECT_GE(window->cmb_ParentCompany->findText("Acme Trading"), 0);
+
+    // The same name again is refused.
+    typeCustomer(QStringLiteral(" ACME trading"), QStringLiteral("x"), QStringLiteral("1"));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "This customer already exists");
+    EXPECT_EQ(count("customers"), 1);
+}
+
+TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)
+{
+    open();
+    store(QStringLiteral("Acme"), QStringLiteral("ann"), QStringLiteral("1"));
+    exec("insert into customer_reps values (9, 1, 3)");
+    exec("insert into contact_persons (contact_id, customer_id, contact_name, contact_designation, contact_mobile) "
+         "values (8, 1, 'Cleo', 2, '3'), (9, 1, 'Dan', 0, '4')");
+    store(QStringLiteral("Beta"), QStringLiteral("bo"), QStringLiteral("2"));
+    window->ListCustomers();
+
+    clickListed(QStringLiteral("Acme"));
+    EXPECT_EQ(window->EntryMode, "Edit");
+    EXPECT_EQ(window->CurrentCustomerId, 1);
+    EXPECT_EQ(window->lst_CompanyRep->checkedCount(), 2);
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/3");
+    EXPECT_FALSE(window->cmd_Left->isEnabled());
+    for (auto* button : {window->cmd_Modify, window->cmd_Delete, window->cmd_View})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+
+    // Past the last contact an empty row is offered.
+    QTest::mouseClick(window->cmd_Right, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Right, Qt::LeftButton);
+    EXPECT_EQ(window->txt_ContactPerson->text(), "Dan");
+    EXPECT_EQ(window->cmb_Designation->currentText(), "- Select - ");
+    QTest::mouseClick(window->cmd_Right, Qt::LeftButton);
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#4/4");
+    EXPECT_EQ(window->txt_ContactPerson->text(), "");
+    EXPECT_FALSE(window->cmd_Right->isEnabled());
+    QTest::mouseClick(window->cmd_Left, Qt::LeftButton);
+
+    // Another customer with one representative leaves only that one ticked.
+    clickListed(QStringLiteral("Beta"));
+    EXPECT_EQ(window->lst_CompanyRep->checkedCount(), 1);
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/1");
+
+    clickListed(QStringLiteral("Acme"));
+    type(window->txt_CustomerName, QStringLiteral("acme group"));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Edited Successfully");
+    EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), "Acme Group");
+    EXPECT_EQ(scalar("select group_concat(contact_name) from contact_persons where customer_id=1").toString(),
+              "Ann,Cleo,Dan");
+    EXPECT_EQ(window->EntryMode, "Add");
+
+    // Taking the other customer's name is refused.
+    clickListed(QStringLiteral("Acme Group"));
+    type(window->txt_CustomerName, QStringLiteral("beta"));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "This customer already exists");
+}
+
+TEST_F(CustomerFileWindow, DeleteAsksAndIsRefusedWhileADocumentNamesTheCustomer)
+{
+    open();
+    store(QStringLiteral("Acme"), QStringLiteral("ann"), QStringLiteral("1"));
+    exec("insert into invoices (inv_id, inv_customer_id, inv_type) values (1, 1, 1)");
+
+    clickListed(QStringLiteral("Acme"));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "This customer linked with invoice(s). Cannot delete");
+
+    exec("delete from invoices");
+    messages.expectNo();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Are you sure to delete?");
+    EXPECT_EQ(count("customers"), 1);
+
+    messages.expectYes();
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Deleted Successfully");
+    EXPECT_EQ(count("customers"), 0);
+    EXPECT_EQ(count("contact_persons"), 0);
+    EXPECT_EQ(window->EntryMode, "Add");
+
+    // The placeholder row of the empty list loads nothing and resets the screen.
+    testsupport::ClickGridCell(window->grd_Customers, 1, 4);
+    EXPECT_EQ(window->CurrentCustomerId, 0);
+    EXPECT_EQ(window->EntryMode, "Add");
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(CustomerFileWindow, ABareCustomerIsOfferedANumberAndNeedsARepresentative)
+{
+    exec("insert into customers (customer_id, customer_name, customer_phone, customer_status, customer_country) "
+         "values (7, 'Walk In', '123', 1, 11)");
+    open();
+    clickListed(QStringLiteral("Walk In"));
+    EXPECT_EQ(window->txt_FileNo->text(), "000001");
+    EXPECT_EQ(window->cmb_Grade->currentText(), "A");
+    EXPECT_EQ(window->cmb_Country->currentText(), "Ireland");
+    EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/1");
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+
+    // Edit needs a contact with name and mobile, and a representative.
+    type(window->txt_ContactPerson, QStringLiteral("wes"));
+    type(window->txt_ContactPersonMobile, QStringLiteral("9"));
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    tick(window->lst_CompanyRep, QStringLiteral("Cy Moss"));
+    ASSERT_TRUE(window->cmd_Modify->isEnabled());
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
+    EXPECT_EQ(scalar("select customer_file||'|'||customer_grade from customers").toString(), "000001|A");
+}
+
+TEST_F(CustomerFileWindow, EmailButtonOpensOnlyAnAddressOfTheRightShape)
+{
+    open();
+    type(window->txt_Email, QStringLiteral("   "));
+    EXPECT_FALSE(window->cmd_Email->isEnabled());
+    type(window->txt_Email, QStringLiteral("sales@"));
+    ASSERT_TRUE(window->cmd_Email->isEnabled());
+    QTest::mouseClick(window->cmd_Email, Qt::LeftButton);
+    EXPECT_TRUE(shellOpened.isEmpty());
+    type(window->txt_Email, QStringLiteral(" sales@acme.com"));
+    QTest::mouseClick(window->cmd_Email, Qt::LeftButton);
+    EXPECT_EQ(shellOpened, QStringList{"mailto:sales@acme.com"});
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(CustomerFileWindow, QuickAddDesignationReloadsTheContactListsAndEscCloses)
+{
+    area = std::make_unique<QMdiArea>();
+    area->resize(1400, 1000);
+    area->show();
+    core::SetScreenArea(area.get());
+    masters::RegisterScreens();
+    customers::RegisterScreens();
+    core::OpenScreen(0, kCustomerFile);
+    auto* screen = qobject_cast<frm_Customer_File*>(core::ScreenWindow(kCustomerFile));
+    ASSERT_TRUE(screen);
+    choose(screen->cmb_Designation, QStringLiteral("Manager"));
+
+    // Without the right the designation "+" refuses.
+    core::App().Login.CurrentRights[11] = QLatin1Char('0');
+    messages.expectOk();
+    QTest::mouseClick(screen->cmd_AddDesignation, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "You are not authorised to add designations");
+    EXPECT_FALSE(core::ScreenWindow(12));
+
+    core::App().Login.CurrentRights[11] = QLatin1Char('1');
+    QTest::mouseClick(screen->cmd_AddDesignation, Qt::LeftButton);
+    auto* designations = qobject_cast<masters::frm_Designations*>(core::ScreenWindow(12));
+    ASSERT_TRUE(designations);
+    designations->txt_Name->setText(QStringLiteral("Agent"));
+    messages.expectOk();
+    QTest::mouseClick(designations->cmd_Save, Qt::LeftButton);
+    for (int i = 0; i < 50 && screen->quickAdd->Timer1->isActive(); ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(core::App().MasterScreenOpen);
+    EXPECT_GE(screen->cmb_Designation->findText("Agent"), 0);
+    EXPECT_EQ(screen->cmb_Designation->currentText(), "Manager");
+
+    // A quick-add window still open goes with the screen; Esc closes it.
+    QTest::mouseClick(screen->cmd_AddDepartment, Qt::LeftButton);
+    ASSERT_TRUE(core::ScreenWindow(11));
+    screen->txt_CustomerName->setFocus();
+    QTest::keyClick(screen->txt_CustomerName, Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_FALSE(core::ScreenWindow(kCustomerFile));
+    EXPECT_FALSE(core::ScreenWindow(11));
+    EXPECT_EQ(core::App().CurrentScreen, 0);
+}
+
+} // namespace
