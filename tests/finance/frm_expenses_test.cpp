@@ -162,7 +162,30 @@ TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
     const int gridLeft = window->grd_Expenses->mapTo(window.get(), QPoint(0, 0)).x();
     const int amountLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_EQ(amountLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
+    // A wider description moves them right; scrolled sideways they move back,
+    // each time within the timer's 100 ms.
+    window->grd_Expenses->setColWidth(9, 4500);
+    QTest::qWait(150);
+    const int widenedLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_GT(widenedLeft, amountLeft);
+    EXPECT_EQ(widenedLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
+    window->grd_Expenses->setLeftCol(9);
+    QTest::qWait(150);
+    const int scrolledLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_LT(scrolledLeft, widenedLeft);
+    EXPECT_EQ(scrolledLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(ExpensesWindow, ACategoryLoopEndsTheCollection)
+{
+    EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");
+    // Travel moved under its own grandchild: the links run in a circle.
+    exec("update expense_category set exp_parentid = 3 where exp_cat_id = 1");
+    EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");
+    open(); // the tree leaves the circle out and the window still opens
+    EXPECT_TRUE(window->trv_DropDown->node("EC4"));
+    EXPECT_FALSE(window->trv_DropDown->node("EC1"));
 }
 
 TEST(ExpensesRange, StartsOnTheFinancialYearsFirstDay)
