@@ -752,22 +752,24 @@ void frm_expenses::cmd_Search_Click()
 
 void frm_expenses::cmd_Print_Click()
 {
-    TrapErrors([this] {
-        if (!datesInOrder())
-            return;
-        // The hourglass shows until the report window has the report.
-        struct WaitCursor {
-            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-        } wait;
-        const ExpenseSearch search = searchFields(false);
-        core::ReportRequest& request = core::App().Report;
-        request.ReportType = kReportExpenses;
-        request.ReportSelectionFormula = ExpensesSelectionFormula(search);
-        request.ReportFormulaValues[1] = ReportDateValue(search.from);
-        request.ReportFormulaValues[2] = ReportDateValue(search.to);
-        core::frm_Report::ShowReport();
-    });
+    TrapErrors(
+        [this] {
+            if (!datesInOrder())
+                return;
+            // The hourglass shows until the report window has the report.
+            struct WaitCursor {
+                WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+            } wait;
+            const ExpenseSearch search = searchFields(false);
+            core::ReportRequest& request = core::App().Report;
+            request.ReportType = kReportExpenses;
+            request.ReportSelectionFormula = ExpensesSelectionFormula(search);
+            request.ReportFormulaValues[1] = ReportDateValue(search.from);
+            request.ReportFormulaValues[2] = ReportDateValue(search.to);
+            core::frm_Report::ShowReport();
+        },
+        core::kProgramExeTitle); // this box carries the program's own title
 }
 
 } // namespace finance

@@ -438,6 +438,19 @@ TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
     const QString pdf = QDir(programFolder()).filePath("expenses.pdf");
     platform::report::WriteReportPdf(*rendered, pdf);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // The reminders' print of the unpaid expenses uses the same template without a period.
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::App().Report.ReportType = 31;
+    core::App().Report.ReportSelectionFormula = "{expenses.exp_status}=2 or {expenses.exp_status}=3";
+    report = core::frm_Report::ShowReport();
+    ASSERT_TRUE(report && report->report());
+    const QStringList unpaid = report->CRT_VIEWER->report()->pageTexts(0);
+    for (const char* text : {"Fuel for van", "Taxi", "Old fuel", "3,050.00", "Expenses listed: 3"})
+        EXPECT_TRUE(unpaid.contains(text)) << text;
+    EXPECT_FALSE(unpaid.contains("Paper 50%"));
+    EXPECT_FALSE(unpaid.filter("From ").size());
     EXPECT_TRUE(messages.boxes().empty());
 }
 
