@@ -1,0 +1,775 @@
+#include "finance/frm_expenses.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/frm_Report.h"
+#include "masters/CategoryTrees.h"
+#include "masters/QuickAdd.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace finance {
+
+using platform::ui::ComboBox;
+using platform::ui::CommandButton;
+using platform::ui::TrapErrors;
+using platform::ui::TreeNode;
+using platform::ui::TreeView;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+const QString kModeAdd = QStringLiteral("ADD");
+const QString kModeEdit = QStringLiteral("EDIT");
+constexpr int kReportExpenses = 31;
+constexpr int kScreenExpenseCategory = 9;
+constexpr int kScreenSuppliers = 13;
+constexpr int kColId = 1;
+constexpr int kColCategoryId = 2;
+constexpr int kColModeId = 3;
+constexpr int kColMadeById = 4;
+constexpr int kColStatusId = 5;
+constexpr int kColSupplierId = 6;
+constexpr int kColDate = 7;
+constexpr int kColCategory = 8;
+constexpr int kColDescription = 9;
+constexpr int kColQuantity = 10;
+constexpr int kColPrice = 11;
+constexpr int kColTotal = 12;
+constexpr int kDropDownWidth = 2865;  // twips
+constexpr int kDropDownHeight = 1410; // twips
+
+QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int widthTwips)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    field->setFixedWidth(TwipsToPixels(widthTwips));
+    return field;
+}
+
+ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* combo = new ComboBox(parent);
+    combo->setObjectName(name);
+    combo->setFixedWidth(TwipsToPixels(widthTwips));
+    return combo;
+}
+
+QToolButton* MakeSmallButton(QWidget* parent, const QString& name, int height, const QString& text = QString())
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    if (text.isEmpty())
+        button->setArrowType(Qt::DownArrow);
+    else
+        button->setText(text);
+    button->setFixedSize(height, height);
+    return button;
+}
+
+CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& color)
+{
+    auto* button = new CommandButton(caption, color, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(1200), TwipsToPixels(435));
+    return button;
+}
+
+// A caption, with the red star of a required field when starred.
+QWidget* Caption(QWidget* parent, const QString& text, bool starred)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(new QLabel(text, box));
+    if (starred) {
+        auto* star = new QLabel(QStringLiteral("*"), box);
+        star->setObjectName(QStringLiteral("lbl_Star"));
+        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        row->addWidget(star);
+    }
+    row->addStretch();
+    return box;
+}
+
+QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+    return box;
+}
+
+QLineEdit* MakeTotal(QWidget* parent, const QString& name)
+{
+    auto* total = new QLineEdit(parent);
+    total->setObjectName(name);
+    total->setReadOnly(true);
+    total->setAlignment(Qt::AlignRight);
+    QFont font = total->font();
+    font.setBold(true);
+    total->setFont(font);
+    total->setText(platform::db::FormatMoney(0));
+    return total;
+}
+
+// The date a search date's three lists show; invalid while one has no choice.
+QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
+{
+    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
+        return {};
+    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
+                 int(core::LeadingNumber(day->currentText())));
+}
+
+} // namespace
+
+frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeAdd)
+{
+    setObjectName(QStringLiteral("frm_expenses"));
+    setWindowTitle(QStringLiteral("Expenses"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    // The entry.
+    txt_Category = MakeField(this, QStringLiteral("txt_Category"), 0, 2865);
+    txt_Category->setReadOnly(true);
+    const int fieldHeight = txt_Category->sizeHint().height();
+    cmd_Down = MakeSmallButton(this, QStringLiteral("cmd_Down"), fieldHeight);
+    cmd_Down->setToolTip(QStringLiteral("Choose a category"));
+    cmd_AddCategory = MakeSmallButton(this, QStringLiteral("cmd_AddCategory"), fieldHeight, QStringLiteral("+"));
+    cmd_AddCategory->setToolTip(QStringLiteral("Add an expense category"));
+    txt_Unit = MakeField(this, QStringLiteral("txt_Unit"), 15, 1500);
+    txt_UnitPrice = MakeField(this, QStringLiteral("txt_UnitPrice"), 15, 1500);
+    txt_Total = MakeField(this, QStringLiteral("txt_Total"), 0, 1500);
+    for (QLineEdit* field : {txt_Unit, txt_UnitPrice, txt_Total})
+        field->setAlignment(Qt::AlignRight);
+    txt_Total->setReadOnly(true);
+    txt_Total->setEnabled(false);
+    core::InstallKeyFilter(txt_Unit, 3);
+    core::InstallKeyFilter(txt_UnitPrice, 3);
+    txt_Description = MakeField(this, QStringLiteral("txt_Description"), 200, 4200);
+    cmb_Suppliers = MakeList(this, QStringLiteral("cmb_Suppliers"), 2865);
+    cmd_AddDesignation = MakeSmallButton(this, QStringLiteral("cmd_AddDesignation"), fieldHeight, QStringLiteral("+"));
+    cmd_AddDesignation->setToolTip(QStringLiteral("Add a supplier"));
+    cmb_Mode = MakeList(this, QStringLiteral("cmb_Mode"), 2865);
+    dtp_ExpDate = new platform::ui::DatePicker(this);
+    dtp_ExpDate->setObjectName(QStringLiteral("dtp_ExpDate"));
+    dtp_ExpDate->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
+    dtp_ExpDate->setFixedWidth(TwipsToPixels(2000));
+    cmb_MadeBy = MakeList(this, QStringLiteral("cmb_MadeBy"), 2865);
+    cmb_Status = MakeList(this, QStringLiteral("cmb_Status"), 2865);
+
+    auto* entry = new QGridLayout;
+    entry->setHorizontalSpacing(10);
+    entry->setVerticalSpacing(6);
+    entry->addWidget(Caption(this, QStringLiteral("Category"), true), 0, 0);
+    entry->addWidget(Row(this, {txt_Category, cmd_Down, cmd_AddCategory}), 0, 1);
+    entry->addWidget(Caption(this, QStringLiteral("Units"), true), 1, 0);
+    entry->addWidget(txt_Unit, 1, 1);
+    entry->addWidget(Caption(this, QStringLiteral("Unit Price"), true), 2, 0);
+    entry->addWidget(txt_UnitPrice, 2, 1);
+    entry->addWidget(Caption(this, QStringLiteral("Total"), true), 3, 0);
+    entry->addWidget(txt_Total, 3, 1);
+    entry->addWidget(Caption(this, QStringLiteral("Description"), false), 4, 0);
+    entry->addWidget(txt_Description, 4, 1);
+    entry->addWidget(Caption(this, QStringLiteral("Supplier"), true), 0, 3);
+    entry->addWidget(Row(this, {cmb_Suppliers, cmd_AddDesignation}), 0, 4);
+    entry->addWidget(Caption(this, QStringLiteral("Payment Mode"), true), 1, 3);
+    entry->addWidget(cmb_Mode, 1, 4);
+    entry->addWidget(Caption(this, QStringLiteral("Date"), true), 2, 3);
+    entry->addWidget(dtp_ExpDate, 2, 4);
+    entry->addWidget(Caption(this, QStringLiteral("Madeby"), true), 3, 3);
+    entry->addWidget(cmb_MadeBy, 3, 4);
+    entry->addWidget(Caption(this, QStringLiteral("Status"), true), 4, 3);
+    entry->addWidget(cmb_Status, 4, 4);
+    entry->setColumnMinimumWidth(2, 30);
+    entry->setColumnStretch(5, 1);
+
+    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
+        buttons->addWidget(button);
+
+    // The search.
+    frame_Search = new QGroupBox(QStringLiteral("Search"), this);
+    frame_Search->setObjectName(QStringLiteral("frame_Search"));
+    txt_s_Category = MakeField(frame_Search, QStringLiteral("txt_s_Category"), 0, 2400);
+    cmd_s_Down = MakeSmallButton(frame_Search, QStringLiteral("cmd_s_Down"), fieldHeight);
+    cmd_s_Down->setToolTip(QStringLiteral("Choose a category"));
+    txt_s_SearchString = MakeField(frame_Search, QStringLiteral("txt_s_SearchString"), 0, 2600);
+    cmb_s_Mode = MakeList(frame_Search, QStringLiteral("cmb_s_Mode"), 2400);
+    cmb_s_MadeBy = MakeList(frame_Search, QStringLiteral("cmb_s_MadeBy"), 2400);
+    cmb_s_Status = MakeList(frame_Search, QStringLiteral("cmb_s_Status"), 2600);
+    cmb_s_Suppliers = MakeList(frame_Search, QStringLiteral("cmb_s_Suppliers"), 2400);
+    cmb_s_MonthFrom = MakeList(frame_Search, QStringLiteral("cmb_s_MonthFrom"), 1500);
+    cmb_s_DayFrom = MakeList(frame_Search, QStringLiteral("cmb_s_DayFrom"), 750);
+    cmb_s_YearFrom = MakeList(frame_Search, QStringLiteral("cmb_s_YearFrom"), 1000);
+    cmb_s_MonthTo = MakeList(frame_Search, QStringLiteral("cmb_s_MonthTo"), 1500);
+    cmb_s_DayTo = MakeList(frame_Search, QStringLiteral("cmb_s_DayTo"), 750);
+    cmb_s_YearTo = MakeList(frame_Search, QStringLiteral("cmb_s_YearTo"), 1000);
+    cmd_Search =
+        MakeButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
+    cmd_Print = MakeButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+
+    auto* search = new QGridLayout(frame_Search);
+    search->setHorizontalSpacing(10);
+    search->setVerticalSpacing(6);
+    search->addWidget(new QLabel(QStringLiteral("Category"), frame_Search), 0, 0);
+    search->addWidget(Row(frame_Search, {txt_s_Category, cmd_s_Down}), 0, 1);
+    search->addWidget(new QLabel(QStringLiteral("Search by Description or Supplier"), frame_Search), 0, 2);
+    search->addWidget(txt_s_SearchString, 0, 3);
+    search->addWidget(new QLabel(QStringLiteral("Payment Mode"), frame_Search), 0, 4);
+    search->addWidget(cmb_s_Mode, 0, 5);
+    search->addWidget(new QLabel(QStringLiteral("Made By"), frame_Search), 1, 0);
+    search->addWidget(cmb_s_MadeBy, 1, 1);
+    search->addWidget(new QLabel(QStringLiteral("Status"), frame_Search), 1, 2);
+    search->addWidget(cmb_s_Status, 1, 3);
+    search->addWidget(new QLabel(QStringLiteral("Supplier"), frame_Search), 1, 4);
+    search->addWidget(cmb_s_Suppliers, 1, 5);
+    search->addWidget(new QLabel(QStringLiteral("Date from"), frame_Search), 2, 0);
+    search->addWidget(Row(frame_Search, {cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom}), 2, 1);
+    search->addWidget(new QLabel(QStringLiteral("Date to"), frame_Search), 2, 2);
+    search->addWidget(Row(frame_Search, {cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo}), 2, 3);
+    auto* searchButtons = new QHBoxLayout;
+    searchButtons->addStretch();
+    searchButtons->addWidget(cmd_Search);
+    searchButtons->addWidget(cmd_Print);
+    search->addLayout(searchButtons, 2, 4, 1, 2);
+
+    // The list, with its totals kept under their columns.
+    grd_Expenses = new platform::ui::FlexGrid(this);
+    grd_Expenses->setObjectName(QStringLiteral("grd_Expenses"));
+    grd_Expenses->setMinimumWidth(TwipsToPixels(13000));
+    grd_Expenses->setFixedHeight(TwipsToPixels(3300));
+    grd_Expenses->setMouseTracking(true);
+    totalsRow_ = new QWidget(this);
+    txt_TotalQuantity = MakeTotal(totalsRow_, QStringLiteral("txt_TotalQuantity"));
+    txt_TotalAmount = MakeTotal(totalsRow_, QStringLiteral("txt_TotalAmount"));
+    totalsRow_->setFixedHeight(txt_TotalAmount->sizeHint().height());
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(100);
+
+    trv_DropDown = new TreeView(this);
+    trv_DropDown->setObjectName(QStringLiteral("trv_DropDown"));
+    trv_DropDown->setEditTriggers(QAbstractItemView::NoEditTriggers); // no node is renamed in place
+    trv_DropDown->setFixedSize(TwipsToPixels(kDropDownWidth), TwipsToPixels(kDropDownHeight));
+    trv_DropDown->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(entry);
+    layout->addLayout(buttons);
+    layout->addWidget(frame_Search);
+    layout->addWidget(grd_Expenses);
+    layout->addSpacing(-8);
+    layout->addWidget(totalsRow_);
+
+    quickAdd = new masters::QuickAddCaller(
+        [this] {
+            Lsub_LoadSuppliers();
+            Lsub_LoadCategoryTree();
+        },
+        this);
+
+    connect(cmd_Add, &QPushButton::clicked, this, &frm_expenses::cmd_Add_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_expenses::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &frm_expenses::cmd_Modify_Click);
+    connect(cmd_Delete, &QPushButton::clicked, this, &frm_expenses::cmd_Delete_Click);
+    connect(cmd_Search, &QPushButton::clicked, this, &frm_expenses::cmd_Search_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &frm_expenses::cmd_Print_Click);
+    connect(cmd_Down, &QToolButton::clicked, this, &frm_expenses::cmd_Down_Click);
+    connect(cmd_s_Down, &QToolButton::clicked, this, &frm_expenses::cmd_s_Down_Click);
+    connect(cmd_AddCategory, &QToolButton::clicked, this, &frm_expenses::cmd_AddCategory_Click);
+    connect(cmd_AddDesignation, &QToolButton::clicked, this, &frm_expenses::cmd_AddDesignation_Click);
+    connect(trv_DropDown, &TreeView::nodeClick, this, &frm_expenses::trv_DropDown_NodeClick);
+    connect(txt_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_Category_Change);
+    connect(txt_s_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_s_Category_Change);
+    connect(txt_Unit, &QLineEdit::textChanged, this, &frm_expenses::txt_Amount_Change);
+    connect(txt_UnitPrice, &QLineEdit::textChanged, this, &frm_expenses::txt_Amount_Change);
+    connect(txt_Description, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
+    for (ComboBox* combo : {cmb_MadeBy, cmb_Mode, cmb_Status, cmb_Suppliers})
+        connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
+    // A new month or year refills its day list.
+    const auto refillDays = [](ComboBox* day, ComboBox* month, ComboBox* year) {
+        TrapErrors([=] {
+            if (month->currentIndex() >= 0)
+                core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
+        });
+    };
+    for (ComboBox* combo : {cmb_s_MonthFrom, cmb_s_YearFrom})
+        connect(combo, &ComboBox::clicked, this,
+                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom); });
+    for (ComboBox* combo : {cmb_s_MonthTo, cmb_s_YearTo})
+        connect(combo, &ComboBox::clicked, this,
+                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
+    connect(grd_Expenses, &platform::ui::FlexGrid::enterCell, this, &frm_expenses::grd_Expenses_EnterCell);
+    connect(grd_Expenses, &platform::ui::FlexGrid::mouseMove, this, &frm_expenses::grd_Expenses_MouseMove);
+    connect(Timer2, &QTimer::timeout, this, &frm_expenses::Timer2_Timer);
+    for (QWidget* field : {static_cast<QWidget*>(txt_Category), static_cast<QWidget*>(txt_Unit),
+                           static_cast<QWidget*>(txt_UnitPrice), static_cast<QWidget*>(txt_Description),
+                           static_cast<QWidget*>(txt_s_Category), static_cast<QWidget*>(txt_s_SearchString)})
+        core::InstallSelectOnFocus(field);
+
+    TrapErrors([this] {
+        setDefaultRange();
+        Lsub_ResetExpenseForm();
+    });
+    Timer2->start();
+}
+
+bool frm_expenses::event(QEvent* event)
+{
+    // Inside the main window the frame has a fixed border without minimise and maximise.
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    return QWidget::event(event);
+}
+
+void frm_expenses::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->adjustSize();
+            frame->setFixedSize(frame->size());
+        }
+        core::PlaceForm(this, false, nullptr, true);
+    }
+    Timer2_Timer();
+}
+
+void frm_expenses::setDefaultRange()
+{
+    core::FillDateCombos(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, QString());
+    core::FillDateCombos(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, QString());
+    const QDate from = DefaultFromDate(platform::sys::Today(), core::App().FinanceStartMonth);
+    cmb_s_MonthFrom->setListIndex(from.month() - 1);
+    const int year = cmb_s_YearFrom->findText(QString::number(from.year()));
+    if (year >= 0)
+        cmb_s_YearFrom->setListIndex(year);
+    cmb_s_DayFrom->setListIndex(0);
+}
+
+QDate frm_expenses::searchFrom() const
+{
+    return ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+}
+
+QDate frm_expenses::searchTo() const
+{
+    return ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+}
+
+ExpenseSearch frm_expenses::rangeOnly() const
+{
+    ExpenseSearch search;
+    search.from = searchFrom();
+    search.to = searchTo();
+    return search;
+}
+
+ExpenseSearch frm_expenses::searchFields(bool withText) const
+{
+    ExpenseSearch search = rangeOnly();
+    search.categoryId = int(core::LeadingNumber(searchCategoryTag_));
+    if (withText)
+        search.text = txt_s_SearchString->text();
+    search.modeId = cmb_s_Mode->currentIndex() > 0 ? cmb_s_Mode->currentCode() : 0;
+    search.statusId = cmb_s_Status->currentIndex() > 0 ? cmb_s_Status->currentCode() : 0;
+    search.madeById = cmb_s_MadeBy->currentIndex() > 0 ? cmb_s_MadeBy->currentCode() : 0;
+    search.supplierId = cmb_s_Suppliers->currentIndex() > 0 ? cmb_s_Suppliers->currentCode() : 0;
+    return search;
+}
+
+ExpenseEntry frm_expenses::entryFields() const
+{
+    ExpenseEntry entry;
+    entry.categoryId = int(core::LeadingNumber(categoryTag_));
+    entry.details = txt_Description->text().trimmed();
+    entry.quantity = core::LeadingNumber(txt_Unit->text());
+    entry.price = ReadAmount(txt_UnitPrice->text());
+    entry.modeId = cmb_Mode->currentCode();
+    entry.date = dtp_ExpDate->value();
+    entry.madeById = cmb_MadeBy->currentCode();
+    entry.statusId = cmb_Status->currentCode();
+    entry.supplierId = cmb_Suppliers->currentCode();
+    return entry;
+}
+
+void frm_expenses::Lsub_ResetExpenseForm()
+{
+    editExpenseId_ = 0;
+    Lsub_LoadExpenseGrid(rangeOnly());
+    categoryTag_.clear();
+    txt_Category->clear();
+    txt_Total->clear();
+    txt_Description->clear();
+    txt_Unit->clear();
+    txt_UnitPrice->clear();
+    Lsub_LoadSuppliers();
+    const QString modes = QStringLiteral(
+        "select payment_mode_id as code,payment_mode_name as name from payment_modes order by payment_mode_name");
+    core::FillComboFromQuery(cmb_Mode, modes, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_s_Mode, modes, QStringLiteral("All"));
+    dtp_ExpDate->setValue(platform::sys::Today());
+    const QString employees = QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from "
+                                             "employees order by emp_firstname,emp_lastname");
+    core::FillComboFromQuery(cmb_MadeBy, employees, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_s_MadeBy, employees, QStringLiteral("All"));
+    const QString statuses = QStringLiteral("select payment_status_id as code,payment_status_name as name from "
+                                            "payment_status where payment_status_id>0 order by payment_status_name");
+    core::FillComboFromQuery(cmb_Status, statuses, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_s_Status, statuses, QStringLiteral("All"));
+    Lsub_LoadCategoryTree();
+    entryMode_ = kModeAdd;
+    cmd_Save->setEnabled(false);
+    cmd_Modify->setEnabled(false);
+    cmd_Delete->setEnabled(false);
+}
+
+void frm_expenses::Lsub_LoadSuppliers()
+{
+    const QString suppliers =
+        QStringLiteral("select supplier_id as code,supplier_name as name from suppliers order by supplier_name");
+    core::FillComboFromQuery(cmb_Suppliers, suppliers, QStringLiteral("Select"));
+    core::FillComboFromQuery(cmb_s_Suppliers, suppliers, QStringLiteral("All"));
+}
+
+void frm_expenses::Lsub_LoadCategoryTree()
+{
+    // Every category, whatever its status; the tree hangs each under its
+    // parent whatever the order of the rows.
+    std::vector<masters::CategoryRow> rows;
+    platform::db::Statement statement(
+        QStringLiteral("select exp_cat_id,exp_parentid,exp_name from expense_category order by exp_parentid,exp_name"));
+    statement.exec();
+    while (statement.next())
+        rows.push_back({statement.value("exp_cat_id").toInt(), statement.value("exp_name").toString(),
+                        statement.value("exp_parentid").toInt()});
+    masters::FillCategoryTree(trv_DropDown, rows);
+}
+
+void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
+{
+    // A reload by code opens no record.
+    loadingList_ = true;
+    core::FillGridFromQuery(grd_Expenses, ExpenseListQuery(search), kExpenseListHeader, kExpenseListWidths);
+    loadingList_ = false;
+    double units = 0;
+    double amount = 0;
+    for (int row = 1; row < grd_Expenses->rows() && grd_Expenses->cols() > kColTotal; ++row) {
+        // Rows of this load hold the stored values; the shown forms are written once.
+        const QVariant date = grd_Expenses->cellValue(row, kColDate);
+        if (date.typeId() == QMetaType::QString && platform::db::ParseDate(date).isValid() &&
+            date.toString().contains(QLatin1Char('-')))
+            grd_Expenses->setTextMatrix(
+                row, kColDate, QLocale::c().toString(platform::db::ParseDate(date), QStringLiteral("MMM dd, yyyy")));
+        for (int col : {kColPrice, kColTotal}) {
+            const QVariant value = grd_Expenses->cellValue(row, col);
+            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
+                value.typeId() == QMetaType::Int)
+                grd_Expenses->setTextMatrix(row, col, platform::db::FormatMoney(value.toDouble()));
+        }
+        units += ReadAmount(grd_Expenses->textMatrix(row, kColQuantity));
+        amount += ReadAmount(grd_Expenses->textMatrix(row, kColTotal));
+    }
+    if (grd_Expenses->cols() > kColTotal) {
+        grd_Expenses->setColAlignment(kColPrice, Qt::AlignRight | Qt::AlignVCenter);
+        grd_Expenses->setColAlignment(kColTotal, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    txt_TotalQuantity->setText(platform::db::FormatMoney(units));
+    txt_TotalAmount->setText(platform::db::FormatMoney(amount));
+    Timer2_Timer();
+}
+
+void frm_expenses::Lsub_RefreshButtons()
+{
+    const bool complete = core::LeadingNumber(categoryTag_) > 0 && core::LeadingNumber(txt_Total->text()) > 0 &&
+                          cmb_MadeBy->currentIndex() > 0 && cmb_Status->currentIndex() > 0 &&
+                          cmb_Mode->currentIndex() > 0 && cmb_Suppliers->currentIndex() > 0;
+    cmd_Save->setEnabled(complete && entryMode_ == kModeAdd);
+    cmd_Modify->setEnabled(complete && entryMode_ == kModeEdit);
+    cmd_Delete->setEnabled(complete && entryMode_ == kModeEdit);
+}
+
+void frm_expenses::Lsub_ComputeTotal()
+{
+    txt_Total->setText(TotalText(txt_Unit->text(), txt_UnitPrice->text()));
+}
+
+void frm_expenses::txt_Amount_Change()
+{
+    TrapErrors([this] {
+        Lsub_ComputeTotal();
+        // A new total reaches the buttons at once.
+        Lsub_RefreshButtons();
+    });
+}
+
+void frm_expenses::txt_Category_Change()
+{
+    TrapErrors([this] {
+        if (suppressCategoryChange_)
+            return;
+        categoryTag_.clear();
+        Lsub_RefreshButtons();
+    });
+}
+
+void frm_expenses::txt_s_Category_Change()
+{
+    TrapErrors([this] {
+        if (!suppressCategoryChange_)
+            searchCategoryTag_.clear();
+    });
+}
+
+void frm_expenses::toggleDropDown(const QString& tag, QLineEdit* under, QWidget* rightEdge)
+{
+    dropDownTag_ = tag;
+    // The tree drops down under the box that it serves.
+    const QPoint topLeft = under->mapTo(this, QPoint(0, under->height()));
+    const int right = rightEdge->mapTo(this, QPoint(rightEdge->width(), 0)).x();
+    trv_DropDown->setFixedWidth(std::max(right - topLeft.x(), TwipsToPixels(kDropDownWidth)));
+    trv_DropDown->move(topLeft);
+    trv_DropDown->setVisible(!trv_DropDown->isVisible());
+    if (trv_DropDown->isVisible()) {
+        trv_DropDown->raise();
+        trv_DropDown->setFocus();
+    }
+}
+
+void frm_expenses::cmd_Down_Click()
+{
+    TrapErrors([this] { toggleDropDown(QStringLiteral("1"), txt_Category, cmd_AddCategory); });
+}
+
+void frm_expenses::cmd_s_Down_Click()
+{
+    TrapErrors([this] { toggleDropDown(QStringLiteral("2"), txt_s_Category, cmd_s_Down); });
+}
+
+void frm_expenses::trv_DropDown_NodeClick(TreeNode* node)
+{
+    TrapErrors([this, node] {
+        if (!node)
+            return;
+        suppressCategoryChange_ = true;
+        const QString id = QString::number(masters::CategoryNodeId(TreeView::key(node)));
+        if (dropDownTag_ == QLatin1String("1")) {
+            categoryTag_ = id;
+            txt_Category->setText(node->text(0));
+        } else if (dropDownTag_ == QLatin1String("2")) {
+            searchCategoryTag_ = id;
+            txt_s_Category->setText(node->text(0));
+        }
+        trv_DropDown->hide();
+        suppressCategoryChange_ = false;
+        Lsub_RefreshButtons();
+    });
+    suppressCategoryChange_ = false;
+}
+
+void frm_expenses::grd_Expenses_EnterCell()
+{
+    if (loadingList_)
+        return;
+    TrapErrors([this] {
+        suppressCategoryChange_ = true;
+        const int row = grd_Expenses->row();
+        const int id = row >= 1 && grd_Expenses->cols() > kColTotal
+                           ? int(core::LeadingNumber(grd_Expenses->textMatrix(row, kColId)))
+                           : 0;
+        if (id > 0) {
+            const auto code = [&](int col) { return core::LeadingNumber(grd_Expenses->textMatrix(row, col)); };
+            entryMode_ = kModeEdit;
+            editExpenseId_ = id;
+            categoryTag_ = QString::number(int(code(kColCategoryId)));
+            txt_Category->setText(grd_Expenses->textMatrix(row, kColCategory));
+            txt_Description->setText(grd_Expenses->textMatrix(row, kColDescription));
+            txt_Unit->setText(grd_Expenses->textMatrix(row, kColQuantity));
+            txt_UnitPrice->setText(grd_Expenses->textMatrix(row, kColPrice));
+            core::SelectComboItem(cmb_Suppliers, code(kColSupplierId), QString());
+            core::SelectComboItem(cmb_Mode, code(kColModeId), QString());
+            dtp_ExpDate->setValue(
+                platform::db::ParseDate(grd_Expenses->cellValue(row, kColDate)).isValid()
+                    ? platform::db::ParseDate(grd_Expenses->cellValue(row, kColDate))
+                    : QLocale::c().toDate(grd_Expenses->textMatrix(row, kColDate), QStringLiteral("MMM dd, yyyy")));
+            core::SelectComboItem(cmb_MadeBy, code(kColMadeById), QString());
+            Lsub_ComputeTotal();
+            core::SelectComboItem(cmb_Status, code(kColStatusId), QString());
+            Lsub_RefreshButtons();
+        }
+    });
+    suppressCategoryChange_ = false;
+}
+
+void frm_expenses::grd_Expenses_MouseMove()
+{
+    const int row = grd_Expenses->mouseRow();
+    const int col = grd_Expenses->mouseCol();
+    if (row >= 0 && col >= 0 && row < grd_Expenses->rows() && col < grd_Expenses->cols())
+        grd_Expenses->setToolTip(grd_Expenses->textMatrix(row, col));
+}
+
+void frm_expenses::Timer2_Timer()
+{
+    // The totals follow their columns when the list scrolls sideways or a column is resized.
+    if (grd_Expenses->cols() <= kColTotal)
+        return;
+    const int left = grd_Expenses->x() - totalsRow_->x();
+    const auto place = [&](QLineEdit* total, int col) {
+        const int x = left + TwipsToPixels(grd_Expenses->colPos(col));
+        const int width = TwipsToPixels(grd_Expenses->colWidth(col));
+        total->setGeometry(x, 0, width, totalsRow_->height());
+        total->setVisible(width > 0 && x >= left && x + width <= left + grd_Expenses->width());
+    };
+    place(txt_TotalQuantity, kColQuantity);
+    place(txt_TotalAmount, kColTotal);
+}
+
+void frm_expenses::cmd_Add_Click()
+{
+    TrapErrors([this] { Lsub_ResetExpenseForm(); });
+}
+
+void frm_expenses::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        if (InsertExpense(entryFields()) <= 0)
+            return;
+        platform::ui::inform(QStringLiteral("Stored Successfully"));
+        if (platform::ui::question(QStringLiteral("Do you want to add more expenses for the same category?"))) {
+            txt_Unit->clear();
+            txt_UnitPrice->clear();
+            txt_Description->clear();
+            Lsub_LoadExpenseGrid(rangeOnly());
+            Lsub_RefreshButtons();
+        } else {
+            Lsub_ResetExpenseForm();
+        }
+    });
+}
+
+void frm_expenses::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        UpdateExpense(editExpenseId_, entryFields());
+        platform::ui::inform(QStringLiteral("Edited Successfully"));
+        Lsub_ResetExpenseForm();
+    });
+}
+
+void frm_expenses::cmd_Delete_Click()
+{
+    TrapErrors([this] {
+        if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
+            return;
+        DeleteExpense(editExpenseId_);
+        platform::ui::inform(QStringLiteral("Deleted Successfully"));
+        Lsub_ResetExpenseForm();
+    });
+}
+
+void frm_expenses::cmd_AddCategory_Click()
+{
+    quickAdd->open(kScreenExpenseCategory, kScreenExpenseCategory, QString(), txt_Category);
+}
+
+void frm_expenses::cmd_AddDesignation_Click()
+{
+    quickAdd->open(kScreenSuppliers, kScreenSuppliers, masters::kNotAuthorisedSuppliers, cmb_Suppliers);
+}
+
+bool frm_expenses::datesInOrder()
+{
+    const QDate from = searchFrom();
+    const QDate to = searchTo();
+    if (from.isValid() && to.isValid() && to < from) {
+        platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
+        cmb_s_DayFrom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frm_expenses::cmd_Search_Click()
+{
+    TrapErrors([this] {
+        if (!datesInOrder())
+            return;
+        Lsub_LoadExpenseGrid(searchFields(true));
+        if (core::LeadingNumber(grd_Expenses->textMatrix(1, kColId)) <= 0)
+            platform::ui::inform(QStringLiteral("No search data found"));
+    });
+}
+
+void frm_expenses::cmd_Print_Click()
+{
+    TrapErrors(
+        [this] {
+            if (!datesInOrder())
+                return;
+            // The hourglass shows until the report window has the report.
+            struct WaitCursor {
+                WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+            } wait;
+            const ExpenseSearch search = searchFields(false);
+            core::ReportRequest& request = core::App().Report;
+            request.ReportType = kReportExpenses;
+            request.ReportSelectionFormula = ExpensesSelectionFormula(search);
+            request.ReportFormulaValues[1] = ReportDateValue(search.from);
+            request.ReportFormulaValues[2] = ReportDateValue(search.to);
+            core::frm_Report::ShowReport();
+        },
+        core::kProgramExeTitle); // this box carries the program's own title
+}
+
+} // namespace finance

@@ -1,0 +1,492 @@
+// The expenses window driven as a user drives it: the entry with its
+// category tree, the list with its totals, the search and the print.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/AppState.h"
+#include "core/frm_Report.h"
+#include "finance/frm_expenses.h"
+#include "masters/QuickAdd.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "support/CompanyFixture.h"
+#include "support/Controls.h"
+
+using finance::frm_expenses;
+using platform::ui::ComboBox;
+using platform::ui::TreeView;
+
+namespace {
+
+void ClickNode(TreeView* tree, const QString& key)
+{
+    QTreeWidgetItem* node = tree->node(key);
+    ASSERT_TRUE(node) << key.toStdString();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+void Choose(ComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setListIndex(index);
+}
+
+// The ids the list shows, top row first.
+QList<int> ListedIds(const platform::ui::FlexGrid* grid)
+{
+    QList<int> ids;
+    for (int row = 1; row < grid->rows(); ++row)
+        ids << grid->textMatrix(row, 1).toInt();
+    return ids;
+}
+
+} // namespace
+
+class ExpensesWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        core::App().FinanceStartMonth = 1;
+        // Travel > Fuel > Diesel, and Office.
+        exec("insert into expense_category values (1, 'Travel', 0, 1), (2, 'Fuel', 1, 1), (3, 'Diesel', 2, 1), "
+             "(4, 'Office', 0, 1)");
+        exec("insert into suppliers values (1, 'Shell', 1, '2026-01-01', '2026-01-01'), "
+             "(2, 'Paper Co', 1, '2026-01-01', '2026-01-01')");
+        exec("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order) "
+             "values (2, 0, 'Ann', 'Lee', 1, 1, 1)");
+        exec("insert into expenses values "
+             "(1, 3, 'Fuel for van', 2, 1500, 1, '2026-03-01', 2, 3, 1, '2026-03-01', '2026-03-01'), "
+             "(2, 4, 'Paper 50%', 10, 2.5, 2, '2026-02-15', 1, 1, 2, '2026-02-15', '2026-02-15'), "
+             "(3, 1, 'Taxi', 1, 40, 1, '2026-01-05', 2, 2, 1, '2026-01-05', '2026-01-05'), "
+             "(4, 2, 'Old fuel', 1, 10, 1, '2025-12-20', 2, 2, 1, '2025-12-20', '2025-12-20')");
+    }
+
+    void TearDown() override
+    {
+        if (core::frm_Report* report = core::frm_Report::Instance()) {
+            report->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        window.reset();
+        CompanyFixture::TearDown();
+    }
+
+    frm_expenses* open()
+    {
+        window = std::make_unique<frm_expenses>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window.get();
+    }
+
+    void chooseCategory(const QString& key)
+    {
+        window->cmd_Down->click();
+        ASSERT_TRUE(window->trv_DropDown->isVisible());
+        ClickNode(window->trv_DropDown, key);
+        EXPECT_FALSE(window->trv_DropDown->isVisible());
+    }
+
+    void chooseSearchCategory(const QString& key)
+    {
+        window->cmd_s_Down->click();
+        ASSERT_TRUE(window->trv_DropDown->isVisible());
+        ClickNode(window->trv_DropDown, key);
+    }
+
+    // A complete entry of Office paper: 3 units at 12.5 from Paper Co.
+    void fillEntry(const QString& description)
+    {
+        chooseCategory("EC4");
+        QTest::keyClicks(window->txt_Unit, "3");
+        QTest::keyClicks(window->txt_UnitPrice, "12.5");
+        window->txt_Description->setText(description);
+        Choose(window->cmb_Suppliers, "Paper Co");
+        Choose(window->cmb_Mode, "Cheque");
+        Choose(window->cmb_MadeBy, "Ann Lee");
+        Choose(window->cmb_Status, "Unpaid");
+        window->dtp_ExpDate->setValue(QDate(2026, 3, 2));
+    }
+
+    std::unique_ptr<frm_expenses> window;
+};
+
+TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), "Expenses");
+    EXPECT_EQ(window->searchFrom(), QDate(2026, 1, 1));
+    EXPECT_EQ(window->searchTo(), QDate(2026, 3, 10));
+    // Newest first; the December expense lies before the range.
+    EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 2, 3}));
+    const auto* grid = window->grd_Expenses;
+    EXPECT_EQ(grid->textMatrix(1, 7), "Mar 01, 2026");
+    EXPECT_EQ(grid->textMatrix(1, 8), "Diesel");
+    EXPECT_EQ(grid->textMatrix(1, 11), "1,500.00");
+    EXPECT_EQ(grid->textMatrix(1, 12), "3,000.00");
+    EXPECT_EQ(grid->textMatrix(1, 13), "Cash");
+    EXPECT_EQ(grid->textMatrix(1, 14), "Ann Lee");
+    EXPECT_EQ(grid->textMatrix(1, 15), "Shell");
+    EXPECT_EQ(grid->textMatrix(1, 16), "Unpaid");
+    EXPECT_EQ(grid->textMatrix(0, 14), "Mady By");
+    EXPECT_EQ(window->txt_TotalQuantity->text(), "13.00");
+    EXPECT_EQ(window->txt_TotalAmount->text(), "3,065.00");
+    for (ComboBox* combo : {window->cmb_s_Mode, window->cmb_s_MadeBy, window->cmb_s_Status, window->cmb_s_Suppliers})
+        EXPECT_EQ(combo->currentText(), "All");
+    EXPECT_EQ(window->cmb_Status->count(), 5); // "Select" and the four statuses
+    EXPECT_EQ(window->entryMode(), "ADD");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    EXPECT_FALSE(window->cmd_Delete->isEnabled());
+
+    // The totals stand under their columns.
+    QCoreApplication::processEvents();
+    const int gridLeft = window->grd_Expenses->mapTo(window.get(), QPoint(0, 0)).x();
+    const int amountLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_EQ(amountLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
+    // A wider description moves them right; scrolled sideways they move back,
+    // each time within the timer's 100 ms.
+    window->grd_Expenses->setColWidth(9, 4500);
+    QTest::qWait(150);
+    const int widenedLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_GT(widenedLeft, amountLeft);
+    EXPECT_EQ(widenedLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
+    window->grd_Expenses->setLeftCol(9);
+    QTest::qWait(150);
+    const int scrolledLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_LT(scrolledLeft, widenedLeft);
+    EXPECT_EQ(scrolledLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(ExpensesWindow, ACategoryLoopEndsTheCollection)
+{
+    EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");
+    // Travel moved under its own grandchild: the links run in a circle.
+    exec("update expense_category set exp_parentid = 3 where exp_cat_id = 1");
+    EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");
+    open(); // the tree leaves the circle out and the window still opens
+    EXPECT_TRUE(window->trv_DropDown->node("EC4"));
+    EXPECT_FALSE(window->trv_DropDown->node("EC1"));
+}
+
+TEST(ExpensesRange, StartsOnTheFinancialYearsFirstDay)
+{
+    struct Case {
+        QDate today;
+        int startMonth;
+        QDate from;
+    } cases[] = {
+        {{2006, 4, 15}, 4, {2005, 4, 1}},
+        {{2006, 5, 15}, 4, {2006, 4, 1}},
+        {{2006, 1, 20}, 1, {2005, 1, 1}},
+        {{2006, 3, 1}, 12, {2005, 12, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(finance::DefaultFromDate(c.today, c.startMonth), c.from) << c.today.toString().toStdString();
+}
+
+TEST_F(ExpensesWindow, SaveStoresTheEntryAndKeepsTheCategoryForMore)
+{
+    open();
+    // "ROOT LEVEL" counts as no category.
+    chooseCategory("EC0");
+    EXPECT_EQ(window->categoryTag(), "0");
+    fillEntry("  O'Brien's invoice ");
+    EXPECT_EQ(window->txt_Total->text(), "37.5");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+
+    messages.expectOk();
+    messages.expectYes();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Stored Successfully", "Do you want to add more expenses for the same category?"}));
+    EXPECT_EQ(scalar("select exp_details || '|' || exp_category || '|' || exp_quantity || '|' || exp_price || '|' || "
+                     "exp_mode || '|' || exp_date || '|' || exp_madeby || '|' || exp_status || '|' || exp_supplier "
+                     "|| '|' || exp_date_created || '|' || exp_date_modified from expenses where exp_id = 5")
+                  .toString(),
+              "O'Brien's invoice|4|3.0|12.5|2|2026-03-02|2|3|2|2026-03-10|2026-03-10");
+    // More of the same: the amounts and the description are empty, the choices stay.
+    EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{5, 1, 2, 3}));
+    EXPECT_TRUE(window->txt_Unit->text().isEmpty());
+    EXPECT_TRUE(window->txt_UnitPrice->text().isEmpty());
+    EXPECT_TRUE(window->txt_Description->text().isEmpty());
+    EXPECT_EQ(window->txt_Category->text(), "Office");
+    EXPECT_EQ(window->cmb_Suppliers->currentText(), "Paper Co");
+    EXPECT_EQ(window->cmb_Status->currentText(), "Unpaid");
+    EXPECT_EQ(window->entryMode(), "ADD");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+
+    // A second one answered No starts again from an empty entry.
+    QTest::keyClicks(window->txt_Unit, "1");
+    QTest::keyClicks(window->txt_UnitPrice, "4");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+    messages.expectOk();
+    messages.expectNo();
+    window->cmd_Save->click();
+    EXPECT_EQ(count("expenses"), 6);
+    EXPECT_TRUE(window->txt_Category->text().isEmpty());
+    EXPECT_TRUE(window->categoryTag().isEmpty());
+    EXPECT_EQ(window->cmb_Suppliers->currentText(), "Select");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+}
+
+TEST_F(ExpensesWindow, ARowOpensForEditAndDelete)
+{
+    open();
+    testsupport::ClickGridCell(window->grd_Expenses, 1, 9);
+    EXPECT_EQ(window->entryMode(), "EDIT");
+    EXPECT_EQ(window->editExpenseId(), 1);
+    EXPECT_EQ(window->txt_Category->text(), "Diesel");
+    EXPECT_EQ(window->categoryTag(), "3");
+    EXPECT_EQ(window->txt_Unit->text(), "2");
+    EXPECT_EQ(window->txt_UnitPrice->text(), "1,500.00");
+    EXPECT_EQ(window->txt_Total->text(), "3000");
+    EXPECT_EQ(window->cmb_Suppliers->currentText(), "Shell");
+    EXPECT_EQ(window->cmb_Mode->currentText(), "Cash");
+    EXPECT_EQ(window->cmb_MadeBy->currentText(), "Ann Lee");
+    EXPECT_EQ(window->cmb_Status->currentText(), "Unpaid");
+    EXPECT_EQ(window->dtp_ExpDate->value(), QDate(2026, 3, 1));
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_TRUE(window->cmd_Modify->isEnabled());
+    EXPECT_TRUE(window->cmd_Delete->isEnabled());
+
+    // A zero total disables Edit and Delete; a new unit count enables them again.
+    window->txt_Unit->clear();
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    QTest::keyClicks(window->txt_Unit, "4");
+    EXPECT_TRUE(window->cmd_Modify->isEnabled());
+    Choose(window->cmb_Status, "Paid");
+    messages.expectOk();
+    window->cmd_Modify->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+    EXPECT_EQ(scalar("select exp_quantity || '|' || exp_price || '|' || exp_status || '|' || exp_date_created || '|' "
+                     "|| exp_date_modified from expenses where exp_id = 1")
+                  .toString(),
+              "4.0|1500.0|1|2026-03-01|2026-03-10");
+    EXPECT_EQ(window->entryMode(), "ADD");
+    EXPECT_EQ(window->editExpenseId(), 0);
+
+    // Delete answered No keeps the record, the fields and edit mode.
+    testsupport::ClickGridCell(window->grd_Expenses, 2, 9);
+    EXPECT_EQ(window->editExpenseId(), 2);
+    messages.expectNo();
+    window->cmd_Delete->click();
+    EXPECT_EQ(count("expenses"), 4);
+    EXPECT_EQ(window->entryMode(), "EDIT");
+    EXPECT_EQ(window->txt_Description->text(), "Paper 50%");
+    messages.expectYes();
+    messages.expectOk();
+    window->cmd_Delete->click();
+    EXPECT_EQ(messages.texts().mid(2), (QStringList{"Are you sure to delete?", "Deleted Successfully"}));
+    EXPECT_EQ(scalar("select count(*) from expenses where exp_id = 2").toInt(), 0);
+    EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 3}));
+    EXPECT_EQ(window->entryMode(), "ADD");
+}
+
+TEST_F(ExpensesWindow, ARowWhoseStatusIsNotOfferedLeavesEditDisabled)
+{
+    // Status 0 has a row of its own but is not offered in the list of statuses.
+    exec("update expenses set exp_status = 0 where exp_id = 2");
+    open();
+    testsupport::ClickGridCell(window->grd_Expenses, 2, 9);
+    EXPECT_EQ(window->entryMode(), "EDIT");
+    EXPECT_EQ(window->editExpenseId(), 2);
+    EXPECT_LE(window->cmb_Status->currentIndex(), 0); // "Select" or nothing
+    EXPECT_EQ(window->cmb_Suppliers->currentText(), "Paper Co");
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    EXPECT_FALSE(window->cmd_Delete->isEnabled());
+}
+
+TEST_F(ExpensesWindow, SearchNarrowsTheListByEveryField)
+{
+    open();
+    struct Case {
+        const char* category; // a node key, or "" for none
+        const char* text;
+        const char* mode;
+        QList<int> ids;
+    } cases[] = {
+        {"EC1", "", "All", {1, 3}},    // a category with every level below it
+        {"EC0", "", "All", {1, 2, 3}}, // "ROOT LEVEL": no category condition
+        {"", "shell", "All", {1, 3}},  // the supplier's name
+        {"", "50%", "All", {2}},       // typed wildcards match themselves
+        {"", "VAN", "Cash", {1}},      // the description, with a mode
+        {"", "o'b", "All", {}},        // a quote is just a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + "/" + c.text);
+        window->txt_s_Category->clear();
+        if (*c.category)
+            chooseSearchCategory(c.category);
+        window->txt_s_SearchString->setText(c.text);
+        Choose(window->cmb_s_Mode, c.mode);
+        messages.clear();
+        if (c.ids.isEmpty())
+            messages.expectOk();
+        window->cmd_Search->click();
+        if (c.ids.isEmpty()) {
+            EXPECT_EQ(messages.texts(), QStringList{"No search data found"});
+            EXPECT_EQ(window->grd_Expenses->rows(), 2);
+            EXPECT_EQ(window->grd_Expenses->textMatrix(1, 0), "1");
+            EXPECT_EQ(window->grd_Expenses->textMatrix(0, 14), "Madyby");
+            EXPECT_EQ(window->txt_TotalAmount->text(), "0.00");
+            EXPECT_EQ(window->txt_TotalQuantity->text(), "0.00");
+        } else {
+            EXPECT_EQ(ListedIds(window->grd_Expenses), c.ids);
+            EXPECT_TRUE(messages.boxes().empty());
+        }
+    }
+
+    // A letter typed into the category box drops the chosen category.
+    window->txt_s_SearchString->clear();
+    Choose(window->cmb_s_Mode, "All");
+    chooseSearchCategory("EC4");
+    EXPECT_EQ(window->searchCategoryTag(), "4");
+    QTest::keyClicks(window->txt_s_Category, "x");
+    EXPECT_TRUE(window->searchCategoryTag().isEmpty());
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 2, 3}));
+
+    // Status, employee and supplier; a reset puts the four lists back on "All".
+    Choose(window->cmb_s_Status, "Partially Paid");
+    Choose(window->cmb_s_MadeBy, "Ann Lee");
+    Choose(window->cmb_s_Suppliers, "Shell");
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(window->grd_Expenses), QList<int>{3});
+    window->txt_s_SearchString->setText("taxi");
+    window->cmd_Add->click();
+    EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(window->cmb_s_Status->currentText(), "All");
+    EXPECT_EQ(window->cmb_s_Suppliers->currentText(), "All");
+    EXPECT_EQ(window->txt_s_SearchString->text(), "taxi");
+}
+
+TEST_F(ExpensesWindow, TheDateRangeBoundsTheListAndMustBeInOrder)
+{
+    open();
+    // From equal to To: that one day.
+    Choose(window->cmb_s_MonthFrom, QLocale().monthName(2));
+    Choose(window->cmb_s_DayFrom, "15");
+    Choose(window->cmb_s_MonthTo, QLocale().monthName(2));
+    Choose(window->cmb_s_DayTo, "15");
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(window->grd_Expenses), QList<int>{2});
+
+    // From after To: the box, the focus on the From day, the list unchanged and no report.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Choose(window->cmb_s_DayFrom, "16");
+    messages.expectOk(2);
+    window->cmd_Search->click();
+    window->cmd_Print->click();
+    EXPECT_EQ(messages.texts(), (QStringList{"From date should be earlier than the To date",
+                                             "From date should be earlier than the To date"}));
+    EXPECT_TRUE(window->cmb_s_DayFrom->hasFocus());
+    EXPECT_EQ(ListedIds(window->grd_Expenses), QList<int>{2});
+    EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+
+    // A month with fewer days refills the day list.
+    Choose(window->cmb_s_MonthTo, QLocale().monthName(4));
+    EXPECT_EQ(window->cmb_s_DayTo->count(), 30);
+}
+
+TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
+{
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/CRT_EXPENSES.rpt";
+    ASSERT_TRUE(QFile::copy(shipped, programFolder() + "/Reports/CRT_EXPENSES.rpt"));
+    core::App().SetupCompanyName = "O'Neil Traders";
+    open();
+    chooseSearchCategory("EC1");
+    Choose(window->cmb_s_MadeBy, "Ann Lee");
+    window->txt_s_SearchString->setText("taxi"); // takes no part in the print
+
+    window->cmd_Print->click();
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->windowTitle(), "EXPENSES");
+    EXPECT_EQ(report->report()->selectionFormula(),
+              "{expenses.exp_date}>=#01-Jan-2026# and {expenses.exp_date}<=#10-Mar-2026# and "
+              "{expenses.exp_category} in [1,2,3] and {expenses.exp_madeby}=2");
+    EXPECT_EQ(core::App().Report.ReportType, 31);
+    const auto& rendered = report->CRT_VIEWER->report();
+    const QStringList texts = rendered->pageTexts(0);
+    for (const char* text : {"O'Neil Traders", "EXPENSES", "From Jan 01, 2026 to Mar 10, 2026", "Fuel for van", "Taxi",
+                             "Diesel", "1,500.00", "3,040.00", "Expenses listed: 2"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_FALSE(texts.contains("Paper 50%"));
+    EXPECT_FALSE(texts.contains("Old fuel"));
+    const QString pdf = QDir(programFolder()).filePath("expenses.pdf");
+    platform::report::WriteReportPdf(*rendered, pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // The reminders' print of the unpaid expenses uses the same template without a period.
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::App().Report.ReportType = 31;
+    core::App().Report.ReportSelectionFormula = "{expenses.exp_status}=2 or {expenses.exp_status}=3";
+    report = core::frm_Report::ShowReport();
+    ASSERT_TRUE(report && report->report());
+    const QStringList unpaid = report->CRT_VIEWER->report()->pageTexts(0);
+    for (const char* text : {"Fuel for van", "Taxi", "Old fuel", "3,050.00", "Expenses listed: 3"})
+        EXPECT_TRUE(unpaid.contains(text)) << text;
+    EXPECT_FALSE(unpaid.contains("Paper 50%"));
+    EXPECT_FALSE(unpaid.filter("From ").size());
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(ExpensesWindow, QuickAddButtonsFollowTheRightsAndTheOpenWindow)
+{
+    core::AppState& app = core::App();
+    app.Login.CurrentRightsId = 2;
+    app.Login.CurrentRights = QString(30, QLatin1Char('1'));
+    app.Login.CurrentRights[8] = QLatin1Char('0');  // the expense-category screen
+    app.Login.CurrentRights[12] = QLatin1Char('0'); // the suppliers screen
+    open();
+
+    window->cmd_AddCategory->click();
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_FALSE(app.MasterScreenOpen);
+    messages.expectOk();
+    window->cmd_AddDesignation->click();
+    EXPECT_EQ(messages.texts(), QStringList{"You are not authorised to add suppliers"});
+
+    app.MasterScreenOpen = true; // another screen's quick-add window
+    messages.expectOk(2);
+    window->cmd_AddCategory->click();
+    window->cmd_AddDesignation->click();
+    EXPECT_EQ(messages.texts().mid(1),
+              (QStringList{"A master screen already opened", "A master screen already opened"}));
+
+    // Once the quick-add window has closed the lists are read again.
+    app.MasterScreenOpen = false;
+    app.Login.CurrentRights[12] = QLatin1Char('1');
+    Choose(window->cmb_Suppliers, "Shell");
+    exec("insert into suppliers values (3, 'Atlas', 1, '2026-03-10', '2026-03-10')");
+    exec("insert into expense_category values (5, 'Rent', 0, 2)");
+    window->quickAdd->Timer1->start();
+    window->quickAdd->Timer1_Timer();
+    EXPECT_FALSE(window->quickAdd->Timer1->isActive());
+    EXPECT_EQ(window->cmb_Suppliers->currentText(), "Select");
+    EXPECT_EQ(window->cmb_Suppliers->itemText(1), "Atlas");
+    EXPECT_TRUE(window->trv_DropDown->node("EC5")); // every category, whatever its status
+}
