@@ -232,6 +232,7 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     grd_s_Customers = new platform::ui::FlexGrid(this);
     grd_s_Customers->setObjectName(QStringLiteral("grd_s_Customers"));
     grd_s_Customers->setFixedSize(TwipsToPixels(5670), TwipsToPixels(2310));
+    grd_s_Customers->setBackColorBkg(Qt::white);
     grd_s_Customers->hide();
 
     quickAdd = new masters::QuickAddCaller([this] { ReloadContactCombos(); }, this);
