@@ -1,18 +1,10 @@
 #include "customers/CustomerSearch.h"
 
+#include "core/SearchText.h"
+
 namespace customers {
 
 namespace {
-
-// A typed text inside a LIKE pattern matches only itself.
-QString LikeContains(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 const QString kTextTerms =
     QStringLiteral("customer_name like :search escape '\\' or customer_phone like :search escape '\\' or "
@@ -27,7 +19,7 @@ CustomerFilter SearchFilter(int pickedCustomerId, const QString& searchText)
     const QString text = searchText.trimmed();
     if (!text.isEmpty())
         return {QStringLiteral(" and (") + kTextTerms + QLatin1Char(')'),
-                {{QStringLiteral(":search"), LikeContains(text)}}};
+                {{QStringLiteral(":search"), core::LikeContains(text)}}};
     return {};
 }
 
@@ -49,7 +41,7 @@ core::SqlQuery CustomerPickQuery(const QString& searchText)
     return core::SqlQuery(QStringLiteral("select customer_id,customer_name as Name,customer_phone as [Phone #],"
                                          "customer_file as [File #] from customers where ") +
                               kTextTerms,
-                          {{QStringLiteral(":search"), LikeContains(searchText.trimmed())}});
+                          {{QStringLiteral(":search"), core::LikeContains(searchText.trimmed())}});
 }
 
 QString CustomerListFormula(int pickedCustomerId, const QString& searchText)
@@ -59,8 +51,7 @@ QString CustomerListFormula(int pickedCustomerId, const QString& searchText)
     QString text = searchText.trimmed();
     if (text.isEmpty())
         return QString();
-    // Inside a quoted formula text a quote is written twice.
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    text = core::FormulaText(text);
     return QStringLiteral("{customers.customer_name} like '*%1*' or {customers.customer_phone} like '*%1*' or "
                           "{customers.customer_file} like '*%1*'")
         .arg(text);
