@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "CustomerMasters.h"
 #include "core/AppState.h"
 #include "core/ReportKinds.h"
 #include "core/ScreenSwitcher.h"
@@ -39,11 +40,7 @@ protected:
     {
         CompanyFixture::SetUp();
         // Three filed customers with their children, and one bare customer of the sales-call dialog.
-        exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), "
-             "(3, 'Cy', 'Moss')");
-        exec("insert into business_fields (business_field_id, business_field_name) values (1, 'Retail'), "
-             "(2, 'Transport')");
-        exec("insert into designations (desig_id, desig_name) values (2, 'Buyer'), (3, 'Manager')");
+        testsupport::AddCustomerMasters();
         exec("insert into departments (dept_id, dept_name) values (2, 'Purchasing')");
         exec("insert into customers (customer_id, customer_name, customer_parent_company, customer_file, "
              "customer_date, customer_grade, customer_phone, customer_fax, customer_address, customer_city, "
@@ -63,8 +60,6 @@ protected:
              "contact_department, contact_mobile, contact_phone, contact_extension) values "
              "(1, 1, 'Ann Abbot', 3, 2, '0700-1', '555-0111', '12'), (2, 1, 'Rob Keel', 2, 0, '0700-2', '', ''), "
              "(3, 2, 'Cara Stone', 0, 0, '0700-3', '', '')");
-        core::App().Login.CurrentRightsId = 2;
-        core::App().Login.CurrentRights = QString(32, QLatin1Char('1'));
         core::App().SetupCompanyName = QStringLiteral("Hill & O'Neil Ltd");
         const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
         for (int kind = 9; kind <= 14; ++kind) {
