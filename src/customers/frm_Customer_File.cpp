@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "admin/DocumentNumbers.h"
+#include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/frm_Report.h"
 #include "core/InputRoutines.h"
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
@@ -43,6 +46,12 @@ const QString kSelectWithBlank = QStringLiteral("- Select - ");
 constexpr int kDepartmentsScreen = 11;
 constexpr int kDesignationsScreen = 12;
 constexpr int kColCustomerId = 1;
+
+const QString kListHeader = QStringLiteral("No|customer_id|customer_country|File #|Name|Email|Grade|Phone #|Fax "
+                                           "#|Address|City|State|Country|Zip|Website|Notes");
+const QString kListWidths = QStringLiteral("500|0|0|1000|2000|2000|1000|1000|1000|2000|1000|1000|1000|1000|1000");
+const QString kPickHeader = QStringLiteral("No|customer_id|Name|Phone #|File #");
+const QString kPickWidths = QStringLiteral("300|0|1500|1000|1000");
 
 const QString kDesignationsSql =
     QStringLiteral("select desig_id as code,desig_name as name from designations where desig_id>0 order by desig_name");
@@ -196,9 +205,35 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     for (CommandButton* button : {cmd_Modify, cmd_Save, cmd_Email, cmd_View, cmd_Delete, cmd_Left, cmd_Right})
         button->setEnabled(false);
 
+    fra_Search = new QGroupBox(this);
+    fra_Search->setObjectName(QStringLiteral("fra_Search"));
+    txt_s_CustomerName = MakeField(fra_Search, QStringLiteral("txt_s_CustomerName"), 50, 0);
+    txt_s_CustomerName->setMinimumWidth(TwipsToPixels(3000));
+    cmb_GroupBy = new ComboBox(fra_Search);
+    cmb_GroupBy->setObjectName(QStringLiteral("cmb_GroupBy"));
+    cmb_GroupBy->setMinimumWidth(TwipsToPixels(1800));
+    cmd_Report = MakeButton(fra_Search, QStringLiteral("Customer List"), QStringLiteral("cmd_Report"), 1600);
+    cmd_Search = MakeButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
+    auto* searchRow = new QHBoxLayout(fra_Search);
+    searchRow->addWidget(new QLabel(QStringLiteral("Customer Name"), fra_Search));
+    searchRow->addWidget(txt_s_CustomerName);
+    searchRow->addSpacing(12);
+    searchRow->addWidget(new QLabel(QStringLiteral("Group By"), fra_Search));
+    searchRow->addWidget(cmb_GroupBy);
+    searchRow->addStretch();
+    searchRow->addWidget(cmd_Report);
+    searchRow->addWidget(cmd_Search);
+
     grd_Customers = new platform::ui::FlexGrid(this);
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
     grd_Customers->setMinimumHeight(TwipsToPixels(2400));
+
+    // Floats over the list grid, outside the layouts, just under the search box.
+    grd_s_Customers = new platform::ui::FlexGrid(this);
+    grd_s_Customers->setObjectName(QStringLiteral("grd_s_Customers"));
+    grd_s_Customers->setFixedSize(TwipsToPixels(5670), TwipsToPixels(2310));
+    grd_s_Customers->setBackColorBkg(Qt::white);
+    grd_s_Customers->hide();
 
     quickAdd = new masters::QuickAddCaller([this] { ReloadContactCombos(); }, this);
 
@@ -264,6 +299,7 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     layout->addWidget(line);
     layout->addLayout(contact);
     layout->addLayout(buttons);
+    layout->addWidget(fra_Search);
     layout->addWidget(grd_Customers, 1);
 
     // Tab goes down the left column, then the right one, then the contact person and the buttons.
@@ -300,6 +336,10 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
                                       cmd_Save,
                                       cmd_Delete,
                                       cmd_View,
+                                      txt_s_CustomerName,
+                                      cmb_GroupBy,
+                                      cmd_Report,
+                                      cmd_Search,
                                       grd_Customers};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -347,6 +387,15 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     connect(cmd_AddDesignation, &QPushButton::clicked, this, &frm_Customer_File::cmd_AddDesignation_Click);
     connect(cmd_AddDepartment, &QPushButton::clicked, this, &frm_Customer_File::cmd_AddDepartment_Click);
     connect(grd_Customers, &platform::ui::FlexGrid::clicked, this, &frm_Customer_File::grd_Customers_Click);
+    connect(cmd_View, &QPushButton::clicked, this, &frm_Customer_File::cmd_View_Click);
+    connect(cmd_Search, &QPushButton::clicked, this, &frm_Customer_File::cmd_Search_Click);
+    connect(cmd_Report, &QPushButton::clicked, this, &frm_Customer_File::cmd_Report_Click);
+    connect(txt_s_CustomerName, &QLineEdit::textChanged, this, &frm_Customer_File::txt_s_CustomerName_Change);
+    connect(grd_s_Customers, &platform::ui::FlexGrid::clicked, this, &frm_Customer_File::grd_s_Customers_Click);
+    // Each grid's tool tip shows the whole text of the cell under the pointer, headings included.
+    for (platform::ui::FlexGrid* grid : {grd_Customers, grd_s_Customers})
+        connect(grid, &platform::ui::FlexGrid::mouseMove, this,
+                [grid] { grid->setToolTip(grid->textMatrix(grid->mouseRow(), grid->mouseCol())); });
 
     // The form sees Esc before the focused field does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -356,6 +405,9 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     TrapErrors([this] {
         for (const char* grade : {"A", "B", "C", "D", "E"})
             cmb_Grade->addItem(QLatin1String(grade));
+        for (const char* grouping : {"None", "Grade", "Employee", "Country", "Business Field"})
+            cmb_GroupBy->addItem(QLatin1String(grouping));
+        cmb_GroupBy->setCurrentIndex(0);
         ClearForNew();
     });
 }
@@ -394,7 +446,11 @@ void frm_Customer_File::closeEvent(QCloseEvent* event)
 
 void frm_Customer_File::Form_Escape()
 {
-    close();
+    // The first Esc only closes an open pick list.
+    if (grd_s_Customers->isVisible())
+        grd_s_Customers->hide();
+    else
+        close();
 }
 
 ContactPerson& frm_Customer_File::shownRow()
@@ -410,20 +466,9 @@ void frm_Customer_File::fillContactCombos()
     core::FillComboFromQuery(cmb_Department, core::SqlQuery(kDepartmentsSql), kSelectWithBlank);
 }
 
-void frm_Customer_File::ListCustomers()
+void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
 {
-    // A customer without a country is listed too.
-    core::FillGridFromQuery(
-        grd_Customers,
-        core::SqlQuery(QStringLiteral(
-            "select customer_id,customer_country,customer_file as [File #],customer_name as Name,customer_email as "
-            "Email,customer_grade as [Grade],customer_phone as [Phone #],customer_fax as [Fax #],customer_address "
-            "as Address,customer_city as City,customer_state as State,location_name as Country,customer_zip as "
-            "Zip,customer_website as Website,customer_notes as Notes from customers a left join locations b on "
-            "a.customer_country=b.location_id")),
-        QStringLiteral("No|customer_id|customer_country|File #|Name|Email|Grade|Phone #|Fax #|Address|City|State|"
-                       "Country|Zip|Website|Notes"),
-        QStringLiteral("500|0|0|1000|2000|2000|1000|1000|1000|2000|1000|1000|1000|1000|1000"));
+    core::FillGridFromQuery(grd_Customers, CustomerListQuery(filter), kListHeader, kListWidths);
 }
 
 void frm_Customer_File::ClearForNew()
@@ -708,6 +753,73 @@ void frm_Customer_File::grd_Customers_Click()
     TrapErrors([this] {
         CurrentCustomerId = int(core::LeadingNumber(grd_Customers->textMatrix(grd_Customers->row(), kColCustomerId)));
         LoadCustomer();
+    });
+}
+
+int frm_Customer_File::pickedCustomerId() const
+{
+    return int(core::LeadingNumber(grd_s_Customers_Tag));
+}
+
+void frm_Customer_File::placePickList()
+{
+    const QPoint under = txt_s_CustomerName->mapTo(this, QPoint(0, txt_s_CustomerName->height()));
+    grd_s_Customers->move(under);
+    grd_s_Customers->raise();
+}
+
+void frm_Customer_File::txt_s_CustomerName_Change()
+{
+    TrapErrors([this] {
+        grd_s_Customers_Tag.clear();
+        core::FillGridFromQuery(grd_s_Customers, CustomerPickQuery(txt_s_CustomerName->text()), kPickHeader,
+                                kPickWidths);
+        const bool found = core::LeadingNumber(grd_s_Customers->textMatrix(1, kColCustomerId)) > 0;
+        if (found)
+            placePickList();
+        grd_s_Customers->setVisible(found);
+    });
+}
+
+void frm_Customer_File::grd_s_Customers_Click()
+{
+    TrapErrors([this] {
+        const int key = int(core::LeadingNumber(grd_s_Customers->textMatrix(grd_s_Customers->row(), kColCustomerId)));
+        if (key > 0) {
+            CurrentCustomerId = key;
+            grd_s_Customers_Tag = QString::number(key);
+            cmd_Search_Click();
+            LoadCustomer();
+        }
+    });
+    grd_s_Customers->hide();
+}
+
+void frm_Customer_File::cmd_Search_Click()
+{
+    TrapErrors([this] { ListCustomers(SearchFilter(pickedCustomerId(), txt_s_CustomerName->text())); });
+}
+
+void frm_Customer_File::cmd_Report_Click()
+{
+    TrapErrors([this] {
+        core::ReportRequest& request = core::App().Report;
+        const QString formula = CustomerListFormula(pickedCustomerId(), txt_s_CustomerName->text());
+        // With neither a pick nor a text the request keeps its (cleared) formula: every customer.
+        if (!formula.isEmpty())
+            request.ReportSelectionFormula = formula;
+        request.ReportType = CustomerListKind(cmb_GroupBy->currentText());
+        core::frm_Report::ShowReport();
+    });
+}
+
+void frm_Customer_File::cmd_View_Click()
+{
+    TrapErrors([this] {
+        core::ReportRequest& request = core::App().Report;
+        request.ReportType = kReportCustomer;
+        request.ReportSelectionFormula = CustomerFormula(CurrentCustomerId);
+        core::frm_Report::ShowReport();
     });
 }
 

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include "customers/CustomerRecords.h"
+#include "customers/CustomerSearch.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,7 +71,19 @@ public:
     platform::ui::CommandButton* cmd_AddDesignation = nullptr;
     platform::ui::CommandButton* cmd_AddDepartment = nullptr;
 
+    // The search frame over the list.
+    QGroupBox* fra_Search = nullptr;
+    QLineEdit* txt_s_CustomerName = nullptr;
+    platform::ui::ComboBox* cmb_GroupBy = nullptr;
+    platform::ui::CommandButton* cmd_Report = nullptr;
+    platform::ui::CommandButton* cmd_Search = nullptr;
+
     platform::ui::FlexGrid* grd_Customers = nullptr;
+    // The search-as-you-type pick list that opens under the search box.
+    platform::ui::FlexGrid* grd_s_Customers = nullptr;
+    // The key of the customer last picked from grd_s_Customers, as text;
+    // empty when none was picked since the search text last changed.
+    QString grd_s_Customers_Tag;
 
     // The quick-add side of the "+" buttons (its Timer1 reloads the contact lists).
     masters::QuickAddCaller* quickAdd = nullptr;
@@ -88,7 +102,8 @@ public:
     void UpdateCustomerButtons();
     void UpdateNextContactButton();
     void ReloadContactCombos();
-    void ListCustomers();
+    // Lists the customers that the filter lets through (every one when it is empty).
+    void ListCustomers(const CustomerFilter& filter = {});
 
 protected:
     bool event(QEvent* event) override;
@@ -106,6 +121,11 @@ private slots:
     void cmd_AddDesignation_Click();
     void cmd_AddDepartment_Click();
     void grd_Customers_Click();
+    void txt_s_CustomerName_Change();
+    void grd_s_Customers_Click();
+    void cmd_Search_Click();
+    void cmd_Report_Click();
+    void cmd_View_Click();
     void Form_Escape();
 
 private:
@@ -114,6 +134,9 @@ private:
     void fillContactCombos();
     // Reacts to a refusal of Save or Edit; true when the operation went through.
     bool reportCheck(CustomerCheck check, const QString& duplicateFileText);
+
+    int pickedCustomerId() const;
+    void placePickList();
 
     bool placed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "core/SearchText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
@@ -16,24 +17,6 @@ namespace {
 QString Today()
 {
     return platform::db::DateText(platform::sys::Today());
-}
-
-// A typed text inside a LIKE pattern matches only itself.
-QString LikeContains(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// A text inside a quoted formula text: its quotes doubled.
-QString FormulaText(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return quoted;
 }
 
 bool Found(const QString& sql, int empId)
@@ -56,7 +39,7 @@ core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmploye
     const QString name = search.name.trimmed();
     if (!name.isEmpty()) {
         sql += QStringLiteral(" and emp_firstname||' '||emp_lastname like :name escape '\\'");
-        params.emplace_back(QStringLiteral(":name"), LikeContains(name));
+        params.emplace_back(QStringLiteral(":name"), core::LikeContains(name));
     }
     if (search.deptId != 0) {
         sql += QStringLiteral(" and emp_dept=:dept");
@@ -201,8 +184,8 @@ QString EmployeeSelectionFormula(const EmployeeSearch& search)
     QString formula;
     const QString name = search.name.trimmed();
     if (!name.isEmpty())
-        formula = QStringLiteral("{employees.emp_firstname}+' '+{employees.emp_lastname} like '*") + FormulaText(name) +
-                  QStringLiteral("*'");
+        formula = QStringLiteral("{employees.emp_firstname}+' '+{employees.emp_lastname} like '*") +
+                  core::FormulaText(name) + QStringLiteral("*'");
     if (search.deptId != 0) {
         if (!formula.isEmpty())
             formula += QStringLiteral(" and ");

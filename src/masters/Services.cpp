@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/SearchText.h"
 #include "core/AppState.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -16,18 +17,6 @@ const char* const kServiceCategoryTreeSql =
     "where srv_cat_status = 1 order by srv_cat_parentid, srv_cat_name";
 
 namespace {
-
-// The typed text as a literal part of a like pattern.
-QString LikeLiteral(const QString& text)
-{
-    QString escaped;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
 
 QString IdList(const std::vector<int>& ids)
 {
@@ -79,7 +68,7 @@ core::SqlQuery ServiceListQuery(const QString& searchText, const std::vector<int
     const QString text = searchText.trimmed();
     if (!text.isEmpty()) {
         sql += QStringLiteral(" and service_name like :search escape '\\'");
-        params.emplace_back(QStringLiteral(":search"), QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%'));
+        params.emplace_back(QStringLiteral(":search"), core::LikeContains(text));
     }
     if (!categoryIds.empty()) {
         QStringList names;

@@ -14,6 +14,7 @@
 
 #include "core/AppState.h"
 #include "core/ScreenSwitcher.h"
+#include "CustomerMasters.h"
 #include "customers/CustomerScreens.h"
 #include "customers/frm_Customer_File.h"
 #include "masters/MasterScreens.h"
@@ -37,13 +38,7 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), "
-             "(3, 'Cy', 'Moss')");
-        exec("insert into business_fields (business_field_id, business_field_name) values (1, 'Retail'), "
-             "(2, 'Transport')");
-        exec("insert into designations (desig_id, desig_name) values (2, 'Buyer'), (3, 'Manager')");
-        core::App().Login.CurrentRightsId = 2;
-        core::App().Login.CurrentRights = QString(32, QLatin1Char('1'));
+        testsupport::AddCustomerMasters();
     }
 
     void TearDown() override
