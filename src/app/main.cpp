@@ -7,6 +7,7 @@
 #include "finance/FinanceScreens.h"
 #include "masters/MasterScreens.h"
 #include "menus/Register.h"
+#include "sales/SalesScreens.h"
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     masters::RegisterScreens();
     customers::RegisterScreens();
     finance::RegisterScreens();
+    sales::RegisterScreens();
     menus::Register();
     if (!core::Main())
         return 0;
