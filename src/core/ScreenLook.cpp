@@ -54,14 +54,14 @@ void KeepFrameFixed(QWidget* screen, QEvent* event)
                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
-void FixFrameAndPlace(QWidget* screen)
+void FixFrameAndPlace(QWidget* screen, bool takesMainIcon)
 {
     // The frame's border cannot be dragged to another size either.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
         frame->adjustSize();
         frame->setFixedSize(frame->size());
     }
-    PlaceForm(screen, false, nullptr, true);
+    PlaceForm(screen, false, nullptr, takesMainIcon);
 }
 
 } // namespace core

@@ -27,7 +27,8 @@ QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const Q
 // gives its frame in the main window no minimise or maximise box.
 void KeepFrameFixed(QWidget* screen, QEvent* event);
 // On the screen's first show: its frame takes the screen's size and keeps
-// it, at the top left of the main window with the main window's icon.
-void FixFrameAndPlace(QWidget* screen);
+// it, at the top left of the main window, with the main window's icon unless
+// told otherwise.
+void FixFrameAndPlace(QWidget* screen, bool takesMainIcon = true);
 
 } // namespace core

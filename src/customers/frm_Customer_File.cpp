@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "core/DataRoutines.h"
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Shell.h"
@@ -416,11 +416,7 @@ frm_Customer_File::~frm_Customer_File() = default;
 
 bool frm_Customer_File::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -429,11 +425,7 @@ void frm_Customer_File::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->adjustSize();
-            frame->setFixedSize(frame->size());
-        }
-        core::PlaceForm(this, false, nullptr, true);
+        core::FixFrameAndPlace(this);
     }
 }
 

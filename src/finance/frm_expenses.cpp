@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +15,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/CategoryTrees.h"
 #include "masters/QuickAdd.h"
@@ -362,11 +362,7 @@ frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeA
 
 bool frm_expenses::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -375,11 +371,7 @@ void frm_expenses::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->adjustSize();
-            frame->setFixedSize(frame->size());
-        }
-        core::PlaceForm(this, false, nullptr, true);
+        core::FixFrameAndPlace(this);
     }
     Timer2_Timer();
 }

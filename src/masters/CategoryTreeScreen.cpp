@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
@@ -145,11 +145,7 @@ CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* paren
 
 bool CategoryTreeScreen::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -161,11 +157,7 @@ void CategoryTreeScreen::showEvent(QShowEvent* event)
     placed_ = true;
     TrapErrors(
         [this] {
-            if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-                frame->adjustSize();
-                frame->setFixedSize(frame->size());
-            }
-            core::PlaceForm(this, false, nullptr, setup_.takesMainIcon);
+            core::FixFrameAndPlace(this, setup_.takesMainIcon);
             nameBox_->setFocus();
         },
         core::kProgramExeTitle);

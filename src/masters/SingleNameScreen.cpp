@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -127,11 +127,7 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
 
 bool SingleNameScreen::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -141,11 +137,7 @@ void SingleNameScreen::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->adjustSize();
-        frame->setFixedSize(frame->size());
-    }
-    core::PlaceForm(this, false, nullptr, true);
+    core::FixFrameAndPlace(this);
     nameBox_->setFocus();
 }
 

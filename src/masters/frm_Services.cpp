@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/Services.h"
 #include "platform/db/Formats.h"
@@ -247,11 +247,7 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
 
 bool frm_Services::event(QEvent* event)
 {
-    // Inside the main window the frame has a fixed border without minimise and maximise.
-    if (event->type() == QEvent::ParentChange)
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    core::KeepFrameFixed(this, event);
     return QWidget::event(event);
 }
 
@@ -260,11 +256,7 @@ void frm_Services::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->adjustSize();
-            frame->setFixedSize(frame->size());
-        }
-        core::PlaceForm(this, false, nullptr, true);
+        core::FixFrameAndPlace(this);
     }
 }
 

@@ -29,17 +29,9 @@
 
 using finance::frm_expenses;
 using platform::ui::ComboBox;
-using platform::ui::TreeView;
+using testsupport::ClickNode;
 
 namespace {
-
-void ClickNode(TreeView* tree, const QString& key)
-{
-    QTreeWidgetItem* node = tree->node(key);
-    ASSERT_TRUE(node) << key.toStdString();
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-}
 
 void Choose(ComboBox* combo, const QString& text)
 {

@@ -18,21 +18,11 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyFixture.h"
+#include "support/Controls.h"
 
 using masters::frm_Service_Category;
 using platform::ui::TreeView;
-
-namespace {
-
-void ClickNode(TreeView* tree, const QString& key)
-{
-    QTreeWidgetItem* node = tree->node(key);
-    ASSERT_TRUE(node) << key.toStdString();
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-}
-
-} // namespace
+using testsupport::ClickNode;
 
 class ServiceCategoryWindow : public testsupport::CompanyFixture {
 protected:

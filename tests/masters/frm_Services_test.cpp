@@ -22,20 +22,7 @@
 #include "support/Controls.h"
 
 using masters::frm_Services;
-using platform::ui::TreeView;
-
-namespace {
-
-// Clicks a picker's node with the mouse (the picker must be shown).
-void ClickNode(TreeView* tree, const QString& key)
-{
-    QTreeWidgetItem* node = tree->node(key);
-    ASSERT_TRUE(node) << key.toStdString();
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-}
-
-} // namespace
+using testsupport::ClickNode;
 
 class ServicesWindow : public testsupport::CompanyFixture {
 protected:

@@ -20,19 +20,13 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyFixture.h"
+#include "support/Controls.h"
 
 using masters::frm_expense_category;
 using platform::ui::TreeView;
+using testsupport::ClickNode;
 
 namespace {
-
-void ClickNode(TreeView* tree, const QString& key)
-{
-    QTreeWidgetItem* node = tree->node(key);
-    ASSERT_TRUE(node) << key.toStdString();
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-}
 
 void Type(QLineEdit* box, const QString& text)
 {

@@ -1,8 +1,10 @@
 #include "support/Controls.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/TreeView.h"
 
 namespace testsupport {
 
@@ -15,6 +17,14 @@ QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col)
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, GridCellCentre(grid, row, col));
+}
+
+void ClickNode(platform::ui::TreeView* tree, const QString& key)
+{
+    QTreeWidgetItem* node = tree->node(key);
+    ASSERT_TRUE(node) << key.toStdString();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
 } // namespace testsupport

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 namespace platform::ui {
 class FlexGrid;
-}
+class TreeView;
+} // namespace platform::ui
 
 namespace testsupport {
 
@@ -13,5 +15,8 @@ namespace testsupport {
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col);
 // The point of a cell's centre in the grid's viewport (for QTest mouse events).
 QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col);
+// Clicks a tree's node with the mouse (the tree must be shown); fails the
+// test when no node has the key.
+void ClickNode(platform::ui::TreeView* tree, const QString& key);
 
 } // namespace testsupport
