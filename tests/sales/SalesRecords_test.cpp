@@ -328,6 +328,7 @@ TEST_F(SalesRecords, PaymentEntryOnInvoiceCreatesAndRefreshesReceipt)
     EXPECT_EQ(rows("inv_payments", receipt), 2);
     EXPECT_EQ(field("inv_status", receipt).toInt(), Paid);
     EXPECT_EQ(field("inv_status", invoice).toInt(), Paid);
+    EXPECT_EQ(rows("inv_amounts", receipt), 0); // an edit of the twin adds no total
     EXPECT_EQ(documentOf(QStringLiteral("000001"), Invoice), invoice);
     EXPECT_EQ(count("invoices"), 2);
 }
