@@ -90,25 +90,26 @@ int WidthPart(const QString& part)
 
 } // namespace
 
+int DrawNextId(const QString& table, const QString& column)
+{
+    const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +
+                                                                      QStringLiteral(") as maxid from ") + table);
+    if (maximum.isNull())
+        return 1;
+    bool ok = false;
+    const double number = maximum.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Type mismatch"));
+    const double rounded = std::nearbyint(number + 1);
+    if (rounded > double(std::numeric_limits<int>::max()) || rounded < double(std::numeric_limits<int>::min()))
+        throw DbError(QStringLiteral("Overflow"));
+    return int(rounded);
+}
+
 int NextId(const QString& table, const QString& column)
 {
     int next = 0;
-    platform::ui::TrapErrors([&] {
-        const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +
-                                                                          QStringLiteral(") as maxid from ") + table);
-        if (maximum.isNull()) {
-            next = 1;
-            return;
-        }
-        bool ok = false;
-        const double number = maximum.toDouble(&ok);
-        if (!ok)
-            throw DbError(QStringLiteral("Type mismatch"));
-        const double rounded = std::nearbyint(number + 1);
-        if (rounded > double(std::numeric_limits<int>::max()) || rounded < double(std::numeric_limits<int>::min()))
-            throw DbError(QStringLiteral("Overflow"));
-        next = int(rounded);
-    });
+    platform::ui::TrapErrors([&] { next = DrawNextId(table, column); });
     return next;
 }
 

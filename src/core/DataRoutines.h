@@ -47,6 +47,9 @@ struct SqlQuery {
 // or a column of nulls. Nothing is reserved. After an error (box titled
 // AppTitle): 0.
 int NextId(const QString& table, const QString& column);
+// The same for a save that runs in a transaction: an error throws
+// platform::db::DbError (no box), so the save rolls back.
+int DrawNextId(const QString& table, const QString& column);
 
 // The stored text of a setting (a SettingId); the empty text when the row is
 // missing; no value when the stored value is null or after an error (box

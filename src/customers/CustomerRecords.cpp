@@ -16,15 +16,6 @@ using platform::db::Statement;
 
 namespace {
 
-// The key of a new row, drawn inside the running transaction so it sees the rows inserted so far.
-int DrawKey(const QString& table, const QString& column)
-{
-    const int key = core::NextId(table, column);
-    if (key <= 0)
-        throw DbError(QStringLiteral("No key could be drawn for ") + table);
-    return key;
-}
-
 // The stored form of a name: trimmed, each word with a capital.
 QString StoredName(const QString& typed)
 {
@@ -79,7 +70,7 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
 {
     for (int employee : entry.representatives)
         Execute(QStringLiteral("insert into customer_reps(customer_rep_id,customer_id,emp_id) values(:key,:id,:emp)"),
-                {{":key", DrawKey(QStringLiteral("customer_reps"), QStringLiteral("customer_rep_id"))},
+                {{":key", core::DrawNextId(QStringLiteral("customer_reps"), QStringLiteral("customer_rep_id"))},
                  {":id", customerId},
                  {":emp", employee}});
 
@@ -90,8 +81,8 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
     for (int field : fields)
         Execute(QStringLiteral("insert into customer_business_fields(customer_business_fields_id,customer_id,"
                                "business_field_id) values(:key,:id,:field)"),
-                {{":key",
-                  DrawKey(QStringLiteral("customer_business_fields"), QStringLiteral("customer_business_fields_id"))},
+                {{":key", core::DrawNextId(QStringLiteral("customer_business_fields"),
+                                           QStringLiteral("customer_business_fields_id"))},
                  {":id", customerId},
                  {":field", field}});
 
@@ -102,7 +93,7 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
         Execute(QStringLiteral("insert into contact_persons(contact_id,customer_id,contact_name,contact_designation,"
                                "contact_department,contact_mobile,contact_phone,contact_extension) "
                                "values(:key,:id,:name,:designation,:department,:mobile,:phone,:extension)"),
-                {{":key", DrawKey(QStringLiteral("contact_persons"), QStringLiteral("contact_id"))},
+                {{":key", core::DrawNextId(QStringLiteral("contact_persons"), QStringLiteral("contact_id"))},
                  {":id", customerId},
                  {":name", core::ProperCase(contact.name)},
                  {":designation", contact.designation},
@@ -134,7 +125,7 @@ SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
         return {CustomerCheck::DuplicateName, 0};
 
     platform::db::Transaction transaction;
-    const int customerId = DrawKey(QStringLiteral("customers"), QStringLiteral("customer_id"));
+    const int customerId = core::DrawNextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
     const QString fileNo = numberingId < 0 ? entry.fileNo.trimmed()
                                            : admin::DrawDocumentNumber(QStringLiteral("customers"),
                                                                        QStringLiteral("customer_file"), numberingId);

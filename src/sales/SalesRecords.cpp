@@ -1,0 +1,383 @@
+#include "sales/SalesRecords.h"
+
+#include <array>
+
+#include "admin/DocumentNumbers.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/FlexGrid.h"
+
+namespace sales {
+
+using platform::db::DateValue;
+using platform::db::DbError;
+using platform::db::Execute;
+using platform::db::RoundHalfAway;
+using platform::db::Scalar;
+using platform::db::Statement;
+
+namespace {
+
+const QString kInvoices = QStringLiteral("invoices");
+
+QVariant Today()
+{
+    return DateValue(platform::sys::Today());
+}
+
+// Amounts are compared as the boxes show them: rounded to two decimals.
+double Shown(double value)
+{
+    return RoundHalfAway(value, 2);
+}
+
+QString PlainNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+bool IsPaymentEntry(const DocumentEntry& entry, const OpenedDocument& opened)
+{
+    return entry.choice == PaymentBalance || (opened.type == Invoice && entry.choice == Receipt);
+}
+
+void InsertPayment(int documentId, const QDate& date, double amount, const DocumentEntry& entry)
+{
+    Execute(QStringLiteral("insert into inv_payments(inv_pay_id,inv_id,inv_pay_date,inv_pay_amount,inv_pay_mode_id,"
+                           "inv_pay_madeby_id,inv_pay_date_created,inv_pay_date_modified) "
+                           "values(:key,:doc,:date,:amount,:mode,:madeby,:today,:today)"),
+            {{":key", core::DrawNextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"))},
+             {":doc", documentId},
+             {":date", DateValue(date)},
+             {":amount", amount},
+             {":mode", entry.modeId},
+             {":madeby", entry.madeById},
+             {":today", Today()}});
+}
+
+// Only ticked lines with a quantity and a unit price above 0 are lines of the document.
+void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
+{
+    for (const DocumentLine& line : lines) {
+        if (!line.ticked || line.qty <= 0 || line.price <= 0)
+            continue;
+        Execute(QStringLiteral("insert into inv_services(inv_services_id,inv_id,inv_service_id,inv_qty,inv_price) "
+                               "values(:key,:doc,:service,:qty,:price)"),
+                {{":key", core::DrawNextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"))},
+                 {":doc", documentId},
+                 {":service", line.serviceId},
+                 {":qty", line.qty},
+                 {":price", line.price}});
+    }
+}
+
+// Header columns that Edit and the twin copy rewrite from the fields.
+void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
+{
+    Execute(QStringLiteral("update invoices set inv_number=:number,inv_customer_id=:customer,"
+                           "inv_employee_id=:employee,inv_date=:date,inv_discount=:discount,inv_notes=:notes,"
+                           "inv_status=:status,inv_date_modified=:today where inv_id=:id"),
+            {{":number", entry.number.trimmed()},
+             {":customer", entry.customerId},
+             {":employee", entry.employeeId},
+             {":date", DateValue(entry.date)},
+             {":discount", entry.discount},
+             {":notes", entry.notes.trimmed()},
+             {":status", status},
+             {":today", Today()},
+             {":id", documentId}});
+}
+
+bool NumberTaken(const QString& number, int type, bool onlyThatType, int exceptId)
+{
+    const QString sql = onlyThatType
+                            ? QStringLiteral("select inv_id from invoices where inv_number=:number and inv_type=:type "
+                                             "and inv_id<>:id")
+                            : QStringLiteral("select inv_id from invoices where inv_number=:number and inv_type<>:type "
+                                             "and inv_id<>:id");
+    return Scalar(sql, {{":number", number}, {":type", type}, {":id", exceptId}}).isValid();
+}
+
+} // namespace
+
+QString StatusText(int status)
+{
+    switch (status) {
+    case Paid: return QStringLiteral("Paid");
+    case PartiallyPaid: return QStringLiteral("Partially Paid");
+    case Unpaid: return QStringLiteral("Unpaid");
+    case AdvancePaid: return QStringLiteral("Advance Paid");
+    default: return QString();
+    }
+}
+
+double FieldNumber(const QString& text)
+{
+    return core::LeadingNumber(QString(text).remove(QLatin1Char(',')));
+}
+
+double Fees(const std::vector<DocumentLine>& lines)
+{
+    double fees = 0;
+    for (const DocumentLine& line : lines)
+        if (line.ticked)
+            fees += line.qty * line.price;
+    return fees;
+}
+
+int StatusOfBalance(double balance, double reference)
+{
+    const double shown = Shown(balance);
+    if (shown == 0)
+        return Paid;
+    if (shown < 0)
+        return AdvancePaid;
+    return shown == Shown(reference) ? Unpaid : PartiallyPaid;
+}
+
+Totals ComputeTotals(double fees, double discountPercent, double paid)
+{
+    Totals totals;
+    totals.fees = Shown(fees);
+    totals.net = Shown(fees - fees * discountPercent / 100);
+    totals.balance = Shown(totals.net - Shown(paid));
+    totals.status = StatusOfBalance(totals.balance, totals.net);
+    return totals;
+}
+
+PanelTotals ComputePaymentPanel(double invoiceBalance, double newPayment)
+{
+    PanelTotals panel;
+    const double shownBalance = Shown(invoiceBalance);
+    panel.minusShown = shownBalance <= 0;
+    // With nothing (or less than nothing) left to pay the new payment only adds to the advance.
+    panel.balance = Shown(shownBalance - newPayment);
+    panel.status = StatusOfBalance(panel.balance, shownBalance);
+    return panel;
+}
+
+DiscountCheck ApplyDiscountLimit(double typedPercent, double limit)
+{
+    DiscountCheck check;
+    check.allowed = typedPercent;
+    if (typedPercent > limit) {
+        check.refused = true;
+        check.allowed = limit;
+        check.message = QStringLiteral("Your not authorised to give the Discount more than ") + PlainNumber(limit) +
+                        QStringLiteral("%");
+    }
+    return check;
+}
+
+QString AmountInWords(double net)
+{
+    return core::NumberToWords(net);
+}
+
+bool ConversionRefused(int openedType, int choice)
+{
+    if (openedType == Receipt)
+        return choice == Quotation || choice == Invoice || choice == Receipt;
+    return openedType == Invoice && choice == Quotation;
+}
+
+QString EntryModeFor(int openedType, int choice)
+{
+    const bool edit =
+        choice == openedType || (choice == PaymentBalance && (openedType == Invoice || openedType == Receipt));
+    return edit ? QStringLiteral("Edit") : QStringLiteral("Add");
+}
+
+QString PrintCaption(int choice)
+{
+    switch (choice) {
+    case Quotation: return QStringLiteral("Print Quotation");
+    case Invoice: return QStringLiteral("Print Invoice");
+    case Receipt: return QStringLiteral("Print Receipt");
+    default: return QString();
+    }
+}
+
+QString Message(SaveResult result)
+{
+    switch (result) {
+    case SaveResult::Stored: return kStoredSuccessfully;
+    case SaveResult::Edited: return kEditedSuccessfully;
+    case SaveResult::NumberMissing: return kTypeInvoiceNumber;
+    case SaveResult::NumberExists: return kInvoiceNumberExists;
+    }
+    return QString();
+}
+
+SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opened, double numberingId)
+{
+    if (entry.number.trimmed().isEmpty())
+        return {SaveResult::NumberMissing, 0, {}};
+    if (opened.type == Invoice && entry.choice == Receipt)
+        return EditDocument(entry, opened);
+
+    platform::db::Transaction transaction;
+    // A previewed number may have been taken by another user meanwhile: a new document draws its own.
+    const bool drawn = opened.id == 0 && numberingId >= 0;
+    const QString number =
+        drawn ? admin::DrawDocumentNumber(kInvoices, QStringLiteral("inv_number"), numberingId) : entry.number;
+    if (number.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No document number could be drawn"));
+    if (NumberTaken(number, opened.type, false, 0))
+        return {SaveResult::NumberExists, 0, number};
+
+    const int documentId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));
+    Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
+                           "inv_discount,inv_notes,inv_status,inv_mode_id,inv_madeby_id,inv_type,inv_date_created,"
+                           "inv_date_modified) values(:id,:number,:customer,:employee,:date,:discount,:notes,:status,"
+                           ":mode,:madeby,:type,:today,:today)"),
+            {{":id", documentId},
+             {":number", number},
+             {":customer", entry.customerId},
+             {":employee", entry.employeeId},
+             {":date", DateValue(entry.date)},
+             {":discount", entry.discount},
+             {":notes", entry.notes.trimmed()},
+             {":status", entry.status},
+             {":mode", entry.modeId},
+             {":madeby", entry.madeById},
+             {":type", entry.choice},
+             {":today", Today()}});
+    if (entry.choice != Quotation)
+        InsertPayment(documentId, entry.date, entry.paid, entry);
+    InsertLines(documentId, entry.lines);
+    Execute(QStringLiteral("insert into inv_amounts(inv_id,inv_amount) values(:id,:amount)"),
+            {{":id", documentId}, {":amount", entry.fees}});
+    transaction.commit();
+    return {SaveResult::Stored, documentId, number};
+}
+
+SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened)
+{
+    if (opened.id <= 0)
+        throw DbError(QStringLiteral("No document is open to edit"));
+    const bool paymentEntry = IsPaymentEntry(entry, opened);
+    // A blanked number would cut the document off from its deal's other rows.
+    if (!paymentEntry && entry.number.trimmed().isEmpty())
+        return {SaveResult::NumberMissing, opened.id, {}};
+    if (!paymentEntry && NumberTaken(entry.number.trimmed(), opened.type, true, opened.id))
+        return {SaveResult::NumberExists, opened.id, entry.number.trimmed()};
+
+    platform::db::Transaction transaction;
+    if (paymentEntry) {
+        if (entry.panelInvoiceBalance > 0)
+            InsertPayment(opened.id, entry.panelDate, entry.panelPaid, entry);
+        Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
+                {{":status", entry.panelStatus}, {":id", opened.id}});
+    } else {
+        UpdateHeader(opened.id, entry, entry.status);
+        Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", opened.id}});
+        InsertLines(opened.id, entry.lines);
+        Execute(QStringLiteral("delete from inv_payments where inv_id=:id"), {{":id", opened.id}});
+        if (entry.choice != Quotation)
+            InsertPayment(opened.id, entry.date, entry.paid, entry);
+    }
+
+    // A document without lines keeps the total it was saved with.
+    const QVariant gross = Scalar(QStringLiteral("select sum(inv_qty*inv_price) from inv_services where inv_id=:id"),
+                                  {{":id", opened.id}});
+    if (gross.isValid() && !gross.isNull())
+        Execute(QStringLiteral("update inv_amounts set inv_amount=:amount where inv_id=:id"),
+                {{":amount", gross.toDouble()}, {":id", opened.id}});
+
+    if (opened.type == Invoice && entry.choice == Receipt)
+        SyncTwinDocument(opened.id, entry, Receipt);
+    else if (opened.type == Receipt)
+        SyncTwinDocument(opened.id, entry, Invoice);
+
+    transaction.commit();
+    const bool stored = opened.type == Invoice && entry.choice == Receipt;
+    return {stored ? SaveResult::Stored : SaveResult::Edited, opened.id, entry.number.trimmed()};
+}
+
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType)
+{
+    const QVariant found = Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and "
+                                                 "inv_type=:type and inv_id<>:source"),
+                                  {{":number", entry.number}, {":type", twinType}, {":source", sourceId}});
+    int twinId = 0;
+    if (!found.isValid()) {
+        twinId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));
+        Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
+                               "inv_discount,inv_notes,inv_status,inv_mode_id,inv_madeby_id,inv_type,"
+                               "inv_date_created,inv_date_modified) select :twin,inv_number,inv_customer_id,"
+                               "inv_employee_id,inv_date,inv_discount,inv_notes,inv_status,inv_mode_id,inv_madeby_id,"
+                               ":type,:today,:today from invoices where inv_id=:source"),
+                {{":twin", twinId}, {":type", twinType}, {":today", Today()}, {":source", sourceId}});
+    } else {
+        twinId = found.toInt();
+        const int status =
+            Scalar(QStringLiteral("select inv_status from invoices where inv_id=:id"), {{":id", sourceId}}).toInt();
+        UpdateHeader(twinId, entry, status);
+    }
+
+    Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", twinId}});
+    int lineKey = core::DrawNextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"));
+    Statement lines(QStringLiteral("select inv_service_id,inv_qty,inv_price from inv_services where inv_id=:id "
+                                   "order by inv_services_id"));
+    lines.bind(QStringLiteral(":id"), sourceId).exec();
+    std::vector<std::array<QVariant, 3>> lineRows;
+    while (lines.next())
+        lineRows.push_back({lines.value(0), lines.value(1), lines.value(2)});
+    for (const auto& row : lineRows)
+        Execute(QStringLiteral("insert into inv_services(inv_services_id,inv_id,inv_service_id,inv_qty,inv_price) "
+                               "values(:key,:doc,:service,:qty,:price)"),
+                {{":key", lineKey++}, {":doc", twinId}, {":service", row[0]}, {":qty", row[1]}, {":price", row[2]}});
+
+    Execute(QStringLiteral("delete from inv_payments where inv_id=:id"), {{":id", twinId}});
+    int payKey = core::DrawNextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"));
+    Statement payments(QStringLiteral("select inv_pay_date,inv_pay_amount,inv_pay_mode_id,inv_pay_madeby_id from "
+                                      "inv_payments where inv_id=:id order by inv_pay_id"));
+    payments.bind(QStringLiteral(":id"), sourceId).exec();
+    std::vector<std::array<QVariant, 4>> payRows;
+    while (payments.next())
+        payRows.push_back({payments.value(0), payments.value(1), payments.value(2), payments.value(3)});
+    for (const auto& row : payRows)
+        Execute(QStringLiteral("insert into inv_payments(inv_pay_id,inv_id,inv_pay_date,inv_pay_amount,"
+                               "inv_pay_mode_id,inv_pay_madeby_id,inv_pay_date_created,inv_pay_date_modified) "
+                               "values(:key,:doc,:date,:amount,:mode,:madeby,:today,:today)"),
+                {{":key", payKey++},
+                 {":doc", twinId},
+                 {":date", row[0]},
+                 {":amount", row[1]},
+                 {":mode", row[2]},
+                 {":madeby", row[3]},
+                 {":today", Today()}});
+}
+
+namespace {
+
+// Payments without a mode or with a deleted employee still show and count.
+const char* const kHistorySql =
+    "select p.inv_pay_mode_id as ModeId,p.inv_pay_madeby_id as MadeById,"
+    "substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',p.inv_pay_date) as integer)-1)*3+1,3)"
+    "||' '||strftime('%d, %Y',p.inv_pay_date) as Date,"
+    "p.inv_pay_amount as Paid,m.payment_mode_name as Mode,"
+    "trim(coalesce(e.emp_firstname,'')||' '||coalesce(e.emp_lastname,'')) as [Made By] "
+    "from (inv_payments p left join payment_modes m on m.payment_mode_id=p.inv_pay_mode_id) "
+    "left join employees e on e.emp_id=p.inv_pay_madeby_id where p.inv_id=:id order by p.inv_pay_id";
+
+} // namespace
+
+bool LoadPaymentHistory(platform::ui::FlexGrid* grid, int documentId)
+{
+    core::FillGridFromQuery(grid, core::SqlQuery(QString::fromUtf8(kHistorySql), {{":id", documentId}}),
+                            QStringLiteral("No|ModeId|MadeById|Date|Paid|Mode|Made By"),
+                            QStringLiteral("500|0|0|1200|800|1200|1500"));
+    return documentId <= 0 || PaymentCount(documentId) < 2;
+}
+
+int PaymentCount(int documentId)
+{
+    return Scalar(QStringLiteral("select count(*) from inv_payments where inv_id=:id"), {{":id", documentId}}).toInt();
+}
+
+} // namespace sales

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+namespace platform::ui {
+class FlexGrid;
+}
+
+// The stored side of quotations, invoices and receipts (tables `invoices`,
+// `inv_services`, `inv_payments`, `inv_amounts`). One deal is up to three rows
+// of `invoices` sharing one `inv_number`: a quotation, an invoice and a receipt.
+//
+// How the entry screen uses this:
+// - Totals: ComputeTotals (fees, discount, paid as read from the boxes with
+//   FieldNumber) gives fees, net, balance and the PaymentStatus the boxes show;
+//   ComputePaymentPanel does the same for the payment panel. AmountInWords
+//   fills the words box from the net; ApplyDiscountLimit checks a typed
+//   discount against core::App().Login.CurrentDiscountLimit (show the
+//   message, put back the limit).
+// - Type switch: ConversionRefused ("Invalid conversion"), EntryModeFor,
+//   PrintCaption; a quotation chosen clears paid and status.
+// - Save/Edit: fill a DocumentEntry from the fields and call SaveDocument
+//   (cmd_Save) or EditDocument (cmd_Modify) with the opened document. Each runs
+//   in one transaction with its twin copy; an error throws
+//   platform::db::DbError with nothing stored (wrap the handler in TrapErrors).
+//   A refusal comes back as the outcome; show its message (Message()), then
+//   reset the screen only after Stored/Edited.
+// - LoadPaymentHistory fills grd_PaymentHistory and says whether the entry
+//   stays editable (fewer than two payments).
+namespace sales {
+
+// `invoices.inv_type`; "Payment Balance" is the type combo's fourth choice.
+enum DocumentType { NoDocument = 0, Quotation = 1, Invoice = 2, Receipt = 3, PaymentBalance = 4 };
+
+// Ids of `payment_status` stored in `inv_status`; 0 for a quotation.
+enum PaymentStatus { NoStatus = 0, Paid = 1, PartiallyPaid = 2, Unpaid = 3, AdvancePaid = 4 };
+
+inline const QString kTypeInvoiceNumber = QStringLiteral("Type the Invoice Number");
+inline const QString kInvoiceNumberExists = QStringLiteral("The Invoice Number already exists");
+inline const QString kInvalidConversion = QStringLiteral("Invalid conversion");
+inline const QString kStoredSuccessfully = QStringLiteral("Stored Successfully");
+inline const QString kEditedSuccessfully = QStringLiteral("Edited Successfully");
+
+// The screen's text for a status id ("Paid" ...); empty for 0.
+QString StatusText(int status);
+
+// The number a box or cell holds: its leading number after every "," is
+// removed; 0 when there is none.
+double FieldNumber(const QString& text);
+
+// What the totals boxes show, as numbers rounded to their two shown decimals.
+struct Totals {
+    double fees = 0;
+    double net = 0;
+    double balance = 0;
+    int status = NoStatus;
+};
+
+// One row of the lines list: a service with its quantity, unit price and tick.
+struct DocumentLine {
+    int serviceId = 0;
+    double qty = 0;
+    double price = 0;
+    bool ticked = false;
+};
+
+// Sum of quantity × unit price over the ticked lines (unrounded).
+double Fees(const std::vector<DocumentLine>& lines);
+
+// Net = fees less the discount percent of the unrounded fees; balance = the
+// shown net less paid; status from the shown balance against the shown net.
+Totals ComputeTotals(double fees, double discountPercent, double paid);
+
+// The status of a shown balance: 0.00 Paid, below zero Advance Paid, equal
+// to reference Unpaid, otherwise Partially Paid.
+int StatusOfBalance(double balance, double reference);
+
+// The payment panel: the invoice balance less the new payment, also for a
+// balance of zero or below (an overpaid document), so the status is always
+// one of 1 to 4.
+struct PanelTotals {
+    double balance = 0;
+    int status = NoStatus;
+    bool minusShown = false; // the "-" label before the panel's balance
+};
+PanelTotals ComputePaymentPanel(double invoiceBalance, double newPayment);
+
+// A typed discount against the login's highest discount percent: refused
+// above the limit, with the message to show and the limit to put back.
+struct DiscountCheck {
+    bool refused = false;
+    double allowed = 0;
+    QString message;
+};
+DiscountCheck ApplyDiscountLimit(double typedPercent, double limit);
+
+// The net's whole part in English words; empty below 1.
+QString AmountInWords(double net);
+
+// Type switch rules for the opened document's type (0 for a new one) and
+// the combo's choice (1 to 4).
+bool ConversionRefused(int openedType, int choice);
+QString EntryModeFor(int openedType, int choice); // "Add" or "Edit"
+QString PrintCaption(int choice);                 // empty for Payment Balance: the caption stays
+
+// The entry's fields as Save and Edit read them (numbers already read with
+// FieldNumber; ids are the combo item codes).
+struct DocumentEntry {
+    QString number; // txt_InvNo as typed or previewed
+    int customerId = 0;
+    int employeeId = 0;
+    QDate date;
+    double discount = 0;
+    QString notes;
+    int status = NoStatus; // the status box's id
+    int modeId = 0;
+    int madeById = 0;
+    int choice = Quotation; // cmb_Scr_Type index + 1 (4 = Payment Balance)
+    double paid = 0;        // txt_Paid
+    double fees = 0;        // txt_Fees, the gross total
+    std::vector<DocumentLine> lines;
+    // the payment panel
+    double panelInvoiceBalance = 0;
+    double panelPaid = 0;
+    QDate panelDate;
+    int panelStatus = NoStatus;
+};
+
+// The document opened from the list; id 0 and type 0 for a new one.
+struct OpenedDocument {
+    int id = 0;
+    int type = NoDocument;
+};
+
+enum class SaveResult { Stored, Edited, NumberMissing, NumberExists };
+
+struct SaveOutcome {
+    SaveResult result = SaveResult::Stored;
+    int documentId = 0; // the row inserted by Save, or the edited one
+    QString number;     // the number stored
+};
+
+// The message box text of an outcome.
+QString Message(SaveResult result);
+
+// Save (cmd_Save): inserts the document of the chosen type with its first
+// payment (not for a quotation), ticked lines and gross total. A new document
+// with numbering 0 or above draws its number inside the transaction; an
+// opened invoice chosen as Receipt runs EditDocument instead.
+// Throws platform::db::DbError, nothing stored.
+SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opened, double numberingId);
+
+// Edit (cmd_Modify): a payment entry (choice Payment Balance, or an opened
+// invoice chosen as Receipt) adds the panel's payment and status; any other
+// edit rewrites the header, lines and the single payment (refused like Save
+// when the number is blank). Then the gross
+// total, and the twin copy where the rules ask for it. One transaction;
+// throws platform::db::DbError, nothing changed.
+SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);
+
+// Creates or refreshes the twin of type twinType as a copy of the source
+// document (header from the entry, lines and payments from the source's
+// rows). Used by EditDocument inside its transaction; throws DbError.
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType);
+
+// Fills the payment-history grid with the document's payments (documentId 0:
+// none) and returns whether the entry stays editable (at most one payment).
+bool LoadPaymentHistory(platform::ui::FlexGrid* grid, int documentId);
+
+// Payments of a document that the history lists.
+int PaymentCount(int documentId);
+
+} // namespace sales

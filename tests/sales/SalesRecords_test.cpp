@@ -1,0 +1,409 @@
+// Sales-document records: the totals and status rules, the discount limit,
+// the type switch, and Save/Edit with payments, numbers and twin copies, each
+// in one transaction.
+#include <gtest/gtest.h>
+
+#include "admin/DocumentNumbers.h"
+#include "core/InputRoutines.h"
+#include "platform/db/Db.h"
+#include "platform/ui/FlexGrid.h"
+#include "sales/SalesRecords.h"
+#include "support/CompanyFixture.h"
+
+using namespace sales;
+
+namespace {
+
+TEST(SalesTotals, NetBalanceAndStatus)
+{
+    struct Case {
+        double fees, discount, paid, net, balance;
+        int status;
+    };
+    const Case cases[] = {
+        {1000, 12.5, 875, 875, 0, Paid},      {1000, 12.5, 500, 875, 375, PartiallyPaid},
+        {1000, 12.5, 0, 875, 875, Unpaid},    {1000, 12.5, 900, 875, -25, AdvancePaid},
+        {100, 0, 99.996, 100, 0, Paid}, // a balance shown as 0.00 is paid
+        {10.005, 0, 0, 10.01, 10.01, Unpaid},
+    };
+    for (const Case& c : cases) {
+        const Totals totals = ComputeTotals(c.fees, c.discount, c.paid);
+        EXPECT_DOUBLE_EQ(totals.net, c.net) << c.fees << " " << c.paid;
+        EXPECT_DOUBLE_EQ(totals.balance, c.balance) << c.fees << " " << c.paid;
+        EXPECT_EQ(totals.status, c.status) << c.fees << " " << c.paid;
+    }
+    EXPECT_DOUBLE_EQ(Fees({{1, 2, 10.5, true}, {2, 3, 100, false}, {3, 1, 4, true}}), 25);
+    EXPECT_DOUBLE_EQ(FieldNumber(QStringLiteral("1,234.50")), 1234.5);
+    EXPECT_DOUBLE_EQ(FieldNumber(QStringLiteral("abc")), 0);
+    EXPECT_EQ(StatusText(PartiallyPaid), QStringLiteral("Partially Paid"));
+}
+
+TEST(SalesTotals, PaymentPanel)
+{
+    struct Case {
+        double invoiceBalance, payment, balance;
+        int status;
+        bool minus;
+    };
+    const Case cases[] = {
+        {375, 375, 0, Paid, false},          {375, 100, 275, PartiallyPaid, false}, {375, 0, 375, Unpaid, false},
+        {375, 400, -25, AdvancePaid, false}, {0, 50, -50, AdvancePaid, true},       {-25, 10, -35, AdvancePaid, true},
+        {-25, 0, -25, AdvancePaid, true},
+    };
+    for (const Case& c : cases) {
+        const PanelTotals panel = ComputePaymentPanel(c.invoiceBalance, c.payment);
+        EXPECT_DOUBLE_EQ(panel.balance, c.balance) << c.invoiceBalance << " " << c.payment;
+        EXPECT_EQ(panel.status, c.status) << c.invoiceBalance << " " << c.payment;
+        EXPECT_EQ(panel.minusShown, c.minus) << c.invoiceBalance;
+    }
+}
+
+TEST(SalesTotals, DiscountLimitAndWords)
+{
+    const DiscountCheck over = ApplyDiscountLimit(15, 10);
+    EXPECT_TRUE(over.refused);
+    EXPECT_DOUBLE_EQ(over.allowed, 10);
+    EXPECT_EQ(over.message, QStringLiteral("Your not authorised to give the Discount more than 10%"));
+    EXPECT_EQ(ApplyDiscountLimit(12.5, 7.5).message,
+              QStringLiteral("Your not authorised to give the Discount more than 7.5%"));
+    EXPECT_FALSE(ApplyDiscountLimit(10, 10).refused);
+    EXPECT_TRUE(ApplyDiscountLimit(0.5, 0).refused);
+    EXPECT_FALSE(ApplyDiscountLimit(0, 0).refused);
+
+    EXPECT_EQ(AmountInWords(2468.75), core::NumberToWords(2468));
+    EXPECT_FALSE(AmountInWords(2468.75).isEmpty());
+    EXPECT_TRUE(AmountInWords(0.99).isEmpty());
+}
+
+TEST(SalesTypeSwitch, ConversionsModesAndCaptions)
+{
+    // opened type x choice: refused, then the entry mode when it passes
+    struct Case {
+        int opened, choice;
+        bool refused;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {NoDocument, Quotation, false, "Add"}, {NoDocument, Receipt, false, "Add"},
+        {Quotation, Quotation, false, "Edit"}, {Quotation, Invoice, false, "Add"},
+        {Invoice, Quotation, true, ""},        {Invoice, Invoice, false, "Edit"},
+        {Invoice, Receipt, false, "Add"},      {Invoice, PaymentBalance, false, "Edit"},
+        {Receipt, Quotation, true, ""},        {Receipt, Invoice, true, ""},
+        {Receipt, Receipt, true, ""},          {Receipt, PaymentBalance, false, "Edit"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConversionRefused(c.opened, c.choice), c.refused) << c.opened << " " << c.choice;
+        if (!c.refused) {
+            EXPECT_EQ(EntryModeFor(c.opened, c.choice), QString::fromLatin1(c.mode)) << c.opened << " " << c.choice;
+        }
+    }
+    EXPECT_EQ(PrintCaption(Receipt), QStringLiteral("Print Receipt"));
+    EXPECT_TRUE(PrintCaption(PaymentBalance).isEmpty());
+}
+
+class SalesRecords : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        exec(
+            "insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), (3, 'Cy', 'Moss')");
+        exec("insert into customers (customer_id, customer_name) values (5, 'Acme')");
+    }
+
+    static DocumentEntry Entry(int choice, const QString& number = QStringLiteral("000001"))
+    {
+        DocumentEntry entry;
+        entry.number = number;
+        entry.customerId = 5;
+        entry.employeeId = 2;
+        entry.date = QDate(2026, 3, 1);
+        entry.discount = 10;
+        entry.notes = QStringLiteral(" Thank You!\n");
+        entry.modeId = 1;
+        entry.madeById = 2;
+        entry.choice = choice;
+        entry.lines = {{7, 2, 100, true}, {8, 1, 50, false}, {9, 0, 30, true}, {10, 3, 0, true}, {11, 1, 40, true}};
+        entry.fees = 240;
+        const Totals totals = ComputeTotals(entry.fees, entry.discount, choice == Quotation ? 0 : 100);
+        entry.paid = choice == Quotation ? 0 : 100;
+        entry.status = choice == Quotation ? NoStatus : totals.status;
+        return entry;
+    }
+
+    int store(const DocumentEntry& entry, OpenedDocument opened = {}, double numbering = admin::kNumberingAutomatic)
+    {
+        const SaveOutcome outcome = SaveDocument(entry, opened, numbering);
+        EXPECT_EQ(outcome.result, SaveResult::Stored);
+        return outcome.documentId;
+    }
+
+    int rows(const char* table, int documentId)
+    {
+        return scalar(QStringLiteral("select count(*) from %1 where inv_id=:id").arg(QLatin1String(table)),
+                      {{":id", documentId}})
+            .toInt();
+    }
+
+    QVariant field(const char* column, int documentId)
+    {
+        return scalar(QStringLiteral("select %1 from invoices where inv_id=:id").arg(QLatin1String(column)),
+                      {{":id", documentId}});
+    }
+
+    int documentOf(const QString& number, int type)
+    {
+        return scalar("select inv_id from invoices where inv_number=:n and inv_type=:t", {{":n", number}, {":t", type}})
+            .toInt();
+    }
+
+    // Every row of the four tables, to show that a refused or failed operation changed nothing.
+    QString snapshot()
+    {
+        QString all;
+        for (const char* sql :
+             {"select group_concat(inv_id||inv_number||inv_status||inv_type||coalesce(inv_date_modified,'')) "
+              "from invoices",
+              "select group_concat(inv_services_id||'/'||inv_id||'/'||inv_service_id||'/'||inv_qty) from inv_services",
+              "select group_concat(inv_pay_id||'/'||inv_id||'/'||inv_pay_amount) from inv_payments",
+              "select group_concat(inv_id||'/'||inv_amount) from inv_amounts"})
+            all += scalar(QString::fromLatin1(sql)).toString() + QLatin1Char('|');
+        return all;
+    }
+};
+
+TEST_F(SalesRecords, SaveStoresDocumentPaymentLinesAndTotal)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_type) values (1, '000001', 1)");
+    // The preview said 000001, taken meanwhile: the number is drawn at Save.
+    const SaveOutcome outcome = SaveDocument(Entry(Invoice), {}, admin::kNumberingAutomatic);
+    ASSERT_EQ(outcome.result, SaveResult::Stored);
+    EXPECT_EQ(outcome.number, QStringLiteral("000002"));
+    const int id = outcome.documentId;
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(field("inv_number", id).toString(), QStringLiteral("000002"));
+    EXPECT_EQ(field("inv_notes", id).toString(), QStringLiteral("Thank You!"));
+    EXPECT_EQ(field("inv_date", id).toString(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(field("inv_date_created", id).toString(), QStringLiteral("2026-03-10"));
+    EXPECT_EQ(field("inv_status", id).toInt(), PartiallyPaid);
+    EXPECT_EQ(field("inv_type", id).toInt(), Invoice);
+    // Only ticked lines with quantity and price above 0.
+    EXPECT_EQ(scalar("select group_concat(inv_service_id) from inv_services where inv_id=2").toString(),
+              QStringLiteral("7,11"));
+    EXPECT_EQ(scalar("select inv_pay_amount||'/'||inv_pay_date||'/'||inv_pay_mode_id||'/'||inv_pay_madeby_id "
+                     "from inv_payments where inv_id=2")
+                  .toString(),
+              QStringLiteral("100.0/2026-03-01/1/2"));
+    EXPECT_DOUBLE_EQ(scalar("select inv_amount from inv_amounts where inv_id=2").toDouble(), 240);
+
+    const int quotation = store(Entry(Quotation));
+    EXPECT_EQ(rows("inv_payments", quotation), 0);
+    EXPECT_EQ(field("inv_number", quotation).toString(), QStringLiteral("000003"));
+}
+
+TEST_F(SalesRecords, NumbersTypedByHandAndDuplicates)
+{
+    const double byHand = admin::kNumberingByHand;
+    DocumentEntry blank = Entry(Invoice, QStringLiteral("  "));
+    EXPECT_EQ(SaveDocument(blank, {}, byHand).result, SaveResult::NumberMissing);
+
+    store(Entry(Quotation, QStringLiteral("Q-7 ")), {}, byHand);
+    EXPECT_EQ(scalar("select inv_number from invoices").toString(), QStringLiteral("Q-7 ")); // stored untrimmed
+    const QString before = snapshot();
+    for (int type : {Quotation, Invoice, Receipt})
+        EXPECT_EQ(SaveDocument(Entry(type, QStringLiteral("Q-7 ")), {}, byHand).result, SaveResult::NumberExists);
+    EXPECT_EQ(snapshot(), before);
+    // No transaction stays open: the next save works.
+    store(Entry(Invoice, QStringLiteral("Q-8")), {}, byHand);
+    EXPECT_EQ(count("invoices"), 2);
+}
+
+TEST_F(SalesRecords, QuotationConvertsOnceIntoInvoice)
+{
+    const int quotation = store(Entry(Quotation));
+    const QString quotationRows = scalar("select group_concat(inv_service_id) from inv_services").toString();
+    DocumentEntry entry = Entry(Invoice);
+    entry.lines = {{12, 1, 500, true}};
+    const int invoice = store(entry, {quotation, Quotation});
+    EXPECT_NE(invoice, quotation);
+    EXPECT_EQ(field("inv_number", invoice), field("inv_number", quotation));
+    EXPECT_EQ(rows("inv_payments", invoice), 1);
+    EXPECT_EQ(scalar("select group_concat(inv_service_id) from inv_services where inv_id=:id", {{":id", quotation}})
+                  .toString(),
+              quotationRows);
+    EXPECT_EQ(field("inv_status", quotation).toInt(), NoStatus);
+    EXPECT_EQ(SaveDocument(entry, {quotation, Quotation}, admin::kNumberingAutomatic).result, SaveResult::NumberExists);
+}
+
+TEST_F(SalesRecords, OrdinaryEditReplacesPaymentsAndLeavesTheReceipt)
+{
+    const int invoice = store(Entry(Invoice));
+    const int receipt = 50;
+    exec("insert into invoices (inv_id, inv_number, inv_status, inv_type) values (50, '000001', 2, 3)");
+    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (91, 50, 100)");
+    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (90, :id, 5)", {{":id", invoice}});
+    const QString receiptBefore =
+        scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString();
+
+    DocumentEntry entry = Entry(Invoice);
+    entry.date = QDate(2026, 3, 5);
+    entry.modeId = 2;
+    entry.madeById = 3;
+    entry.paid = 150;
+    entry.lines = {{7, 1, 100, true}};
+    EXPECT_EQ(EditDocument(entry, {invoice, Invoice}).result, SaveResult::Edited);
+    EXPECT_EQ(scalar("select count(*)||'/'||inv_pay_amount||'/'||inv_pay_date||'/'||inv_pay_mode_id||'/'||"
+                     "inv_pay_madeby_id from inv_payments where inv_id=:id",
+                     {{":id", invoice}})
+                  .toString(),
+              QStringLiteral("1/150.0/2026-03-05/2/3"));
+    EXPECT_EQ(field("inv_mode_id", invoice).toInt(), 1);
+    EXPECT_EQ(field("inv_madeby_id", invoice).toInt(), 2);
+    EXPECT_DOUBLE_EQ(scalar("select inv_amount from inv_amounts where inv_id=:id", {{":id", invoice}}).toDouble(), 100);
+    EXPECT_EQ(
+        scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString(),
+        receiptBefore);
+
+    // A quotation keeps no payments; one without lines keeps its stored total.
+    const int quotation = store(Entry(Quotation, QStringLiteral("Q1")), {}, admin::kNumberingByHand);
+    DocumentEntry bare = Entry(Quotation, QStringLiteral("Q1"));
+    bare.lines.clear();
+    EXPECT_EQ(EditDocument(bare, {quotation, Quotation}).result, SaveResult::Edited);
+    EXPECT_EQ(rows("inv_payments", quotation), 0);
+    EXPECT_EQ(rows("inv_services", quotation), 0);
+    EXPECT_DOUBLE_EQ(scalar("select inv_amount from inv_amounts where inv_id=:id", {{":id", quotation}}).toDouble(),
+                     240);
+
+    DocumentEntry blank = Entry(Quotation, QStringLiteral(" "));
+    EXPECT_EQ(EditDocument(blank, {quotation, Quotation}).result, SaveResult::NumberMissing);
+    EXPECT_EQ(field("inv_number", quotation).toString(), QStringLiteral("Q1"));
+
+    // Renaming onto another quotation's number is refused.
+    DocumentEntry clash = Entry(Quotation, QStringLiteral(" q1 "));
+    const int other = store(Entry(Quotation, QStringLiteral("Q2")), {}, admin::kNumberingByHand);
+    const QString before = snapshot();
+    EXPECT_EQ(EditDocument(clash, {other, Quotation}).result, SaveResult::NumberExists);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SalesRecords, PaymentEntryOnInvoiceCreatesAndRefreshesReceipt)
+{
+    const int invoice = store(Entry(Invoice));
+    DocumentEntry pay = Entry(Receipt);
+    pay.panelInvoiceBalance = 116;
+    pay.panelPaid = 16;
+    pay.panelDate = QDate(2026, 3, 8);
+    pay.panelStatus = PartiallyPaid;
+    pay.modeId = 3;
+    // Save with an opened invoice and the choice Receipt runs the payment entry.
+    const SaveOutcome outcome = SaveDocument(pay, {invoice, Invoice}, admin::kNumberingAutomatic);
+    EXPECT_EQ(outcome.result, SaveResult::Stored);
+    EXPECT_EQ(Message(outcome.result), kStoredSuccessfully);
+    EXPECT_EQ(rows("inv_payments", invoice), 2);
+    EXPECT_EQ(field("inv_date_modified", invoice).toString(), QStringLiteral("2026-03-10"));
+
+    const int receipt = documentOf(QStringLiteral("000001"), Receipt);
+    ASSERT_GT(receipt, 0);
+    EXPECT_EQ(field("inv_mode_id", receipt).toInt(), 1); // copied from the invoice
+    EXPECT_EQ(field("inv_status", receipt).toInt(), PartiallyPaid);
+    EXPECT_EQ(rows("inv_amounts", receipt), 0);
+    const auto copies = [&](const char* sql) {
+        return std::make_pair(scalar(QString::fromLatin1(sql), {{":id", invoice}}).toString(),
+                              scalar(QString::fromLatin1(sql), {{":id", receipt}}).toString());
+    };
+    auto lines = copies("select group_concat(inv_service_id||'x'||inv_qty||'@'||inv_price) from "
+                        "(select * from inv_services where inv_id=:id order by inv_services_id)");
+    EXPECT_EQ(lines.first, lines.second);
+    auto payments = copies("select group_concat(inv_pay_date||'/'||inv_pay_amount||'/'||inv_pay_mode_id||'/'||"
+                           "inv_pay_madeby_id) from (select * from inv_payments where inv_id=:id order by inv_pay_id)");
+    EXPECT_EQ(payments.first, payments.second);
+    EXPECT_EQ(payments.first, QStringLiteral("2026-03-01/100.0/1/2,2026-03-08/16.0/3/2"));
+
+    // A payment entry on the receipt refreshes the invoice; a balance of 0 adds no payment.
+    DocumentEntry settle = Entry(PaymentBalance);
+    settle.panelInvoiceBalance = 0;
+    settle.panelPaid = 0;
+    settle.panelStatus = Paid;
+    EXPECT_EQ(EditDocument(settle, {receipt, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(rows("inv_payments", receipt), 2);
+    EXPECT_EQ(field("inv_status", receipt).toInt(), Paid);
+    EXPECT_EQ(field("inv_status", invoice).toInt(), Paid);
+    EXPECT_EQ(rows("inv_amounts", receipt), 0); // an edit of the twin adds no total
+    EXPECT_EQ(documentOf(QStringLiteral("000001"), Invoice), invoice);
+    EXPECT_EQ(count("invoices"), 2);
+}
+
+TEST_F(SalesRecords, PaymentBalanceOnInvoiceLeavesReceiptAndReceiptAloneMakesInvoice)
+{
+    const int invoice = store(Entry(Invoice));
+    EXPECT_EQ(SaveDocument(Entry(Receipt, QStringLiteral("000001")), {}, admin::kNumberingByHand).result,
+              SaveResult::NumberExists); // a new document never takes a deal's number
+    DocumentEntry pay = Entry(PaymentBalance);
+    pay.panelInvoiceBalance = 116;
+    pay.panelPaid = 116;
+    pay.panelDate = QDate(2026, 3, 9);
+    pay.panelStatus = Paid;
+    EXPECT_EQ(EditDocument(pay, {invoice, Invoice}).result, SaveResult::Edited);
+    EXPECT_EQ(rows("inv_payments", invoice), 2);
+    EXPECT_EQ(field("inv_status", invoice).toInt(), Paid);
+    EXPECT_EQ(count("invoices"), 1);
+
+    const int direct = store(Entry(Receipt, QStringLiteral("R1")), {}, admin::kNumberingByHand);
+    pay.number = QStringLiteral("R1");
+    EXPECT_EQ(EditDocument(pay, {direct, Receipt}).result, SaveResult::Edited);
+    const int made = documentOf(QStringLiteral("R1"), Invoice);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(rows("inv_payments", made), 2);
+    EXPECT_EQ(rows("inv_services", made), 2);
+    EXPECT_EQ(rows("inv_amounts", made), 0);
+}
+
+TEST_F(SalesRecords, FailureAnywhereRollsEverythingBack)
+{
+    const int invoice = store(Entry(Invoice));
+    const QString before = snapshot();
+    exec("create trigger fail_amount before insert on inv_amounts begin select raise(abort, 'disk full'); end");
+    EXPECT_THROW(SaveDocument(Entry(Invoice), {}, admin::kNumberingAutomatic), platform::db::DbError);
+    EXPECT_EQ(snapshot(), before);
+
+    // A failing twin copy undoes the payment entry that came before it.
+    exec("create trigger fail_twin before insert on invoices when new.inv_type=3 "
+         "begin select raise(abort, 'disk full'); end");
+    DocumentEntry pay = Entry(Receipt);
+    pay.panelInvoiceBalance = 116;
+    pay.panelPaid = 16;
+    pay.panelDate = QDate(2026, 3, 8);
+    pay.panelStatus = PartiallyPaid;
+    EXPECT_THROW(SaveDocument(pay, {invoice, Invoice}, admin::kNumberingAutomatic), platform::db::DbError);
+    EXPECT_EQ(snapshot(), before);
+
+    exec("drop trigger fail_amount");
+    exec("drop trigger fail_twin");
+    store(Entry(Quotation));
+    EXPECT_EQ(count("invoices"), 2);
+}
+
+TEST_F(SalesRecords, PaymentHistoryShowsEveryPaymentAndLocks)
+{
+    platform::ui::FlexGrid grid;
+    EXPECT_TRUE(LoadPaymentHistory(&grid, 0));
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.textMatrix(0, 6), QStringLiteral("Made By"));
+
+    const int invoice = store(Entry(Invoice));
+    EXPECT_TRUE(LoadPaymentHistory(&grid, invoice));
+    // A payment whose mode and employee are gone still shows and counts.
+    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_date, inv_pay_amount, inv_pay_mode_id, "
+         "inv_pay_madeby_id) values (50, :id, '2026-03-09', 20, 99, 99)",
+         {{":id", invoice}});
+    EXPECT_FALSE(LoadPaymentHistory(&grid, invoice));
+    ASSERT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.textMatrix(1, 3), QStringLiteral("Mar 01, 2026"));
+    EXPECT_EQ(grid.textMatrix(1, 5), QStringLiteral("Cash"));
+    EXPECT_EQ(grid.textMatrix(1, 6), QStringLiteral("Bea Lind"));
+    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("Mar 09, 2026"));
+    EXPECT_TRUE(grid.textMatrix(2, 5).isEmpty());
+    EXPECT_EQ(PaymentCount(invoice), 2);
+}
+
+} // namespace
