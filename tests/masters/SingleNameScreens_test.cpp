@@ -45,6 +45,9 @@ struct ListCase {
     const char* storedSpaced; // how it is stored
 };
 
+// Test listings name the list rather than dump the case's bytes.
+void PrintTo(const ListCase& listCase, std::ostream* out) { *out << listCase.label; }
+
 const ListCase kCases[] = {
     {"BusinessFields", [] { return new frm_Business_Fields; }, BusinessFieldsList, "txt_Name", "grd_Business_Fields",
      "BUSINESS FIELDS",
