@@ -35,7 +35,7 @@ Statement Run(const SqlQuery& query)
 }
 
 // A stored number as a 32-bit code; texts that are no number and values
-// beyond 32 bits fail as the original conversion did.
+// beyond 32 bits fail, as every code of a list is a 32-bit number.
 int ToCode(const QVariant& value)
 {
     if (value.isNull())
