@@ -112,19 +112,33 @@ bool ContinueWorkPeriod(const WorkPeriod& period)
     if (id <= 0)
         return false;
     AppState& app = App();
-    const QDateTime now = platform::sys::Now();
-    platform::db::Execute(DbConnection(),
-                          QStringLiteral("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,"
-                                         "out_time,status) values(:id,:task,:emp,:date,:in,Null,1)"),
-                          {{QStringLiteral(":id"), id},
-                           {QStringLiteral(":task"), period.taskId},
-                           {QStringLiteral(":emp"), app.Login.CurrentEmpId},
-                           {QStringLiteral(":date"), platform::db::DateText(now.date())},
-                           {QStringLiteral(":in"), platform::db::TimeText(now.time())}});
+    InsertWorkPeriod(id, period.taskId, app.Login.CurrentEmpId, platform::sys::Now());
     app.CurrentProjectLogId = id;
     app.CurrentTaskId = period.taskId;
     app.CurrentTaskCaption = period.caption;
     return true;
+}
+
+void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now)
+{
+    platform::db::Execute(DbConnection(),
+                          QStringLiteral("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,"
+                                         "out_time,status) values(:id,:task,:emp,:date,:in,Null,1)"),
+                          {{QStringLiteral(":id"), id},
+                           {QStringLiteral(":task"), taskId},
+                           {QStringLiteral(":emp"), empId},
+                           {QStringLiteral(":date"), platform::db::DateText(now.date())},
+                           {QStringLiteral(":in"), platform::db::TimeText(now.time())}});
+}
+
+void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now)
+{
+    platform::db::Execute(
+        DbConnection(), QStringLiteral("update project_log set out_time=:out,status=1 where project_log_id=:id"),
+        {{QStringLiteral(":out"), platform::db::TimeText(now.time())}, {QStringLiteral(":id"), projectLogId}});
+    platform::db::Execute(
+        DbConnection(), QStringLiteral("update tasks set actual_close=:close where task_id=:task"),
+        {{QStringLiteral(":close"), platform::db::DateTimeText(now)}, {QStringLiteral(":task"), taskId}});
 }
 
 int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
@@ -189,15 +203,8 @@ void CloseWorkingDay(const QDateTime& now)
                                {QStringLiteral(":status"), status},
                                {QStringLiteral(":id"), app.TodayAttendanceId}});
     }
-    if (app.CurrentProjectLogId > 0) {
-        platform::db::Execute(
-            DbConnection(), QStringLiteral("update project_log set out_time=:out,status=1 where project_log_id=:id"),
-            {{QStringLiteral(":out"), leavingText}, {QStringLiteral(":id"), app.CurrentProjectLogId}});
-        platform::db::Execute(DbConnection(),
-                              QStringLiteral("update tasks set actual_close=:close where task_id=:task"),
-                              {{QStringLiteral(":close"), platform::db::DateTimeText(now)},
-                               {QStringLiteral(":task"), app.CurrentTaskId}});
-    }
+    if (app.CurrentProjectLogId > 0)
+        CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
     transaction.commit();
 }
 

@@ -48,6 +48,13 @@ std::optional<WorkPeriod> LatestWorkPeriod(int empId);
 // error is already shown).
 bool ContinueWorkPeriod(const WorkPeriod& period);
 
+// The statements shared by everything that opens or closes a work period;
+// they run inside the caller's transaction, if any, and throw on failure.
+// Inserts the open period `id` of an employee on a task, opened at `now`.
+void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now);
+// Closes a period at `now` and stamps its task's actual_close.
+void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now);
+
 // An approved time entry of the day.
 struct CoveredTime {
     QString from;

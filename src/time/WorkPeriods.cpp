@@ -1,0 +1,101 @@
+#include "time/WorkPeriods.h"
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/WorkingDay.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+
+namespace worktime {
+
+namespace {
+
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+// Links the employee to the task at his first start of it, and stamps the
+// task's first start by anyone.
+void LinkEmployee(int taskId, int empId, const QDateTime& now)
+{
+    const QSqlDatabase db = core::DbConnection();
+    const QString today = platform::db::DateText(now.date());
+    platform::db::Execute(db,
+                          QStringLiteral("insert into project_employee(project_employee_id,task_id,emp_id,"
+                                         "starting_date,date_created,date_modified)"
+                                         " values(:id,:task,:emp,:today,:today,:today)"),
+                          {{QStringLiteral(":id"), core::DrawNextId(QStringLiteral("project_employee"),
+                                                                    QStringLiteral("project_employee_id"))},
+                           {QStringLiteral(":task"), taskId},
+                           {QStringLiteral(":emp"), empId},
+                           {QStringLiteral(":today"), today}});
+    platform::db::Execute(
+        db,
+        QStringLiteral("update tasks set actual_start=:start"
+                       " where task_id=:task and actual_start is null"),
+        {{QStringLiteral(":start"), platform::db::DateTimeText(now)}, {QStringLiteral(":task"), taskId}});
+}
+
+} // namespace
+
+int TaskIdFromKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1Char('T')))
+        return 0;
+    bool ok = false;
+    const int id = key.mid(1).toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+bool StartTask(const std::optional<TaskChoice>& choice)
+{
+    if (!choice || choice->taskId <= 0) {
+        platform::ui::inform(kNoTaskChosen);
+        return false;
+    }
+    core::AppState& app = core::App();
+    const int empId = app.Login.CurrentEmpId;
+    return platform::ui::TrapErrors([&] {
+        const QSqlDatabase db = core::DbConnection();
+        const QDateTime now = platform::sys::Now();
+        const bool linked =
+            platform::db::Scalar(db,
+                                 QStringLiteral("select project_employee_id from project_employee"
+                                                " where task_id=:task and emp_id=:emp"),
+                                 {{QStringLiteral(":task"), choice->taskId}, {QStringLiteral(":emp"), empId}})
+                .isValid();
+        platform::db::Transaction transaction(db);
+        if (app.CurrentProjectLogId > 0)
+            core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
+        if (!linked)
+            LinkEmployee(choice->taskId, empId, now);
+        const int periodId = core::DrawNextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
+        core::InsertWorkPeriod(periodId, choice->taskId, empId, now);
+        transaction.commit();
+
+        app.CurrentProjectLogId = periodId;
+        app.CurrentTaskId = choice->taskId;
+        app.CurrentTaskCaption = choice->projectName + QStringLiteral(" - ") + choice->taskName;
+        app.ProjectChoicePending = false;
+        app.MustChooseProject = false;
+    });
+}
+
+std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime)
+{
+    const QTime in = platform::db::ParseTime(inTime);
+    const QTime out = platform::db::ParseTime(outTime);
+    if (!in.isValid() || !out.isValid())
+        return std::nullopt;
+    return (in.secsTo(out) + kSecondsPerDay) % kSecondsPerDay;
+}
+
+QString WorkedSecondsSql(const QString& alias)
+{
+    const QString day = QString::number(kSecondsPerDay);
+    return QStringLiteral("((strftime('%s',") + alias + QStringLiteral("out_time)-strftime('%s',") + alias +
+           QStringLiteral("in_time)+") + day + QStringLiteral(")%") + day + QStringLiteral(")");
+}
+
+} // namespace worktime

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// Starting work on a task, and the worked time of a work period.
+//
+// StartTask is the whole of the Start button of the projects and tasks
+// screen except reading the ticked item and closing the screen: the screen
+// finds its first ticked item, builds a TaskChoice from it (TaskIdFromKey of
+// the item's key, its text and first sub-item) or passes none, and closes
+// itself when StartTask returns true.
+//
+// In one transaction StartTask closes the work period this login has open
+// (CurrentProjectLogId above 0: its out_time and its task's actual_close),
+// links the employee to the task at his first start of it (project_employee,
+// and actual_start of a task nobody has started), and opens the new period
+// in project_log. Only after the commit does it set CurrentProjectLogId,
+// CurrentTaskId and CurrentTaskCaption and clear ProjectChoicePending and
+// MustChooseProject. A failure rolls everything back, leaves those values and
+// flags as they were and shows the error's description (title AppTitle); no
+// task chosen shows "Invalid project selected" and keeps the choice pending.
+//
+// Worked time: a period closes with a time of day only, on the day after its
+// log_date when it passes midnight, so a close earlier in the day than the
+// opening counts the time across midnight.
+namespace worktime {
+
+// The item ticked on the projects and tasks screen.
+struct TaskChoice {
+    int taskId = 0;
+    QString projectName;
+    QString taskName;
+};
+
+inline const QString kNoTaskChosen = QStringLiteral("Invalid project selected");
+
+// The task id of a task list item's key ("T" and the id); 0 for any other key.
+int TaskIdFromKey(const QString& key);
+
+// Starts work on the chosen task for the logged-in employee, as told above.
+// True when the new period is open and current.
+bool StartTask(const std::optional<TaskChoice>& choice);
+
+// Seconds worked between two stored "HH:mm:ss" times, across midnight when
+// the close is earlier; none while the period is open or a time is unreadable.
+std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime);
+
+// The same as an SQL expression on project_log's columns, for sums; Null
+// while open. `alias` prefixes the columns ("a." or empty).
+QString WorkedSecondsSql(const QString& alias = QString());
+
+} // namespace worktime
