@@ -219,6 +219,24 @@ QWidget* ShowScreenWindow(int number)
     return screen;
 }
 
+QWidget* ShowQuickAddWindow(QWidget* window)
+{
+    QMdiArea* area = Screens().area;
+    if (!area) {
+        delete window;
+        throw std::runtime_error("The main window is not open");
+    }
+    // Number 0 names no screen, so the frame stays out of the table of open screens.
+    auto* frame = new ScreenSubWindow(0, CloseRule::QuickAdd);
+    frame->attach(window);
+    frame->setWindowIcon(area->windowIcon());
+    area->addSubWindow(frame);
+    frame->move(0, 0);
+    frame->show();
+    area->setActiveSubWindow(frame);
+    return window;
+}
+
 bool CloseScreenWindow(int number)
 {
     ScreenSubWindow* frame = OpenSubWindow(number);

@@ -62,4 +62,9 @@ QWidget* ScreenWindow(int number);
 // the window refused to close. A screen that is not open counts as closed.
 bool CloseScreenWindow(int number);
 
+// Shows a window that has no screen number as a quick-add window: a child
+// window of the main window at its top left, deleted when it closes, whose
+// close follows the quick-add close rule.
+QWidget* ShowQuickAddWindow(QWidget* window);
+
 } // namespace core

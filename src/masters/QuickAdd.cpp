@@ -22,6 +22,12 @@ QuickAddCaller::QuickAddCaller(std::function<void()> reload, QObject* parent)
 
 bool QuickAddCaller::open(int screen, int rightsPosition, const QString& refusal, QWidget* field)
 {
+    return open([screen] { return core::ShowScreenWindow(screen); }, rightsPosition, refusal, field);
+}
+
+bool QuickAddCaller::open(const std::function<QWidget*()>& show, int rightsPosition, const QString& refusal,
+                          QWidget* field)
+{
     bool opened = false;
     platform::ui::TrapErrors([&] {
         core::AppState& app = core::App();
@@ -39,7 +45,7 @@ bool QuickAddCaller::open(int screen, int rightsPosition, const QString& refusal
         app.MasterScreenOpen = true;
         Timer1->start();
         // A screen without a window leaves nothing open to wait for.
-        if (!core::ShowScreenWindow(screen))
+        if (!show())
             app.MasterScreenOpen = false;
         else
             opened = true;

@@ -38,6 +38,9 @@ public:
     // otherwise opens the window of screen as a quick-add window and starts
     // waiting. True when the window opened.
     bool open(int screen, int rightsPosition, const QString& refusal, QWidget* field);
+    // The same for a window without a screen number: show opens it and
+    // returns it (nullptr when nothing opened).
+    bool open(const std::function<QWidget*()>& show, int rightsPosition, const QString& refusal, QWidget* field);
 
     // One tick of Timer1: nothing while the window is open, else the reload once.
     void Timer1_Timer();

@@ -83,11 +83,14 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
     cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
     cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
-    cmd_Print = MakeButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    // A list without a print keeps no Print button at all.
+    if (setup.print)
+        cmd_Print = MakeButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_Print})
-        buttons->addWidget(button);
+        if (button)
+            buttons->addWidget(button);
     buttons->addStretch();
 
     grid_ = new platform::ui::FlexGrid(this);
@@ -109,7 +112,8 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     connect(cmd_Save, &QPushButton::clicked, this, &SingleNameScreen::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &SingleNameScreen::cmd_Modify_Click);
     connect(cmd_Delete, &QPushButton::clicked, this, &SingleNameScreen::cmd_Delete_Click);
-    connect(cmd_Print, &QPushButton::clicked, this, &SingleNameScreen::cmd_Print_Click);
+    if (cmd_Print)
+        connect(cmd_Print, &QPushButton::clicked, this, &SingleNameScreen::cmd_Print_Click);
     connect(grid_, &platform::ui::FlexGrid::clicked, this, &SingleNameScreen::grd_Click);
     connect(nameBox_, &QLineEdit::textChanged, this, &SingleNameScreen::txt_Name_Change);
     if (list_.generation == Generation::Second)
@@ -119,8 +123,12 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     setTabOrder(cmd_Add, cmd_Modify);
     setTabOrder(cmd_Modify, cmd_Save);
     setTabOrder(cmd_Save, cmd_Delete);
-    setTabOrder(cmd_Delete, cmd_Print);
-    setTabOrder(cmd_Print, grid_);
+    if (cmd_Print) {
+        setTabOrder(cmd_Delete, cmd_Print);
+        setTabOrder(cmd_Print, grid_);
+    } else {
+        setTabOrder(cmd_Delete, grid_);
+    }
 
     TrapErrors([this] { Reset(); });
 }

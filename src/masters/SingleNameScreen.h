@@ -29,6 +29,7 @@ public:
         QString nameBoxName;
         QString gridName;
         bool quickAdd = false; // a saved name closes a window opened as a quick-add window
+        bool print = true;     // offers Print
     };
 
     SingleNameScreen(const SingleNameList& list, const Setup& setup, QWidget* parent = nullptr);
