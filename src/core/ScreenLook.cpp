@@ -46,6 +46,43 @@ QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const Q
     return box;
 }
 
+platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
+                                            int widthTwips)
+{
+    auto* button = new platform::ui::CommandButton(caption, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(435));
+    return button;
+}
+
+platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
+                                            const QColor& backColor, int widthTwips)
+{
+    platform::ui::CommandButton* button = MakeBoldButton(parent, caption, name, widthTwips);
+    button->setBackColor(backColor);
+    return button;
+}
+
+QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(new QLabel(text, box));
+    if (required) {
+        auto* star = new QLabel(QStringLiteral("*"), box);
+        star->setObjectName(QStringLiteral("lbl_Star"));
+        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        row->addWidget(star);
+    }
+    row->addStretch();
+    return box;
+}
+
 void KeepFrameFixed(QWidget* screen, QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QEvent;
 class QLabel;
 class QWidget;
@@ -22,6 +23,15 @@ platform::ui::CommandButton* MakeScreenButton(QWidget* parent, const QString& ca
 // The caption of a required entry with the red star after it; the star is
 // made with the given object name.
 QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName);
+
+// The same two in the desktop's own font, for the screens drawn in it: a bold
+// button 435 twips high (with a back colour when one is given), and an
+// entry's caption with a red star ("lbl_Star") after it when it is required.
+platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
+                                            int widthTwips = 1200);
+platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
+                                            const QColor& backColor, int widthTwips = 1200);
+QWidget* EntryCaption(QWidget* parent, const QString& text, bool required = false);
 
 // For a screen with a fixed border: called from the screen's event(), it
 // gives its frame in the main window no minimise or maximise box.

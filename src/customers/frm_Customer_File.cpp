@@ -87,35 +87,6 @@ ListBox* MakeTickList(QWidget* parent, const QString& name)
     return list;
 }
 
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, int widthTwips = 1200)
-{
-    auto* button = new CommandButton(caption, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(435));
-    return button;
-}
-
-// A label, with the red star of a required entry after it when marked.
-QWidget* FieldLabel(QWidget* parent, const QString& text, bool marked = false)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    row->addWidget(new QLabel(text, box));
-    if (marked) {
-        auto* star = new QLabel(QStringLiteral("*"), box);
-        star->setObjectName(QStringLiteral("lbl_Star"));
-        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-        row->addWidget(star);
-    }
-    row->addStretch();
-    return box;
-}
-
 QWidget* Beside(QWidget* parent, QWidget* field, QWidget* button)
 {
     auto* box = new QWidget(parent);
@@ -192,16 +163,16 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     txt_ContactPersonPhone = MakeField(this, QStringLiteral("txt_ContactPersonPhone"), 50, 4);
     txt_ContactPersonExtension = MakeField(this, QStringLiteral("txt_ContactPersonExtension"), 50, 1);
 
-    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
-    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"));
-    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"));
-    cmd_Email = MakeButton(this, QStringLiteral("Email"), QStringLiteral("cmd_Email"));
-    cmd_View = MakeButton(this, QStringLiteral("Print Customer"), QStringLiteral("cmd_View"), 1600);
-    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"));
-    cmd_Left = MakeButton(this, QStringLiteral("<<"), QStringLiteral("cmd_Left"), 500);
-    cmd_Right = MakeButton(this, QStringLiteral(">>"), QStringLiteral("cmd_Right"), 500);
-    cmd_AddDesignation = MakeButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDesignation"), 350);
-    cmd_AddDepartment = MakeButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDepartment"), 350);
+    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
+    cmd_Modify = core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"));
+    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"));
+    cmd_Email = core::MakeBoldButton(this, QStringLiteral("Email"), QStringLiteral("cmd_Email"));
+    cmd_View = core::MakeBoldButton(this, QStringLiteral("Print Customer"), QStringLiteral("cmd_View"), 1600);
+    cmd_Delete = core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"));
+    cmd_Left = core::MakeBoldButton(this, QStringLiteral("<<"), QStringLiteral("cmd_Left"), 500);
+    cmd_Right = core::MakeBoldButton(this, QStringLiteral(">>"), QStringLiteral("cmd_Right"), 500);
+    cmd_AddDesignation = core::MakeBoldButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDesignation"), 350);
+    cmd_AddDepartment = core::MakeBoldButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDepartment"), 350);
     for (CommandButton* button : {cmd_Modify, cmd_Save, cmd_Email, cmd_View, cmd_Delete, cmd_Left, cmd_Right})
         button->setEnabled(false);
 
@@ -212,8 +183,8 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     cmb_GroupBy = new ComboBox(fra_Search);
     cmb_GroupBy->setObjectName(QStringLiteral("cmb_GroupBy"));
     cmb_GroupBy->setMinimumWidth(TwipsToPixels(1800));
-    cmd_Report = MakeButton(fra_Search, QStringLiteral("Customer List"), QStringLiteral("cmd_Report"), 1600);
-    cmd_Search = MakeButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
+    cmd_Report = core::MakeBoldButton(fra_Search, QStringLiteral("Customer List"), QStringLiteral("cmd_Report"), 1600);
+    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
     auto* searchRow = new QHBoxLayout(fra_Search);
     searchRow->addWidget(new QLabel(QStringLiteral("Customer Name"), fra_Search));
     searchRow->addWidget(txt_s_CustomerName);
@@ -244,23 +215,23 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
         entry->addWidget(label, row, column * 2, Qt::AlignTop);
         entry->addWidget(field, row, column * 2 + 1, rowSpan, 1);
     };
-    put(0, 0, FieldLabel(this, QStringLiteral("Customer Name"), true), txt_CustomerName);
-    put(1, 0, FieldLabel(this, QStringLiteral("Parent Company")), cmb_ParentCompany);
-    put(2, 0, FieldLabel(this, QStringLiteral("File #"), true), txt_FileNo);
-    put(3, 0, FieldLabel(this, QStringLiteral("File Date")), dtp_File);
-    put(4, 0, FieldLabel(this, QStringLiteral("Grade"), true), cmb_Grade);
-    put(5, 0, FieldLabel(this, QStringLiteral("Phone #"), true), txt_Phone);
-    put(6, 0, FieldLabel(this, QStringLiteral("Fax #")), txt_Fax);
-    put(7, 0, FieldLabel(this, QStringLiteral("Employee"), true), lst_CompanyRep, 3);
-    put(0, 1, FieldLabel(this, QStringLiteral("Address")), txt_Address);
-    put(1, 1, FieldLabel(this, QStringLiteral("City")), txt_City);
-    put(2, 1, FieldLabel(this, QStringLiteral("State/Province")), txt_StateProvince);
-    put(3, 1, FieldLabel(this, QStringLiteral("Zip/Postal Code ")), txt_ZipPostalCode);
-    put(4, 1, FieldLabel(this, QStringLiteral("Country")), cmb_Country);
-    put(5, 1, FieldLabel(this, QStringLiteral("Website")), txt_WebSite);
-    put(6, 1, FieldLabel(this, QStringLiteral("Email")), Beside(this, txt_Email, cmd_Email));
-    put(7, 1, FieldLabel(this, QStringLiteral("Business Fields")), lst_BusinessFields, 3);
-    put(0, 2, FieldLabel(this, QStringLiteral("Notes")), txt_Notes, 3);
+    put(0, 0, core::EntryCaption(this, QStringLiteral("Customer Name"), true), txt_CustomerName);
+    put(1, 0, core::EntryCaption(this, QStringLiteral("Parent Company")), cmb_ParentCompany);
+    put(2, 0, core::EntryCaption(this, QStringLiteral("File #"), true), txt_FileNo);
+    put(3, 0, core::EntryCaption(this, QStringLiteral("File Date")), dtp_File);
+    put(4, 0, core::EntryCaption(this, QStringLiteral("Grade"), true), cmb_Grade);
+    put(5, 0, core::EntryCaption(this, QStringLiteral("Phone #"), true), txt_Phone);
+    put(6, 0, core::EntryCaption(this, QStringLiteral("Fax #")), txt_Fax);
+    put(7, 0, core::EntryCaption(this, QStringLiteral("Employee"), true), lst_CompanyRep, 3);
+    put(0, 1, core::EntryCaption(this, QStringLiteral("Address")), txt_Address);
+    put(1, 1, core::EntryCaption(this, QStringLiteral("City")), txt_City);
+    put(2, 1, core::EntryCaption(this, QStringLiteral("State/Province")), txt_StateProvince);
+    put(3, 1, core::EntryCaption(this, QStringLiteral("Zip/Postal Code ")), txt_ZipPostalCode);
+    put(4, 1, core::EntryCaption(this, QStringLiteral("Country")), cmb_Country);
+    put(5, 1, core::EntryCaption(this, QStringLiteral("Website")), txt_WebSite);
+    put(6, 1, core::EntryCaption(this, QStringLiteral("Email")), Beside(this, txt_Email, cmd_Email));
+    put(7, 1, core::EntryCaption(this, QStringLiteral("Business Fields")), lst_BusinessFields, 3);
+    put(0, 2, core::EntryCaption(this, QStringLiteral("Notes")), txt_Notes, 3);
     for (int column : {1, 3})
         entry->setColumnMinimumWidth(column, TwipsToPixels(3000));
 
@@ -271,17 +242,17 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     // The contact person shown by the navigator.
     auto* contact = new QGridLayout;
     contact->setHorizontalSpacing(8);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Contact Person"), true), 0, 0);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Contact Person"), true), 0, 0);
     contact->addWidget(txt_ContactPerson, 0, 1);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Designation")), 0, 2);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Designation")), 0, 2);
     contact->addWidget(Beside(this, cmb_Designation, cmd_AddDesignation), 0, 3);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Department")), 0, 4);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Department")), 0, 4);
     contact->addWidget(Beside(this, cmb_Department, cmd_AddDepartment), 0, 5);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Mobile #"), true), 1, 0);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Mobile #"), true), 1, 0);
     contact->addWidget(txt_ContactPersonMobile, 1, 1);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Phone #")), 1, 2);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Phone #")), 1, 2);
     contact->addWidget(txt_ContactPersonPhone, 1, 3);
-    contact->addWidget(FieldLabel(this, QStringLiteral("Extension #")), 1, 4);
+    contact->addWidget(core::EntryCaption(this, QStringLiteral("Extension #")), 1, 4);
     contact->addWidget(txt_ContactPersonExtension, 1, 5);
     auto* navigator = new QHBoxLayout;
     navigator->addWidget(cmd_Left);

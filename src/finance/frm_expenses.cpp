@@ -91,35 +91,6 @@ QToolButton* MakeSmallButton(QWidget* parent, const QString& name, int height, c
     return button;
 }
 
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& color)
-{
-    auto* button = new CommandButton(caption, color, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(1200), TwipsToPixels(435));
-    return button;
-}
-
-// A caption, with the red star of a required field when starred.
-QWidget* Caption(QWidget* parent, const QString& text, bool starred)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    row->addWidget(new QLabel(text, box));
-    if (starred) {
-        auto* star = new QLabel(QStringLiteral("*"), box);
-        star->setObjectName(QStringLiteral("lbl_Star"));
-        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-        row->addWidget(star);
-    }
-    row->addStretch();
-    return box;
-}
-
 QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* box = new QWidget(parent);
@@ -197,33 +168,35 @@ frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeA
     auto* entry = new QGridLayout;
     entry->setHorizontalSpacing(10);
     entry->setVerticalSpacing(6);
-    entry->addWidget(Caption(this, QStringLiteral("Category"), true), 0, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Category"), true), 0, 0);
     entry->addWidget(Row(this, {txt_Category, cmd_Down, cmd_AddCategory}), 0, 1);
-    entry->addWidget(Caption(this, QStringLiteral("Units"), true), 1, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Units"), true), 1, 0);
     entry->addWidget(txt_Unit, 1, 1);
-    entry->addWidget(Caption(this, QStringLiteral("Unit Price"), true), 2, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Unit Price"), true), 2, 0);
     entry->addWidget(txt_UnitPrice, 2, 1);
-    entry->addWidget(Caption(this, QStringLiteral("Total"), true), 3, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Total"), true), 3, 0);
     entry->addWidget(txt_Total, 3, 1);
-    entry->addWidget(Caption(this, QStringLiteral("Description"), false), 4, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Description"), false), 4, 0);
     entry->addWidget(txt_Description, 4, 1);
-    entry->addWidget(Caption(this, QStringLiteral("Supplier"), true), 0, 3);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Supplier"), true), 0, 3);
     entry->addWidget(Row(this, {cmb_Suppliers, cmd_AddDesignation}), 0, 4);
-    entry->addWidget(Caption(this, QStringLiteral("Payment Mode"), true), 1, 3);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Payment Mode"), true), 1, 3);
     entry->addWidget(cmb_Mode, 1, 4);
-    entry->addWidget(Caption(this, QStringLiteral("Date"), true), 2, 3);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Date"), true), 2, 3);
     entry->addWidget(dtp_ExpDate, 2, 4);
-    entry->addWidget(Caption(this, QStringLiteral("Madeby"), true), 3, 3);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Madeby"), true), 3, 3);
     entry->addWidget(cmb_MadeBy, 3, 4);
-    entry->addWidget(Caption(this, QStringLiteral("Status"), true), 4, 3);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Status"), true), 4, 3);
     entry->addWidget(cmb_Status, 4, 4);
     entry->setColumnMinimumWidth(2, 30);
     entry->setColumnStretch(5, 1);
 
-    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify =
+        core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_Delete =
+        core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
@@ -247,9 +220,10 @@ frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeA
     cmb_s_MonthTo = MakeList(frame_Search, QStringLiteral("cmb_s_MonthTo"), 1500);
     cmb_s_DayTo = MakeList(frame_Search, QStringLiteral("cmb_s_DayTo"), 750);
     cmb_s_YearTo = MakeList(frame_Search, QStringLiteral("cmb_s_YearTo"), 1000);
-    cmd_Search =
-        MakeButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
-    cmd_Print = MakeButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmd_Search = core::MakeBoldButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      QColor(255, 128, 255));
+    cmd_Print =
+        core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
 
     auto* search = new QGridLayout(frame_Search);
     search->setHorizontalSpacing(10);

@@ -75,17 +75,6 @@ QToolButton* MakeDownButton(QWidget* parent, const QString& name, int height)
     return button;
 }
 
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& color)
-{
-    auto* button = new CommandButton(caption, color, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(1200), TwipsToPixels(435));
-    return button;
-}
-
 TreeView* MakePicker(QWidget* parent, const QString& name)
 {
     auto* picker = new TreeView(parent);
@@ -93,22 +82,6 @@ TreeView* MakePicker(QWidget* parent, const QString& name)
     picker->setEditTriggers(QAbstractItemView::NoEditTriggers); // no node is renamed in place
     picker->hide();
     return picker;
-}
-
-// A label with the red star of a required entry after it.
-QWidget* StarredLabel(QWidget* parent, const QString& text)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    row->addWidget(new QLabel(text, box));
-    auto* star = new QLabel(QStringLiteral("*"), box);
-    star->setObjectName(QStringLiteral("lbl_Star"));
-    star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    row->addWidget(star);
-    row->addStretch();
-    return box;
 }
 
 // The category id a picker's node stands for ("EC12" is 12; the root "EC0" 0).
@@ -153,18 +126,20 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     auto* entry = new QGridLayout;
     entry->setHorizontalSpacing(10);
     entry->setVerticalSpacing(8);
-    entry->addWidget(StarredLabel(this, QStringLiteral("Service/Product Category")), 0, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Service/Product Category"), true), 0, 0);
     entry->addWidget(FieldWithButton(this, txt_Category, cmd_Down), 0, 1);
-    entry->addWidget(StarredLabel(this, QStringLiteral("Name")), 1, 0);
+    entry->addWidget(core::EntryCaption(this, QStringLiteral("Name"), true), 1, 0);
     entry->addWidget(txt_Name, 1, 1);
     entry->addWidget(new QLabel(QStringLiteral("Price"), this), 2, 0);
     entry->addWidget(txt_Price, 2, 1);
     entry->setColumnStretch(1, 1);
 
-    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify =
+        core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_Delete =
+        core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
@@ -181,9 +156,10 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     s_txt_SearchString = MakeField(frame_Search, QStringLiteral("s_txt_SearchString"), 200, 3600);
     txt_s_Category = MakeLockedField(frame_Search, QStringLiteral("txt_s_Category"), 3600);
     cmd_s_Down = MakeDownButton(frame_Search, QStringLiteral("cmd_s_Down"), fieldHeight);
-    cmd_Search =
-        MakeButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
-    cmd_Print = MakeButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmd_Search = core::MakeBoldButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      QColor(255, 128, 255));
+    cmd_Print =
+        core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
     trv_s_DropDown = MakePicker(this, QStringLiteral("trv_s_DropDown"));
 
     auto* search = new QGridLayout(frame_Search);
