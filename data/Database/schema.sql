@@ -445,6 +445,7 @@ CREATE INDEX ix_attendance_emp_date        ON attendance (emp_id, attendance_dat
 CREATE INDEX ix_attendance_date            ON attendance (attendance_date);
 CREATE INDEX ix_time_entry_attendance      ON time_entry (attendance_id);
 CREATE INDEX ix_tasks_project              ON tasks (project_id);
+CREATE INDEX ix_tasks_starting             ON tasks (starting_date);
 CREATE INDEX ix_project_employee_task      ON project_employee (task_id, emp_id);
 CREATE INDEX ix_project_log_emp            ON project_log (emp_id, log_date);
 CREATE INDEX ix_project_log_task           ON project_log (task_id);
