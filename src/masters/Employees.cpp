@@ -132,17 +132,18 @@ void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bo
         else
             place = previousPlace;
     }
-    Execute(QStringLiteral("update employees set emp_title=:title,emp_firstname=:first,emp_lastname=:last"
-                           ",emp_dept=:dept,emp_desig=:desig,emp_date_modified=:today,emp_order=:place"
-                           " where emp_id=:emp_id"),
-            {{QStringLiteral(":title"), entry.titleId},
-             {QStringLiteral(":first"), entry.firstName.trimmed()},
-             {QStringLiteral(":last"), entry.lastName.trimmed()},
-             {QStringLiteral(":dept"), entry.deptId},
-             {QStringLiteral(":desig"), entry.desigId},
-             {QStringLiteral(":today"), Today()},
-             {QStringLiteral(":place"), place},
-             {QStringLiteral(":emp_id"), empId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("update employees set emp_title=:title,emp_firstname=:first,emp_lastname=:last"
+                               ",emp_dept=:dept,emp_desig=:desig,emp_date_modified=:today,emp_order=:place"
+                               " where emp_id=:emp_id"),
+                {{QStringLiteral(":title"), entry.titleId},
+                 {QStringLiteral(":first"), entry.firstName.trimmed()},
+                 {QStringLiteral(":last"), entry.lastName.trimmed()},
+                 {QStringLiteral(":dept"), entry.deptId},
+                 {QStringLiteral(":desig"), entry.desigId},
+                 {QStringLiteral(":today"), Today()},
+                 {QStringLiteral(":place"), place},
+                 {QStringLiteral(":emp_id"), empId}}));
     transaction.commit();
 }
 
@@ -176,7 +177,8 @@ QString EmployeeLinkMessage(EmployeeLink link)
 
 void DeleteEmployee(int empId)
 {
-    Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}}));
 }
 
 QString EmployeeSelectionFormula(const EmployeeSearch& search)
