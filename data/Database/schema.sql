@@ -441,6 +441,8 @@ CREATE INDEX ix_expenses_category          ON expenses (exp_category);
 CREATE INDEX ix_expenses_supplier          ON expenses (exp_supplier);
 CREATE INDEX ix_forecast_key               ON forecast (service_id, forecast_year, forecast_month);
 CREATE INDEX ix_expense_forecast_key       ON expense_forecast (exp_cat_id, forecast_year, forecast_month);
+CREATE INDEX ix_forecast_year              ON forecast (forecast_year, forecast_month);
+CREATE INDEX ix_expense_forecast_year      ON expense_forecast (forecast_year, forecast_month);
 CREATE INDEX ix_attendance_emp_date        ON attendance (emp_id, attendance_date);
 CREATE INDEX ix_attendance_date            ON attendance (attendance_date);
 CREATE INDEX ix_time_entry_attendance      ON time_entry (attendance_id);
