@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/TextRules.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -40,6 +42,15 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
+    }
+    // Texts compare without regard to the case of any letter, on every connection.
+    try {
+        RegisterTextRules(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
     }
     // DELETE journal: a company file can live in a shared folder.
     QSqlQuery pragma(db);
@@ -355,10 +366,31 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script)
     transaction.commit();
 }
 
+namespace {
+
+// Runs one transaction-control statement; the error's description, or empty.
+QString RunControl(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return QString();
+    const QString text = Describe(query.lastError());
+    return text.isEmpty() ? QStringLiteral("%1 failed").arg(sql) : text;
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {
-    if (!db_.transaction())
-        throw DbError(Describe(db_.lastError()));
+    if (!db_.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    // The write lock is taken at once: another copy of the program writing
+    // the same file is waited for (busy timeout), and keys and numbers drawn
+    // inside stay unique. A deferred transaction could only fail at its first
+    // write, when waiting no longer helps.
+    const QString error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!error.isEmpty())
+        throw DbError(error);
     active_ = true;
 }
 
@@ -367,18 +399,18 @@ Transaction::Transaction() : Transaction(Connection()) {}
 Transaction::~Transaction()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit()
 {
     if (!active_)
         return;
-    if (!db_.commit()) {
-        const QString text = Describe(db_.lastError());
-        db_.rollback();
+    const QString error = RunControl(db_, QStringLiteral("COMMIT"));
+    if (!error.isEmpty()) {
+        RunControl(db_, QStringLiteral("ROLLBACK"));
         active_ = false;
-        throw DbError(text);
+        throw DbError(error);
     }
     active_ = false;
 }
@@ -386,7 +418,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
     active_ = false;
 }
 
