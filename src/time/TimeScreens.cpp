@@ -1,0 +1,15 @@
+#include "time/TimeScreens.h"
+
+#include "core/MenuWindows.h"
+#include "core/ScreenSwitcher.h"
+#include "time/frm_Entry.h"
+
+namespace worktime {
+
+void RegisterScreens()
+{
+    // Each window of this subsystem adds its registration here.
+    core::RegisterMenuWindow(core::MenuWindow::ArrivalEntry, ShowArrivalEntry);
+}
+
+} // namespace worktime
