@@ -3,6 +3,9 @@
 // its totals, the worked time, the search, and the choice of a task to work on.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +18,10 @@
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
 #include "core/StatusPanel.h"
+#include "core/frm_Report.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "core/ScreenSwitcher.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -352,6 +359,90 @@ TEST_F(TasksWindow, TheChoiceTicksOneTaskAndStartsIt)
                      {{":id", app.CurrentProjectLogId}}),
               "1 5 10:15:30 open");
     EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(TasksWindow, PrintShowsTheThreeProjectReportsOfTheSelection)
+{
+    for (const char* name : {"CRT_PROJECT_DAYS", "CRT_PROJECT_HOUR_COST", "CRT_PROJECT_EMPLOYEE_HOURS"}) {
+        const QString file = QString(name) + ".rpt";
+        ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/" + file,
+                                programFolder() + "/Reports/" + file))
+            << name;
+    }
+    App().SetupCompanyName = "O'Neil Works";
+    exec("insert into tasks(task_id,project_id,task_name,total_hours,cost_hour,starting_date,closing_date) values"
+         "(4,2,'Stock',20,12.5,'2026-03-05','2026-03-07')");
+    // Ann 25:01:01 and Bob 1:00:00 on Design (Bob's open period counts nothing), Ann 2:30:00 on Stock.
+    exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status) values"
+         "(1,1,5,'2026-03-01','08:00:00','20:00:00',1),(2,1,5,'2026-03-02','20:00:00','08:00:00',1),"
+         "(3,1,5,'2026-03-03','09:00:00','10:01:01',1),(4,1,6,'2026-03-04','09:00:00','10:00:00',1),"
+         "(5,1,6,'2026-03-05','09:00:00',null,1),(6,4,5,'2026-03-06','10:00:00','12:30:00',1),"
+         "(7,3,5,'2025-12-28','10:00:00','12:30:00',1)");
+    open();
+
+    struct Case {
+        const char* name;
+        int position;
+        const char* title;
+        QStringList shown;
+        QStringList hidden;
+    } cases[] = {
+        {"days",
+         0,
+         "PROJECT DAYS",
+         {"O'Neil Works", "PROJECT DAYS", "Estimated starting from Jan 01, 2026 to Mar 10, 2026", "Website", "Design",
+          "Mar 01, 2026", "Mar 02, 2026", "16.00", "2.00", "1.50", "Total Website", "28.00", "3.50", "Shop", "2.50",
+          "48.00", "6.00", "Tasks listed: 3"},
+         {"Launch"}},
+        {"hour cost",
+         1,
+         "PROJECT HOUR COST",
+         {"PROJECT HOUR COST", "Build", "25.50", "306.00", "320.00", "626.00", "250.00", "876.00", "Tasks listed: 3"},
+         {"Launch"}},
+        {"employee hours",
+         2,
+         "PROJECT EMPLOYEE HOURS",
+         {"PROJECT EMPLOYEE HOURS", "Design", "Ann Lee", "25:01:01", "Bob Stone", "26:01:01", "Total Stock", "02:30:00",
+          "28:31:01"},
+         {"Launch", "Build"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->cmb_Print->setListIndex(c.position);
+        window->cmd_Print->click();
+        core::frm_Report* report = core::frm_Report::Instance();
+        ASSERT_TRUE(report && report->report());
+        EXPECT_EQ(report->windowTitle(), c.title);
+        EXPECT_EQ(App().Report.ReportType, 16 + c.position);
+        const auto& rendered = report->CRT_VIEWER->report();
+        const QStringList texts = rendered->pageTexts(0);
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\n" << texts.join(" | ").toStdString();
+        for (const QString& text : c.hidden)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        const QString pdf = QDir(programFolder()).filePath(QString(c.name) + ".pdf");
+        platform::report::WriteReportPdf(*rendered, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        report->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A chosen project and task narrow the print as they narrow the list.
+    Choose(window->cmb_s_Projects, "Website");
+    Choose(window->cmb_s_Tasks, "Design");
+    window->cmb_Print->setListIndex(2);
+    window->cmd_Print->click();
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->report()->selectionFormula(),
+              "{tasks.starting_date}>=#1-Jan-2026# and {tasks.starting_date}<=#10-Mar-2026# and {tasks.project_id}=1"
+              " and {tasks.task_id}=1");
+    const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
+    EXPECT_TRUE(texts.contains("26:01:01"));
+    EXPECT_FALSE(texts.contains("Stock"));
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messages.boxes().empty());
 }
 
 TEST_F(TasksWindow, AChoiceWithoutTheRightOrAnEmployee)
