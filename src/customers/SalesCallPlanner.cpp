@@ -1,0 +1,239 @@
+#include "customers/SalesCallPlanner.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <QLocale>
+
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+
+namespace customers {
+
+using platform::db::Statement;
+
+QColor StatusColour(int status)
+{
+    switch (status) {
+    case 1: return QColor(128, 255, 128); // Call
+    case 2: return QColor(0, 255, 255);   // Follow up
+    case 3: return QColor(255, 192, 128); // Meeting
+    case 4: return QColor(255, 128, 128); // Cancel
+    default: return kPlannerFreeColour;
+    }
+}
+
+PlannerDay ReadPlannerDay(const QDate& day, int maxAppEmployees)
+{
+    PlannerDay result;
+    const QString dayText = platform::db::DateText(day);
+
+    Statement timeSlots(QStringLiteral("select timeid,time_value from timings order by timeid"));
+    timeSlots.exec();
+    while (timeSlots.next())
+        result.timeSlots.push_back({timeSlots.value(0).toInt(), timeSlots.value(1).toString()});
+
+    // The count of each employee's calls of the day is read from the index alone.
+    Statement employees(
+        QStringLiteral("select emp_id,coalesce(emp_firstname,'')||' '||coalesce(emp_lastname,'') as emp_name,"
+                       "(select count(*) from appointments b where b.app_date=:day and b.app_employee_id=a.emp_id)"
+                       " as app_count from employees a where emp_order>0 and emp_order<=:max"
+                       " order by emp_order,emp_id"));
+    employees.bind({{QStringLiteral(":day"), dayText}, {QStringLiteral(":max"), maxAppEmployees}}).exec();
+    while (employees.next())
+        result.employees.push_back(
+            {employees.value(0).toInt(), employees.value(1).toString(), employees.value(2).toInt()});
+
+    // A call is shown only while its customer exists.
+    Statement calls(
+        QStringLiteral("select app_id,app_employee_id,app_time_from,app_time_to,app_status,customer_name,customer_phone"
+                       " from appointments a join customers b on a.app_customer_id=b.customer_id where app_date=:day "
+                       "order by app_id"));
+    calls.bind(QStringLiteral(":day"), dayText).exec();
+    while (calls.next())
+        result.calls.push_back({calls.value(0).toInt(), calls.value(1).toInt(), calls.value(2).toInt(),
+                                calls.value(3).toInt(), calls.value(4).toInt(), calls.value(5).toString(),
+                                calls.value(6).toString()});
+    return result;
+}
+
+PlannerLayout::PlannerLayout(int rows, int cols) : rows_(rows), cols_(cols), cells_(size_t(rows) * size_t(cols)) {}
+
+const PlannerLayout::Cell* PlannerLayout::find(int col, int row) const
+{
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+        return nullptr;
+    return &cells_[size_t(row) * size_t(cols_) + size_t(col)];
+}
+
+int PlannerLayout::cellId(int col, int row) const
+{
+    const Cell* cell = find(col, row);
+    return cell ? cell->id : 0;
+}
+
+QString PlannerLayout::cellText(int row, int col) const
+{
+    const Cell* cell = find(col, row);
+    return cell ? cell->text : QString();
+}
+
+int PlannerLayout::cellStatus(int row, int col) const
+{
+    const Cell* cell = find(col, row);
+    return cell && row > 0 && col > 0 ? cell->status : 0;
+}
+
+QColor PlannerLayout::cellColour(int row, int col) const
+{
+    if (row == 0 || col == 0)
+        return kPlannerHeaderColour;
+    const Cell* cell = find(col, row);
+    return cell && cell->id != 0 ? StatusColour(cell->status) : kPlannerFreeColour;
+}
+
+void PlannerLayout::addCols(int cols)
+{
+    std::vector<Cell> grown(size_t(rows_) * size_t(cols));
+    for (int row = 0; row < rows_; ++row)
+        for (int col = 0; col < cols_; ++col)
+            grown[size_t(row) * size_t(cols) + size_t(col)] = std::move(at(col, row));
+    cells_ = std::move(grown);
+    cols_ = cols;
+}
+
+QString PlannerHeaderText(const PlannerEmployee& employee)
+{
+    return employee.name + QStringLiteral("\r\n( ") + QString::number(employee.callCount) + QStringLiteral(" )");
+}
+
+QString PlannerCallText(const QString& customerName, const QString& customerPhone)
+{
+    return customerName + QStringLiteral("\r\n Phone : ") + customerPhone;
+}
+
+PlannerLayout LayOutPlanner(const PlannerDay& day, int maxAppEmployees, int firstEmployeeColumn)
+{
+    // A day without timeSlots still shows one empty slot row.
+    PlannerLayout layout(std::max<int>(2, int(day.timeSlots.size()) + 1), 2);
+    layout.at(0, 0).text = QStringLiteral("Timing");
+    std::unordered_map<int, int> slotRows; // timeId -> its first row
+    for (size_t k = 0; k < day.timeSlots.size(); ++k) {
+        const int row = int(k) + 1;
+        layout.at(0, row).id = day.timeSlots[k].timeId;
+        layout.at(0, row).text = day.timeSlots[k].timeValue;
+        slotRows.emplace(day.timeSlots[k].timeId, row);
+    }
+
+    const int places = std::min<int>(int(day.employees.size()), maxAppEmployees);
+    int col = std::max(1, firstEmployeeColumn) - 1;
+    for (const PlannerEmployee& employee : day.employees) {
+        ++col;
+        if (col > layout.cols() - 1) {
+            if (col > places)
+                col = 1;
+            else
+                layout.addCols(col + 1);
+        }
+        layout.at(col, 0).id = employee.empId;
+        layout.at(col, 0).text = PlannerHeaderText(employee);
+    }
+    std::unordered_map<int, int> employeeCols; // emp_id -> its first column
+    for (int c = layout.cols() - 1; c >= 1; --c)
+        if (layout.cellId(c, 0) != 0)
+            employeeCols[layout.cellId(c, 0)] = c;
+
+    for (const PlannerCall& call : day.calls) {
+        const auto slot = slotRows.find(call.timeFrom);
+        const auto column = employeeCols.find(call.employeeId);
+        if (slot == slotRows.end() || column == employeeCols.end())
+            continue;
+        const int startRow = slot->second;
+        // Slots that the day no longer has (shorter office hours) are not shown.
+        const int endRow = std::min(call.timeTo + startRow - call.timeFrom, layout.rows());
+        const QString text = PlannerCallText(call.customerName, call.customerPhone);
+        for (int row = startRow; row < endRow; ++row) {
+            PlannerLayout::Cell& cell = layout.at(column->second, row);
+            cell.id = call.appId;
+            cell.status = call.status;
+            cell.text = text;
+        }
+    }
+    return layout;
+}
+
+int RotateRight(int firstEmployeeColumn, int cols)
+{
+    return firstEmployeeColumn >= cols - 1 ? 1 : firstEmployeeColumn + 1;
+}
+
+int RotateLeft(int firstEmployeeColumn, int cols)
+{
+    return firstEmployeeColumn > 1 ? firstEmployeeColumn - 1 : std::max(1, cols - 1);
+}
+
+PlannerPick PickSlots(const PlannerLayout& layout, int row, int rowSel, int col)
+{
+    PlannerPick pick;
+    const int top = std::min(row, rowSel);
+    const int bottom = std::min(std::max(row, rowSel), layout.rows() - 1);
+    if (top < 1 || col < 1 || col >= layout.cols() || layout.cellId(0, top) == 0)
+        return pick;
+    const int chosen = layout.cellId(col, top);
+    for (int r = top + 1; r <= bottom; ++r) {
+        const int id = layout.cellId(col, r);
+        if (id != 0 && id != chosen) {
+            pick.kind = PlannerPick::Kind::Overlap;
+            return pick;
+        }
+    }
+    if (chosen == 0) {
+        pick.timeFrom = layout.cellId(0, top);
+        pick.timeTo = layout.cellId(0, bottom) + 1;
+    } else {
+        // The whole call around the top row, whatever the selection's extent.
+        for (int r = top; r >= 1 && layout.cellId(col, r) == chosen; --r)
+            pick.timeFrom = layout.cellId(0, r);
+        for (int r = top; r < layout.rows() && layout.cellId(col, r) == chosen; ++r)
+            pick.timeTo = layout.cellId(0, r) + 1;
+    }
+    pick.kind = PlannerPick::Kind::HandOver;
+    pick.employeeId = layout.cellId(col, 0);
+    pick.appId = chosen;
+    return pick;
+}
+
+namespace {
+
+QString FormulaDay(const QDate& date)
+{
+    return QLocale::c().toString(date, QStringLiteral("d-MMM-yyyy"));
+}
+
+} // namespace
+
+QString SalesCallsFormula(int typePosition, int code, const QDate& from, const QDate& to)
+{
+    QString formula;
+    if (code > 0) {
+        switch (PlannerPrintType(typePosition)) {
+        case PlannerPrintType::Customer: formula = QStringLiteral("{appointments.app_customer_id}="); break;
+        case PlannerPrintType::Employee: formula = QStringLiteral("{appointments.app_employee_id}="); break;
+        case PlannerPrintType::Service: formula = QStringLiteral("{services.service_id}="); break;
+        }
+        if (!formula.isEmpty())
+            formula += QString::number(code);
+    }
+    if (!formula.isEmpty())
+        formula += QStringLiteral(" and ");
+    formula += QStringLiteral("{appointments.app_date}>=#") + FormulaDay(from) + QStringLiteral(" 00:00:00#");
+    formula += QStringLiteral(" and {appointments.app_date}<=#") + FormulaDay(to) + QStringLiteral(" 23:59:59#");
+    return formula;
+}
+
+QString SalesCallsDateValue(const QDate& date)
+{
+    return QLatin1Char('\'') + QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")) + QLatin1Char('\'');
+}
+
+} // namespace customers
