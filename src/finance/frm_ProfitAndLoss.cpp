@@ -85,10 +85,10 @@ void frm_ProfitAndLoss::buildPeriod()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
 
-    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Refresh"), QStringLiteral("cmd_Add"),
-                                   core::ButtonColour::AddEdit);
-    cmd_Print = core::MakeBoldButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
-                                     core::ButtonColour::Print);
+    cmd_Add =
+        core::MakeBoldButton(this, QStringLiteral("Refresh"), QStringLiteral("cmd_Add"), core::ButtonColour::AddEdit);
+    cmd_Print =
+        core::MakeBoldButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), core::ButtonColour::Print);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fra_DateFrom);

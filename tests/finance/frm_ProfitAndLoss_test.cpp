@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
@@ -54,9 +54,7 @@ protected:
              "values (1, 1, 2026, 6, 20), (2, 1, 2027, 1, 40)");
         exec("insert into expense_forecast (forecast_id, exp_cat_id, forecast_year, forecast_month, "
              "forecast_value) values (1, 3, 2026, 1, 1800)");
-        const QString shipped =
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/CRT_PROFIT_LOSS.rpt";
-        ASSERT_TRUE(QFile::copy(shipped, programFolder() + "/Reports/CRT_PROFIT_LOSS.rpt"));
+        ASSERT_TRUE(installTemplates({"CRT_PROFIT_LOSS.rpt"}));
         core::App().SetupCompanyName = "Vellmark Demo";
     }
 
@@ -93,7 +91,7 @@ protected:
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(text.waitForFinished());
-        return QString::fromUtf8(text.readAllStandardOutput());
+        return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
 
     std::unique_ptr<frm_ProfitAndLoss> window;
@@ -141,10 +139,14 @@ TEST_F(ProfitAndLossWindow, TwoYearsPrintsTheStatementWithItsCaptionsAndProfit)
     EXPECT_EQ(count("p_l_report"), 3);
 
     const QString text = printed("two-years");
-    for (const char* expected : {"Vellmark Demo", "PROFIT & LOSS", "From January-2025 to December-2026",
-                                 "2025 Actual", "2026 Actual", "2026 Forecast", "Achieve %", "Sales",
-                                 "Fuel", "Office Rent", "3,000.00", "1,200.00", "2,000.00", "500.00", "900.00",
-                                 "1,800.00", "Total Expenses", "Profit / Loss", "2,500.00", "300.00", "200.00", "60.00"})
+    for (const char* expected : {"Vellmark Demo", "PROFIT & LOSS",  "From January-2025 to December-2026",
+                                 "2025 Actual",   "2026 Actual",    "2026 Forecast",
+                                 "Achieve %",     "Sales",          "Fuel",
+                                 "Office Rent",   "3,000.00",       "1,200.00",
+                                 "2,000.00",      "500.00",         "900.00",
+                                 "1,800.00",      "Total Expenses", "Profit / Loss",
+                                 "2,500.00",      "300.00",         "200.00",
+                                 "60.00"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Growth %"));
 }
