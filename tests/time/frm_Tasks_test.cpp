@@ -246,7 +246,10 @@ TEST_F(TasksWindow, SaveEditAndDeleteATask)
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
     window->cmd_WorkedDown->click();
     EXPECT_TRUE(window->lvw_ProjectLog->isVisible());
-    QTest::keyClick(window, Qt::Key_Escape);
+    area->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area));
+    window->txt_CostHour->setFocus();
+    QTest::keyClick(window->txt_CostHour, Qt::Key_Escape);
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
     EXPECT_FALSE(window->cmd_Save->isEnabled());
     ASSERT_TRUE(window->cmd_Edit->isEnabled());
