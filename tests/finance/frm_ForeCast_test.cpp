@@ -5,6 +5,9 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +15,9 @@
 #include "core/AppState.h"
 #include "core/frm_Report.h"
 #include "finance/frm_ForeCast.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -335,4 +341,146 @@ TEST_F(ForecastWindow, AnotherYearDropsTheOpenEdit)
     Choose(window->cmb_Year, "2026");
     EXPECT_EQ(grid()->textMatrix(1, 3), "");
     EXPECT_EQ(grid()->textMatrix(5, 15), "10");
+}
+
+class ForecastPrints : public ForecastWindow {
+protected:
+    void SetUp() override
+    {
+        ForecastWindow::SetUp();
+        core::App().SetupCompanyName = "Smith's Garage";
+        const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/";
+        for (const char* name : {"CRT_FORECAST.rpt", "CRT_EXPENSE_FORECAST.rpt", "CRT_FORECAST_SCREEN.rpt"})
+            ASSERT_TRUE(QFile::copy(shipped + name, programFolder() + "/Reports/" + name)) << name;
+    }
+
+    // The first page of the report shown, after writing the report as a PDF.
+    QStringList shownTexts(const QString& pdfName)
+    {
+        core::frm_Report* report = core::frm_Report::Instance();
+        if (!report || !report->report() || !report->CRT_VIEWER->report())
+            return {};
+        const auto& rendered = report->CRT_VIEWER->report();
+        const QString pdf = QDir(programFolder()).filePath(pdfName);
+        platform::report::WriteReportPdf(*rendered, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        return rendered->pageTexts(0);
+    }
+
+    static void ExpectTexts(const QStringList& texts, std::initializer_list<const char*> expected)
+    {
+        for (const char* text : expected)
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << "\n" << texts.join('|').toStdString();
+    }
+};
+
+TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
+{
+    core::App().FinanceStartMonth = 4;
+    exec("insert into forecast values (2, 1, 2025, 4, 4)"); // April 2025, in the period
+    exec("update invoices set inv_date='2025-11-10' where inv_id=1");
+    exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values (2, 'N2', '2024-06-01', 2)");
+    exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values (2, 1, 7, 20)");
+    open();
+    window->cmd_Print->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(core::App().Report.ReportType, 32);
+    ASSERT_TRUE(core::frm_Report::Instance());
+    EXPECT_EQ(core::frm_Report::Instance()->windowTitle(), "SALES FORECAST");
+    // Every service has its row; April 2025 to March 2026 takes both years' forecast.
+    EXPECT_EQ(count("forecast_report"), 2);
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=1").toDouble(), 14);
+    EXPECT_EQ(scalar("select inv_price from forecast_report where service_id=2").toDouble(), 135);
+    ExpectTexts(shownTexts("sales-forecast.pdf"),
+                {"Smith's Garage", "SALES FORECAST", "Actual Sales Vs Forecast", "From April 2025 to March 2026",
+                 "Current Period Sales", "Current Period Forecast", "Labour Hour", "Parts Filter", "135.00", "350.00",
+                 "14", "3", "Items listed: 2"});
+
+    Choose(window->cmb_Print, "Actual Period Vs Actual Last Year");
+    window->cmd_Print->click();
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=1").toDouble(), 7);
+    ExpectTexts(shownTexts("sales-last-year.pdf"),
+                {"Actual Sales Vs Actual Sales Last Year", "Current Year Sales", "Last Year Sales", "140.00"});
+
+    exec("insert into expense_forecast values (1, 2, 2025, 5, 300)");
+    exec("insert into expenses (exp_id, exp_category, exp_quantity, exp_price, exp_date, exp_status) "
+         "values (1, 2, 2, 100, '2025-05-03', 3)");
+    Choose(window->cmb_Entries, "Expenses");
+    Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    Choose(window->cmb_s_MonthFrom, "May");
+    Choose(window->cmb_s_MonthTo, "May");
+    window->cmd_Print->click();
+    EXPECT_EQ(core::App().Report.ReportType, 33);
+    EXPECT_EQ(core::frm_Report::Instance()->windowTitle(), "EXPENSE FORECAST");
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=2").toDouble(), 0);
+    // May of 2026 alone: last year's May is not in it.
+    EXPECT_TRUE(scalar("select inv_price from forecast_report where service_id=2").isNull());
+    ExpectTexts(shownTexts("expense-forecast.pdf"),
+                {"EXPENSE FORECAST", "Actual Expenses Vs Forecast", "From May 2026 to May 2026", "Travel Fuel",
+                 "Current Period Expenses"});
+
+    // Without items there is nothing to print.
+    core::frm_Report::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec("delete from expense_category");
+    messages.expectOk();
+    window->cmd_Print->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().text, "Record not found");
+    EXPECT_EQ(messages.last().title, "Hesper");
+    EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+}
+
+TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
+{
+    open();
+    Choose(window->cmb_s_MonthFrom, "March");
+    Choose(window->cmb_Print, "Forecast");
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
+    EXPECT_EQ(window->cmb_s_MonthTo->currentText(), "December");
+    EXPECT_FALSE(window->cmb_s_MonthFrom->isEnabled());
+    Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    EXPECT_TRUE(window->cmb_s_MonthTo->isEnabled());
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
+    Choose(window->cmb_Print, "Forecast");
+
+    // A committed figure prints before it is saved; one still open does not.
+    ClickGridCell(grid(), 1, 3);
+    enter("1234");
+    QTest::keyClicks(box(), "99");
+    window->cmd_Print->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(core::App().Report.ReportType, 34);
+    EXPECT_EQ(count("forecast_screen"), 2 * 2 + 2);
+    EXPECT_EQ(
+        scalar("select month1||','||month2||','||total1||','||total2 from forecast_screen where sl_no=2").toString(),
+        "1234.0,0.0,1234.0,49360.0");
+    EXPECT_EQ(count("forecast"), 1);
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->windowTitle(), "FORECAST");
+    EXPECT_EQ(report->columnMode(), 1);
+    EXPECT_EQ(report->report()->objectProperty("Field33", "Left") +
+                  report->report()->objectProperty("Field33", "Width"),
+              15300);
+    ExpectTexts(shownTexts("sheet-a4.pdf"),
+                {"Smith's Garage", "Sales Forecast", "Services/Products", "Year", "Jan", "Dec", "Tot.Unit", "Tot.Value",
+                 "Labour Hour", "Forecast", "Last Year", "1,234", "49,360", "Total Values", "49,610", "1,244"});
+
+    // The expense sheet on A3: thirteen columns.
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec("insert into expense_forecast values (1, 2, 2026, 1, 2468.4)");
+    Choose(window->cmb_Entries, "Expenses");
+    window->cmd_Print->click();
+    report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->columnMode(), 2);
+    report->cmb_PaperSize->setCurrentText("A3");
+    report->cmd_Refresh_Click();
+    EXPECT_EQ(report->report()->paperSize(), 8);
+    EXPECT_EQ(report->report()->objectProperty("Field32", "Width"), 1446);
+    const QStringList texts = shownTexts("sheet-a3.pdf");
+    ExpectTexts(texts, {"Expenses Forecast", "Expenses Category", "Tot.Value", "Travel Fuel", "2,468"});
+    EXPECT_FALSE(texts.contains("Tot.Unit"));
 }

@@ -1,8 +1,13 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/TextRules.h"
+
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace platform::db {
 
@@ -37,6 +42,15 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
+    }
+    // Texts compare without regard to the case of any letter, on every connection.
+    try {
+        RegisterTextRules(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
     }
     // DELETE journal: a company file can live in a shared folder.
     QSqlQuery pragma(db);
@@ -116,7 +130,10 @@ Statement& Statement::exec()
     return *this;
 }
 
-bool Statement::next() { return query_.next(); }
+bool Statement::next()
+{
+    return query_.next();
+}
 
 QVariant Statement::value(const QString& column) const
 {
@@ -128,15 +145,138 @@ QVariant Statement::value(const QString& column) const
     return query_.value(index);
 }
 
-QVariant Statement::value(int column) const { return query_.value(column); }
+QVariant Statement::value(int column) const
+{
+    return query_.value(column);
+}
 
-int Statement::columnCount() const { return query_.record().count(); }
+int Statement::columnCount() const
+{
+    return query_.record().count();
+}
 
-QString Statement::columnName(int column) const { return query_.record().fieldName(column); }
+QString Statement::columnName(int column) const
+{
+    return query_.record().fieldName(column);
+}
 
-int Statement::numRowsAffected() const { return query_.numRowsAffected(); }
+int Statement::numRowsAffected() const
+{
+    return query_.numRowsAffected();
+}
 
-QVariant Statement::lastInsertId() const { return query_.lastInsertId(); }
+QVariant Statement::lastInsertId() const
+{
+    return query_.lastInsertId();
+}
+
+RowReader::RowReader(const QSqlDatabase& db, const QString& sql)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
+    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        throw DbError(message);
+    }
+    columns_ = sqlite3_column_count(statement_);
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_finalize(statement_);
+}
+
+RowReader& RowReader::bind(const QString& name, const QVariant& value)
+{
+    const int index = sqlite3_bind_parameter_index(statement_, name.toUtf8().constData());
+    if (index <= 0)
+        return *this;
+    int result = SQLITE_OK;
+    if (value.isNull()) {
+        result = sqlite3_bind_null(statement_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar: result = sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: result = sqlite3_bind_int64(statement_, index, qint64(value.toULongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: result = sqlite3_bind_double(statement_, index, value.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            result = sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            result = sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (result != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    return *this;
+}
+
+bool RowReader::next()
+{
+    if (done_)
+        return false;
+    const int step = sqlite3_step(statement_);
+    if (step == SQLITE_ROW)
+        return true;
+    done_ = true;
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    return false;
+}
+
+QString RowReader::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
+int RowReader::columnIndex(const QString& name) const
+{
+    for (int column = 0; column < columns_; ++column)
+        if (columnName(column).compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+QVariant RowReader::value(int column) const
+{
+    if (column < 0 || column >= columns_)
+        return QVariant();
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement_, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement_, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement_, column)));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement_, column)));
+    }
+    }
+}
 
 int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
 {
@@ -145,7 +285,10 @@ int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Pa
     return statement.numRowsAffected();
 }
 
-int Execute(const QString& sql, std::initializer_list<Param> params) { return Execute(Connection(), sql, params); }
+int Execute(const QString& sql, std::initializer_list<Param> params)
+{
+    return Execute(Connection(), sql, params);
+}
 
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
 {
@@ -156,7 +299,10 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_lis
     return statement.value(0);
 }
 
-QVariant Scalar(const QString& sql, std::initializer_list<Param> params) { return Scalar(Connection(), sql, params); }
+QVariant Scalar(const QString& sql, std::initializer_list<Param> params)
+{
+    return Scalar(Connection(), sql, params);
+}
 
 namespace {
 
@@ -220,10 +366,31 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script)
     transaction.commit();
 }
 
+namespace {
+
+// Runs one transaction-control statement; the error's description, or empty.
+QString RunControl(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return QString();
+    const QString text = Describe(query.lastError());
+    return text.isEmpty() ? QStringLiteral("%1 failed").arg(sql) : text;
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {
-    if (!db_.transaction())
-        throw DbError(Describe(db_.lastError()));
+    if (!db_.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    // The write lock is taken at once: another copy of the program writing
+    // the same file is waited for (busy timeout), and keys and numbers drawn
+    // inside stay unique. A deferred transaction could only fail at its first
+    // write, when waiting no longer helps.
+    const QString error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!error.isEmpty())
+        throw DbError(error);
     active_ = true;
 }
 
@@ -232,18 +399,18 @@ Transaction::Transaction() : Transaction(Connection()) {}
 Transaction::~Transaction()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit()
 {
     if (!active_)
         return;
-    if (!db_.commit()) {
-        const QString text = Describe(db_.lastError());
-        db_.rollback();
+    const QString error = RunControl(db_, QStringLiteral("COMMIT"));
+    if (!error.isEmpty()) {
+        RunControl(db_, QStringLiteral("ROLLBACK"));
         active_ = false;
-        throw DbError(text);
+        throw DbError(error);
     }
     active_ = false;
 }
@@ -251,7 +418,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
     active_ = false;
 }
 
