@@ -17,6 +17,7 @@
 
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
+#include "core/MenuWindows.h"
 #include "core/StatusPanel.h"
 #include "core/frm_Report.h"
 #include "platform/report/Output.h"
@@ -87,6 +88,7 @@ protected:
     {
         App().MustChooseProject = false;
         core::UnregisterScreenWindow(kTasksScreen);
+        core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         core::SetScreenArea(nullptr);
         delete area;
         CompanyFixture::TearDown();
@@ -555,6 +557,7 @@ protected:
         App().ExitConfirmed = true; // no exit question when the window goes
         delete window.data();
         core::UnregisterScreenWindow(kTasksScreen);
+        core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         CompanyFixture::TearDown();
     }
 
