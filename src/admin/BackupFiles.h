@@ -15,7 +15,8 @@ namespace admin {
 
 // The automatic backup at exit: beside the database, its name + "_Backup.bk".
 QString AutomaticBackupPath();
-// The restore's work file beside the database: its name + "_bk.db".
+// The stem of the restore's work file beside the database (its name + "_bk.db"):
+// the work file itself is a new file the restore creates under this stem.
 QString RestoreWorkFile();
 // A chosen backup name gets ".bk" when it has another ending: the restore's
 // list shows it, and a backup never takes the place of a database file.

@@ -229,7 +229,9 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
 {
     const QString folder = NewCompanyFolder(request.serverFolder);
     const QString fileName = request.fileName.trimmed();
-    const int count = RecordedCompanyCount();
+    // History.inf may have been reset while company.inf still lists
+    // companies: the new record goes after both, never over a company.
+    const int count = std::max(RecordedCompanyCount(), core::CompanyFileRecordCount());
 
     if (!ValidNewCompanyFileName(fileName))
         return {false, kBadFileName};

@@ -18,6 +18,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/TextRules.h"
 #include "platform/ui/Messages.h"
 
 namespace admin {
@@ -122,18 +123,18 @@ void SyncFolder(const QString& path)
         ::fsync(directory.get());
 }
 
-// Writes the bytes as the file at path: into a new file beside it first, then
-// renamed over it, so that an existing file stays whole until the new one is.
-void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& source)
+// Writes the bytes into a new file that this call creates itself, named
+// stem + ".<random>.tmp" (never an existing file); returns its path.
+QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString& errorPath, const QString& source)
 {
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = QFile::encodeName(
-            path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 100))
-            throw FileError(errno, path, source);
+            throw FileError(errno, errorPath, source);
     }
     FileDescriptor file(fd);
     int error = WriteAll(file.get(), bytes);
@@ -141,9 +142,20 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QStr
         error = errno;
     if (file.close() != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        error = errno;
     if (error != 0) {
+        ::unlink(temporary.constData());
+        throw FileError(error, errorPath, source);
+    }
+    return QFile::decodeName(temporary);
+}
+
+// Writes the bytes as the file at path: into a new file beside it first, then
+// renamed over it, so that an existing file stays whole until the new one is.
+void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& source)
+{
+    const QByteArray temporary = QFile::encodeName(WriteNewFile(path, bytes, path, source));
+    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
         ::unlink(temporary.constData());
         throw FileError(error, path, source);
     }
@@ -161,6 +173,8 @@ bool IsCompanyDatabase(const QString& path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
+            // The file's indexes are ordered by the program's own text rules.
+            platform::db::RegisterTextRules(db);
             QSqlQuery check(db);
             sound = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
                     check.value(0).toString() == QStringLiteral("ok");
@@ -178,8 +192,9 @@ bool IsCompanyDatabase(const QString& path)
     return sound;
 }
 
-// Puts the decoded work file in the place of the company database: renamed
-// over it with the shared connection closed, which is opened again after.
+// Puts the decoded work file (one the restore created) in the place of the
+// company database: renamed over it with the shared connection closed, which
+// is opened again after. The work file is gone on every way out.
 void ReplaceCompanyDatabase(const QString& workFile, const QByteArray& bytes)
 {
     if (!IsCompanyDatabase(workFile)) {
@@ -206,6 +221,7 @@ void ReplaceCompanyDatabase(const QString& workFile, const QByteArray& bytes)
         QFile::remove(workFile);
     } else {
         const HuffmanError error = FileError(errno, live, kDecodeFileSource);
+        QFile::remove(workFile);
         reopen();
         throw error;
     }
@@ -272,8 +288,10 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
         throw HuffmanError(kDecodeFileSource, kSourceMissing);
     QByteArray buffer = ReadWholeFile(SourceFile, kDecodeFileSource);
     DecodeByte(buffer, static_cast<qint32>(buffer.size()));
-    WriteFileReplacing(DestFile, buffer, kDecodeFileSource);
-    ReplaceCompanyDatabase(DestFile, buffer);
+    // The work file is one this call creates: a file already at DestFile
+    // (another company's database, say) is never replaced or deleted.
+    const QString workFile = WriteNewFile(DestFile, buffer, DestFile, kDecodeFileSource);
+    ReplaceCompanyDatabase(workFile, buffer);
 }
 
 void clsHuffman::EncodeByte(QByteArray& ByteArray, qint32 ByteLen)

@@ -23,8 +23,9 @@ public:
     // beside DestFile and renamed over it only when complete. Reports success
     // and every failure in its own message box and returns normally.
     void EncodeFile(const QString& SourceFile, const QString& DestFile);
-    // Unpacks a backup file into DestFile (the work file beside the company
-    // database) and puts it in the place of the company database
+    // Unpacks a backup file into a new work file that it creates under the
+    // stem DestFile (beside the company database; a file already at DestFile
+    // is never touched) and puts it in the place of the company database
     // (core::App().DatabasePath()). The backup is decoded and checked
     // completely, and the result must be a company database, before anything
     // is replaced; the shared connection is closed around the replacement and

@@ -8,6 +8,7 @@
 #include "masters/MasterScreens.h"
 #include "menus/Register.h"
 #include "sales/SalesScreens.h"
+#include "time/TimeScreens.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     customers::RegisterScreens();
     finance::RegisterScreens();
     sales::RegisterScreens();
+    worktime::RegisterScreens();
     menus::Register();
     if (!core::Main())
         return 0;

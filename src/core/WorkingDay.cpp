@@ -72,22 +72,25 @@ void ResetWorkingDay()
     app.CurrentTaskCaption.clear();
 }
 
+QString NoArrivalSql()
+{
+    return QStringLiteral("(ifnull(a.status,0)>2 or a.in_time is null or trim(a.in_time)=''"
+                          " or exists(select 1 from time_entry t where t.attendance_id=a.attendance_id"
+                          " and t.time_from=a.in_time and t.time_to=a.out_time))");
+}
+
 std::optional<AttendanceDay> FindTodaysAttendance(int empId)
 {
-    // A row with its arrival comes first, should the day have one made by an application as well.
-    Statement row(DbConnection(), QStringLiteral("select attendance_id,in_time from attendance"
-                                                 " where emp_id=:emp and attendance_date=:today"
-                                                 " order by (in_time is null or trim(in_time)=''),attendance_id"));
+    Statement row(DbConnection(), QStringLiteral("select a.attendance_id,a.in_time from attendance a"
+                                                 " where a.emp_id=:emp and a.attendance_date=:today and not ") +
+                                      NoArrivalSql() + QStringLiteral(" order by a.attendance_id"));
     row.bind({{QStringLiteral(":emp"), empId},
               {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}})
         .exec();
     if (!row.next())
         return std::nullopt;
-    AttendanceDay day{row.value(QStringLiteral("attendance_id")).toInt(),
-                      row.value(QStringLiteral("in_time")).toString().trimmed()};
-    if (day.inTime.isEmpty())
-        return std::nullopt;
-    return day;
+    return AttendanceDay{row.value(QStringLiteral("attendance_id")).toInt(),
+                         row.value(QStringLiteral("in_time")).toString().trimmed()};
 }
 
 std::optional<WorkPeriod> LatestWorkPeriod(int empId)
@@ -141,32 +144,37 @@ void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now)
         {{QStringLiteral(":close"), platform::db::DateTimeText(now)}, {QStringLiteral(":task"), taskId}});
 }
 
-int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
-              const QTime& leaving, const QString& officeStart, const QString& officeEnd)
+bool OfficeHoursCovered(const QTime& start, const QTime& end, const QList<CoveredTime>& ranges,
+                        const QTime& officeStart, const QTime& officeEnd)
 {
-    const QTime start = platform::db::ParseTime(officeStart);
-    const QTime end = platform::db::ParseTime(officeEnd);
-    int status = kDayCovered;
-    if (Later(platform::db::ParseTime(arrival), start))
-        status = kDayShort;
-    if (Later(end, leaving))
-        status = kDayShort;
-    if (approved.isEmpty())
-        return status;
-    // The span from the arrival to the leaving, widened by every approved entry, even across a gap.
-    QTime spanStart = platform::db::ParseTime(storedInTime);
-    QTime spanEnd = leaving;
-    for (const CoveredTime& entry : approved) {
-        const QTime from = platform::db::ParseTime(entry.from);
+    QTime spanStart = start;
+    QTime spanEnd = end;
+    for (const CoveredTime& range : ranges) {
+        const QTime from = platform::db::ParseTime(range.from);
         if (!from.isValid())
             continue;
         if (!spanStart.isValid() || Later(spanStart, from))
             spanStart = from;
-        const QTime to = platform::db::ParseTime(entry.to);
+        const QTime to = platform::db::ParseTime(range.to);
         if (to.isValid() && (!spanEnd.isValid() || Later(to, spanEnd)))
             spanEnd = to;
     }
-    if (spanStart.isValid() && spanEnd.isValid() && !Later(spanStart, start) && !Later(end, spanEnd))
+    return spanStart.isValid() && spanEnd.isValid() && !Later(spanStart, officeStart) && !Later(officeEnd, spanEnd);
+}
+
+int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
+              const QTime& leaving, bool leftOnLaterDate, const QString& officeStart, const QString& officeEnd)
+{
+    const QTime start = platform::db::ParseTime(officeStart);
+    const QTime end = platform::db::ParseTime(officeEnd);
+    // After midnight the leaving time of day says nothing: the employee stayed past the office end.
+    const QTime leftAt = leftOnLaterDate ? QTime(23, 59, 59) : leaving;
+    int status = kDayCovered;
+    if (Later(platform::db::ParseTime(arrival), start))
+        status = kDayShort;
+    if (Later(end, leftAt))
+        status = kDayShort;
+    if (!approved.isEmpty() && OfficeHoursCovered(platform::db::ParseTime(storedInTime), leftAt, approved, start, end))
         status = kDayCovered;
     return status;
 }
@@ -182,20 +190,24 @@ void CloseWorkingDay(const QDateTime& now)
     platform::db::Transaction transaction(DbConnection());
     if (app.TodayAttendanceId >= 1) {
         Statement entries(DbConnection(),
-                          QStringLiteral("select a.in_time,b.time_from,b.time_to from attendance a"
-                                         " left outer join time_entry b on a.attendance_id=b.attendance_id"
-                                         " where b.status=2 and a.attendance_id=:id order by b.time_entry_id"));
+                          QStringLiteral("select a.in_time,a.attendance_date,b.time_from,b.time_to,b.status"
+                                         " from attendance a left outer join time_entry b"
+                                         " on a.attendance_id=b.attendance_id"
+                                         " where a.attendance_id=:id order by b.time_entry_id"));
         entries.bind(QStringLiteral(":id"), app.TodayAttendanceId).exec();
         QString storedInTime;
+        QDate attendanceDate;
         QList<CoveredTime> approved;
         while (entries.next()) {
-            if (approved.isEmpty())
-                storedInTime = entries.value(QStringLiteral("in_time")).toString();
-            approved << CoveredTime{entries.value(QStringLiteral("time_from")).toString(),
-                                    entries.value(QStringLiteral("time_to")).toString()};
+            storedInTime = entries.value(QStringLiteral("in_time")).toString();
+            attendanceDate = platform::db::ParseDate(entries.value(QStringLiteral("attendance_date")));
+            if (entries.value(QStringLiteral("status")).toInt() == kEntryApproved)
+                approved << CoveredTime{entries.value(QStringLiteral("time_from")).toString(),
+                                        entries.value(QStringLiteral("time_to")).toString()};
         }
-        const int status =
-            DayStatus(app.TodayInTime, storedInTime, approved, leaving, app.OfficeStartTime, app.OfficeEndTime);
+        const bool leftOnLaterDate = attendanceDate.isValid() && now.date() > attendanceDate;
+        const int status = DayStatus(app.TodayInTime, storedInTime, approved, leaving, leftOnLaterDate,
+                                     app.OfficeStartTime, app.OfficeEndTime);
         platform::db::Execute(DbConnection(),
                               QStringLiteral("update attendance set out_time=:out,status=:status"
                                              " where attendance_id=:id"),

@@ -15,6 +15,10 @@ namespace core {
 // DayStatus: the attendance status the close writes for a day.
 inline constexpr int kDayCovered = 1;
 inline constexpr int kDayShort = 2;
+// ApprovalStatus: the decision on a time entry.
+inline constexpr int kEntryPending = 1;
+inline constexpr int kEntryApproved = 2;
+inline constexpr int kEntryRejected = 3;
 
 // Copies settings 3, 4, 9, 10 and 6 into the program state. A missing or
 // Null text setting gives an empty copy; a number setting that is missing or
@@ -33,6 +37,11 @@ struct AttendanceDay {
     QString inTime;
 };
 std::optional<AttendanceDay> FindTodaysAttendance(int empId);
+
+// An SQL condition, true for an attendance row (alias `a`) that records no
+// arrival: a row an application made, which holds an applied kind as its
+// status, or the applied range as its times, or no in-time at all.
+QString NoArrivalSql();
 
 // The employee's latest work period, by date and then by number, open or not.
 struct WorkPeriod {
@@ -55,18 +64,27 @@ void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now);
 // Closes a period at `now` and stamps its task's actual_close.
 void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now);
 
-// An approved time entry of the day.
+// A time entry's range, as stored ("HH:mm:ss").
 struct CoveredTime {
     QString from;
     QString to;
 };
 
-// The day status rule: a day is short when the arrival was after the office
-// start or the leaving is before the office end, unless the approved entries,
-// widening the span from the stored arrival to the leaving, cover the office
-// hours. Unreadable office hours make no day short.
+// The office hours are covered when the span from start to end, widened by
+// every range with a start (only the outer bounds count, gaps do not), runs
+// from the office start to the office end, both inclusive. An invalid start
+// or end is no span: the ranges alone must then cover. Unreadable office
+// hours ask nothing of the span.
+bool OfficeHoursCovered(const QTime& start, const QTime& end, const QList<CoveredTime>& ranges,
+                        const QTime& officeStart, const QTime& officeEnd);
+
+// The day status rule of the close: a day is short when the arrival was after
+// the office start or the leaving is before the office end, unless the
+// approved entries, widening the span from the stored arrival to the leaving,
+// cover the office hours. Leaving on a later date than the day's counts as
+// leaving after the office end. Unreadable office hours make no day short.
 int DayStatus(const QString& arrival, const QString& storedInTime, const QList<CoveredTime>& approved,
-              const QTime& leaving, const QString& officeStart, const QString& officeEnd);
+              const QTime& leaving, bool leftOnLaterDate, const QString& officeStart, const QString& officeEnd);
 
 // The close of the working day: today's attendance row gets its leaving time
 // and status, and the open work period and its task are closed. One

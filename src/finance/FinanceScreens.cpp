@@ -1,6 +1,7 @@
 #include "finance/FinanceScreens.h"
 
 #include "core/ScreenSwitcher.h"
+#include "finance/frm_ForeCast.h"
 #include "finance/frm_expenses.h"
 
 namespace finance {
@@ -9,6 +10,7 @@ void RegisterScreens()
 {
     // Each window of this subsystem adds its registration here.
     core::RegisterScreenWindow(25, [] { return new frm_expenses; });
+    core::RegisterScreenWindow(27, [] { return new frm_ForeCast; });
 }
 
 } // namespace finance

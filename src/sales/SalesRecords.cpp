@@ -91,14 +91,33 @@ void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
              {":id", documentId}});
 }
 
-bool NumberTaken(const QString& number, int type, bool onlyThatType, int exceptId)
+// Another document than exceptId (a key; 0 for none) carries the number.
+bool NumberTaken(const QString& number, int exceptId)
 {
-    const QString sql = onlyThatType
-                            ? QStringLiteral("select inv_id from invoices where inv_number=:number and inv_type=:type "
-                                             "and inv_id<>:id")
-                            : QStringLiteral("select inv_id from invoices where inv_number=:number and inv_type<>:type "
-                                             "and inv_id<>:id");
-    return Scalar(sql, {{":number", number}, {":type", type}, {":id", exceptId}}).isValid();
+    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id limit 1"),
+                  {{":number", number}, {":id", exceptId}})
+        .isValid();
+}
+
+// The number clashes for an edited document: another document carries it
+// that is outside the document's deal (which carries dealNumber), or that is
+// of the document's own type.
+bool NumberTakenOutsideDeal(const QString& number, const QString& dealNumber, int type, int documentId)
+{
+    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id and "
+                                 "(inv_type=:type or inv_number not in (:deal,:dealTrimmed)) limit 1"),
+                  {{":number", number},
+                   {":id", documentId},
+                   {":type", type},
+                   {":deal", dealNumber},
+                   {":dealTrimmed", dealNumber.trimmed()}})
+        .isValid();
+}
+
+// The number a document carries as stored: its deal's number.
+QString StoredNumber(int documentId)
+{
+    return Scalar(QStringLiteral("select inv_number from invoices where inv_id=:id"), {{":id", documentId}}).toString();
 }
 
 } // namespace
@@ -222,11 +241,15 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
     platform::db::Transaction transaction;
     // A previewed number may have been taken by another user meanwhile: a new document draws its own.
     const bool drawn = opened.id == 0 && numberingId >= 0;
+    // One form of the number, trimmed, for storing and every look-up.
     const QString number =
-        drawn ? admin::DrawDocumentNumber(kInvoices, QStringLiteral("inv_number"), numberingId) : entry.number;
-    if (number.trimmed().isEmpty())
+        (drawn ? admin::DrawDocumentNumber(kInvoices, QStringLiteral("inv_number"), numberingId) : entry.number)
+            .trimmed();
+    if (number.isEmpty())
         throw DbError(QStringLiteral("No document number could be drawn"));
-    if (NumberTaken(number, opened.type, false, 0))
+    // A converted quotation does not count itself (by its key); any other
+    // document with the number does, whatever its type.
+    if (NumberTaken(number, opened.id))
         return {SaveResult::NumberExists, 0, number};
 
     const int documentId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));
@@ -260,13 +283,20 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
     if (opened.id <= 0)
         throw DbError(QStringLiteral("No document is open to edit"));
     const bool paymentEntry = IsPaymentEntry(entry, opened);
+    const QString typed = entry.number.trimmed();
     // A blanked number would cut the document off from its deal's other rows.
-    if (!paymentEntry && entry.number.trimmed().isEmpty())
+    if (!paymentEntry && typed.isEmpty())
         return {SaveResult::NumberMissing, opened.id, {}};
-    if (!paymentEntry && NumberTaken(entry.number.trimmed(), opened.type, true, opened.id))
-        return {SaveResult::NumberExists, opened.id, entry.number.trimmed()};
 
     platform::db::Transaction transaction;
+    // The deal is the documents that carry the opened document's stored number.
+    const QString dealNumber = StoredNumber(opened.id);
+    if (!paymentEntry && NumberTakenOutsideDeal(typed, dealNumber, opened.type, opened.id))
+        return {SaveResult::NumberExists, opened.id, typed};
+    // The twin is found by the deal's number and takes the number the
+    // document now carries.
+    DocumentEntry stored = entry;
+    stored.number = paymentEntry ? dealNumber.trimmed() : typed;
     if (paymentEntry) {
         if (entry.panelInvoiceBalance > 0)
             InsertPayment(opened.id, entry.panelDate, entry.panelPaid, entry);
@@ -289,20 +319,24 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
                 {{":amount", gross.toDouble()}, {":id", opened.id}});
 
     if (opened.type == Invoice && entry.choice == Receipt)
-        SyncTwinDocument(opened.id, entry, Receipt);
+        SyncTwinDocument(opened.id, stored, Receipt, dealNumber);
     else if (opened.type == Receipt)
-        SyncTwinDocument(opened.id, entry, Invoice);
+        SyncTwinDocument(opened.id, stored, Invoice, dealNumber);
 
     transaction.commit();
-    const bool stored = opened.type == Invoice && entry.choice == Receipt;
-    return {stored ? SaveResult::Stored : SaveResult::Edited, opened.id, entry.number.trimmed()};
+    const bool added = opened.type == Invoice && entry.choice == Receipt;
+    return {added ? SaveResult::Stored : SaveResult::Edited, opened.id, stored.number};
 }
 
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType)
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber)
 {
-    const QVariant found = Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and "
-                                                 "inv_type=:type and inv_id<>:source"),
-                                  {{":number", entry.number}, {":type", twinType}, {":source", sourceId}});
+    // The deal's number as stored, and trimmed for documents stored before
+    // numbers were trimmed at Save.
+    const QString deal = dealNumber.isNull() ? entry.number : dealNumber;
+    const QVariant found =
+        Scalar(QStringLiteral("select inv_id from invoices where inv_number in (:stored,:trimmed) and "
+                              "inv_type=:type and inv_id<>:source order by inv_number=:trimmed desc limit 1"),
+               {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {
         twinId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));

@@ -156,15 +156,18 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // Edit (cmd_Modify): a payment entry (choice Payment Balance, or an opened
 // invoice chosen as Receipt) adds the panel's payment and status; any other
 // edit rewrites the header, lines and the single payment (refused like Save
-// when the number is blank). Then the gross
+// when the number is blank, or carried by another deal's document or another
+// document of the same type; numbers are stored trimmed). Then the gross
 // total, and the twin copy where the rules ask for it. One transaction;
 // throws platform::db::DbError, nothing changed.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);
 
 // Creates or refreshes the twin of type twinType as a copy of the source
 // document (header from the entry, lines and payments from the source's
-// rows). Used by EditDocument inside its transaction; throws DbError.
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType);
+// rows). The twin is the document of that type carrying dealNumber (the
+// source's number before the edit; the entry's number when null), and takes
+// the entry's number. Used by EditDocument inside its transaction; throws DbError.
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber = {});
 
 // Fills the payment-history grid with the document's payments (documentId 0:
 // none) and returns whether the entry stays editable (at most one payment).

@@ -522,6 +522,29 @@ TEST_F(clsHuffmanFiles, DecodeFileLeavesTheDatabaseAloneOnAnyFailure)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(clsHuffmanFiles, DecodeFileNeverTouchesAFileAtTheWorkFileName)
+{
+    // A company created with the file name "<name>_bk" lives exactly where the
+    // work file's name points.
+    const QByteArray otherCompany = "another company's database";
+    WriteFile(workFile(), otherCompany);
+    clsHuffman coder;
+    const QString backup = path(QStringLiteral("Company_Backup.bk"));
+    messages.expectOk();
+    coder.EncodeFile(databasePath(), backup);
+    const QString textBackup = path(QStringLiteral("text.bk"));
+    WriteFile(textBackup, Encode("no database in here\r\n").bytes);
+
+    EXPECT_THROW(coder.DecodeFile(textBackup, workFile()), HuffmanError);
+    EXPECT_EQ(ReadFile(workFile()), otherCompany);
+    addDesignation();
+    const int added = designations();
+    coder.DecodeFile(backup, workFile());
+    EXPECT_EQ(designations(), added - 1);
+    EXPECT_EQ(ReadFile(workFile()), otherCompany);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(clsHuffmanFiles, CopyFileCopiesThroughMemory)
 {
     clsHuffman coder;

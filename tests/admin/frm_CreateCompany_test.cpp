@@ -247,6 +247,35 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     EXPECT_EQ(core::ReadCompanyRecord(1).FileName, "Acme Books");
 }
 
+TEST_F(CreateCompanyDialog, ANewCompanyGoesAfterEveryRecordedCompany)
+{
+    // History.inf was reset while company.inf still lists two companies.
+    const core::CompanyRecord first{"First Co", localFolder(), "first", 1};
+    const core::CompanyRecord second{"Second Co", localFolder(), "second", 1};
+    core::WriteCompanyRecord(1, first);
+    core::WriteCompanyRecord(2, second);
+    core::WriteHistoryNumber(core::kHistoryCompanyCount, 0);
+
+    frm_CreateCompany window;
+    window.show();
+    type(window, "third co", "third");
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(core::ReadCompanyRecord(1), first);
+    EXPECT_EQ(core::ReadCompanyRecord(2), second);
+    EXPECT_EQ(core::ReadCompanyRecord(3), (core::CompanyRecord{"Third Co", localFolder(), "third", 1}));
+    EXPECT_EQ(companyCount(), 3.0);
+
+    // A recorded company beyond the count still holds its file name.
+    core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
+    type(window, "again", "second");
+    messages.expectOk();
+    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "The file name already exists for other company.");
+    EXPECT_EQ(core::ReadCompanyRecord(4).FileName.trimmed(), "");
+}
+
 TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
 {
     // A removed company in this folder, a listed one elsewhere, and the

@@ -32,32 +32,90 @@ TEST(DayStatusTest, OfficeHoursArrivalLeavingAndApprovedEntries)
         const char* storedInTime;
         QList<CoveredTime> approved;
         const char* leaving;
+        bool laterDate;
         int status;
     };
     const Case cases[] = {
-        {"on time, leaving at the end", "09:00:00", "09:00:00", {}, "17:00:00", 1},
-        {"leaving a second early", "09:00:00", "09:00:00", {}, "16:59:59", 2},
-        {"a second late", "09:00:01", "09:00:01", {}, "18:00:00", 2},
-        {"late, covered from the start", "09:00:01", "09:00:01", {{"09:00:00", "09:00:01"}}, "18:00:00", 1},
-        {"late, covered from before the start", "09:00:00", "09:10:00", {{"08:30:00", "09:10:00"}}, "17:30:00", 1},
-        {"an entry widens the end across a gap", "08:55:00", "08:55:00", {{"16:00:00", "17:30:00"}}, "15:00:00", 1},
-        {"an entry that covers too little", "09:30:00", "09:30:00", {{"09:10:00", "09:30:00"}}, "17:00:00", 2},
-        {"an entry without a start counts for nothing", "09:30:00", "09:30:00", {{"", "17:00:00"}}, "16:00:00", 2},
+        {"on time, leaving at the end", "09:00:00", "09:00:00", {}, "17:00:00", false, 1},
+        {"leaving a second early", "09:00:00", "09:00:00", {}, "16:59:59", false, 2},
+        {"a second late", "09:00:01", "09:00:01", {}, "18:00:00", false, 2},
+        {"late, covered from the start", "09:00:01", "09:00:01", {{"09:00:00", "09:00:01"}}, "18:00:00", false, 1},
+        {"late, covered from before the start",
+         "09:00:00",
+         "09:10:00",
+         {{"08:30:00", "09:10:00"}},
+         "17:30:00",
+         false,
+         1},
+        {"an entry widens the end across a gap",
+         "08:55:00",
+         "08:55:00",
+         {{"16:00:00", "17:30:00"}},
+         "15:00:00",
+         false,
+         1},
+        {"an entry that covers too little", "09:30:00", "09:30:00", {{"09:10:00", "09:30:00"}}, "17:00:00", false, 2},
+        {"an entry without a start counts for nothing",
+         "09:30:00",
+         "09:30:00",
+         {{"", "17:00:00"}},
+         "16:00:00",
+         false,
+         2},
         {"entries in any order",
          "09:30:00",
          "09:30:00",
          {{"16:00:00", "17:00:00"}, {"08:00:00", "09:30:00"}},
          "16:00:00",
+         false,
          1},
+        {"left after midnight: past the office end", "09:00:00", "09:00:00", {}, "00:30:00", true, 1},
+        {"left after midnight, late and covered",
+         "09:30:00",
+         "09:30:00",
+         {{"09:00:00", "09:30:00"}},
+         "01:00:00",
+         true,
+         1},
+        {"left after midnight, still late", "09:30:00", "09:30:00", {}, "01:00:00", true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DayStatus(c.arrival, c.storedInTime, c.approved, QTime::fromString(c.leaving, "HH:mm:ss"), "09:00:00",
-                            "17:00:00"),
+        EXPECT_EQ(DayStatus(c.arrival, c.storedInTime, c.approved, QTime::fromString(c.leaving, "HH:mm:ss"),
+                            c.laterDate, "09:00:00", "17:00:00"),
                   c.status);
     }
     // Office hours that cannot be read make no day short.
-    EXPECT_EQ(DayStatus("10:00:00", "10:00:00", {}, QTime(12, 0), "", ""), 1);
+    EXPECT_EQ(DayStatus("10:00:00", "10:00:00", {}, QTime(12, 0), false, "", ""), 1);
+}
+
+TEST(OfficeHoursCoveredTest, OnlyTheOuterBoundsCount)
+{
+    struct Case {
+        const char* name;
+        const char* start; // empty: no span of presence
+        const char* end;
+        QList<CoveredTime> ranges;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"the span alone", "09:00:00", "17:00:00", {}, true},
+        {"a second late", "09:00:01", "17:00:00", {}, false},
+        {"16:59:59 is short of 17:00:00", "09:00:00", "16:59:59", {}, false},
+        {"a range before the span, gap ignored", "10:00:00", "18:00:00", {{"09:00:00", "09:30:00"}}, true},
+        {"a range after the span", "09:00:00", "12:00:00", {{"16:00:00", "17:00:00"}}, true},
+        {"no span: the ranges alone", "", "", {{"09:00:00", "17:00:00"}}, true},
+        {"no span, a range too short", "", "", {{"09:00:00", "16:00:00"}}, false},
+        {"no span, no range", "", "", {}, false},
+        {"a range without a start", "09:30:00", "17:00:00", {{"", "08:00:00"}}, false},
+    };
+    const QTime officeStart(9, 0), officeEnd(17, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OfficeHoursCovered(QTime::fromString(c.start, "HH:mm:ss"), QTime::fromString(c.end, "HH:mm:ss"),
+                                     c.ranges, officeStart, officeEnd),
+                  c.covered);
+    }
 }
 
 // The projects and tasks screen as the main window sees it: it refuses to
@@ -309,12 +367,52 @@ TEST_F(WorkingDayTest, NoToTheQuestionForcesAChoiceAndAnotherStatusAsksNothing)
 
 TEST_F(WorkingDayTest, ADayMadeByAnApplicationStillAsksForTheArrival)
 {
-    addArrival(40, QVariant(), 5);
+    addPeriod(1, 11, "2026-03-09");
+    struct Case {
+        const char* name;
+        QVariant inTime;
+        int status;
+        bool entryMatchesTimes;
+    };
+    const Case cases[] = {
+        {"no in-time", QVariant(), 5, false},
+        {"an applied kind with the applied range as its times", "13:00:00", 5, true},
+        {"raised by a review, the applied range as its times", "13:00:00", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from attendance");
+        exec("delete from time_entry");
+        exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status)"
+             " values(40,:emp,'2026-03-10',:in,'15:00:00',:status)",
+             {{":emp", kEmployee}, {":in", c.inTime}, {":status", c.status}});
+        if (c.entryMatchesTimes)
+            exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status)"
+                 " values(1,40,'13:00:00','15:00:00',5,1)");
+        events.clear();
+        messages.clear();
+        messages.expectYes();
+        load();
+        EXPECT_EQ(events.first(), "arrival");
+        EXPECT_EQ(App().TodayAttendanceId, 77);
+        App().ExitConfirmed = true;
+        App().TodayAttendanceId = 0;
+        App().CurrentProjectLogId = 0;
+        window->close();
+        App().ExitConfirmed = false;
+    }
+}
+
+TEST_F(WorkingDayTest, ADayClosedAfterMidnightIsNotShort)
+{
+    addArrival(40, "09:00:00");
     addPeriod(1, 11, "2026-03-09");
     messages.expectYes();
     load();
-    EXPECT_EQ(events.first(), "arrival");
-    EXPECT_EQ(App().TodayAttendanceId, 77);
+    setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 40, 0)));
+    messages.expectYes();
+    window->mnu_log_out->trigger();
+    EXPECT_EQ(scalar("select out_time||' '||status from attendance where attendance_id=40"), "00:40:00 1");
 }
 
 TEST_F(WorkingDayTest, WithoutArrivalEntryOrProjectsScreenNothingIsLocked)

@@ -55,8 +55,7 @@ protected:
     {
         CompanyFixture::SetUp();
         // The templates the prints open, as the build copies them beside the program.
-        const QDir templates(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                             QStringLiteral("/../../data/Reports"));
+        const QDir templates(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports"));
         for (const char* name : {"CRT_APPOINTMENTS.rpt", "CRT_BALANCES.rpt", "CRT_EXPENSES.rpt"})
             ASSERT_TRUE(QFile::copy(templates.filePath(name), programFolder() + "/Reports/" + name)) << name;
 

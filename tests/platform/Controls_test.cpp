@@ -125,6 +125,25 @@ TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
     grid.clear();
     EXPECT_EQ(grid.cellBackColor(2, 1), grid.backColor());
     EXPECT_EQ(grid.textMatrix(2, 1), "");
+
+    // A row's shade covers its scrolling cells, moves with the row, and yields to a cell's own colour.
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setRowBackColor(2, QColor(200, 200, 200));
+    grid.setCellBackColor(2, 2, QColor(255, 0, 0));
+    EXPECT_EQ(grid.cellBackColor(2, 1), QColor(200, 200, 200));
+    EXPECT_EQ(grid.cellBackColor(2, 2), QColor(255, 0, 0));
+    EXPECT_EQ(grid.cellBackColor(2, 0), grid.backColorFixed());
+    grid.addItem("", 1);
+    EXPECT_EQ(grid.rowBackColor(3), QColor(200, 200, 200));
+    EXPECT_FALSE(grid.rowBackColor(2).isValid());
+    grid.removeItem(1);
+    grid.setRows(2);
+    grid.setRows(4);
+    EXPECT_FALSE(grid.rowBackColor(2).isValid());
+    grid.setRowBackColor(1, QColor(250, 250, 250));
+    grid.setCells(2, 3, std::vector<QVariant>(6));
+    EXPECT_EQ(grid.cellBackColor(1, 1), grid.backColor());
 }
 
 TEST(ComboBox, SortedItemsKeepTheirCodesAndAddingSelectsNothing)

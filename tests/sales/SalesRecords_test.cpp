@@ -207,8 +207,8 @@ TEST_F(SalesRecords, NumbersTypedByHandAndDuplicates)
     DocumentEntry blank = Entry(Invoice, QStringLiteral("  "));
     EXPECT_EQ(SaveDocument(blank, {}, byHand).result, SaveResult::NumberMissing);
 
-    store(Entry(Quotation, QStringLiteral("Q-7 ")), {}, byHand);
-    EXPECT_EQ(scalar("select inv_number from invoices").toString(), QStringLiteral("Q-7 ")); // stored untrimmed
+    store(Entry(Quotation, QStringLiteral(" Q-7 ")), {}, byHand);
+    EXPECT_EQ(scalar("select inv_number from invoices").toString(), QStringLiteral("Q-7")); // trimmed once, at Save
     const QString before = snapshot();
     for (int type : {Quotation, Invoice, Receipt})
         EXPECT_EQ(SaveDocument(Entry(type, QStringLiteral("Q-7 ")), {}, byHand).result, SaveResult::NumberExists);
@@ -356,6 +356,87 @@ TEST_F(SalesRecords, PaymentBalanceOnInvoiceLeavesReceiptAndReceiptAloneMakesInv
     EXPECT_EQ(rows("inv_payments", made), 2);
     EXPECT_EQ(rows("inv_services", made), 2);
     EXPECT_EQ(rows("inv_amounts", made), 0);
+}
+
+TEST_F(SalesRecords, ARetypedNumberNeverReachesAnotherDeal)
+{
+    const double byHand = admin::kNumberingByHand;
+    const auto payment = [](int choice, const char* number) {
+        DocumentEntry pay = Entry(choice, QString::fromLatin1(number));
+        pay.panelInvoiceBalance = 116;
+        pay.panelPaid = 16;
+        pay.panelDate = QDate(2026, 3, 8);
+        pay.panelStatus = PartiallyPaid;
+        return pay;
+    };
+    // Deal A: an invoice without receipt. Deal B: an invoice and its receipt.
+    DocumentEntry a = Entry(Invoice, QStringLiteral("A-1"));
+    a.customerId = 6;
+    const int invoiceA = store(a, {}, byHand);
+    const int invoiceB = store(Entry(Invoice, QStringLiteral("B-1")), {}, byHand);
+    ASSERT_EQ(SaveDocument(payment(Receipt, "B-1"), {invoiceB, Invoice}, byHand).result, SaveResult::Stored);
+    const int receiptB = documentOf(QStringLiteral("B-1"), Receipt);
+    const QString dealA = scalar("select inv_customer_id||'/'||(select group_concat(inv_pay_amount) from inv_payments "
+                                 "where inv_id=:id) from invoices where inv_id=:id",
+                                 {{":id", invoiceA}})
+                              .toString();
+
+    // A payment entry on receipt B-1 with "A-1" typed refreshes its own invoice, not A-1.
+    EXPECT_EQ(EditDocument(payment(PaymentBalance, "A-1"), {receiptB, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(scalar("select inv_customer_id||'/'||(select group_concat(inv_pay_amount) from inv_payments "
+                     "where inv_id=:id) from invoices where inv_id=:id",
+                     {{":id", invoiceA}})
+                  .toString(),
+              dealA);
+    EXPECT_EQ(rows("inv_payments", invoiceB), rows("inv_payments", receiptB));
+    EXPECT_EQ(documentOf(QStringLiteral("A-1"), Receipt), 0);
+
+    // An ordinary edit may not take a number another deal carries, of any type.
+    const int quotationC = store(Entry(Quotation, QStringLiteral("C-1")), {}, byHand);
+    const QString before = snapshot();
+    for (const char* taken : {"A-1", "b-1"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(EditDocument(Entry(Quotation, QString::fromLatin1(taken)), {quotationC, Quotation}).result,
+                  SaveResult::NumberExists);
+        // Nor does a quotation convert into another deal.
+        EXPECT_EQ(SaveDocument(Entry(Invoice, QString::fromLatin1(taken)), {quotationC, Quotation}, byHand).result,
+                  SaveResult::NumberExists);
+    }
+    EXPECT_EQ(snapshot(), before);
+    store(Entry(Quotation, QStringLiteral("D-1")), {}, byHand);
+    const QString withD = snapshot();
+    EXPECT_EQ(SaveDocument(Entry(Invoice, QStringLiteral("D-1")), {quotationC, Quotation}, byHand).result,
+              SaveResult::NumberExists);
+    EXPECT_EQ(snapshot(), withD);
+
+    // A renumbered receipt takes its own invoice along; a case change stays within the deal.
+    EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral(" b-1")), {receiptB, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral("B-2")), {receiptB, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(field("inv_number", invoiceB).toString(), QStringLiteral("B-2"));
+    EXPECT_EQ(count("invoices"), 5);
+}
+
+TEST_F(SalesRecords, ANumberTypedWithBlanksIsOneDealsNumber)
+{
+    const int receipt = store(Entry(Receipt, QStringLiteral("R1 ")), {}, admin::kNumberingByHand);
+    EXPECT_EQ(field("inv_number", receipt).toString(), QStringLiteral("R1"));
+    DocumentEntry pay = Entry(PaymentBalance, QStringLiteral("R1 "));
+    pay.panelInvoiceBalance = 116;
+    pay.panelPaid = 16;
+    pay.panelDate = QDate(2026, 3, 8);
+    pay.panelStatus = PartiallyPaid;
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(EditDocument(pay, {receipt, Receipt}).result, SaveResult::Edited);
+    const int invoice = documentOf(QStringLiteral("R1"), Invoice);
+    ASSERT_GT(invoice, 0);
+    EXPECT_EQ(count("invoices"), 2) << "the twin is found again, not made twice";
+    EXPECT_EQ(rows("inv_payments", invoice), 3);
+
+    // A document stored with its blank before numbers were trimmed still finds its twin.
+    exec("update invoices set inv_number='R1 ' where inv_id=:id", {{":id", receipt}});
+    EXPECT_EQ(EditDocument(pay, {receipt, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(count("invoices"), 2);
+    EXPECT_EQ(rows("inv_payments", invoice), 4);
 }
 
 TEST_F(SalesRecords, FailureAnywhereRollsEverythingBack)

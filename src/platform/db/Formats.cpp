@@ -1,6 +1,10 @@
 #include "platform/db/Formats.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace platform::db {
 
@@ -11,25 +15,40 @@ const QString kTime = QStringLiteral("HH:mm:ss");
 const QString kSlot = QStringLiteral("HH:mm");
 } // namespace
 
-QString DateText(const QDate& date) { return date.isValid() ? date.toString(kDate) : QString(); }
+QString DateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(kDate) : QString();
+}
 
 QString DateTimeText(const QDateTime& dateTime)
 {
     return dateTime.isValid() ? dateTime.toString(kDateTime) : QString();
 }
 
-QString TimeText(const QTime& time) { return time.isValid() ? time.toString(kTime) : QString(); }
+QString TimeText(const QTime& time)
+{
+    return time.isValid() ? time.toString(kTime) : QString();
+}
 
-QString SlotText(const QTime& time) { return time.isValid() ? time.toString(kSlot) : QString(); }
+QString SlotText(const QTime& time)
+{
+    return time.isValid() ? time.toString(kSlot) : QString();
+}
 
-QVariant DateValue(const QDate& date) { return date.isValid() ? QVariant(DateText(date)) : QVariant(); }
+QVariant DateValue(const QDate& date)
+{
+    return date.isValid() ? QVariant(DateText(date)) : QVariant();
+}
 
 QVariant DateTimeValue(const QDateTime& dateTime)
 {
     return dateTime.isValid() ? QVariant(DateTimeText(dateTime)) : QVariant();
 }
 
-QVariant TimeValue(const QTime& time) { return time.isValid() ? QVariant(TimeText(time)) : QVariant(); }
+QVariant TimeValue(const QTime& time)
+{
+    return time.isValid() ? QVariant(TimeText(time)) : QVariant();
+}
 
 QDate ParseDate(const QVariant& stored)
 {
@@ -72,36 +91,91 @@ QTime ParseTime(const QVariant& stored)
     return time;
 }
 
+namespace {
+
+// A value rounded half away from zero to a number of decimals, in decimal
+// digits. The rounding works on the shortest decimal text that reads back
+// as the value (2.675, stored as 2.67499..., is "2.675"), so that it is exact
+// at every size: no nudge that grows with the amount.
+struct Rounded {
+    bool negative = false;
+    std::string whole;    // at least one digit
+    std::string fraction; // exactly `decimals` digits
+};
+
+Rounded RoundDecimal(double value, int decimals)
+{
+    Rounded result;
+    result.whole = "0";
+    result.fraction.assign(static_cast<size_t>(decimals), '0');
+    if (!std::isfinite(value))
+        return result;
+    std::array<char, 400> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc())
+        return result;
+    std::string_view digits(text.data(), static_cast<size_t>(end - text.data()));
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative)
+        digits.remove_prefix(1);
+    const size_t point = digits.find('.');
+    std::string whole(digits.substr(0, point));
+    std::string fraction(point == std::string_view::npos ? std::string_view() : digits.substr(point + 1));
+    const bool up = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    if (up) {
+        // Add one in the last kept place, carrying into the whole part.
+        std::string all = whole + fraction;
+        int i = static_cast<int>(all.size()) - 1;
+        for (; i >= 0 && all[static_cast<size_t>(i)] == '9'; --i)
+            all[static_cast<size_t>(i)] = '0';
+        if (i < 0)
+            all.insert(all.begin(), '1');
+        else
+            ++all[static_cast<size_t>(i)];
+        whole = all.substr(0, all.size() - fraction.size());
+        fraction = all.substr(all.size() - fraction.size());
+    }
+    const size_t firstDigit = whole.find_first_not_of('0');
+    whole = firstDigit == std::string::npos ? std::string("0") : whole.substr(firstDigit);
+    // A value that rounds to zero carries no sign.
+    result.negative = negative && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
+    result.whole = whole;
+    result.fraction = fraction;
+    return result;
+}
+
+} // namespace
+
 double RoundHalfAway(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    // The small nudge keeps values such as 2.675 (stored as 2.67499...) rounding up.
-    const double scaled = value * scale;
-    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled));
-    return std::round(nudged) / scale;
+    if (!std::isfinite(value) || decimals < 0 || decimals > 30)
+        return value;
+    const Rounded rounded = RoundDecimal(value, decimals);
+    const std::string text =
+        (rounded.negative ? "-" : "") + rounded.whole + (decimals > 0 ? "." + rounded.fraction : std::string());
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
 }
 
 QString FormatNumber(double value, NumberPattern pattern)
 {
     const int decimals = pattern == NumberPattern::Money ? 2 : 0;
-    const double rounded = RoundHalfAway(value, decimals);
-    const bool negative = rounded < 0;
-    const double magnitude = std::fabs(rounded);
-    const long long whole = static_cast<long long>(std::floor(magnitude + 1e-9));
-    QString digits = whole == 0 && pattern == NumberPattern::Whole ? QString() : QString::number(whole);
+    const Rounded rounded = RoundDecimal(value, decimals);
+    const QString digits =
+        rounded.whole == "0" && pattern == NumberPattern::Whole ? QString() : QString::fromStdString(rounded.whole);
     QString grouped;
     for (int i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
             grouped += ',';
         grouped += digits[i];
     }
-    if (decimals > 0) {
-        const long long cents = std::llround((magnitude - static_cast<double>(whole)) * 100.0);
-        grouped += '.' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-    }
+    if (decimals > 0)
+        grouped += '.' + QString::fromStdString(rounded.fraction);
     if (grouped.isEmpty())
         return grouped;
-    return negative ? '-' + grouped : grouped;
+    return rounded.negative ? '-' + grouped : grouped;
 }
 
 } // namespace platform::db

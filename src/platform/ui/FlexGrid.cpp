@@ -108,6 +108,8 @@ void FlexGrid::reshape(int rows, int cols)
     }
     rows_ = rows;
     cols_ = cols;
+    if (!rowBack_.empty())
+        rowBack_.resize(size_t(rows_), 0);
     fixedRows_ = std::min(fixedRows_, rows_);
     fixedCols_ = std::min(fixedCols_, cols_);
     dropFormatsOutside();
@@ -178,6 +180,7 @@ void FlexGrid::clear()
 {
     std::fill(cells_.begin(), cells_.end(), QVariant());
     formats_.clear();
+    rowBack_.clear();
     viewport()->update();
 }
 
@@ -187,6 +190,7 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
         throw std::invalid_argument("FlexGrid::setCells: the values do not fill the grid");
     cells_ = std::move(values);
     formats_.clear();
+    rowBack_.clear();
     if (cols != cols_) {
         colWidthTwips_.resize(size_t(cols), -1);
         colAlignment_.resize(size_t(cols), Qt::Alignment());
@@ -216,6 +220,8 @@ void FlexGrid::addItem(const QString& text, int row)
         if (!parts[c].isEmpty())
             cells_[size_t(row) * size_t(cols_) + size_t(c)] = parts[c];
     ++rows_;
+    if (!rowBack_.empty())
+        rowBack_.insert(rowBack_.begin() + row, QRgb(0));
     if (row < rows_ - 1) {
         // Formats and heights of the rows below move down with them.
         QHash<quint64, CellFormat> moved;
@@ -240,6 +246,8 @@ void FlexGrid::removeItem(int row)
         throw std::out_of_range(kSubscriptOutOfRange);
     const auto first = cells_.begin() + qsizetype(row) * cols_;
     cells_.erase(first, first + cols_);
+    if (!rowBack_.empty())
+        rowBack_.erase(rowBack_.begin() + row);
     QHash<quint64, CellFormat> moved;
     for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
         const int r = int(it.key() >> 32);
@@ -561,7 +569,29 @@ QColor FlexGrid::cellBackColor(int row, int col) const
     const CellFormat* cell = format(row, col);
     if (cell && cell->back.isValid())
         return cell->back;
-    return row < fixedRows_ || col < fixedCols_ ? backColorFixed_ : backColor_;
+    if (row < fixedRows_ || col < fixedCols_)
+        return backColorFixed_;
+    return size_t(row) < rowBack_.size() && rowBack_[size_t(row)] ? QColor::fromRgba(rowBack_[size_t(row)])
+                                                                  : backColor_;
+}
+
+QColor FlexGrid::rowBackColor(int row) const
+{
+    checkCell(row, 0);
+    return size_t(row) < rowBack_.size() && rowBack_[size_t(row)] ? QColor::fromRgba(rowBack_[size_t(row)]) : QColor();
+}
+
+void FlexGrid::setRowBackColor(int row, const QColor& color)
+{
+    checkCell(row, 0);
+    if (rowBack_.empty()) {
+        if (!color.isValid())
+            return;
+        rowBack_.assign(size_t(rows_), 0);
+    }
+    // A valid colour is never 0: its alpha is kept.
+    rowBack_[size_t(row)] = color.isValid() ? (color.rgba() | 0x01000000u) : 0;
+    viewport()->update();
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
@@ -969,6 +999,8 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     const CellFormat* cell = format(row, col);
     QColor back = fixed ? backColorFixed_ : backColor_;
     QColor fore = fixed ? foreColorFixed_ : foreColor_;
+    if (!fixed && size_t(row) < rowBack_.size() && rowBack_[size_t(row)])
+        back = QColor::fromRgba(rowBack_[size_t(row)]);
     if (cell && cell->back.isValid())
         back = cell->back;
     if (cell && cell->fore.isValid())

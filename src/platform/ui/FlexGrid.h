@@ -107,6 +107,11 @@ public:
     // Colours of one cell; an invalid colour restores the grid's own.
     QColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor& color);
+    // The back colour of a whole row's scrolling cells (one value per row,
+    // for lists shaded row by row); a cell's own colour wins over it, and an
+    // invalid colour removes it. setCells and clear remove every row colour.
+    QColor rowBackColor(int row) const;
+    void setRowBackColor(int row, const QColor& color);
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& color);
     bool cellFontBold(int row, int col) const;
@@ -271,6 +276,7 @@ private:
     int fixedCols_ = 1;
     std::vector<QVariant> cells_;
     QHash<quint64, CellFormat> formats_;
+    std::vector<QRgb> rowBack_;      // 0: no row colour; empty while no row has one
     std::vector<int> colWidthTwips_; // -1 default
     std::vector<Qt::Alignment> colAlignment_;
     std::vector<char> mergeCol_;

@@ -1,0 +1,472 @@
+#include "finance/frm_ForeCast.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/GridEdit.h"
+#include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
+#include "core/frm_Report.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace finance {
+
+using platform::ui::ComboBox;
+using platform::ui::FlexGrid;
+using platform::ui::TrapErrors;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+constexpr int kReportSalesForecast = 32;
+constexpr int kReportExpenseForecast = 33;
+constexpr int kReportForecastScreen = 34;
+constexpr int kNameWidth = 3000;  // twips
+constexpr int kLabelWidth = 900;  // twips
+constexpr int kMonthWidth = 800;  // twips
+constexpr int kTotalWidth = 1100; // twips
+const QColor kUpperText(0, 0, 255);
+const QColor kLastYearBack(230, 230, 230);
+
+// The program's English month names, as the date lists show them.
+QString MonthName(int month)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).standaloneMonthName(month, QLocale::LongFormat);
+}
+
+ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* combo = new ComboBox(parent);
+    combo->setObjectName(name);
+    combo->setFixedWidth(TwipsToPixels(widthTwips));
+    return combo;
+}
+
+// A list under its caption.
+QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* field)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(new QLabel(caption, box));
+    column->addWidget(field);
+    return box;
+}
+
+} // namespace
+
+frm_ForeCast::frm_ForeCast(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm_ForeCast"));
+    setWindowTitle(QStringLiteral("Forecast"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    cmb_Year = MakeList(this, QStringLiteral("cmb_Year"), 1200);
+    cmb_Entries = MakeList(this, QStringLiteral("cmb_Entries"), 1800);
+    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+
+    fra_Print = new QGroupBox(this);
+    fra_Print->setObjectName(QStringLiteral("fra_Print"));
+    cmb_s_MonthFrom = MakeList(fra_Print, QStringLiteral("cmb_s_MonthFrom"), 1600);
+    cmb_s_MonthTo = MakeList(fra_Print, QStringLiteral("cmb_s_MonthTo"), 1600);
+    cmb_Print = MakeList(fra_Print, QStringLiteral("cmb_Print"), 3600);
+    cmd_Print =
+        core::MakeBoldButton(fra_Print, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    auto* print = new QHBoxLayout(fra_Print);
+    print->setSpacing(10);
+    print->addWidget(Captioned(fra_Print, QStringLiteral("From Month"), cmb_s_MonthFrom));
+    print->addWidget(Captioned(fra_Print, QStringLiteral("To Month"), cmb_s_MonthTo));
+    print->addWidget(Captioned(fra_Print, QStringLiteral("Print"), cmb_Print));
+    print->addWidget(cmd_Print, 0, Qt::AlignBottom);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(Captioned(this, QStringLiteral("Year"), cmb_Year), 0, Qt::AlignBottom);
+    top->addWidget(Captioned(this, QStringLiteral("Entries"), cmb_Entries), 0, Qt::AlignBottom);
+    top->addWidget(cmd_Save, 0, Qt::AlignBottom);
+    top->addStretch();
+    top->addWidget(fra_Print);
+
+    grd_ForeCast = new FlexGrid(this);
+    grd_ForeCast->setObjectName(QStringLiteral("grd_ForeCast"));
+    grd_ForeCast->setMouseTracking(true);
+    grd_ForeCast->setMergeCells(true);
+    grd_ForeCast->setMergeCol(kSheetNameCol, true);
+    grd_ForeCast->setDefaultColWidth(kTotalWidth);
+    // Wide enough for every column of the sales sheet beside the vertical scroll bar.
+    grd_ForeCast->setFixedSize(TwipsToPixels(kNameWidth + kLabelWidth + 12 * kMonthWidth + 2 * kTotalWidth + 420),
+                               TwipsToPixels(8400));
+
+    txt_Navigate = new QLineEdit(grd_ForeCast);
+    txt_Navigate->setObjectName(QStringLiteral("txt_Navigate"));
+    txt_Navigate->setFrame(false);
+    txt_Navigate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txt_Navigate->setContextMenuPolicy(Qt::NoContextMenu);
+    txt_Navigate->hide();
+    core::InstallKeyFilter(txt_Navigate, 3);
+
+    lbl_Message = new QLabel(this);
+    lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
+    QFont bold = lbl_Message->font();
+    bold.setBold(true);
+    lbl_Message->setFont(bold);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addWidget(grd_ForeCast);
+    layout->addWidget(lbl_Message);
+
+    connect(cmb_Year, &ComboBox::clicked, this, &frm_ForeCast::cmb_Year_Click);
+    connect(cmb_Entries, &ComboBox::clicked, this, &frm_ForeCast::cmb_Entries_Click);
+    connect(cmb_Print, &ComboBox::clicked, this, &frm_ForeCast::cmb_Print_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_ForeCast::cmd_Save_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &frm_ForeCast::cmd_Print_Click);
+    connect(grd_ForeCast, &FlexGrid::enterCell, this, &frm_ForeCast::grd_ForeCast_EnterCell);
+    connect(grd_ForeCast, &FlexGrid::clicked, this, &frm_ForeCast::grd_ForeCast_EnterCell);
+    connect(grd_ForeCast, &FlexGrid::leaveCell, this, &frm_ForeCast::grd_ForeCast_LeaveCell);
+    connect(grd_ForeCast, &FlexGrid::mouseMove, this, &frm_ForeCast::grd_ForeCast_MouseMove);
+    connect(txt_Navigate, &QLineEdit::textEdited, this, &frm_ForeCast::txt_Navigate_Change);
+    connect(txt_Navigate, &QLineEdit::returnPressed, this, [this] { TrapErrors([this] { Lsub_EnterText(); }); });
+
+    TrapErrors([this] {
+        Lsub_LoadYearAndMonths();
+        for (const char* text : {"Actual Period Vs Forecast", "Actual Period Vs Actual Last Year", "Forecast"})
+            cmb_Print->addItem(QString::fromLatin1(text));
+        cmb_Print->setListIndex(0);
+        cmb_Entries->addItem(QStringLiteral("Sales"));
+        cmb_Entries->addItem(QStringLiteral("Expenses"));
+        cmb_Entries->setListIndex(0); // builds this year's sales sheet
+    });
+}
+
+bool frm_ForeCast::event(QEvent* event)
+{
+    core::KeepFrameFixed(this, event);
+    return QWidget::event(event);
+}
+
+void frm_ForeCast::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        core::FixFrameAndPlace(this);
+    }
+}
+
+ForecastEntries frm_ForeCast::entries() const
+{
+    return cmb_Entries->currentIndex() == 1 ? ForecastEntries::Expenses : ForecastEntries::Sales;
+}
+
+int frm_ForeCast::chosenYear() const
+{
+    return int(core::LeadingNumber(cmb_Year->currentText()));
+}
+
+bool frm_ForeCast::editing() const
+{
+    return !txt_Navigate->isHidden();
+}
+
+void frm_ForeCast::Lsub_LoadYearAndMonths()
+{
+    const int current = platform::sys::Today().year();
+    cmb_Year->clear();
+    for (int year = current - 5; year <= current + 5; ++year)
+        cmb_Year->addItem(QString::number(year));
+    cmb_s_MonthFrom->clear();
+    cmb_s_MonthTo->clear();
+    for (int month = 1; month <= 12; ++month) {
+        cmb_s_MonthFrom->addItem(MonthName(month));
+        cmb_s_MonthTo->addItem(MonthName(month));
+    }
+    const FinancialYear year{current, core::App().FinanceStartMonth};
+    cmb_s_MonthFrom->setListIndex(year.startMonth - 1);
+    cmb_s_MonthTo->setListIndex(year.endMonth() - 1);
+    cmb_Year->setListIndex(5); // the current year: builds its sheet
+}
+
+void frm_ForeCast::cmb_Year_Click()
+{
+    if (cmb_Entries->currentIndex() >= 0 && cmb_Year->currentIndex() >= 0)
+        TrapErrors([this] { Lsub_BuildForecastGrid(); });
+}
+
+void frm_ForeCast::cmb_Entries_Click()
+{
+    cmb_Year_Click();
+}
+
+void frm_ForeCast::Lsub_BuildForecastGrid()
+{
+    // An edit still open is dropped with the sheet it belonged to.
+    txt_Navigate->clear();
+    txt_Navigate->hide();
+    const int year = chosenYear();
+    const bool editable = year >= platform::sys::Today().year();
+    cmd_Save->setEnabled(editable);
+    grd_ForeCast->setEnabled(editable);
+    const bool sales = entries() == ForecastEntries::Sales;
+    lbl_Message->setText(sales ? QStringLiteral("Enter the Service/Product Units for Forecast")
+                               : QStringLiteral("Enter Expenses Value for Forecast"));
+    // A failing build leaves the sheet hidden until a later build completes.
+    grd_ForeCast->hide();
+    sheet_ = BuildForecastSheet(entries(), year, core::App().FinanceStartMonth, platform::sys::Today().year());
+    fillGrid();
+    grd_ForeCast->show();
+}
+
+void frm_ForeCast::fillGrid()
+{
+    const ForecastSheet& sheet = sheet_;
+    const int rows = sheet.rowCount();
+    const int cols = sheet.columnCount();
+    const bool sales = sheet.sales();
+    std::vector<QVariant> cells(size_t(rows) * size_t(cols));
+    auto cell = [&](int row, int col) -> QVariant& { return cells[size_t(row) * size_t(cols) + size_t(col)]; };
+
+    cell(0, kSheetNameCol) = sales ? QStringLiteral("Services/Products") : QStringLiteral("Expense Category");
+    cell(0, kSheetLabelCol) = QStringLiteral("Year");
+    for (int slot = 0; slot < 12; ++slot)
+        cell(0, kSheetFirstMonthCol + slot) = MonthName(sheet.financialYear.monthAt(slot)).left(3);
+    cell(0, kSheetTotalCol) = sales ? QStringLiteral("Tot.Unit") : QStringLiteral("Tot.Value");
+    if (sales)
+        cell(0, kSheetValueCol) = QStringLiteral("Tot.Value");
+
+    const QString upperLabel = sheet.upperLabel();
+    for (size_t i = 0; i < sheet.items.size(); ++i) {
+        const ForecastItem& item = sheet.items[i];
+        const int upper = ForecastSheet::upperRowOf(int(i));
+        for (int row : {upper, upper + 1}) {
+            cell(row, kSheetNameCol) = item.name;
+            cell(row, kSheetIdCol) = QString::number(item.id);
+        }
+        cell(upper, kSheetLabelCol) = upperLabel;
+        cell(upper + 1, kSheetLabelCol) = QStringLiteral("Last Year");
+        for (int slot = 0; slot < 12; ++slot) {
+            cell(upper, kSheetFirstMonthCol + slot) = SheetNumber(item.upper[size_t(slot)]);
+            cell(upper + 1, kSheetFirstMonthCol + slot) = SheetNumber(item.lastYear[size_t(slot)]);
+        }
+        cell(upper, kSheetTotalCol) = SheetNumber(item.upperTotal);
+        cell(upper + 1, kSheetTotalCol) = SheetNumber(item.lastYearTotal);
+        // The money of a sales item stays a plain number.
+        if (sales) {
+            if (item.upperValue != 0)
+                cell(upper, kSheetValueCol) = item.upperValue;
+            if (item.lastYearValue != 0)
+                cell(upper + 1, kSheetValueCol) = item.lastYearValue;
+        }
+    }
+    const int totals = sheet.totalsRow();
+    cell(totals, kSheetNameCol) = QStringLiteral("Total Values");
+    for (int slot = 0; slot < 12; ++slot)
+        cell(totals, kSheetFirstMonthCol + slot) = SheetNumber(sheet.monthTotals[size_t(slot)]);
+    cell(totals, kSheetTotalCol) = SheetNumber(sheet.grandTotal);
+    if (sales)
+        cell(totals, kSheetValueCol) = SheetNumber(sheet.grandValue);
+
+    FlexGrid* grid = grd_ForeCast;
+    grid->setCells(rows, cols, std::move(cells));
+    grid->setFixedRows(1);
+    grid->setFixedCols(3);
+    grid->setColWidth(-1, -1);
+    grid->setColWidth(kSheetNameCol, kNameWidth);
+    grid->setColWidth(kSheetIdCol, 0);
+    grid->setColWidth(kSheetLabelCol, kLabelWidth);
+    for (int col = kSheetFirstMonthCol; col <= kSheetLastMonthCol; ++col)
+        grid->setColWidth(col, kMonthWidth);
+    for (int col = kSheetFirstMonthCol; col < cols; ++col)
+        grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+
+    for (size_t i = 0; i < sheet.items.size(); ++i) {
+        const int upper = ForecastSheet::upperRowOf(int(i));
+        for (int col = 1; col < cols; ++col) {
+            grid->setCellForeColor(upper, col, kUpperText);
+            grid->setCellBackColor(upper + 1, col, kLastYearBack);
+        }
+        for (int col = kSheetTotalCol; col < cols; ++col) {
+            grid->setCellFontBold(upper, col, true);
+            grid->setCellFontBold(upper + 1, col, true);
+        }
+    }
+    for (int col = kSheetFirstMonthCol; col < cols; ++col)
+        grid->setCellFontBold(totals, col, true);
+    grid->setCurrentCell(1, kSheetFirstMonthCol);
+}
+
+void frm_ForeCast::grd_ForeCast_EnterCell()
+{
+    TrapErrors([this] {
+        if (sheet_.isEditableCell(grd_ForeCast->row(), grd_ForeCast->col()))
+            openCurrentCell();
+    });
+}
+
+void frm_ForeCast::openCurrentCell()
+{
+    core::BeginCellEdit(grd_ForeCast, txt_Navigate);
+    txt_Navigate_Change();
+}
+
+void frm_ForeCast::grd_ForeCast_LeaveCell()
+{
+    TrapErrors([this] {
+        if (editing() && sheet_.isEditableCell(grd_ForeCast->row(), grd_ForeCast->col()))
+            commitEdit(Moment::Leave);
+    });
+}
+
+void frm_ForeCast::grd_ForeCast_MouseMove()
+{
+    const int row = grd_ForeCast->mouseRow();
+    const int col = grd_ForeCast->mouseCol();
+    if (row >= 0 && row < grd_ForeCast->rows() && col >= 0 && col < grd_ForeCast->cols())
+        grd_ForeCast->setToolTip(grd_ForeCast->textMatrix(row, col));
+}
+
+void frm_ForeCast::txt_Navigate_Change()
+{
+    TrapErrors([this] {
+        const int row = grd_ForeCast->row();
+        const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
+        if (!editing() || !sheet_.isEditableCell(row, grd_ForeCast->col()))
+            return;
+        // The typed text stands for the cell until it is committed.
+        const ForecastTotals totals =
+            PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, ReadSheetNumber(txt_Navigate->text()));
+        showTotals(row, slot, totals, Moment::Typing);
+    });
+}
+
+void frm_ForeCast::commitEdit(Moment moment)
+{
+    const int row = grd_ForeCast->row();
+    const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
+    const double value = CommittedValue(txt_Navigate->text());
+    core::EndCellEdit(grd_ForeCast, txt_Navigate, [value](const QString&) { return SheetNumber(value); });
+    showTotals(row, slot, SetUpperMonth(sheet_, sheet_.itemOfRow(row), slot, value), moment);
+}
+
+void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals, Moment moment)
+{
+    FlexGrid* grid = grd_ForeCast;
+    const int totalsRow = sheet_.totalsRow();
+    // While the user types, the row's and the sheet's totals show the plain sums.
+    if (moment == Moment::Leave)
+        grid->setTextMatrix(row, kSheetTotalCol, SheetNumber(totals.rowTotal));
+    else
+        grid->setCellValue(row, kSheetTotalCol, totals.rowTotal);
+    grid->setTextMatrix(totalsRow, kSheetFirstMonthCol + slot, SheetNumber(totals.monthTotal));
+    grid->setCellValue(totalsRow, kSheetTotalCol, totals.grandTotal);
+    if (sheet_.sales()) {
+        // The sales sheet's money follows the units at the services' current prices.
+        grid->setCellValue(row, kSheetValueCol, totals.rowValue);
+        grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.grandValue));
+    }
+}
+
+void frm_ForeCast::Lsub_EnterText()
+{
+    if (!editing())
+        return;
+    commitEdit(Moment::Enter);
+    int row = grd_ForeCast->row();
+    int col = grd_ForeCast->col();
+    if (col < kSheetLastMonthCol) {
+        ++col;
+    } else if (row < grd_ForeCast->rows() - 3) {
+        row += 2;
+        col = kSheetFirstMonthCol;
+    }
+    grd_ForeCast->setCurrentCell(row, col);
+    openCurrentCell();
+}
+
+void frm_ForeCast::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        if (editing())
+            commitEdit(Moment::Leave);
+        SaveForecast(sheet_);
+        platform::ui::inform(QStringLiteral("Stored Successfully"));
+        Lsub_LoadYearAndMonths();
+    });
+}
+
+void frm_ForeCast::cmb_Print_Click()
+{
+    TrapErrors([this] {
+        const bool wholeSheet = cmb_Print->currentIndex() == int(ForecastPrint::Sheet);
+        if (wholeSheet) {
+            cmb_s_MonthFrom->setListIndex(0);
+            cmb_s_MonthTo->setListIndex(11);
+        }
+        cmb_s_MonthFrom->setEnabled(!wholeSheet);
+        cmb_s_MonthTo->setEnabled(!wholeSheet);
+    });
+}
+
+void frm_ForeCast::cmd_Print_Click()
+{
+    TrapErrors([this] {
+        const auto print = ForecastPrint(cmb_Print->currentIndex());
+        if (print == ForecastPrint::Sheet)
+            Lsub_PrintForecastScreen();
+        else if (cmb_Print->currentIndex() >= 0)
+            printComparison(print);
+    });
+}
+
+void frm_ForeCast::printComparison(ForecastPrint print)
+{
+    const int year = chosenYear();
+    const ForecastPeriod period =
+        ForecastPeriod::Of(year, cmb_s_MonthFrom->currentIndex() + 1, cmb_s_MonthTo->currentIndex() + 1);
+    if (FillForecastReport(entries(), print, period) == 0) {
+        platform::ui::inform(QStringLiteral("Record not found"), core::kProgramExeTitle);
+        return;
+    }
+    const std::array<QString, 6> values = ComparisonValues(entries(), print, cmb_s_MonthFrom->currentText(),
+                                                           period.fromYear, cmb_s_MonthTo->currentText(), year);
+    core::ReportRequest& request = core::App().Report;
+    request.ReportType = entries() == ForecastEntries::Sales ? kReportSalesForecast : kReportExpenseForecast;
+    request.ReportSelectionFormula.clear();
+    for (size_t i = 0; i < values.size(); ++i)
+        request.ReportFormulaValues[i + 1] = values[i];
+    core::frm_Report::ShowReport();
+}
+
+void frm_ForeCast::Lsub_PrintForecastScreen()
+{
+    const std::array<QString, 3> values = SheetPrintValues(entries());
+    WriteForecastScreen(ForecastScreenRows(sheet_));
+    core::ReportRequest& request = core::App().Report;
+    request.ReportType = kReportForecastScreen;
+    request.ReportSelectionFormula.clear();
+    for (size_t i = 0; i < values.size(); ++i)
+        request.ReportFormulaValues[i + 1] = values[i];
+    core::frm_Report::ShowReport();
+}
+
+} // namespace finance

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+
+#include "finance/Forecast.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace platform::ui {
+class ComboBox;
+class CommandButton;
+class FlexGrid;
+} // namespace platform::ui
+
+namespace finance {
+
+// The forecast window (screen 27): one financial year as a sheet of twelve
+// months, sales units per service or money per expense category, the
+// forecast (or a past year's actual figures) above what was actually sold or
+// spent the year before. Forecasts of this year and later are typed into the
+// sheet and saved; the sheet and two comparisons print.
+class frm_ForeCast : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frm_ForeCast(QWidget* parent = nullptr);
+
+    platform::ui::ComboBox* cmb_Year = nullptr;
+    platform::ui::ComboBox* cmb_Entries = nullptr;
+    platform::ui::CommandButton* cmd_Save = nullptr;
+    QGroupBox* fra_Print = nullptr;
+    platform::ui::ComboBox* cmb_s_MonthFrom = nullptr;
+    platform::ui::ComboBox* cmb_s_MonthTo = nullptr;
+    platform::ui::ComboBox* cmb_Print = nullptr;
+    platform::ui::CommandButton* cmd_Print = nullptr;
+    platform::ui::FlexGrid* grd_ForeCast = nullptr;
+    QLineEdit* txt_Navigate = nullptr;
+    QLabel* lbl_Message = nullptr;
+
+    // The sheet as it stands, typed figures included.
+    const ForecastSheet& sheet() const { return sheet_; }
+
+    void Lsub_LoadYearAndMonths();
+    void Lsub_BuildForecastGrid();
+    // Enter in the edit box: commits it and opens the next month, then the next item.
+    void Lsub_EnterText();
+    void Lsub_PrintForecastScreen();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void cmb_Year_Click();
+    void cmb_Entries_Click();
+    void cmb_Print_Click();
+    void cmd_Save_Click();
+    void cmd_Print_Click();
+    void grd_ForeCast_EnterCell();
+    void grd_ForeCast_LeaveCell();
+    void grd_ForeCast_MouseMove();
+    void txt_Navigate_Change();
+
+private:
+    // When the totals are written after a change of a month: while typing
+    // and at Enter the row's total stays a plain number; leaving the cell
+    // formats it.
+    enum class Moment { Typing, Enter, Leave };
+
+    void fillGrid();
+    void openCurrentCell();
+    void commitEdit(Moment moment);
+    void showTotals(int row, int slot, const ForecastTotals& totals, Moment moment);
+    bool editing() const;
+    ForecastEntries entries() const;
+    int chosenYear() const;
+    void printComparison(ForecastPrint print);
+
+    ForecastSheet sheet_;
+    bool placed_ = false;
+};
+
+} // namespace finance

@@ -1,0 +1,300 @@
+#include "sales/SalesList.h"
+
+#include <algorithm>
+
+#include <QLocale>
+#include <QStringList>
+
+#include "core/SearchText.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+
+namespace sales {
+
+using platform::db::DateValue;
+using platform::db::FormatMoney;
+using platform::db::RoundHalfAway;
+
+namespace {
+
+// The gross amount and the payments of each document are summed through the
+// indexes on inv_id, so a search costs what it lists, not the whole table.
+const char* const kListSelect =
+    "select a.inv_id,a.inv_employee_id,a.inv_customer_id,a.inv_mode_id,a.inv_madeby_id,a.inv_status,"
+    "a.inv_number,a.inv_date,"
+    "trim(coalesce(c.emp_firstname,'')||' '||coalesce(c.emp_lastname,'')),b.customer_name,"
+    "(select sum(s.inv_qty*s.inv_price) from inv_services s where s.inv_id=a.inv_id),a.inv_discount,"
+    "(select sum(p.inv_pay_amount) from inv_payments p where p.inv_id=a.inv_id),"
+    "f.payment_status_name,g.payment_mode_name,"
+    "trim(coalesce(h.emp_firstname,'')||' '||coalesce(h.emp_lastname,'')),a.inv_type,a.inv_notes "
+    "from invoices a left join customers b on b.customer_id=a.inv_customer_id "
+    "left join employees c on c.emp_id=a.inv_employee_id "
+    "left join payment_status f on f.payment_status_id=a.inv_status "
+    "left join payment_modes g on g.payment_mode_id=a.inv_mode_id "
+    "left join employees h on h.emp_id=a.inv_madeby_id "
+    "where exists(select 1 from inv_services x where x.inv_id=a.inv_id) "
+    "and a.inv_date>=:from and a.inv_date<=:to";
+
+QString FormulaDate(const QDate& date)
+{
+    return QLocale::c().toString(date, QStringLiteral("d-MMM-yyyy"));
+}
+
+QString QuotedDate(const QDate& date)
+{
+    return QLatin1Char('\'') + QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")) + QLatin1Char('\'');
+}
+
+QString Shown(double value)
+{
+    return FormatMoney(value);
+}
+
+double Rounded(double value)
+{
+    return RoundHalfAway(value, 2);
+}
+
+const char* const kTypePlural[] = {"", "QUOTATIONS", "INVOICES", "RECEIPTS"};
+const char* const kTypeValue[] = {"", "'Quotations'", "'Invoices'", "'Receipts'"};
+const char* const kDocumentTitle[] = {"", "QUOTATION", "INVOICE", "RECEIPT"};
+
+bool IsType(int type)
+{
+    return type >= 1 && type <= 3;
+}
+
+} // namespace
+
+core::SqlQuery InvoiceListQuery(const InvoiceSearch& search)
+{
+    QString sql = QString::fromUtf8(kListSelect);
+    std::vector<platform::db::Param> params{{QStringLiteral(":from"), DateValue(search.from)},
+                                            {QStringLiteral(":to"), DateValue(search.to)}};
+    if (search.type > 0) {
+        sql += QStringLiteral(" and a.inv_type=:type");
+        params.push_back({QStringLiteral(":type"), search.type});
+    }
+    const QString text = search.customerText.trimmed();
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (b.customer_name like :text escape '\\' or b.customer_phone like :text escape "
+                              "'\\' or b.customer_file like :text escape '\\')");
+        params.push_back({QStringLiteral(":text"), core::LikeContains(text)});
+    }
+    if (search.employeeId > 0) {
+        sql += QStringLiteral(" and a.inv_employee_id=:employee");
+        params.push_back({QStringLiteral(":employee"), search.employeeId});
+    }
+    if (search.statusId > 0) {
+        sql += QStringLiteral(" and a.inv_status=:status");
+        params.push_back({QStringLiteral(":status"), search.statusId});
+    }
+    sql += QStringLiteral(" order by a.inv_id desc");
+    return core::SqlQuery(sql, std::move(params));
+}
+
+std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search)
+{
+    const core::SqlQuery query = InvoiceListQuery(search);
+    platform::db::Statement statement(query.sql);
+    for (const platform::db::Param& param : query.params)
+        statement.bind(param.first, param.second);
+    statement.query().setForwardOnly(true);
+    statement.exec();
+    std::vector<InvoiceListRow> rows;
+    while (statement.next()) {
+        InvoiceListRow row;
+        row.id = statement.value(0).toInt();
+        row.employeeId = statement.value(1).toInt();
+        row.customerId = statement.value(2).toInt();
+        row.modeId = statement.value(3).toInt();
+        row.madeById = statement.value(4).toInt();
+        row.statusId = statement.value(5).toInt();
+        row.number = statement.value(6).toString();
+        row.date = platform::db::ParseDate(statement.value(7));
+        row.employee = statement.value(8).toString();
+        row.customer = statement.value(9).toString();
+        row.amount = statement.value(10).toDouble();
+        row.discount = statement.value(11).toDouble();
+        const QVariant paid = statement.value(12);
+        if (!paid.isNull())
+            row.paid = paid.toDouble();
+        row.status = statement.value(13).toString();
+        row.mode = statement.value(14).toString();
+        row.madeBy = statement.value(15).toString();
+        row.type = statement.value(16).toInt();
+        row.notes = statement.value(17).toString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+InvoiceListTotals ListTotals(const std::vector<InvoiceListRow>& rows)
+{
+    InvoiceListTotals totals;
+    for (const InvoiceListRow& row : rows) {
+        totals.amount += Rounded(row.amount);
+        totals.net += Rounded(row.net());
+        if (row.paid) {
+            totals.paid += Rounded(*row.paid);
+            totals.balance += Rounded(*row.balance());
+        }
+    }
+    return totals;
+}
+
+std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row, int number)
+{
+    std::array<QString, InvoiceListColumnCount> cells;
+    cells[ColNo] = QString::number(number);
+    cells[ColId] = QString::number(row.id);
+    cells[ColEmployeeId] = QString::number(row.employeeId);
+    cells[ColCustomerId] = QString::number(row.customerId);
+    cells[ColModeId] = QString::number(row.modeId);
+    cells[ColMadeById] = QString::number(row.madeById);
+    cells[ColStatusId] = QString::number(row.statusId);
+    cells[ColNumber] = row.number;
+    cells[ColDate] = QLocale::c().toString(row.date, QStringLiteral("MMM dd, yyyy"));
+    cells[ColEmployee] = row.employee;
+    cells[ColCustomer] = row.customer;
+    cells[ColAmount] = Shown(row.amount);
+    cells[ColDiscount] = Shown(row.discount);
+    cells[ColNetAmount] = Shown(row.net());
+    if (row.paid) {
+        cells[ColPaid] = Shown(*row.paid);
+        cells[ColBalance] = Shown(*row.balance());
+    }
+    cells[ColStatus] = row.status;
+    cells[ColMode] = row.mode;
+    cells[ColMadeBy] = row.madeBy;
+    cells[ColType] = QString::number(row.type);
+    cells[ColNotes] = row.notes;
+    return cells;
+}
+
+QColor RowShade(int type)
+{
+    switch (type) {
+    case 1: return QColor(250, 250, 250);
+    case 2: return QColor(225, 225, 225);
+    case 3: return QColor(200, 200, 200);
+    default: return QColor(255, 255, 255);
+    }
+}
+
+QDate DefaultSearchFrom(const QDate& today, int financeStartMonth)
+{
+    const int month = std::clamp(financeStartMonth, 1, 12);
+    return QDate(today.month() > month ? today.year() : today.year() - 1, month, 1);
+}
+
+QString SalesListFormula(const InvoiceSearch& search)
+{
+    QStringList terms;
+    if (search.type > 0)
+        terms << QStringLiteral("{invoices.inv_type}=") + QString::number(search.type);
+    terms << QStringLiteral("{invoices.inv_date}>=#") + FormulaDate(search.from) +
+                 QStringLiteral("# and {invoices.inv_date}<=#") + FormulaDate(search.to) + QLatin1Char('#');
+    const QString text = search.customerText.trimmed();
+    if (!text.isEmpty())
+        terms << QStringLiteral("({customers.customer_name} like '*%1*' or {customers.customer_phone} like '*%1*' or "
+                                "{customers.customer_file} like '*%1*')")
+                     .arg(core::FormulaText(text));
+    if (search.employeeId > 0)
+        terms << QStringLiteral("{invoices.inv_employee_id}=") + QString::number(search.employeeId);
+    if (search.statusId > 0)
+        terms << QStringLiteral("{invoices.inv_status}=") + QString::number(search.statusId);
+    return terms.join(QStringLiteral(" and "));
+}
+
+SalesReportRequest SalesListReport(const InvoiceSearch& search, Grouping grouping)
+{
+    SalesReportRequest request;
+    if (!IsType(search.type))
+        return request; // "Print" is offered for a chosen type only
+    static const char* const kBy[] = {"", " BY EMPLOYEE", " BY SERVICE", " BY CUSTOMER"};
+    request.kind = kReportList + int(grouping);
+    request.title = QString::fromLatin1(kTypePlural[search.type]) + QString::fromLatin1(kBy[grouping]);
+    request.formula = SalesListFormula(search);
+    request.values[1] = QString::number(search.type + 1);
+    request.values[2] = QString::fromLatin1(kTypeValue[search.type]);
+    request.values[3] = QuotedDate(search.from);
+    request.values[4] = QuotedDate(search.to);
+    return request;
+}
+
+SalesReportRequest SalesBalanceReport(const InvoiceSearch& search, Grouping grouping)
+{
+    SalesReportRequest request;
+    switch (grouping) {
+    case GroupEmployees:
+        request.kind = kReportBalances + 1;
+        request.title = QStringLiteral("BALANCES BY EMPLOYEE");
+        break;
+    case GroupCustomers:
+        request.kind = kReportBalances + 2;
+        request.title = QStringLiteral("BALANCES BY CUSTOMER");
+        break;
+    default:
+        request.kind = kReportBalances;
+        request.title = QStringLiteral("BALANCES");
+        break;
+    }
+    request.formula = SalesListFormula(search);
+    request.values[1] = QStringLiteral("'Invoice Balances'");
+    request.values[2] = QuotedDate(search.from);
+    request.values[3] = QuotedDate(search.to);
+    return request;
+}
+
+SalesReportRequest DocumentReport(int documentId, int choice)
+{
+    SalesReportRequest request;
+    request.kind = kReportDocument;
+    request.formula = QStringLiteral("{invoices.inv_id}=") + QString::number(std::max(documentId, 0));
+    request.values[1] = QString::number(choice);
+    if (IsType(choice))
+        request.title = QString::fromLatin1(kDocumentTitle[choice]);
+    return request;
+}
+
+std::vector<ServiceLineRow> ServiceLines(int invoiceId)
+{
+    platform::db::Statement statement(
+        QStringLiteral("select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
+                       "coalesce(c.inv_price,a.service_price) from services a "
+                       "inner join service_category b on a.service_parentid=b.srv_cat_id "
+                       "left join inv_services c on c.inv_id=:id and c.inv_service_id=a.service_id "
+                       "order by b.srv_cat_name,a.service_name"));
+    statement.bind(QStringLiteral(":id"), invoiceId).exec();
+    std::vector<ServiceLineRow> rows;
+    while (statement.next())
+        rows.push_back({statement.value(0).toInt(), statement.value(1).toString(), statement.value(2).toDouble(),
+                        statement.value(3).toDouble()});
+    return rows;
+}
+
+core::SqlQuery SalesCustomerPickQuery(const QString& text)
+{
+    return core::SqlQuery(
+        QStringLiteral("select customer_id,customer_name as Name,customer_phone as Phone,customer_file as [File #] "
+                       "from customers where (customer_name like :text escape '\\' or customer_phone like :text "
+                       "escape '\\' or customer_file like :text escape '\\') and customer_file is not null "
+                       "order by customer_name"),
+        {{QStringLiteral(":text"), core::LikeContains(text.trimmed())}});
+}
+
+ButtonStates InvoiceButtons(const ButtonInputs& in)
+{
+    const bool paidEnough = in.choice == 1 || in.choice == 4 || ((in.choice == 2 || in.choice == 3) && in.paid > 0);
+    const bool complete = in.customerId > 0 && in.fees > 0 && in.net > 0 && in.employeeChosen && in.modeChosen &&
+                          in.madeByChosen && paidEnough;
+    const bool ready = complete && (in.choice != in.openedType || in.entryEditable);
+    ButtonStates states;
+    states.edit = ready && in.editMode;
+    states.save = ready && !in.editMode;
+    states.print = in.editMode;
+    return states;
+}
+
+} // namespace sales

@@ -1,0 +1,1268 @@
+#include "sales/frm_invoice.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "admin/DocumentNumbers.h"
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
+#include "core/frm_Report.h"
+#include "platform/db/Db.h"
+#include "platform/db/Formats.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/Twips.h"
+
+namespace sales {
+
+using platform::db::FormatMoney;
+using platform::ui::ComboBox;
+using platform::ui::CommandButton;
+using platform::ui::FlexGrid;
+using platform::ui::ListItem;
+using platform::ui::ListView;
+using platform::ui::TrapErrors;
+using platform::ui::TwipsToPixels;
+
+namespace {
+
+const QString kAdd = QStringLiteral("Add");
+const QString kEdit = QStringLiteral("Edit");
+constexpr int kSettingInvoiceNumbering = 12;
+constexpr int kQtyColumn = 1;    // sub-item 1 of the lines list, its "Qty" column
+constexpr int kAmountColumn = 2; // sub-item 2, "Amount"
+const QString kEmployeesSql = QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from "
+                                             "employees order by emp_firstname,emp_lastname");
+const QString kModesSql = QStringLiteral(
+    "select payment_mode_id as code,payment_mode_name as name from payment_modes order by payment_mode_name");
+const QString kStatusSql = QStringLiteral("select payment_status_id as code,payment_status_name as name from "
+                                          "payment_status where payment_status_id>0 order by payment_status_name");
+
+QString PlainNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QLineEdit* MakeBox(QWidget* parent, const QString& name, int widthTwips, bool locked = false)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setFixedWidth(TwipsToPixels(widthTwips));
+    if (locked)
+        box->setReadOnly(true);
+    return box;
+}
+
+ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* combo = new ComboBox(parent);
+    combo->setObjectName(name);
+    combo->setFixedWidth(TwipsToPixels(widthTwips));
+    return combo;
+}
+
+platform::ui::DatePicker* MakeDate(QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* picker = new platform::ui::DatePicker(parent);
+    picker->setObjectName(name);
+    picker->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
+    picker->setFixedWidth(TwipsToPixels(widthTwips));
+    return picker;
+}
+
+// A caption over its box.
+QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* box, bool required = false)
+{
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(core::EntryCaption(column, caption, required));
+    box->setParent(column);
+    layout->addWidget(box);
+    return column;
+}
+
+QFrame* MakeFrame(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QLineEdit* MakeTotal(QWidget* parent, const QString& name)
+{
+    auto* total = new QLineEdit(parent);
+    total->setObjectName(name);
+    total->setReadOnly(true);
+    total->setAlignment(Qt::AlignRight);
+    QFont font = total->font();
+    font.setBold(true);
+    total->setFont(font);
+    return total;
+}
+
+QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
+{
+    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
+        return {};
+    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
+                 int(core::LeadingNumber(day->currentText())));
+}
+
+void SetListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
+{
+    month->setListIndex(date.month() - 1);
+    const int yearIndex = year->findText(QString::number(date.year()));
+    if (yearIndex >= 0)
+        year->setListIndex(yearIndex);
+    core::FillDayCombo(day, date.month(), date.year(), QString());
+    day->setListIndex(std::min(date.day(), day->count()) - 1);
+}
+
+// A search list refilled with "All" first, keeping its chosen position while
+// the refilled list still reaches it.
+void RefillKeepingPosition(ComboBox* combo, const QString& sql)
+{
+    const int position = std::max(0, combo->currentIndex());
+    core::FillComboFromQuery(combo, sql, QStringLiteral("All"));
+    if (position > 0 && position < combo->count())
+        combo->setListIndex(position);
+}
+
+// Clears a flag on every way out of a scope, an error included.
+struct FlagReset {
+    bool& flag;
+    ~FlagReset() { flag = false; }
+};
+
+} // namespace
+
+void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
+{
+    const int cols = InvoiceListColumnCount;
+    std::vector<QVariant> cells;
+    if (rows.empty()) {
+        // The titles of the header over one numbered empty row.
+        const QStringList titles = kInvoiceListHeader.split(QLatin1Char('|'));
+        cells.assign(size_t(titles.size()) * 2, QVariant());
+        for (int col = 0; col < titles.size(); ++col)
+            cells[size_t(col)] = titles[col];
+        cells[size_t(titles.size())] = 1;
+        grid->setCells(2, int(titles.size()), std::move(cells));
+    } else {
+        cells.reserve(size_t(rows.size() + 1) * cols);
+        for (const QString& title : kInvoiceListTitles.split(QLatin1Char('|')))
+            cells.emplace_back(title);
+        int number = 1;
+        for (const InvoiceListRow& row : rows) {
+            std::array<QString, InvoiceListColumnCount> texts = ListCells(row, number++);
+            for (QString& text : texts)
+                cells.emplace_back(std::move(text));
+        }
+        grid->setCells(int(rows.size()) + 1, cols, std::move(cells));
+    }
+    grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setCurrentCell(1, 1);
+    grid->setTopRow(1);
+    grid->setLeftCol(1);
+    const QStringList widths = kInvoiceListWidths.split(QLatin1Char('|'));
+    for (int col = 0; col < widths.size() && col < grid->cols(); ++col)
+        grid->setColWidth(col, widths[col].toInt());
+    for (int col = ColAmount; col <= ColBalance && col < grid->cols(); ++col)
+        grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    // The rows are shaded by their document type; the empty row of an empty list is white.
+    for (int row = 1; row < grid->rows(); ++row)
+        grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
+}
+
+frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm_invoice"));
+    setWindowTitle(QStringLiteral("Invoices"));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grey);
+
+    buildEntry();
+    buildSearch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(6);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    layout->addLayout(top);
+    // The three frames of the top band were made by buildEntry as children of this window.
+    for (const char* name : {"fra_Customer", "fra_Lines", "fra_Date"})
+        top->addWidget(findChild<QFrame*>(QString::fromLatin1(name)), 0, Qt::AlignTop);
+    layout->addWidget(middleBand_);
+    layout->addWidget(fra_Search);
+    layout->addWidget(grd_Invoice);
+    layout->addSpacing(-6);
+    layout->addWidget(totalsRow_);
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(6);
+    for (int type = Quotation; type <= Receipt; ++type) {
+        auto* swatch = new QLabel(this);
+        swatch->setFixedSize(TwipsToPixels(300), TwipsToPixels(200));
+        swatch->setAutoFillBackground(true);
+        swatch->setFrameShape(QFrame::Box);
+        QPalette shade = swatch->palette();
+        shade.setColor(QPalette::Window, RowShade(type));
+        swatch->setPalette(shade);
+        legend->addWidget(swatch);
+        static const char* const kNames[] = {"", "Quotation", "Invoice", "Receipt"};
+        legend->addWidget(new QLabel(QString::fromLatin1(kNames[type]), this));
+        legend->addSpacing(10);
+    }
+    legend->addStretch();
+    layout->addLayout(legend);
+
+    grd_PaymentHistory = new FlexGrid(this);
+    grd_PaymentHistory->setObjectName(QStringLiteral("grd_PaymentHistory"));
+    grd_PaymentHistory->setFixedSize(TwipsToPixels(5400), TwipsToPixels(1710));
+    grd_PaymentHistory->setMouseTracking(true);
+    grd_PaymentHistory->hide();
+    grd_Customers = new FlexGrid(this);
+    grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
+    grd_Customers->setFixedSize(TwipsToPixels(4995), TwipsToPixels(1830));
+    grd_Customers->setMouseTracking(true);
+    grd_Customers->hide();
+
+    connectEvents();
+    TrapErrors([this] { Form_Load(); });
+}
+
+frm_invoice::~frm_invoice() = default;
+
+void frm_invoice::buildEntry()
+{
+    // The customer frame.
+    auto* customer = MakeFrame(this, QStringLiteral("fra_Customer"));
+    customer->setFixedWidth(TwipsToPixels(4530));
+    txt_CustomerName = MakeBox(customer, QStringLiteral("txt_CustomerName"), 4155);
+    cmb_Employees = MakeList(customer, QStringLiteral("cmb_Employees"), 4155);
+    txt_NetFeeWords = new QPlainTextEdit(customer);
+    txt_NetFeeWords->setObjectName(QStringLiteral("txt_NetFeeWords"));
+    txt_NetFeeWords->setReadOnly(true);
+    txt_NetFeeWords->setFixedSize(TwipsToPixels(4185), TwipsToPixels(840));
+    auto* customerLayout = new QVBoxLayout(customer);
+    customerLayout->setSpacing(6);
+    customerLayout->addWidget(Captioned(customer, QStringLiteral("Customer Name"), txt_CustomerName, true));
+    customerLayout->addWidget(Captioned(customer, QStringLiteral("Employee"), cmb_Employees, true));
+    customerLayout->addWidget(Captioned(customer, QStringLiteral("Net Fee (In Words)"), txt_NetFeeWords));
+    customerLayout->addStretch();
+
+    // The lines frame.
+    auto* lines = MakeFrame(this, QStringLiteral("fra_Lines"));
+    lines->setFixedWidth(TwipsToPixels(5235));
+    lsv_Services = new ListView(lines);
+    lsv_Services->setObjectName(QStringLiteral("lsv_Services"));
+    lsv_Services->setCheckBoxes(true);
+    lsv_Services->addColumn(QStringLiteral("Service/Product"), 2955);
+    lsv_Services->addColumn(QStringLiteral("Qty"), 700);
+    lsv_Services->addColumn(QStringLiteral("Amount"), 1200);
+    lsv_Services->setColumnAlignment(kQtyColumn, Qt::AlignRight);
+    lsv_Services->setColumnAlignment(kAmountColumn, Qt::AlignRight);
+    lsv_Services->setFixedHeight(TwipsToPixels(2640));
+    txt_Navigate = new QLineEdit(lsv_Services);
+    txt_Navigate->setObjectName(QStringLiteral("txt_Navigate"));
+    txt_Navigate->setFrame(false);
+    txt_Navigate->setAlignment(Qt::AlignRight);
+    txt_Navigate->hide();
+    auto* linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(3, 3, 3, 3);
+    linesLayout->addWidget(lsv_Services);
+
+    // The date frame.
+    auto* dates = MakeFrame(this, QStringLiteral("fra_Date"));
+    dates->setFixedWidth(TwipsToPixels(4575));
+    dtp_Date = MakeDate(dates, QStringLiteral("dtp_Date"), 1900);
+    txt_InvNo = MakeBox(dates, QStringLiteral("txt_InvNo"), 1900);
+    txt_InvNo->setEnabled(false);
+    cmb_PaymentModes = MakeList(dates, QStringLiteral("cmb_PaymentModes"), 1900);
+    cmb_MadeBy = MakeList(dates, QStringLiteral("cmb_MadeBy"), 1900);
+    txt_Notes = new QPlainTextEdit(dates);
+    txt_Notes->setObjectName(QStringLiteral("txt_Notes"));
+    txt_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_Notes->setFixedSize(TwipsToPixels(4200), TwipsToPixels(700));
+    txt_Notes->setPlainText(QStringLiteral("Thank You!\n"));
+    auto* datesLayout = new QGridLayout(dates);
+    datesLayout->setVerticalSpacing(6);
+    datesLayout->addWidget(Captioned(dates, QStringLiteral("Date"), dtp_Date), 0, 0);
+    datesLayout->addWidget(Captioned(dates, QStringLiteral("Invoice #"), txt_InvNo, true), 0, 1);
+    datesLayout->addWidget(Captioned(dates, QStringLiteral("Payment Mode"), cmb_PaymentModes, true), 1, 0);
+    datesLayout->addWidget(Captioned(dates, QStringLiteral("Made by"), cmb_MadeBy, true), 1, 1);
+    datesLayout->addWidget(Captioned(dates, QStringLiteral("Notes"), txt_Notes), 2, 0, 1, 2);
+
+    // The middle band: the type, the totals or the payment panel in one place, the buttons.
+    middleBand_ = MakeFrame(this, QStringLiteral("fra_Middle"));
+    cmb_Scr_Type = MakeList(middleBand_, QStringLiteral("cmb_Scr_Type"), 1800);
+
+    fra_Invoice = new QFrame(middleBand_);
+    fra_Invoice->setObjectName(QStringLiteral("fra_Invoice"));
+    txt_Fees = MakeBox(fra_Invoice, QStringLiteral("txt_Fees"), 1400, true);
+    txt_Discount = MakeBox(fra_Invoice, QStringLiteral("txt_Discount"), 1100);
+    txt_NetFee = MakeBox(fra_Invoice, QStringLiteral("txt_NetFee"), 1400, true);
+    fra_InvoiceBalance = new QFrame(fra_Invoice);
+    fra_InvoiceBalance->setObjectName(QStringLiteral("fra_InvoiceBalance"));
+    txt_Paid = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_Paid"), 1300);
+    cmd_ViewPayment = new CommandButton(QStringLiteral("..."), QColor(224, 224, 224), fra_InvoiceBalance);
+    cmd_ViewPayment->setObjectName(QStringLiteral("cmd_ViewPayment"));
+    cmd_ViewPayment->setToolTip(QStringLiteral("View Payment History"));
+    cmd_ViewPayment->setFixedSize(TwipsToPixels(360), txt_Paid->sizeHint().height());
+    txt_Balance = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_Balance"), 1400, true);
+    txt_PaymentStatus = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_PaymentStatus"), 1500, true);
+    for (QLineEdit* box : {txt_Fees, txt_Discount, txt_NetFee, txt_Paid, txt_Balance})
+        box->setAlignment(Qt::AlignRight);
+    auto* paidRow = new QWidget(fra_InvoiceBalance);
+    auto* paidLayout = new QHBoxLayout(paidRow);
+    paidLayout->setContentsMargins(0, 0, 0, 0);
+    paidLayout->setSpacing(2);
+    paidLayout->addWidget(txt_Paid);
+    paidLayout->addWidget(cmd_ViewPayment);
+    auto* balanceLayout = new QHBoxLayout(fra_InvoiceBalance);
+    balanceLayout->setContentsMargins(0, 0, 0, 0);
+    balanceLayout->addWidget(Captioned(fra_InvoiceBalance, QStringLiteral("Paid"), paidRow, true));
+    balanceLayout->addWidget(Captioned(fra_InvoiceBalance, QStringLiteral("Balance"), txt_Balance, true));
+    balanceLayout->addWidget(Captioned(fra_InvoiceBalance, QStringLiteral("Status"), txt_PaymentStatus));
+    auto* invoiceLayout = new QHBoxLayout(fra_Invoice);
+    invoiceLayout->setContentsMargins(0, 0, 0, 0);
+    invoiceLayout->addWidget(Captioned(fra_Invoice, QStringLiteral("Fees"), txt_Fees, true));
+    invoiceLayout->addWidget(Captioned(fra_Invoice, QStringLiteral("Discount %"), txt_Discount));
+    invoiceLayout->addWidget(Captioned(fra_Invoice, QStringLiteral("Net Fees"), txt_NetFee, true));
+    invoiceLayout->addWidget(fra_InvoiceBalance);
+    invoiceLayout->addStretch();
+
+    fra_Pay_Balance = new QFrame(middleBand_);
+    fra_Pay_Balance->setObjectName(QStringLiteral("fra_Pay_Balance"));
+    txt_Inv_Balance = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Inv_Balance"), 1400, true);
+    txt_CustomerPaid = MakeBox(fra_Pay_Balance, QStringLiteral("txt_CustomerPaid"), 1400);
+    dtp_Paid = MakeDate(fra_Pay_Balance, QStringLiteral("dtp_Paid"), 1700);
+    lbl_Minus = new QLabel(QStringLiteral("-"), fra_Pay_Balance);
+    lbl_Minus->setObjectName(QStringLiteral("lbl_Minus"));
+    QFont minusFont = lbl_Minus->font();
+    minusFont.setBold(true);
+    lbl_Minus->setFont(minusFont);
+    txt_Paid_Balance = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Paid_Balance"), 1400, true);
+    txt_Paid_Status = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Paid_Status"), 1500, true);
+    for (QLineEdit* box : {txt_Inv_Balance, txt_CustomerPaid, txt_Paid_Balance})
+        box->setAlignment(Qt::AlignRight);
+    auto* minusRow = new QWidget(fra_Pay_Balance);
+    auto* minusLayout = new QHBoxLayout(minusRow);
+    minusLayout->setContentsMargins(0, 0, 0, 0);
+    minusLayout->setSpacing(2);
+    minusLayout->addWidget(lbl_Minus);
+    minusLayout->addWidget(txt_Paid_Balance);
+    auto* payLayout = new QHBoxLayout(fra_Pay_Balance);
+    payLayout->setContentsMargins(0, 0, 0, 0);
+    payLayout->addWidget(Captioned(fra_Pay_Balance, QStringLiteral("Invoice Balance"), txt_Inv_Balance));
+    payLayout->addWidget(Captioned(fra_Pay_Balance, QStringLiteral("Paid"), txt_CustomerPaid));
+    payLayout->addWidget(Captioned(fra_Pay_Balance, QStringLiteral("Date"), dtp_Paid));
+    payLayout->addWidget(Captioned(fra_Pay_Balance, QStringLiteral("Balance"), minusRow));
+    payLayout->addWidget(Captioned(fra_Pay_Balance, QStringLiteral("Status"), txt_Paid_Status));
+    payLayout->addStretch();
+    fra_Pay_Balance->hide();
+
+    cmd_Add = core::MakeBoldButton(middleBand_, kAdd, QStringLiteral("cmd_Add"), QColor(128, 255, 255));
+    cmd_Modify = core::MakeBoldButton(middleBand_, kEdit, QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
+    cmd_Save =
+        core::MakeBoldButton(middleBand_, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    cmd_View = core::MakeBoldButton(middleBand_, QStringLiteral("Print Invoice"), QStringLiteral("cmd_View"),
+                                    QColor(128, 255, 128), 1800);
+    cmd_Delete = core::MakeBoldButton(middleBand_, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"),
+                                      QColor(255, 128, 128));
+    cmd_Delete->setEnabled(false);
+
+    auto* panels = new QGridLayout;
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->addWidget(fra_Invoice, 0, 0);
+    panels->addWidget(fra_Pay_Balance, 0, 0);
+    auto* upper = new QHBoxLayout;
+    upper->setSpacing(12);
+    upper->addWidget(Captioned(middleBand_, QStringLiteral("Type"), cmb_Scr_Type), 0, Qt::AlignTop);
+    upper->addLayout(panels, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_View, cmd_Delete})
+        buttons->addWidget(button);
+    auto* middle = new QVBoxLayout(middleBand_);
+    middle->setSpacing(6);
+    middle->addLayout(upper);
+    middle->addLayout(buttons);
+}
+
+void frm_invoice::buildSearch()
+{
+    fra_Search = new QGroupBox(QStringLiteral(" Search "), this);
+    fra_Search->setObjectName(QStringLiteral("fra_Search"));
+    txt_s_CustomerName = MakeBox(fra_Search, QStringLiteral("txt_s_CustomerName"), 2600);
+    cmb_s_Employees = MakeList(fra_Search, QStringLiteral("cmb_s_Employees"), 2400);
+    cmb_s_PaymentStatus = MakeList(fra_Search, QStringLiteral("cmb_s_PaymentStatus"), 1800);
+    cmb_s_Scr_Type = MakeList(fra_Search, QStringLiteral("cmb_s_Scr_Type"), 1500);
+    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1400);
+    cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 700);
+    cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 900);
+    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1400);
+    cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 700);
+    cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 900);
+    cmb_s_GroupBy = MakeList(fra_Search, QStringLiteral("cmb_s_GroupBy"), 1500);
+    cmd_Search =
+        core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
+    cmd_Print =
+        core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmd_Balance = core::MakeBoldButton(fra_Search, QStringLiteral("Print Balance"), QStringLiteral("cmd_Balance"),
+                                       QColor(128, 255, 128), 1700);
+
+    const auto dateRow = [this](ComboBox* month, ComboBox* day, ComboBox* year) {
+        auto* row = new QWidget(fra_Search);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        for (ComboBox* combo : {month, day, year}) {
+            combo->setParent(row);
+            layout->addWidget(combo);
+        }
+        return row;
+    };
+    auto* search = new QGridLayout(fra_Search);
+    search->setHorizontalSpacing(10);
+    search->setVerticalSpacing(4);
+    search->addWidget(Captioned(fra_Search, QStringLiteral("Customer Name"), txt_s_CustomerName), 0, 0);
+    search->addWidget(Captioned(fra_Search, QStringLiteral("Employee"), cmb_s_Employees), 0, 1);
+    search->addWidget(Captioned(fra_Search, QStringLiteral("Status"), cmb_s_PaymentStatus), 0, 2);
+    search->addWidget(Captioned(fra_Search, QStringLiteral("Type"), cmb_s_Scr_Type), 0, 3);
+    search->addWidget(Captioned(fra_Search, QStringLiteral("Group by"), cmb_s_GroupBy), 0, 4);
+    search->addWidget(
+        Captioned(fra_Search, QStringLiteral("Date from"), dateRow(cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom)), 1,
+        0, 1, 2);
+    search->addWidget(
+        Captioned(fra_Search, QStringLiteral("Date to"), dateRow(cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo)), 1, 2, 1,
+        2);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(cmd_Search);
+    buttons->addWidget(cmd_Print);
+    buttons->addWidget(cmd_Balance);
+    search->addLayout(buttons, 1, 4, 1, 2, Qt::AlignBottom);
+    search->setColumnStretch(5, 1);
+
+    grd_Invoice = new FlexGrid(this);
+    grd_Invoice->setObjectName(QStringLiteral("grd_Invoice"));
+    grd_Invoice->setFixedSize(TwipsToPixels(14100), TwipsToPixels(2600));
+    grd_Invoice->setMouseTracking(true);
+    totalsRow_ = new QWidget(this);
+    txt_Tot_Fee = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Fee"));
+    txt_Tot_NetFee = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_NetFee"));
+    txt_Tot_Paid = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Paid"));
+    txt_Tot_Balance = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Balance"));
+    totalsRow_->setFixedSize(grd_Invoice->width(), txt_Tot_Fee->sizeHint().height());
+}
+
+void frm_invoice::connectEvents()
+{
+    connect(cmb_Scr_Type, &ComboBox::clicked, this, &frm_invoice::cmb_Scr_Type_Click);
+    connect(cmd_Save, &QPushButton::clicked, this, &frm_invoice::cmd_Save_Click);
+    connect(cmd_Modify, &QPushButton::clicked, this, &frm_invoice::cmd_Modify_Click);
+    connect(cmd_Add, &QPushButton::clicked, this, &frm_invoice::cmd_Add_Click);
+    connect(cmd_View, &QPushButton::clicked, this, &frm_invoice::cmd_View_Click);
+    connect(cmd_ViewPayment, &QPushButton::clicked, this, &frm_invoice::cmd_ViewPayment_Click);
+    connect(cmd_Search, &QPushButton::clicked, this, &frm_invoice::cmd_Search_Click);
+    connect(cmd_Print, &QPushButton::clicked, this, &frm_invoice::cmd_Print_Click);
+    connect(cmd_Balance, &QPushButton::clicked, this, &frm_invoice::cmd_Balance_Click);
+    connect(cmb_s_Scr_Type, &ComboBox::clicked, this, &frm_invoice::cmb_s_Scr_Type_Click);
+    connect(cmb_s_GroupBy, &ComboBox::clicked, this, &frm_invoice::cmb_s_GroupBy_Click);
+    connect(txt_CustomerName, &QLineEdit::textChanged, this, &frm_invoice::txt_CustomerName_Change);
+    connect(txt_s_CustomerName, &QLineEdit::textChanged, this, &frm_invoice::txt_s_CustomerName_Change);
+    connect(txt_Discount, &QLineEdit::textChanged, this, &frm_invoice::txt_Discount_Change);
+    connect(txt_Paid, &QLineEdit::textChanged, this, &frm_invoice::txt_Paid_Change);
+    connect(txt_CustomerPaid, &QLineEdit::textChanged, this, &frm_invoice::txt_CustomerPaid_Change);
+    connect(txt_NetFee, &QLineEdit::textChanged, this, &frm_invoice::txt_NetFee_Change);
+    connect(txt_Fees, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
+    for (ComboBox* combo : {cmb_Employees, cmb_MadeBy, cmb_PaymentModes})
+        connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
+    connect(grd_Customers, &FlexGrid::clicked, this, &frm_invoice::grd_Customers_Click);
+    connect(grd_Invoice, &FlexGrid::clicked, this, &frm_invoice::grd_Invoice_Click);
+    connect(lsv_Services, &ListView::itemCheck, this, &frm_invoice::lsv_Services_ItemCheck);
+    connect(lsv_Services, &ListView::itemClick, this, &frm_invoice::lsv_Services_ItemClick);
+    // Each grid's tip is the text of the cell under the pointer.
+    for (FlexGrid* grid : {grd_Customers, grd_PaymentHistory, grd_Invoice})
+        connect(grid, &FlexGrid::mouseMove, this, [grid] {
+            const int row = grid->mouseRow();
+            const int col = grid->mouseCol();
+            if (row >= 0 && col >= 0 && row < grid->rows() && col < grid->cols())
+                grid->setToolTip(grid->textMatrix(row, col));
+        });
+    // The totals stay under their columns when the list scrolls sideways.
+    connect(grd_Invoice->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
+    grd_Invoice->installEventFilter(this);
+
+    const auto refillDays = [](ComboBox* day, ComboBox* month, ComboBox* year) {
+        TrapErrors([=] {
+            if (month->currentIndex() >= 0)
+                core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
+        });
+    };
+    for (ComboBox* combo : {cmb_s_MonthFrom, cmb_s_YearFrom})
+        connect(combo, &ComboBox::clicked, this,
+                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom); });
+    for (ComboBox* combo : {cmb_s_MonthTo, cmb_s_YearTo})
+        connect(combo, &ComboBox::clicked, this,
+                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
+
+    core::InstallKeyFilter(txt_Discount, 3);
+    core::InstallKeyFilter(txt_Paid, 3);
+    core::InstallKeyFilter(txt_Navigate, 3);
+    // Installed after the key filter, so Enter reaches the cell editor first.
+    txt_Navigate->installEventFilter(this);
+    txt_CustomerName->installEventFilter(this);
+    txt_s_CustomerName->installEventFilter(this);
+    lsv_Services->viewport()->installEventFilter(this);
+    for (QWidget* box : {static_cast<QWidget*>(txt_CustomerName), static_cast<QWidget*>(txt_Navigate),
+                         static_cast<QWidget*>(txt_Discount), static_cast<QWidget*>(txt_Paid),
+                         static_cast<QWidget*>(txt_CustomerPaid), static_cast<QWidget*>(txt_Notes)})
+        core::InstallSelectOnFocus(box);
+    // The notes take at most 250 characters.
+    connect(txt_Notes, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = txt_Notes->toPlainText();
+        if (text.size() > 250) {
+            txt_Notes->setPlainText(text.left(250));
+            txt_Notes->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+bool frm_invoice::event(QEvent* event)
+{
+    core::KeepFrameFixed(this, event);
+    return QWidget::event(event);
+}
+
+void frm_invoice::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        core::FixFrameAndPlace(this, false); // the screen keeps its own icon
+    }
+    placeTotals();
+}
+
+void frm_invoice::closeEvent(QCloseEvent* event)
+{
+    core::App().CurrentScreen = 0;
+    QWidget::closeEvent(event);
+}
+
+bool frm_invoice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grd_Invoice && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeTotals();
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == txt_CustomerName || watched == txt_s_CustomerName) && key->key() == Qt::Key_Escape) {
+            grd_Customers->hide();
+            return true;
+        }
+        if (watched == txt_Navigate && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            TrapErrors([this] { confirmCell(); });
+            return true;
+        }
+    }
+    if (watched == txt_Navigate && event->type() == QEvent::FocusOut)
+        txt_Navigate_LostFocus();
+    if (watched == lsv_Services->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // The column under the press decides which cell the editor opens on.
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        editColumn_ = 0;
+        for (int column : {kQtyColumn, kAmountColumn}) {
+            const int left = lsv_Services->header()->sectionViewportPosition(column);
+            const int right = left + lsv_Services->header()->sectionSize(column);
+            if (x > left && x < right)
+                editColumn_ = column + 1;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- load and reset ---------------------------------------------------------------
+
+void frm_invoice::Form_Load()
+{
+    openedDocumentType_ = 0;
+    const std::optional<QString> numbering = core::ReadSetting(kSettingInvoiceNumbering);
+    if (!numbering)
+        return;
+    bool isNumber = false;
+    invoiceNumberingId_ = numbering->trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        throw platform::db::DbError(QStringLiteral("The invoice numbering (setting 12) is not a number: \"") +
+                                    *numbering + QStringLiteral("\""));
+
+    setDefaultRange();
+    for (const char* grouping : {"None", "Employees", "Services", "Customers"})
+        cmb_s_GroupBy->addItem(QString::fromLatin1(grouping));
+    cmb_s_GroupBy->setListIndex(GroupNone);
+
+    cmb_Scr_Type->clear();
+    for (const char* type : {"Quotation", "Invoice", "Receipt"})
+        cmb_Scr_Type->addItem(QString::fromLatin1(type));
+    cmb_Scr_Type->setListIndex(0);
+
+    for (const char* type : {"All", "Quotation", "Invoice", "Receipt"})
+        cmb_s_Scr_Type->addItem(QString::fromLatin1(type));
+    cmb_s_Scr_Type->setListIndex(0);
+
+    ResetInvoiceEntry();
+}
+
+void frm_invoice::setDefaultRange()
+{
+    core::FillDateCombos(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, QString());
+    core::FillDateCombos(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, QString());
+    const QDate today = platform::sys::Today();
+    SetListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom,
+                DefaultSearchFrom(today, core::App().FinanceStartMonth));
+    SetListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, today);
+}
+
+void frm_invoice::ResetInvoiceEntry()
+{
+    entryEditable_ = false;
+    eventsSuppressed_ = true;
+    {
+        FlagReset quiet{eventsSuppressed_};
+        if (cmb_Scr_Type->count() > 3) {
+            cmb_Scr_Type->removeItem(3);
+            cmb_Scr_Type->setListIndex(0);
+        }
+        pickListTarget_ = 0;
+        entryMode_ = kAdd;
+        openedDocumentType_ = 0;
+        openedDocumentId_ = 0;
+        pickedCustomerId_ = 0;
+        txt_CustomerName->clear();
+    }
+
+    core::FillComboFromQuery(cmb_Employees, kEmployeesSql, QStringLiteral("Select"));
+    RefillKeepingPosition(cmb_s_Employees, kEmployeesSql);
+    core::FillComboFromQuery(cmb_MadeBy, kEmployeesSql, QStringLiteral("Select"));
+    dtp_Date->setValue(platform::sys::Today());
+
+    numberBoxEnabled_ = invoiceNumberingId_ < 0;
+    txt_InvNo->setEnabled(numberBoxEnabled_);
+    txt_InvNo->setText(
+        invoiceNumberingId_ < 0
+            ? QString()
+            : admin::NextDocumentNumber(QStringLiteral("invoices"), QStringLiteral("inv_number"), invoiceNumberingId_));
+    core::FillComboFromQuery(cmb_PaymentModes, kModesSql, QStringLiteral("Select"));
+
+    for (QLineEdit* box :
+         {txt_Discount, txt_Paid, txt_CustomerPaid, txt_Fees, txt_NetFee, txt_Balance, txt_PaymentStatus})
+        box->clear();
+    statusId_ = NoStatus;
+    txt_NetFeeWords->clear();
+    dtp_Paid->setValue(platform::sys::Today());
+    RefillKeepingPosition(cmb_s_PaymentStatus, kStatusSql);
+    LoadServiceLines(0);
+    LoadPaymentHistory(true);
+    SearchInvoices();
+}
+
+void frm_invoice::LoadServiceLines(int invoiceId)
+{
+    // The rows are read first, so a failing query leaves the list as it was.
+    const std::vector<ServiceLineRow> rows = ServiceLines(invoiceId);
+    txt_Navigate->hide();
+    lsv_Services->clear();
+    for (const ServiceLineRow& row : rows) {
+        ListItem* item = lsv_Services->addItem(QStringLiteral("S") + QString::number(row.serviceId), row.name);
+        ListView::setSubItem(item, kQtyColumn, PlainNumber(row.qty));
+        ListView::setSubItem(item, kAmountColumn, PlainNumber(row.price));
+        lsv_Services->setChecked(item, row.qty > 0);
+    }
+}
+
+std::vector<DocumentLine> frm_invoice::lines() const
+{
+    std::vector<DocumentLine> result;
+    result.reserve(size_t(lsv_Services->count()));
+    for (int index = 0; index < lsv_Services->count(); ++index) {
+        const ListItem* item = lsv_Services->item(index);
+        result.push_back({ListView::key(item).mid(1).toInt(), FieldNumber(ListView::subItem(item, kQtyColumn)),
+                          FieldNumber(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
+    }
+    return result;
+}
+
+void frm_invoice::LoadPaymentHistory(bool empty)
+{
+    entryEditable_ = sales::LoadPaymentHistory(grd_PaymentHistory, empty ? 0 : openedDocumentId_);
+    SetEntryEditable(entryEditable_);
+}
+
+void frm_invoice::SetEntryEditable(bool editable)
+{
+    for (QWidget* field : {static_cast<QWidget*>(txt_CustomerName), static_cast<QWidget*>(cmb_Employees),
+                           static_cast<QWidget*>(lsv_Services), static_cast<QWidget*>(dtp_Date)})
+        field->setEnabled(editable);
+    // The number box is enabled only by the reset, for numbers typed by hand.
+    txt_InvNo->setEnabled(txt_InvNo->isEnabled() && editable);
+    txt_Notes->setReadOnly(!editable);
+    txt_Discount->setReadOnly(!editable);
+    txt_Paid->setReadOnly(!editable);
+}
+
+// --- totals and buttons -----------------------------------------------------------
+
+void frm_invoice::setQuietly(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void frm_invoice::RecalculateTotals()
+{
+    const Totals totals =
+        ComputeTotals(Fees(lines()), FieldNumber(txt_Discount->text()), FieldNumber(txt_Paid->text()));
+    setQuietly(txt_Fees, FormatMoney(totals.fees));
+    setQuietly(txt_NetFee, FormatMoney(totals.net));
+    setQuietly(txt_Balance, FormatMoney(totals.balance));
+    statusId_ = totals.status;
+    txt_PaymentStatus->setText(StatusText(totals.status));
+
+    txt_Inv_Balance->setText(txt_Balance->text());
+    const PanelTotals panel =
+        ComputePaymentPanel(FieldNumber(txt_Inv_Balance->text()), FieldNumber(txt_CustomerPaid->text()));
+    lbl_Minus->setVisible(panel.minusShown);
+    txt_Paid_Balance->setText(FormatMoney(panel.balance));
+    panelStatusId_ = panel.status;
+    txt_Paid_Status->setText(StatusText(panel.status));
+}
+
+void frm_invoice::UpdateInvoiceButtons()
+{
+    if (eventsSuppressed_)
+        return;
+    ButtonInputs inputs;
+    inputs.customerId = pickedCustomerId_;
+    inputs.fees = FieldNumber(txt_Fees->text());
+    inputs.net = FieldNumber(txt_NetFee->text());
+    inputs.employeeChosen = cmb_Employees->currentIndex() > 0;
+    inputs.modeChosen = cmb_PaymentModes->currentIndex() > 0;
+    inputs.madeByChosen = cmb_MadeBy->currentIndex() > 0;
+    inputs.choice = cmb_Scr_Type->currentIndex() + 1;
+    inputs.paid = FieldNumber(txt_Paid->text());
+    inputs.openedType = openedDocumentType_;
+    inputs.entryEditable = entryEditable_;
+    inputs.editMode = entryMode_ == kEdit;
+    const ButtonStates states = InvoiceButtons(inputs);
+    cmd_Modify->setEnabled(states.edit);
+    cmd_Save->setEnabled(states.save);
+    cmd_View->setEnabled(states.print);
+    cmd_Delete->setEnabled(false);
+}
+
+void frm_invoice::txt_Discount_Change()
+{
+    TrapErrors([this] {
+        // An opened document keeps the discount it was stored with; the limit
+        // applies to what is typed.
+        if (!eventsSuppressed_) {
+            const DiscountCheck check =
+                ApplyDiscountLimit(FieldNumber(txt_Discount->text()), core::App().Login.CurrentDiscountLimit);
+            if (check.refused) {
+                platform::ui::inform(check.message);
+                txt_Discount->setText(PlainNumber(check.allowed)); // runs this rule again, which passes
+                return;
+            }
+        }
+        RecalculateTotals();
+    });
+}
+
+void frm_invoice::txt_Paid_Change()
+{
+    TrapErrors([this] {
+        UpdateInvoiceButtons();
+        RecalculateTotals();
+    });
+}
+
+void frm_invoice::txt_CustomerPaid_Change()
+{
+    TrapErrors([this] {
+        RecalculateTotals();
+        UpdateInvoiceButtons();
+    });
+}
+
+void frm_invoice::txt_NetFee_Change()
+{
+    TrapErrors([this] {
+        txt_NetFeeWords->setPlainText(AmountInWords(FieldNumber(txt_NetFee->text())));
+        UpdateInvoiceButtons();
+    });
+}
+
+// --- the type switch, Save and Edit ----------------------------------------------
+
+void frm_invoice::cmb_Scr_Type_Click()
+{
+    TrapErrors([this] {
+        const int choice = cmb_Scr_Type->currentIndex() + 1;
+        const QString caption = PrintCaption(choice);
+        if (!caption.isEmpty())
+            cmd_View->setCaption(caption);
+        const bool paymentPanel = choice == PaymentBalance || (choice == Receipt && openedDocumentType_ == Invoice);
+        fra_Invoice->setVisible(!paymentPanel);
+        fra_Pay_Balance->setVisible(paymentPanel);
+        if (choice == Quotation)
+            fra_InvoiceBalance->hide();
+        else if (choice == Invoice || (choice == Receipt && !paymentPanel))
+            fra_InvoiceBalance->show();
+        if (eventsSuppressed_)
+            return;
+
+        if (ConversionRefused(openedDocumentType_, choice)) {
+            platform::ui::inform(kInvalidConversion);
+            eventsSuppressed_ = true;
+            {
+                FlagReset quiet{eventsSuppressed_};
+                cmb_Scr_Type->setListIndex(openedDocumentType_ - 1);
+            }
+            cmb_Scr_Type->setFocus();
+            return;
+        }
+        if (choice == Quotation) {
+            txt_Paid->setText(QStringLiteral("0"));
+            txt_PaymentStatus->clear();
+            statusId_ = NoStatus;
+            fra_InvoiceBalance->hide();
+        }
+        entryMode_ = EntryModeFor(openedDocumentType_, choice);
+        SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
+        UpdateInvoiceButtons();
+    });
+}
+
+DocumentEntry frm_invoice::entryFields() const
+{
+    DocumentEntry entry;
+    entry.number = txt_InvNo->text();
+    entry.customerId = pickedCustomerId_;
+    entry.employeeId = cmb_Employees->currentCode();
+    entry.date = dtp_Date->value();
+    entry.discount = FieldNumber(txt_Discount->text());
+    entry.notes = txt_Notes->toPlainText();
+    entry.status = statusId_;
+    entry.modeId = cmb_PaymentModes->currentCode();
+    entry.madeById = cmb_MadeBy->currentCode();
+    entry.choice = cmb_Scr_Type->currentIndex() + 1;
+    entry.paid = FieldNumber(txt_Paid->text());
+    entry.fees = FieldNumber(txt_Fees->text());
+    entry.lines = lines();
+    entry.panelInvoiceBalance = FieldNumber(txt_Inv_Balance->text());
+    entry.panelPaid = FieldNumber(txt_CustomerPaid->text());
+    entry.panelDate = dtp_Paid->value();
+    entry.panelStatus = panelStatusId_;
+    return entry;
+}
+
+void frm_invoice::cmd_Save_Click()
+{
+    TrapErrors([this] {
+        const SaveOutcome outcome =
+            SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
+        platform::ui::inform(Message(outcome.result));
+        switch (outcome.result) {
+        case SaveResult::NumberMissing:
+            if (txt_InvNo->isEnabled() && txt_InvNo->isVisible())
+                txt_InvNo->setFocus();
+            else
+                cmd_Add->setFocus();
+            break;
+        case SaveResult::NumberExists: cmd_Add->setFocus(); break;
+        case SaveResult::Stored:
+        case SaveResult::Edited: ResetInvoiceEntry(); break;
+        }
+    });
+}
+
+void frm_invoice::cmd_Modify_Click()
+{
+    TrapErrors([this] {
+        const SaveOutcome outcome = EditDocument(entryFields(), {openedDocumentId_, openedDocumentType_});
+        platform::ui::inform(Message(outcome.result));
+        if (outcome.result == SaveResult::NumberExists || outcome.result == SaveResult::NumberMissing)
+            txt_InvNo->setFocus();
+        else
+            ResetInvoiceEntry();
+    });
+}
+
+void frm_invoice::cmd_Add_Click()
+{
+    TrapErrors([this] { ResetInvoiceEntry(); });
+}
+
+void frm_invoice::cmd_ViewPayment_Click()
+{
+    if (grd_PaymentHistory->isVisible()) {
+        grd_PaymentHistory->hide();
+        return;
+    }
+    // Over the middle band, under the paid box.
+    const QPoint at = txt_Paid->mapTo(this, QPoint(0, txt_Paid->height() + 2));
+    grd_PaymentHistory->move(std::min(at.x(), width() - grd_PaymentHistory->width() - 4), at.y());
+    grd_PaymentHistory->show();
+    grd_PaymentHistory->raise();
+}
+
+// --- the customer pick list -------------------------------------------------------
+
+void frm_invoice::txt_CustomerName_Change()
+{
+    TrapErrors([this] {
+        if (eventsSuppressed_)
+            return;
+        if (!settingPickedName_) {
+            // Another name typed after a pick is no longer the picked customer.
+            pickedCustomerId_ = 0;
+            pickListTarget_ = 1;
+            ShowCustomerPickList(txt_CustomerName->text());
+        }
+        UpdateInvoiceButtons();
+    });
+}
+
+void frm_invoice::txt_s_CustomerName_Change()
+{
+    TrapErrors([this] {
+        if (settingPickedName_)
+            return;
+        pickListTarget_ = 2;
+        ShowCustomerPickList(txt_s_CustomerName->text());
+    });
+}
+
+void frm_invoice::ShowCustomerPickList(const QString& text)
+{
+    core::FillGridFromQuery(grd_Customers, SalesCustomerPickQuery(text), kCustomerPickHeader, kCustomerPickWidths);
+    QLineEdit* under = pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName;
+    const QPoint at = under->mapTo(this, QPoint(0, under->height() + 1));
+    grd_Customers->move(std::min(at.x(), width() - grd_Customers->width() - 4), at.y());
+    grd_Customers->show();
+    grd_Customers->raise();
+}
+
+void frm_invoice::grd_Customers_Click()
+{
+    TrapErrors([this] {
+        const int row = grd_Customers->row();
+        if (row < 1 || grd_Customers->cols() < 3)
+            return;
+        const int key = int(core::LeadingNumber(grd_Customers->textMatrix(row, 1)));
+        const QString name = key > 0 ? grd_Customers->textMatrix(row, 2) : QString();
+        settingPickedName_ = true;
+        FlagReset picking{settingPickedName_};
+        if (pickListTarget_ == 1) {
+            pickedCustomerId_ = key > 0 ? key : 0;
+            txt_CustomerName->setText(name);
+        } else {
+            txt_s_CustomerName->setText(name);
+        }
+        pickListTarget_ = 0;
+        grd_Customers->hide();
+        UpdateInvoiceButtons();
+    });
+}
+
+// --- the lines list and its cell editor -------------------------------------------
+
+void frm_invoice::lsv_Services_ItemCheck(ListItem* item)
+{
+    TrapErrors([this, item] {
+        // A ticked service with no quantity is one of it.
+        if (item && ListView::isChecked(item) && FieldNumber(ListView::subItem(item, kQtyColumn)) == 0)
+            ListView::setSubItem(item, kQtyColumn, QStringLiteral("1"));
+        RecalculateTotals();
+    });
+}
+
+void frm_invoice::placeEditor(int column)
+{
+    ListItem* item = lsv_Services->currentItem();
+    const QRect cell = item ? lsv_Services->subItemRect(item, column) : QRect();
+    if (cell.isEmpty() || cell.top() >= lsv_Services->viewport()->geometry().bottom()) {
+        txt_Navigate->hide();
+        return;
+    }
+    txt_Navigate->setGeometry(cell.adjusted(1, 1, -1, -1));
+    txt_Navigate->setText(ListView::subItem(item, column));
+    txt_Navigate->show();
+    txt_Navigate->raise();
+}
+
+void frm_invoice::lsv_Services_ItemClick()
+{
+    TrapErrors([this] {
+        ListItem* item = lsv_Services->currentItem();
+        if (editColumn_ <= 0 || !item || !ListView::isChecked(item))
+            return;
+        placeEditor(editColumn_ - 1);
+        if (txt_Navigate->isVisible()) {
+            txt_Navigate->setFocus();
+            txt_Navigate->selectAll();
+        }
+    });
+}
+
+void frm_invoice::confirmCell()
+{
+    ListItem* item = lsv_Services->currentItem();
+    if (!item || !txt_Navigate->isVisible())
+        return;
+    const QString text = txt_Navigate->text().trimmed();
+    if (editColumn_ == kQtyColumn + 1) {
+        ListView::setSubItem(item, kQtyColumn, text);
+        editColumn_ = kAmountColumn + 1;
+        placeEditor(kAmountColumn);
+        txt_Navigate->selectAll();
+        RecalculateTotals();
+    } else {
+        ListView::setSubItem(item, kAmountColumn, text.isEmpty() ? text : FormatMoney(FieldNumber(text)));
+        txt_Navigate->clear();
+        editColumn_ = 0;
+        txt_Navigate->hide();
+        lsv_Services->setFocus();
+        RecalculateTotals();
+    }
+}
+
+void frm_invoice::txt_Navigate_LostFocus()
+{
+    if (!txt_Navigate->isVisible() || editColumn_ <= 0)
+        return;
+    TrapErrors([this] {
+        ListItem* item = lsv_Services->currentItem();
+        if (item)
+            ListView::setSubItem(item, editColumn_ - 1, PlainNumber(FieldNumber(txt_Navigate->text())));
+        editColumn_ = 0;
+        txt_Navigate->hide();
+        // What the cell now holds is counted at once.
+        RecalculateTotals();
+    });
+}
+
+// --- opening a listed document ---------------------------------------------------
+
+void frm_invoice::grd_Invoice_Click()
+{
+    if (loadingList_)
+        return;
+    TrapErrors([this] { OpenListedDocument(grd_Invoice->row()); });
+}
+
+void frm_invoice::OpenListedDocument(int row)
+{
+    eventsSuppressed_ = true;
+    // Cleared on every way out, also after an error.
+    FlagReset quiet{eventsSuppressed_};
+    const bool hasDocument = row >= 1 && size_t(row) <= listed_.size() && listed_[size_t(row - 1)].id > 0;
+    if (!hasDocument) {
+        ResetInvoiceEntry();
+    } else {
+        const InvoiceListRow document = listed_[size_t(row - 1)];
+        eventsSuppressed_ = true;
+        entryMode_ = kEdit;
+        openedDocumentType_ = document.type;
+        openedDocumentId_ = document.id;
+        pickedCustomerId_ = document.customerId;
+        grd_Customers->hide();
+        txt_CustomerName->setText(document.customer.trimmed());
+        core::SelectComboItem(cmb_Employees, document.employeeId, QString());
+        dtp_Date->setValue(document.date);
+        txt_InvNo->setText(document.number.trimmed());
+        core::SelectComboItem(cmb_PaymentModes, document.modeId, QString());
+        core::SelectComboItem(cmb_MadeBy, document.madeById, QString());
+        txt_Notes->setPlainText(document.notes.trimmed());
+        txt_Discount->setText(PlainNumber(platform::db::RoundHalfAway(document.discount, 2)));
+        LoadServiceLines(document.id);
+        cmb_Scr_Type->setListIndex(std::clamp(document.type, 1, 3) - 1);
+        LoadPaymentHistory(false);
+        double paid = 0;
+        for (int line = 1; line < grd_PaymentHistory->rows(); ++line)
+            if (grd_PaymentHistory->cols() > 4)
+                paid += FieldNumber(grd_PaymentHistory->textMatrix(line, 4));
+        txt_Paid->setText(FormatMoney(paid));
+        RecalculateTotals();
+        setTypeItems(FieldNumber(txt_Balance->text()) > 0 && (document.type == Invoice || document.type == Receipt));
+    }
+    eventsSuppressed_ = false;
+    UpdateInvoiceButtons();
+}
+
+void frm_invoice::setTypeItems(bool withPaymentBalance)
+{
+    if (withPaymentBalance && cmb_Scr_Type->count() == 3)
+        cmb_Scr_Type->addItem(QStringLiteral("Payment Balance"));
+    else if (!withPaymentBalance && cmb_Scr_Type->count() > 3)
+        cmb_Scr_Type->removeItem(3);
+}
+
+// --- the search list --------------------------------------------------------------
+
+InvoiceSearch frm_invoice::searchFields() const
+{
+    InvoiceSearch search;
+    search.type = std::max(0, cmb_s_Scr_Type->currentIndex());
+    search.from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    search.to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    search.customerText = txt_s_CustomerName->text();
+    search.employeeId = cmb_s_Employees->currentIndex() > 0 ? cmb_s_Employees->currentCode() : 0;
+    search.statusId = cmb_s_PaymentStatus->currentIndex() > 0 ? cmb_s_PaymentStatus->currentCode() : 0;
+    return search;
+}
+
+void frm_invoice::SearchInvoices()
+{
+    std::vector<InvoiceListRow> rows = SearchInvoiceRows(searchFields());
+    listed_ = std::move(rows);
+    loadingList_ = true;
+    FlagReset loading{loadingList_};
+    FillInvoiceGrid(grd_Invoice, listed_);
+    const InvoiceListTotals totals = ListTotals(listed_);
+    txt_Tot_Fee->setText(FormatMoney(totals.amount));
+    txt_Tot_NetFee->setText(FormatMoney(totals.net));
+    txt_Tot_Paid->setText(FormatMoney(totals.paid));
+    txt_Tot_Balance->setText(FormatMoney(totals.balance));
+    placeTotals();
+}
+
+void frm_invoice::placeTotals()
+{
+    if (!grd_Invoice || grd_Invoice->cols() <= ColBalance)
+        return;
+    // Each total stands under its column as the list is scrolled now.
+    const int left = grd_Invoice->x() - totalsRow_->x();
+    const bool shown = cmb_s_Scr_Type->currentIndex() > 0;
+    const auto place = [&](QLineEdit* total, int col) {
+        const int x = left + TwipsToPixels(grd_Invoice->colPos(col));
+        const int width = TwipsToPixels(grd_Invoice->colWidth(col));
+        total->setGeometry(x, 0, width, totalsRow_->height());
+        total->setVisible(shown && width > 0 && x >= left && x + width <= left + grd_Invoice->width());
+    };
+    place(txt_Tot_Fee, ColAmount);
+    place(txt_Tot_NetFee, ColNetAmount);
+    place(txt_Tot_Paid, ColPaid);
+    place(txt_Tot_Balance, ColBalance);
+}
+
+bool frm_invoice::datesInOrder()
+{
+    const QDate from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    const QDate to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    if (from.isValid() && to.isValid() && to < from) {
+        platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
+        cmb_s_DayFrom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frm_invoice::cmd_Search_Click()
+{
+    TrapErrors([this] {
+        if (!datesInOrder())
+            return;
+        SearchInvoices();
+        if (listed_.empty())
+            platform::ui::inform(QStringLiteral("No search data found"));
+    });
+}
+
+void frm_invoice::cmb_s_Scr_Type_Click()
+{
+    TrapErrors([this] {
+        const int type = cmb_s_Scr_Type->currentIndex();
+        cmd_Print->setEnabled(type > 0);
+        cmd_Balance->setEnabled(type == Invoice);
+        if (type <= 0)
+            for (QLineEdit* total : {txt_Tot_Fee, txt_Tot_NetFee, txt_Tot_Paid, txt_Tot_Balance})
+                total->clear();
+        placeTotals();
+    });
+}
+
+void frm_invoice::cmb_s_GroupBy_Click()
+{
+    // A balance print is offered grouped by employee; the type choice offers it for invoices.
+    cmd_Balance->setEnabled(cmb_s_GroupBy->currentIndex() == GroupEmployees);
+}
+
+void frm_invoice::sendRequest(const SalesReportRequest& request)
+{
+    if (request.kind <= 0)
+        return;
+    core::ReportRequest& report = core::App().Report;
+    report.ReportType = request.kind;
+    report.ReportTitle = request.title;
+    report.ReportSelectionFormula = request.formula;
+    for (size_t value = 1; value < request.values.size(); ++value)
+        if (!request.values[value].isEmpty())
+            report.ReportFormulaValues[value] = request.values[value];
+    core::frm_Report::ShowReport();
+}
+
+void frm_invoice::cmd_Print_Click()
+{
+    TrapErrors([this] {
+        if (!datesInOrder())
+            return;
+        sendRequest(SalesListReport(searchFields(), Grouping(std::max(0, cmb_s_GroupBy->currentIndex()))));
+    });
+}
+
+void frm_invoice::cmd_Balance_Click()
+{
+    TrapErrors([this] {
+        if (!datesInOrder())
+            return;
+        sendRequest(SalesBalanceReport(searchFields(), Grouping(std::max(0, cmb_s_GroupBy->currentIndex()))));
+    });
+}
+
+void frm_invoice::cmd_View_Click()
+{
+    TrapErrors([this] { sendRequest(DocumentReport(openedDocumentId_, cmb_Scr_Type->currentIndex() + 1)); });
+}
+
+} // namespace sales

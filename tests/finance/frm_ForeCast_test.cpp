@@ -1,0 +1,486 @@
+// The forecast window driven as a user drives it: choosing the year and the
+// entries, typing a year's forecast into the sheet, saving it and printing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/AppState.h"
+#include "core/frm_Report.h"
+#include "finance/frm_ForeCast.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "support/CompanyFixture.h"
+#include "support/Controls.h"
+
+using finance::frm_ForeCast;
+using platform::ui::ComboBox;
+using testsupport::ClickGridCell;
+
+namespace {
+
+void Choose(ComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setListIndex(index);
+}
+
+QStringList RowTexts(const platform::ui::FlexGrid* grid, int row, int firstCol, int lastCol)
+{
+    QStringList texts;
+    for (int col = firstCol; col <= lastCol; ++col)
+        texts << grid->textMatrix(row, col);
+    return texts;
+}
+
+} // namespace
+
+class ForecastWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        core::App().FinanceStartMonth = 1;
+        exec("insert into service_category values (1, 'Parts', 0, 1), (2, 'Labour', 0, 1)");
+        exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+             "(1, 'Filter', 25, 1), (2, 'Hour', 40, 2)");
+        exec("insert into expense_category values (1, 'Travel', 0, 1), (2, 'Fuel', 1, 1)");
+        // This year's forecast of filters, and last year's invoice of an hour.
+        exec("insert into forecast values (1, 1, 2026, 2, 10)");
+        exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values (1, 'N1', '2025-02-10', 2)");
+        exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values (1, 2, 3, 45)");
+    }
+
+    void TearDown() override
+    {
+        if (core::frm_Report* report = core::frm_Report::Instance()) {
+            report->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        window.reset();
+        CompanyFixture::TearDown();
+    }
+
+    frm_ForeCast* open()
+    {
+        window = std::make_unique<frm_ForeCast>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window.get();
+    }
+
+    platform::ui::FlexGrid* grid() const { return window->grd_ForeCast; }
+    QLineEdit* box() const { return window->txt_Navigate; }
+
+    // Types into the open cell and presses Enter.
+    void enter(const QString& text)
+    {
+        ASSERT_TRUE(box()->isVisible());
+        box()->selectAll();
+        QTest::keyClicks(box(), text);
+        QTest::keyClick(box(), Qt::Key_Return);
+    }
+
+    std::unique_ptr<frm_ForeCast> window;
+};
+
+TEST_F(ForecastWindow, OpensOnThisYearsSalesSheetWithForecastAboveLastYear)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), "Forecast");
+    EXPECT_EQ(window->cmb_Year->count(), 11);
+    EXPECT_EQ(window->cmb_Year->itemText(0), "2021");
+    EXPECT_EQ(window->cmb_Year->currentText(), "2026");
+    EXPECT_EQ(window->cmb_Entries->currentText(), "Sales");
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
+    EXPECT_EQ(window->cmb_s_MonthTo->currentText(), "December");
+    EXPECT_EQ(window->cmb_Print->currentText(), "Actual Period Vs Forecast");
+    EXPECT_EQ(window->lbl_Message->text(), "Enter the Service/Product Units for Forecast");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+
+    const auto* sheet = grid();
+    EXPECT_EQ(sheet->cols(), 17);
+    EXPECT_EQ(sheet->rows(), 6);
+    EXPECT_EQ(RowTexts(sheet, 0, 0, 4), (QStringList{"Services/Products", "", "Year", "Jan", "Feb"}));
+    EXPECT_EQ(RowTexts(sheet, 0, 14, 16), (QStringList{"Dec", "Tot.Unit", "Tot.Value"}));
+    EXPECT_EQ(sheet->colWidth(1), 0);
+    // Items in category order: Labour Hour, then Parts Filter.
+    EXPECT_EQ(RowTexts(sheet, 1, 0, 4), (QStringList{"Labour Hour", "2", "Forecast", "", ""}));
+    EXPECT_EQ(RowTexts(sheet, 2, 0, 4), (QStringList{"Labour Hour", "2", "Last Year", "", "3"}));
+    EXPECT_EQ(RowTexts(sheet, 2, 15, 16), (QStringList{"3", "135"}));
+    EXPECT_EQ(RowTexts(sheet, 3, 2, 4), (QStringList{"Forecast", "", "10"}));
+    EXPECT_EQ(RowTexts(sheet, 3, 15, 16), (QStringList{"10", "250"}));
+    // The totals row counts the forecast's money per month; last year stays out.
+    EXPECT_EQ(RowTexts(sheet, 5, 0, 0), QStringList{"Total Values"});
+    EXPECT_EQ(RowTexts(sheet, 5, 3, 4), (QStringList{"", "250"}));
+    EXPECT_EQ(RowTexts(sheet, 5, 15, 16), (QStringList{"10", "250"}));
+    EXPECT_EQ(sheet->cellForeColor(3, 4), QColor(0, 0, 255));
+    EXPECT_EQ(sheet->cellBackColor(4, 4), QColor(230, 230, 230));
+    EXPECT_TRUE(sheet->cellFontBold(3, 15));
+    EXPECT_TRUE(sheet->cellFontBold(5, 4));
+    EXPECT_FALSE(sheet->cellFontBold(3, 4));
+}
+
+TEST_F(ForecastWindow, APastYearShowsActualsAndCannotBeEditedOrSaved)
+{
+    core::App().FinanceStartMonth = 4;
+    open();
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "April");
+    EXPECT_EQ(window->cmb_s_MonthTo->currentText(), "March");
+    EXPECT_EQ(RowTexts(grid(), 0, 3, 4), (QStringList{"Apr", "May"}));
+    EXPECT_EQ(grid()->textMatrix(0, 14), "Mar");
+
+    Choose(window->cmb_Year, "2024");
+    EXPECT_EQ(grid()->textMatrix(1, 2), "Actual");
+    // February 2025 belongs to the financial year from April 2024.
+    EXPECT_EQ(grid()->textMatrix(1, 13), "3");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(grid()->isEnabled());
+
+    Choose(window->cmb_Entries, "Expenses");
+    EXPECT_EQ(grid()->cols(), 16);
+    EXPECT_EQ(RowTexts(grid(), 0, 0, 0), QStringList{"Expense Category"});
+    EXPECT_EQ(grid()->textMatrix(0, 15), "Tot.Value");
+    EXPECT_EQ(grid()->textMatrix(1, 0), " Travel");
+    EXPECT_EQ(grid()->textMatrix(3, 0), "Travel Fuel");
+    EXPECT_EQ(window->lbl_Message->text(), "Enter Expenses Value for Forecast");
+}
+
+TEST_F(ForecastWindow, EnterWritesTheCellMovesOnAndKeepsTheTotals)
+{
+    open();
+    ClickGridCell(grid(), 1, 3); // Labour Hour, January
+    ASSERT_TRUE(box()->isVisible());
+    QTest::keyClicks(box(), "2500");
+    // The totals follow the typing before anything is committed.
+    EXPECT_EQ(grid()->textMatrix(1, 15), "2500");
+    EXPECT_EQ(grid()->textMatrix(5, 3), "100,000");
+    QTest::keyClick(box(), Qt::Key_Return);
+
+    EXPECT_EQ(grid()->textMatrix(1, 3), "2,500");
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), 4);
+    EXPECT_TRUE(box()->isVisible());
+    EXPECT_EQ(grid()->textMatrix(1, 15), "2500");
+    EXPECT_EQ(grid()->textMatrix(1, 16), "100000");
+    EXPECT_EQ(grid()->textMatrix(5, 3), "100,000");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "2510");
+    EXPECT_EQ(grid()->textMatrix(5, 16), "100,250");
+
+    // Eleven more Enters walk to December, then on to the next item's January.
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(grid()->col(), 14);
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(grid()->row(), 3);
+    EXPECT_EQ(grid()->col(), 3);
+    // The last month of the last item keeps the box where it is.
+    ClickGridCell(grid(), 3, 14);
+    enter("7");
+    EXPECT_EQ(grid()->row(), 3);
+    EXPECT_EQ(grid()->col(), 14);
+    EXPECT_TRUE(box()->isVisible());
+    EXPECT_EQ(grid()->textMatrix(3, 14), "7");
+
+    // Leaving the cell commits it and formats the row's total.
+    QTest::keyClicks(box(), "1234");
+    ClickGridCell(grid(), 4, 5);
+    EXPECT_EQ(grid()->textMatrix(3, 14), "1,234");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "1,244");
+    EXPECT_FALSE(box()->isVisible());
+}
+
+TEST_F(ForecastWindow, OnlyTheMonthsOfTheUpperRowsOpen)
+{
+    open();
+    struct Case {
+        const char* name;
+        int row, col;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an upper month", 1, 7, true},     {"the last item's upper row", 3, 14, true},
+        {"a last-year month", 2, 7, false}, {"a total column", 3, 15, false},
+        {"the totals row", 5, 7, false},    {"the value column", 1, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickGridCell(grid(), c.row, c.col);
+        EXPECT_EQ(box()->isVisible(), c.opens);
+        if (box()->isVisible())
+            QTest::keyClick(box(), Qt::Key_Return);
+        ClickGridCell(grid(), 2, 3); // a lower row closes nothing open
+    }
+    // Moving onto a month with the keyboard opens it too.
+    ClickGridCell(grid(), 2, 5);
+    QTest::keyClick(grid(), Qt::Key_Up);
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_TRUE(box()->isVisible());
+}
+
+TEST_F(ForecastWindow, CommittedTextsFollowTheSheetsRules)
+{
+    open();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        double saved;
+    };
+    // Letters, "-" and "," never reach the box; what is left is rounded.
+    const Case cases[] = {{"12.6", "13", 13}, {"1a-,5", "15", 15}, {"0", "", 0}, {"", "", 0}, {".", "", 0}};
+    int col = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickGridCell(grid(), 1, col);
+        enter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid()->textMatrix(1, col), c.shown);
+        ++col;
+    }
+    // A cell emptied with backspace counts 0.
+    ClickGridCell(grid(), 3, 4);
+    EXPECT_EQ(box()->text(), "10");
+    QTest::keyClick(box(), Qt::Key_End);
+    QTest::keyClick(box(), Qt::Key_Backspace);
+    QTest::keyClick(box(), Qt::Key_Backspace);
+    EXPECT_EQ(grid()->textMatrix(3, 15), "0");
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(grid()->textMatrix(3, 4), "");
+
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    col = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=2 and forecast_year=2026 "
+                         "and forecast_month=:m",
+                         {{":m", col}})
+                      .toDouble(),
+                  c.saved);
+        ++col;
+    }
+    EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=1 and forecast_month=2").toDouble(), 0);
+}
+
+TEST_F(ForecastWindow, SavingNextYearStoresEveryMonthAndReturnsToThisYear)
+{
+    core::App().FinanceStartMonth = 4;
+    open();
+    Choose(window->cmb_Year, "2027");
+    EXPECT_EQ(grid()->textMatrix(1, 2), "Forecast");
+    ClickGridCell(grid(), 1, 3); // April 2027
+    enter("5");
+    // The last column is March 2028, saved while its cell is still open.
+    ClickGridCell(grid(), 1, 14);
+    QTest::keyClicks(box(), "8");
+
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    EXPECT_EQ(count("forecast"), 1 + 2 * 12);
+    EXPECT_EQ(scalar("select min(forecast_id) from forecast where forecast_year>=2027").toInt(), 2);
+    EXPECT_EQ(scalar("select max(forecast_id) from forecast").toInt(), 25);
+    EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=2 and forecast_year=2027 "
+                     "and forecast_month=4")
+                  .toDouble(),
+              5);
+    EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=2 and forecast_year=2028 "
+                     "and forecast_month=3")
+                  .toDouble(),
+              8);
+    EXPECT_EQ(scalar("select count(*) from forecast where forecast_year=2028 and forecast_month>3").toInt(), 0);
+    EXPECT_EQ(window->cmb_Year->currentText(), "2026");
+    EXPECT_EQ(grid()->textMatrix(1, 3), "");
+
+    // Saving the year again only updates its rows.
+    Choose(window->cmb_Year, "2027");
+    EXPECT_EQ(grid()->textMatrix(1, 3), "5");
+    ClickGridCell(grid(), 1, 3);
+    enter("6");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(count("forecast"), 1 + 2 * 12);
+    EXPECT_EQ(scalar("select forecast_quantity from forecast where forecast_id=2").toDouble(), 6);
+}
+
+TEST_F(ForecastWindow, AFailedSaveLeavesNothingAndKeepsWhatWasTyped)
+{
+    exec("create trigger refuse_june before insert on forecast when new.forecast_month=6 "
+         "begin select raise(abort, 'disk full'); end");
+    open();
+    ClickGridCell(grid(), 1, 3);
+    enter("9");
+    messages.expectOk();
+    window->cmd_Save->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("disk full"));
+    EXPECT_EQ(count("forecast"), 1);
+    EXPECT_EQ(grid()->textMatrix(1, 3), "9");
+    EXPECT_EQ(window->sheet().items[0].upper[0], 9);
+}
+
+TEST_F(ForecastWindow, AnotherYearDropsTheOpenEdit)
+{
+    open();
+    ClickGridCell(grid(), 1, 3);
+    QTest::keyClicks(box(), "44");
+    Choose(window->cmb_Year, "2027");
+    EXPECT_FALSE(box()->isVisible());
+    Choose(window->cmb_Year, "2026");
+    EXPECT_EQ(grid()->textMatrix(1, 3), "");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "10");
+}
+
+class ForecastPrints : public ForecastWindow {
+protected:
+    void SetUp() override
+    {
+        ForecastWindow::SetUp();
+        core::App().SetupCompanyName = "Smith's Garage";
+        const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/";
+        for (const char* name : {"CRT_FORECAST.rpt", "CRT_EXPENSE_FORECAST.rpt", "CRT_FORECAST_SCREEN.rpt"})
+            ASSERT_TRUE(QFile::copy(shipped + name, programFolder() + "/Reports/" + name)) << name;
+    }
+
+    // The first page of the report shown, after writing the report as a PDF.
+    QStringList shownTexts(const QString& pdfName)
+    {
+        core::frm_Report* report = core::frm_Report::Instance();
+        if (!report || !report->report() || !report->CRT_VIEWER->report())
+            return {};
+        const auto& rendered = report->CRT_VIEWER->report();
+        const QString pdf = QDir(programFolder()).filePath(pdfName);
+        platform::report::WriteReportPdf(*rendered, pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        return rendered->pageTexts(0);
+    }
+
+    static void ExpectTexts(const QStringList& texts, std::initializer_list<const char*> expected)
+    {
+        for (const char* text : expected)
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << "\n" << texts.join('|').toStdString();
+    }
+};
+
+TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
+{
+    core::App().FinanceStartMonth = 4;
+    exec("insert into forecast values (2, 1, 2025, 4, 4)"); // April 2025, in the period
+    exec("update invoices set inv_date='2025-11-10' where inv_id=1");
+    exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values (2, 'N2', '2024-06-01', 2)");
+    exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values (2, 1, 7, 20)");
+    open();
+    window->cmd_Print->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(core::App().Report.ReportType, 32);
+    ASSERT_TRUE(core::frm_Report::Instance());
+    EXPECT_EQ(core::frm_Report::Instance()->windowTitle(), "SALES FORECAST");
+    // Every service has its row; April 2025 to March 2026 takes both years' forecast.
+    EXPECT_EQ(count("forecast_report"), 2);
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=1").toDouble(), 14);
+    EXPECT_EQ(scalar("select inv_price from forecast_report where service_id=2").toDouble(), 135);
+    ExpectTexts(shownTexts("sales-forecast.pdf"),
+                {"Smith's Garage", "SALES FORECAST", "Actual Sales Vs Forecast", "From April 2025 to March 2026",
+                 "Current Period Sales", "Current Period Forecast", "Labour Hour", "Parts Filter", "135.00", "350.00",
+                 "14", "3", "Items listed: 2"});
+
+    Choose(window->cmb_Print, "Actual Period Vs Actual Last Year");
+    window->cmd_Print->click();
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=1").toDouble(), 7);
+    ExpectTexts(shownTexts("sales-last-year.pdf"),
+                {"Actual Sales Vs Actual Sales Last Year", "Current Year Sales", "Last Year Sales", "140.00"});
+
+    exec("insert into expense_forecast values (1, 2, 2025, 5, 300)");
+    exec("insert into expenses (exp_id, exp_category, exp_quantity, exp_price, exp_date, exp_status) "
+         "values (1, 2, 2, 100, '2025-05-03', 3)");
+    Choose(window->cmb_Entries, "Expenses");
+    Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    Choose(window->cmb_s_MonthFrom, "May");
+    Choose(window->cmb_s_MonthTo, "May");
+    window->cmd_Print->click();
+    EXPECT_EQ(core::App().Report.ReportType, 33);
+    EXPECT_EQ(core::frm_Report::Instance()->windowTitle(), "EXPENSE FORECAST");
+    EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=2").toDouble(), 0);
+    // May of 2026 alone: last year's May is not in it.
+    EXPECT_TRUE(scalar("select inv_price from forecast_report where service_id=2").isNull());
+    ExpectTexts(shownTexts("expense-forecast.pdf"),
+                {"EXPENSE FORECAST", "Actual Expenses Vs Forecast", "From May 2026 to May 2026", "Travel Fuel",
+                 "Current Period Expenses"});
+
+    // Without items there is nothing to print.
+    core::frm_Report::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec("delete from expense_category");
+    messages.expectOk();
+    window->cmd_Print->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().text, "Record not found");
+    EXPECT_EQ(messages.last().title, "Hesper");
+    EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+}
+
+TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
+{
+    open();
+    Choose(window->cmb_s_MonthFrom, "March");
+    Choose(window->cmb_Print, "Forecast");
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
+    EXPECT_EQ(window->cmb_s_MonthTo->currentText(), "December");
+    EXPECT_FALSE(window->cmb_s_MonthFrom->isEnabled());
+    Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    EXPECT_TRUE(window->cmb_s_MonthTo->isEnabled());
+    EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
+    Choose(window->cmb_Print, "Forecast");
+
+    // A committed figure prints before it is saved; one still open does not.
+    ClickGridCell(grid(), 1, 3);
+    enter("1234");
+    QTest::keyClicks(box(), "99");
+    window->cmd_Print->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(core::App().Report.ReportType, 34);
+    EXPECT_EQ(count("forecast_screen"), 2 * 2 + 2);
+    EXPECT_EQ(
+        scalar("select month1||','||month2||','||total1||','||total2 from forecast_screen where sl_no=2").toString(),
+        "1234.0,0.0,1234.0,49360.0");
+    EXPECT_EQ(count("forecast"), 1);
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->windowTitle(), "FORECAST");
+    EXPECT_EQ(report->columnMode(), 1);
+    EXPECT_EQ(report->report()->objectProperty("Field33", "Left") +
+                  report->report()->objectProperty("Field33", "Width"),
+              15300);
+    ExpectTexts(shownTexts("sheet-a4.pdf"),
+                {"Smith's Garage", "Sales Forecast", "Services/Products", "Year", "Jan", "Dec", "Tot.Unit", "Tot.Value",
+                 "Labour Hour", "Forecast", "Last Year", "1,234", "49,360", "Total Values", "49,610", "1,244"});
+
+    // The expense sheet on A3: thirteen columns.
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec("insert into expense_forecast values (1, 2, 2026, 1, 2468.4)");
+    Choose(window->cmb_Entries, "Expenses");
+    window->cmd_Print->click();
+    report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    EXPECT_EQ(report->columnMode(), 2);
+    report->cmb_PaperSize->setCurrentText("A3");
+    report->cmd_Refresh_Click();
+    EXPECT_EQ(report->report()->paperSize(), 8);
+    EXPECT_EQ(report->report()->objectProperty("Field32", "Width"), 1446);
+    const QStringList texts = shownTexts("sheet-a3.pdf");
+    ExpectTexts(texts, {"Expenses Forecast", "Expenses Category", "Tot.Value", "Travel Fuel", "2,468"});
+    EXPECT_FALSE(texts.contains("Tot.Unit"));
+}

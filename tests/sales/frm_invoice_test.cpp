@@ -1,0 +1,442 @@
+// The sales-documents window driven as a user drives it: a quotation written,
+// turned into an invoice, paid in two parts with its receipt, found, locked
+// and opened again; the search panel; the discount limit and the cell editor.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "core/AppState.h"
+#include "core/InputRoutines.h"
+#include "core/frm_Report.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListView.h"
+#include "sales/frm_invoice.h"
+#include "support/CompanyFixture.h"
+#include "support/Controls.h"
+
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using platform::ui::ComboBox;
+using platform::ui::ListView;
+using sales::frm_invoice;
+using testsupport::ClickGridCell;
+
+namespace {
+
+void Choose(ComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setListIndex(index);
+}
+
+QList<int> ListedIds(const frm_invoice& window)
+{
+    QList<int> ids;
+    for (const sales::InvoiceListRow& row : window.listedDocuments())
+        ids << row.id;
+    return ids;
+}
+
+class InvoiceWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        core::App().FinanceStartMonth = 1;
+        core::App().Login.CurrentDiscountLimit = 50;
+        exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind')");
+        exec("insert into customers (customer_id, customer_name, customer_phone, customer_file) values "
+             "(5, 'Acme Tools', '555-0101', 'F-100'), (6, 'Birch Ltd', '777-0202', 'F-200')");
+        exec("insert into service_category (srv_cat_id, srv_cat_name, srv_cat_parentid, srv_cat_status) values "
+             "(1, 'Repair', 0, 1)");
+        exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+             "(7, 'Hinge', 100, 1), (8, 'Lock', 50, 1)");
+    }
+
+    void TearDown() override
+    {
+        if (core::frm_Report* report = core::frm_Report::Instance()) {
+            report->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        window.reset();
+        CompanyFixture::TearDown();
+    }
+
+    frm_invoice* open()
+    {
+        window = std::make_unique<frm_invoice>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window.get();
+    }
+
+    void pickCustomer(const QString& typed)
+    {
+        QTest::keyClicks(window->txt_CustomerName, typed);
+        ASSERT_TRUE(window->grd_Customers->isVisible());
+        ClickGridCell(window->grd_Customers, 1, 2);
+        EXPECT_FALSE(window->grd_Customers->isVisible());
+    }
+
+    // Ticks a service as a click on its box does.
+    void tick(const QString& key, bool on = true)
+    {
+        QTreeWidgetItem* item = window->lsv_Services->item(key);
+        ASSERT_TRUE(item);
+        item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // Clicks a ticked line's Qty (1) or Amount (2) cell, which opens the cell editor.
+    void clickCell(const QString& key, int column)
+    {
+        QTreeWidgetItem* item = window->lsv_Services->item(key);
+        ASSERT_TRUE(item);
+        window->lsv_Services->setCurrentItem(item);
+        QTest::mouseClick(window->lsv_Services->viewport(), Qt::LeftButton, {},
+                          window->lsv_Services->subItemRect(item, column).center() -
+                              window->lsv_Services->viewport()->pos());
+    }
+
+    void typeInCell(const QString& text)
+    {
+        ASSERT_TRUE(window->txt_Navigate->isVisible());
+        window->txt_Navigate->selectAll();
+        QTest::keyClicks(window->txt_Navigate, text);
+        QTest::keyClick(window->txt_Navigate, Qt::Key_Return);
+    }
+
+    // A quotation of ten hinges at 100 for Acme Tools, 12.5 % off.
+    void composeQuotation()
+    {
+        pickCustomer("acm");
+        Choose(window->cmb_Employees, "Bea Lind");
+        Choose(window->cmb_PaymentModes, "Cash");
+        Choose(window->cmb_MadeBy, "Bea Lind");
+        tick("S7");
+        clickCell("S7", 1);
+        typeInCell("10");
+        typeInCell("100");
+        QTest::keyClicks(window->txt_Discount, "12.5");
+        window->dtp_Date->setValue(QDate(2026, 3, 2));
+    }
+
+    void openRow(int row)
+    {
+        ClickGridCell(window->grd_Invoice, row, 7);
+        ASSERT_EQ(window->entryMode(), "Edit");
+    }
+
+    QString payments(int id)
+    {
+        return scalar("select group_concat(inv_pay_amount, '+') from (select inv_pay_amount from inv_payments where "
+                      "inv_id=:id order by inv_pay_id)",
+                      {{":id", id}})
+            .toString();
+    }
+
+    std::unique_ptr<frm_invoice> window;
+};
+
+TEST_F(InvoiceWindow, QuotationBecomesAnInvoicePaidInTwoPartsWithItsReceipt)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), "Invoices");
+    EXPECT_EQ(window->txt_InvNo->text(), "000001");
+    EXPECT_FALSE(window->txt_InvNo->isEnabled());
+    EXPECT_EQ(window->cmb_Scr_Type->currentText(), "Quotation");
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+
+    composeQuotation();
+    EXPECT_EQ(window->pickedCustomerId(), 5);
+    const QTreeWidgetItem* hinge = window->lsv_Services->item("S7");
+    EXPECT_EQ(ListView::subItem(hinge, 1), "10");
+    EXPECT_EQ(ListView::subItem(hinge, 2), "100.00");
+    EXPECT_EQ(window->txt_Fees->text(), "1,000.00");
+    EXPECT_EQ(window->txt_NetFee->text(), "875.00");
+    EXPECT_EQ(window->txt_NetFeeWords->toPlainText(), core::NumberToWords(875));
+    EXPECT_TRUE(window->cmd_Save->isEnabled()); // a quotation needs no payment
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    EXPECT_EQ(scalar("select inv_number||'/'||inv_type||'/'||inv_customer_id||'/'||inv_discount||'/'||inv_date "
+                     "from invoices where inv_id=1")
+                  .toString(),
+              "000001/1/5/12.5/2026-03-02");
+    EXPECT_EQ(count("inv_payments"), 0);
+    // Back to a new document, the quotation listed.
+    EXPECT_EQ(window->entryMode(), "Add");
+    EXPECT_EQ(window->txt_CustomerName->text(), "");
+    EXPECT_EQ(window->txt_InvNo->text(), "000002");
+    EXPECT_EQ(ListedIds(*window), QList<int>{1});
+
+    // Turn the quotation into an invoice with 500 paid.
+    openRow(1);
+    EXPECT_EQ(window->openedDocumentType(), 1);
+    EXPECT_EQ(window->txt_Fees->text(), "1,000.00");
+    EXPECT_EQ(window->cmb_Scr_Type->count(), 3); // no "Payment Balance" for a quotation
+    Choose(window->cmb_Scr_Type, "Invoice");
+    EXPECT_EQ(window->entryMode(), "Add");
+    EXPECT_FALSE(window->cmd_Save->isEnabled()); // an invoice needs a payment
+    window->txt_Paid->clear();
+    QTest::keyClicks(window->txt_Paid, "500");
+    EXPECT_EQ(window->txt_Balance->text(), "375.00");
+    EXPECT_EQ(window->txt_PaymentStatus->text(), "Partially Paid");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "Stored Successfully");
+    EXPECT_EQ(scalar("select inv_number||'/'||inv_status from invoices where inv_id=2").toString(), "000001/2");
+    EXPECT_EQ(payments(2), "500.0");
+    EXPECT_EQ(ListedIds(*window), (QList<int>{2, 1}));
+
+    // The rest paid as a receipt of the invoice.
+    openRow(1);
+    EXPECT_EQ(window->cmb_Scr_Type->count(), 4);
+    EXPECT_EQ(window->cmb_Scr_Type->itemText(3), "Payment Balance");
+    Choose(window->cmb_Scr_Type, "Receipt");
+    EXPECT_TRUE(window->fra_Pay_Balance->isVisible());
+    EXPECT_FALSE(window->fra_Invoice->isVisible());
+    EXPECT_EQ(window->txt_Inv_Balance->text(), "375.00");
+    QTest::keyClicks(window->txt_CustomerPaid, "375");
+    EXPECT_EQ(window->txt_Paid_Balance->text(), "0.00");
+    EXPECT_EQ(window->txt_Paid_Status->text(), "Paid");
+    window->dtp_Paid->setValue(QDate(2026, 3, 9));
+    ASSERT_TRUE(window->cmd_Save->isEnabled());
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "Stored Successfully");
+    EXPECT_EQ(payments(2), "500.0+375.0");
+    EXPECT_EQ(scalar("select inv_status from invoices where inv_id=2").toInt(), 1);
+    EXPECT_EQ(scalar("select inv_type||'/'||inv_number||'/'||inv_status from invoices where inv_id=3").toString(),
+              "3/000001/1");
+    EXPECT_EQ(payments(3), "500.0+375.0");
+    // The receipt heads the list in the darkest shade, the three rows of the deal under one number.
+    EXPECT_EQ(ListedIds(*window), (QList<int>{3, 2, 1}));
+    EXPECT_EQ(window->grd_Invoice->cellBackColor(1, 7), QColor(200, 200, 200));
+    EXPECT_EQ(window->grd_Invoice->cellBackColor(2, 7), QColor(225, 225, 225));
+    EXPECT_EQ(window->grd_Invoice->cellBackColor(3, 7), QColor(250, 250, 250));
+    EXPECT_EQ(window->grd_Invoice->textMatrix(2, sales::ColPaid), "875.00");
+    EXPECT_EQ(window->grd_Invoice->textMatrix(2, sales::ColBalance), "0.00");
+    EXPECT_EQ(window->grd_Invoice->textMatrix(3, sales::ColPaid), "");
+
+    // Two payments lock the invoice: its own type offers Print only.
+    openRow(2);
+    EXPECT_FALSE(window->entryEditable());
+    EXPECT_FALSE(window->lsv_Services->isEnabled());
+    EXPECT_FALSE(window->txt_CustomerName->isEnabled());
+    EXPECT_TRUE(window->txt_Discount->isReadOnly());
+    EXPECT_EQ(window->cmb_Scr_Type->currentText(), "Invoice");
+    EXPECT_EQ(window->cmb_Scr_Type->count(), 3); // nothing left to pay
+    EXPECT_FALSE(window->cmd_Modify->isEnabled());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_TRUE(window->cmd_View->isEnabled());
+    EXPECT_EQ(window->cmd_View->text(), "Print Invoice");
+    // Every figure as it was written.
+    EXPECT_EQ(window->txt_CustomerName->text(), "Acme Tools");
+    EXPECT_EQ(window->pickedCustomerId(), 5);
+    EXPECT_EQ(window->cmb_Employees->currentText(), "Bea Lind");
+    EXPECT_EQ(window->cmb_PaymentModes->currentText(), "Cash");
+    EXPECT_EQ(window->dtp_Date->value(), QDate(2026, 3, 2));
+    EXPECT_EQ(window->txt_InvNo->text(), "000001");
+    EXPECT_EQ(window->txt_Discount->text(), "12.5");
+    EXPECT_EQ(window->txt_Fees->text(), "1,000.00");
+    EXPECT_EQ(window->txt_NetFee->text(), "875.00");
+    EXPECT_EQ(window->txt_Paid->text(), "875.00");
+    EXPECT_EQ(window->txt_Balance->text(), "0.00");
+    EXPECT_EQ(window->txt_PaymentStatus->text(), "Paid");
+    EXPECT_EQ(window->txt_Notes->toPlainText(), "Thank You!");
+    EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S7"), 1), "10");
+    EXPECT_TRUE(ListView::isChecked(window->lsv_Services->item("S7")));
+    EXPECT_FALSE(ListView::isChecked(window->lsv_Services->item("S8")));
+    EXPECT_EQ(window->grd_PaymentHistory->rows(), 3);
+
+    // A receipt cannot go back; Add brings a new quotation.
+    openRow(1);
+    messages.expectOk();
+    Choose(window->cmb_Scr_Type, "Invoice");
+    EXPECT_EQ(messages.last().text, "Invalid conversion");
+    EXPECT_EQ(window->cmb_Scr_Type->currentText(), "Receipt");
+    EXPECT_FALSE(window->eventsSuppressed());
+    window->cmd_Add->click();
+    EXPECT_EQ(window->entryMode(), "Add");
+    EXPECT_EQ(window->cmb_Scr_Type->currentText(), "Receipt");
+    EXPECT_TRUE(window->lsv_Services->isEnabled());
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(InvoiceWindow, AFailedSaveStoresNothingAndTheScreenGoesOn)
+{
+    open();
+    composeQuotation();
+    exec("create trigger no_totals before insert on inv_amounts begin select raise(abort, 'the disk is full'); end");
+    messages.expectOk();
+    window->cmd_Save->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("the disk is full"));
+    EXPECT_EQ(count("invoices"), 0);
+    EXPECT_EQ(count("inv_services"), 0);
+    EXPECT_FALSE(window->eventsSuppressed());
+    EXPECT_EQ(window->txt_Fees->text(), "1,000.00"); // the entry is still there
+
+    exec("drop trigger no_totals");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "Stored Successfully");
+    EXPECT_EQ(count("invoices"), 1);
+    EXPECT_EQ(count("inv_services"), 1);
+}
+
+TEST_F(InvoiceWindow, DiscountLimitPickAndCellEditor)
+{
+    core::App().Login.CurrentDiscountLimit = 10;
+    open();
+    messages.expectOk();
+    QTest::keyClicks(window->txt_Discount, "15");
+    EXPECT_EQ(messages.texts(), QStringList{"Your not authorised to give the Discount more than 10%"});
+    EXPECT_EQ(window->txt_Discount->text(), "10");
+    QTest::keyClicks(window->txt_Discount, "x"); // letters do not go in
+    EXPECT_EQ(window->txt_Discount->text(), "10");
+
+    // Typing another name after a pick clears the pick.
+    pickCustomer("birch");
+    EXPECT_EQ(window->pickedCustomerId(), 6);
+    QTest::keyClicks(window->txt_CustomerName, "x");
+    EXPECT_EQ(window->pickedCustomerId(), 0);
+    QTest::keyClick(window->txt_CustomerName, Qt::Key_Escape);
+    EXPECT_FALSE(window->grd_Customers->isVisible());
+
+    // Ticking gives a quantity of 1; the editor opens only on a ticked line's Qty or Amount.
+    clickCell("S8", 1);
+    EXPECT_FALSE(window->txt_Navigate->isVisible());
+    tick("S8");
+    EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S8"), 1), "1");
+    EXPECT_EQ(window->txt_Fees->text(), "50.00");
+    clickCell("S8", 0);
+    EXPECT_FALSE(window->txt_Navigate->isVisible());
+    clickCell("S8", 2);
+    ASSERT_TRUE(window->txt_Navigate->isVisible());
+    window->txt_Navigate->selectAll();
+    QTest::keyClicks(window->txt_Navigate, "1,500.00");
+    // Leaving the editor by a click elsewhere keeps a plain number and counts it at once.
+    window->txt_Notes->setFocus();
+    EXPECT_FALSE(window->txt_Navigate->isVisible());
+    EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S8"), 2), "1500");
+    EXPECT_EQ(window->txt_Fees->text(), "1,500.00");
+    EXPECT_EQ(window->txt_NetFee->text(), "1,350.00");
+    tick("S8", false);
+    EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S8"), 1), "1");
+    EXPECT_EQ(window->txt_Fees->text(), "0.00");
+
+    // A stored document above today's limit opens with its own discount.
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values (1, 'Q-7', 5, 2, '2026-03-01', 20, 3, 1, 2, 1)");
+    exec("insert into inv_services values (1, 1, 7, 2, 100)");
+    window->cmd_Search->click();
+    openRow(1);
+    EXPECT_EQ(window->txt_Discount->text(), "20");
+    EXPECT_EQ(window->txt_NetFee->text(), "160.00");
+    EXPECT_EQ(messages.boxes().size(), 1u);
+}
+
+TEST_F(InvoiceWindow, SearchPanel)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(1, '000001', 5, 2, '2026-03-01', 0, 3, 1, 2, 1), (2, '000001', 5, 2, '2026-03-02', 0, 2, 1, 2, 2), "
+         "(3, '000002', 6, 2, '2025-12-31', 0, 1, 1, 2, 2)");
+    exec("insert into inv_services values (1, 1, 7, 2, 100), (2, 2, 7, 2, 100), (3, 3, 8, 1, 50)");
+    exec("insert into inv_payments values (1, 2, '2026-03-02', 150, 1, 2, '2026-03-02', '2026-03-02')");
+    open();
+    // This financial year, every type, no totals and no prints until a type is chosen.
+    EXPECT_EQ(window->searchFields().from, QDate(2026, 1, 1));
+    EXPECT_EQ(window->searchFields().to, QDate(2026, 3, 10));
+    EXPECT_EQ(ListedIds(*window), (QList<int>{2, 1}));
+    EXPECT_FALSE(window->cmd_Print->isEnabled());
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    EXPECT_FALSE(window->txt_Tot_Fee->isVisible());
+    EXPECT_EQ(window->grd_Invoice->textMatrix(0, sales::ColNumber), "Ref #");
+
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    EXPECT_TRUE(window->cmd_Print->isEnabled());
+    EXPECT_TRUE(window->cmd_Balance->isEnabled());
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(*window), QList<int>{2});
+    EXPECT_TRUE(window->txt_Tot_Fee->isVisible());
+    EXPECT_EQ(window->txt_Tot_Fee->text(), "200.00");
+    EXPECT_EQ(window->txt_Tot_Paid->text(), "150.00");
+    EXPECT_EQ(window->txt_Tot_Balance->text(), "50.00");
+    // The totals stand under their columns, also when the list is scrolled sideways.
+    const auto underColumn = [&](QLineEdit* total, int col) {
+        const QPoint totalLeft = total->mapTo(window.get(), QPoint(0, 0));
+        const QRect cell = window->grd_Invoice->cellRect(1, col);
+        if (cell.isEmpty())
+            return !total->isVisible();
+        const QPoint cellLeft = window->grd_Invoice->viewport()->mapTo(window.get(), cell.topLeft());
+        return std::abs(totalLeft.x() - cellLeft.x()) <= 2;
+    };
+    EXPECT_TRUE(underColumn(window->txt_Tot_Fee, sales::ColAmount));
+    EXPECT_TRUE(underColumn(window->txt_Tot_Balance, sales::ColBalance));
+    window->grd_Invoice->setLeftCol(sales::ColCustomer);
+    EXPECT_TRUE(underColumn(window->txt_Tot_Fee, sales::ColAmount));
+    EXPECT_TRUE(underColumn(window->txt_Tot_Balance, sales::ColBalance));
+
+    Choose(window->cmb_s_GroupBy, "Services");
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    Choose(window->cmb_s_GroupBy, "Employees");
+    EXPECT_TRUE(window->cmd_Balance->isEnabled());
+
+    // The customer text finds inside the phone; the pick list puts a name in the box.
+    QTest::keyClicks(window->txt_s_CustomerName, "0202");
+    ASSERT_TRUE(window->grd_Customers->isVisible());
+    ClickGridCell(window->grd_Customers, 1, 2);
+    EXPECT_EQ(window->txt_s_CustomerName->text(), "Birch Ltd");
+    messages.expectOk();
+    window->cmd_Search->click();
+    EXPECT_EQ(messages.texts(), QStringList{"No search data found"});
+    EXPECT_TRUE(ListedIds(*window).isEmpty());
+    EXPECT_EQ(window->grd_Invoice->rows(), 2);
+    EXPECT_EQ(window->grd_Invoice->textMatrix(0, 17), "Inv Status");
+    EXPECT_EQ(window->txt_Tot_Fee->text(), "0.00");
+    // A click on the empty row resets the entry.
+    ClickGridCell(window->grd_Invoice, 1, 7);
+    EXPECT_EQ(window->entryMode(), "Add");
+
+    // The year before holds the other invoice; the bounds are inclusive.
+    Choose(window->cmb_s_YearFrom, "2025");
+    Choose(window->cmb_s_MonthFrom, QLocale().monthName(12));
+    Choose(window->cmb_s_DayFrom, "31");
+    Choose(window->cmb_s_YearTo, "2025");
+    Choose(window->cmb_s_MonthTo, QLocale().monthName(12));
+    Choose(window->cmb_s_DayTo, "31");
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(*window), QList<int>{3});
+
+    // From after To: the message, the list kept, no report.
+    Choose(window->cmb_s_DayTo, "30");
+    messages.expectOk(2);
+    window->cmd_Search->click();
+    window->cmd_Print->click();
+    EXPECT_EQ(messages.texts().mid(1), (QStringList{"From date should be earlier than the To date",
+                                                    "From date should be earlier than the To date"}));
+    EXPECT_EQ(ListedIds(*window), QList<int>{3});
+    EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+}
+
+} // namespace
