@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/DataRoutines.h"
+#include "core/Numbers.h"
 
 // The search list of the sales-document screen and what it prints: the
 // documents of a search as rows with named columns, their totals and shades,
@@ -51,7 +52,7 @@ inline const QString kInvoiceListTitles =
     QStringLiteral("No|inv_id|inv_employee_id|inv_customer_id|inv_mode_id|inv_madeby_id|inv_status|Ref #|Date|"
                    "Employee|Customer|Amount|Discount %|Net Amount|Paid|Balance|Status|Mode|Madeby|inv_type|Notes");
 inline const QString kInvoiceListWidths =
-    QStringLiteral("400|0|0|0|0|0|0|1000|1200|2000|2000|1500|1200|1500|1500|1500|1500|1000|1500|0|0");
+    QStringLiteral("400|0|0|0|0|0|0|1000|1350|2000|2000|1500|1200|1500|1500|1500|1500|1000|1500|0|0");
 
 // The search panel's choices. type: 0 "All", else the DocumentType; 0 in
 // employeeId or statusId: "All".
@@ -117,9 +118,9 @@ QDate DefaultSearchFrom(const QDate& today, int financeStartMonth);
 
 // --- prints -----------------------------------------------------------------
 
-inline constexpr int kReportDocument = 23;
-inline constexpr int kReportList = 24;     // 25 by employee, 26 by service, 27 by customer
-inline constexpr int kReportBalances = 28; // 29 by employee, 30 by customer
+inline constexpr int kReportDocument = core::Number(core::Report::Invoice);
+inline constexpr int kReportList = core::Number(core::Report::Invoices);     // then by employee, service, customer
+inline constexpr int kReportBalances = core::Number(core::Report::Balances); // then by employee, customer
 
 // cmb_s_GroupBy: "None", "Employees", "Services", "Customers".
 enum Grouping { GroupNone = 0, GroupEmployees, GroupServices, GroupCustomers };
