@@ -62,7 +62,7 @@ void BindFields(Statement& statement, const CustomerEntry& entry, const QString&
                     {":country", entry.country},
                     {":website", entry.website.trimmed().toLower()},
                     {":email", entry.email.trimmed().toLower()},
-                    {":notes", entry.notes.trimmed()},
+                    {":notes", entry.notes.trimmed().left(kCustomerNotesLength)},
                     {":today", platform::db::DateValue(platform::sys::Today())}});
 }
 

@@ -22,6 +22,7 @@
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
@@ -316,6 +317,7 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     txt_Notes->setTabChangesFocus(true);
+    platform::ui::LimitPlainText(txt_Notes, kCustomerNotesLength);
 
     // Every change of a required field reruns the button rule.
     for (QLineEdit* field : {txt_CustomerName, txt_FileNo, txt_Phone})

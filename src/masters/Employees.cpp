@@ -158,6 +158,10 @@ EmployeeLink FindEmployeeLink(int empId)
               empId) ||
         Found(QStringLiteral("select inv_pay_id from inv_payments where inv_pay_madeby_id=:emp_id"), empId))
         return EmployeeLink::Invoices;
+    // An expense keeps the employee who made it: the expense list shows only
+    // expenses whose employee is there.
+    if (Found(QStringLiteral("select exp_id from expenses where exp_madeby=:emp_id"), empId))
+        return EmployeeLink::Expenses;
     if (Found(QStringLiteral("select rights_id from rights where emp_id=:emp_id"), empId))
         return EmployeeLink::Rights;
     return EmployeeLink::None;
@@ -169,6 +173,7 @@ QString EmployeeLinkMessage(EmployeeLink link)
     case EmployeeLink::Attendance: return QStringLiteral("This employee linked with attendance. Can not delete");
     case EmployeeLink::Customers: return QStringLiteral("This employee linked with Customer(s). Can not delete");
     case EmployeeLink::Invoices: return QStringLiteral("This employee linked with Invoice(s). Can not delete");
+    case EmployeeLink::Expenses: return QStringLiteral("This employee linked with Expense(s). Can not delete");
     case EmployeeLink::Rights: return QStringLiteral("This employee linked with Right(s). Can not delete");
     case EmployeeLink::None: break;
     }
