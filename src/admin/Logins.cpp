@@ -44,7 +44,7 @@ QString TodayText()
 bool LoginNameTaken(const QString& login, int empId)
 {
     return platform::db::Scalar(QStringLiteral("select rights_id from rights "
-                                               "where upper(trim(emp_login))=upper(:login) "
+                                               "where trim(emp_login)=:login collate nocase "
                                                "and not (emp_id=:emp_id and rights_id>1) limit 1"),
                                 {{QStringLiteral(":login"), login}, {QStringLiteral(":emp_id"), empId}})
         .isValid();

@@ -18,6 +18,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/TextRules.h"
 #include "platform/ui/Messages.h"
 
 namespace admin {
@@ -172,6 +173,8 @@ bool IsCompanyDatabase(const QString& path)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
+            // The file's indexes are ordered by the program's own text rules.
+            platform::db::RegisterTextRules(db);
             QSqlQuery check(db);
             sound = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
                     check.value(0).toString() == QStringLiteral("ok");

@@ -81,7 +81,7 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
         QStringLiteral("select rights_id, a.emp_id, b.emp_firstname || ' ' || b.emp_lastname as emp_name, "
                        "emp_login, emp_password, emp_rights, emp_discount "
                        "from rights a left join employees b on a.emp_id=b.emp_id "
-                       "where upper(emp_login)=upper(:login) order by rights_id"));
+                       "where emp_login=:login collate nocase order by rights_id"));
     login.bind(QStringLiteral(":login"), name).exec();
     if (!login.next())
         return LoginResult::Refused;

@@ -121,10 +121,10 @@ QString Text(const Statement& row, const char* column)
 
 SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
 {
+    // The tests run inside the transaction: another user's save cannot slip in between.
+    platform::db::Transaction transaction;
     if (NameTaken(StoredName(entry.name), 0))
         return {CustomerCheck::DuplicateName, 0};
-
-    platform::db::Transaction transaction;
     const int customerId = core::DrawNextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
     const QString fileNo = numberingId < 0 ? entry.fileNo.trimmed()
                                            : admin::DrawDocumentNumber(QStringLiteral("customers"),
@@ -147,13 +147,12 @@ SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
 
 CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry)
 {
+    platform::db::Transaction transaction;
     if (NameTaken(StoredName(entry.name), customerId))
         return CustomerCheck::DuplicateName;
     const QString fileNo = entry.fileNo.trimmed();
     if (FileTaken(fileNo, customerId))
         return CustomerCheck::DuplicateFile;
-
-    platform::db::Transaction transaction;
     Statement update(QStringLiteral(
         "update customers set customer_file=:file,customer_name=:name,customer_parent_company=:parent,"
         "customer_date=:date,customer_grade=:grade,customer_phone=:phone,customer_fax=:fax,"

@@ -34,6 +34,9 @@ QString LikePattern(const QString& typed)
 
 int InsertExpense(const ExpenseEntry& e)
 {
+    // The key is drawn and used in one write transaction: another user's
+    // expense cannot take it meanwhile.
+    platform::db::Transaction transaction;
     const int id = core::NextId(QStringLiteral("expenses"), QStringLiteral("exp_id"));
     if (id <= 0)
         return 0;
@@ -54,6 +57,7 @@ int InsertExpense(const ExpenseEntry& e)
          {":supplier", e.supplierId},
          {":created", today},
          {":modified", today}});
+    transaction.commit();
     return id;
 }
 

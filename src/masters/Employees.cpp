@@ -67,8 +67,8 @@ QString EmployeeListWidths()
 bool EmployeeExists(const EmployeeEntry& entry)
 {
     const QString name = entry.firstName.trimmed() + QLatin1Char(' ') + entry.lastName.trimmed();
-    return Scalar(QStringLiteral("select emp_id from employees where upper(emp_firstname||' '||emp_lastname)="
-                                 "upper(:name) and emp_dept=:dept and emp_desig=:desig"),
+    return Scalar(QStringLiteral("select emp_id from employees where emp_firstname||' '||emp_lastname="
+                                 ":name collate nocase and emp_dept=:dept and emp_desig=:desig"),
                   {{QStringLiteral(":name"), name},
                    {QStringLiteral(":dept"), entry.deptId},
                    {QStringLiteral(":desig"), entry.desigId}})

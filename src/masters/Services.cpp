@@ -100,8 +100,8 @@ QString ServicesSelectionFormula(const QString& searchText, const std::vector<in
 bool ServiceNameTaken(const QString& name, int categoryId, int excludeId)
 {
     Statement statement(core::DbConnection(),
-                        QStringLiteral("select service_id from services where upper(trim(service_name)) = "
-                                       "upper(:name) and service_parentid = :category and service_id <> :own"));
+                        QStringLiteral("select service_id from services where trim(service_name) = "
+                                       ":name collate nocase and service_parentid = :category and service_id <> :own"));
     statement.bind({{QStringLiteral(":name"), name.trimmed()},
                     {QStringLiteral(":category"), categoryId},
                     {QStringLiteral(":own"), excludeId}});
@@ -111,6 +111,8 @@ bool ServiceNameTaken(const QString& name, int categoryId, int excludeId)
 
 int InsertService(const ServiceEntry& entry)
 {
+    // The key is drawn and used in one write transaction (another user waits).
+    platform::db::Transaction transaction;
     const int id = core::NextId(QStringLiteral("services"), QStringLiteral("service_id"));
     if (id <= 0)
         return 0; // NextId has shown its error
@@ -125,6 +127,7 @@ int InsertService(const ServiceEntry& entry)
                            {QStringLiteral(":price"), entry.price},
                            {QStringLiteral(":category"), entry.categoryId},
                            {QStringLiteral(":today"), today}});
+    transaction.commit();
     return id;
 }
 

@@ -149,13 +149,15 @@ QString StoredName(const SingleNameList& list, const QString& typed)
 
 bool NameExists(const SingleNameList& list, const QString& typed, int exceptKey)
 {
-    const QString sql = QStringLiteral("select count(*) from %1 where upper(trim(%2))=upper(:name) and %3<>:key")
+    const QString sql = QStringLiteral("select count(*) from %1 where trim(%2)=:name collate nocase and %3<>:key")
                             .arg(list.table, list.nameColumn, list.keyColumn);
     return Scalar(sql, {{":name", StoredName(list, typed).trimmed()}, {":key", exceptKey}}).toInt() > 0;
 }
 
 int InsertName(const SingleNameList& list, const QString& typed)
 {
+    // The key is drawn and used in one write transaction (another user waits).
+    platform::db::Transaction transaction;
     const int key = core::NextId(list.table, list.keyColumn);
     if (key <= 0)
         return 0;
@@ -173,6 +175,7 @@ int InsertName(const SingleNameList& list, const QString& typed)
     const QString sql =
         QStringLiteral("insert into %1(%2) values(%3)").arg(list.table, columns.join(','), values.join(','));
     RunNameStatement(sql, key, StoredName(list, typed), !list.createdColumn.isEmpty());
+    transaction.commit();
     return key;
 }
 

@@ -100,6 +100,18 @@ TEST_F(LoginWindow, NameInAnotherCaseLogsInPasswordInAnotherCaseFails)
     EXPECT_EQ(messages.boxes().size(), 1u);
 }
 
+TEST_F(LoginWindow, ANameWithAccentsLogsInInAnyCase)
+{
+    testsupport::AddEmployee(3, "Jürgen", "Weiß");
+    testsupport::AddLogin(3, 3, "Jürgen", "Pw", "10110", 0);
+    frm_Login* window = open();
+    logIn(window, "JÜRGEN", "Pw");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_EQ(App().Login.CurrentRightsId, 3);
+    EXPECT_EQ(App().Login.CurrentLogin, "Jürgen");
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(LoginWindow, ThreeFailuresAreAnnouncedAndTheFourthEndsTheProgram)
 {
     frm_Login* window = open();

@@ -2,6 +2,10 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
+#include "platform/db/TextRules.h"
+#include "core/DataRoutines.h"
+#include "finance/Expenses.h"
+#include "masters/SingleNameLists.h"
 #include "support/CompanyFixture.h"
 
 using namespace platform::db;
@@ -105,4 +109,87 @@ TEST(Formats, StoredTextsAndNumberPatterns)
     EXPECT_EQ(RoundHalfAway(12345678.125, 2), 12345678.13);
     EXPECT_EQ(RoundHalfAway(50000000, 2), 50000000.0);
     EXPECT_EQ(RoundHalfAway(1234.5, 0), 1235.0);
+}
+
+// Texts compare without regard to the case of any letter, in the collation and in like.
+TEST_F(DbLayer, EveryLetterComparesWithoutRegardToCase)
+{
+    struct Case {
+        const char* sql;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"select 'JÜRGEN' = 'Jürgen' collate nocase", 1},
+        {"select 'CAFÉ' = 'Café' collate nocase", 1},
+        {"select 'ŁÓDŹ' = 'łódź' collate nocase", 1},
+        {"select 'ΣΟΦΙΑ' = 'σοφια' collate nocase", 1},
+        {"select 'Jürgen' = 'Jurgen' collate nocase", 0},
+        {"select 'apple' < 'Banana' collate nocase", 1},
+        {"select 'abc' < 'ABCD' collate nocase", 1},
+        {"select 'Über Supplies' like '%über%'", 1},
+        {"select 'ÉCOLE' like 'é_ole'", 1},
+        {"select 'Łx' like '_X'", 1},
+        {"select 'Łx' like '_'", 0},
+        {"select '50% off' like '50\\%%' escape '\\'", 1},
+        {"select '500 off' like '50\\%%' escape '\\'", 0},
+        {"select 'a_b' like 'A\\_B' escape '\\'", 1},
+        {"select 'axb' like 'A\\_B' escape '\\'", 0},
+        {"select 'abc' like '%%%c'", 1},
+        {"select 'abc' like ''", 0},
+        {"select null like 'a'", QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QVariant result = Scalar(QString::fromUtf8(c.sql));
+        if (c.expected.isNull())
+            EXPECT_TRUE(result.isNull());
+        else
+            EXPECT_EQ(result.toInt(), c.expected.toInt());
+    }
+    EXPECT_THROW(Scalar("select 'a' like 'a' escape 'xy'"), DbError);
+
+    // Stored rows: an index on a case-blind column finds every spelling.
+    Execute("create table names (name text collate nocase)");
+    Execute("create index names_name on names (name)");
+    for (const char* name : {"Über Supplies", "ÜBER SUPPLIES", "Uber", "Zed", "apple"})
+        Execute("insert into names values (:n)", {{":n", QString::fromUtf8(name)}});
+    EXPECT_EQ(Scalar("select count(*) from names where name = 'über supplies'").toInt(), 2);
+    EXPECT_EQ(Scalar("select count(distinct name) from names").toInt(), 4);
+}
+
+// Duplicate tests and searches follow the same rule.
+TEST_F(DbLayer, DuplicateTestsAndSearchesFoldEveryLetter)
+{
+    Execute("insert into departments (dept_id, dept_name) values (7, :n)", {{":n", QString::fromUtf8("Café")}});
+    EXPECT_TRUE(masters::NameExists(masters::DepartmentsList(), QString::fromUtf8("CAFÉ")));
+    EXPECT_FALSE(masters::NameExists(masters::DepartmentsList(), QString::fromUtf8("CAFÉ"), 7));
+
+    Execute("insert into suppliers (supplier_id, supplier_name) values (4, :n), (5, 'Office Shop')",
+            {{":n", QString::fromUtf8("Über Supplies")}});
+    Execute("insert into expense_category (exp_cat_id, exp_name, exp_parentid) values (1, 'Office', 0)");
+    Execute("insert into expenses (exp_id, exp_category, exp_details, exp_date, exp_supplier, exp_mode, exp_madeby, "
+            "exp_status) select column1, 1, column2, '2026-03-05', column3, (select min(payment_mode_id) from "
+            "payment_modes), 1, (select min(payment_status_id) from payment_status) from (values (1, 'Paper', 4), "
+            "(2, :d, 5), (3, 'Pens', 5))",
+            {{":d", QString::fromUtf8("ÉCLAIRS for the meeting")}});
+    struct Case {
+        const char* text;
+        int rows;
+    };
+    for (const Case& c : {Case{"über", 1}, Case{"éclairs", 1}, Case{"E", 3}, Case{"%", 0}}) {
+        SCOPED_TRACE(c.text);
+        finance::ExpenseSearch search;
+        search.from = QDate(2026, 3, 1);
+        search.to = QDate(2026, 3, 31);
+        search.text = QString::fromUtf8(c.text);
+        const core::SqlQuery query = finance::ExpenseListQuery(search);
+        Statement statement(query.sql);
+        for (const auto& [name, value] : query.params)
+            statement.bind(name, value);
+        statement.exec();
+        int rows = 0;
+        while (statement.next())
+            ++rows;
+        EXPECT_EQ(rows, c.rows);
+    }
 }

@@ -4,6 +4,8 @@
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 
+#include <QStringList>
+
 namespace testsupport {
 
 void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName)
@@ -26,6 +28,20 @@ void AddLogin(int rightsId, int empId, const QString& login, const QString& pass
          {QStringLiteral(":password"), core::HashPassword(password)},
          {QStringLiteral(":rights"), core::ScrambleText(rights)},
          {QStringLiteral(":discount"), discount}});
+}
+
+QString Rows(const QString& sql)
+{
+    QStringList lines;
+    platform::db::Statement statement(sql);
+    statement.exec();
+    while (statement.next()) {
+        QStringList cells;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            cells << statement.value(i).toString();
+        lines << cells.join(QLatin1Char(' '));
+    }
+    return lines.join(QStringLiteral(" | "));
 }
 
 } // namespace testsupport

@@ -12,4 +12,8 @@ void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName);
 void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
               double discount);
 
+// The rows of a query on the shared connection, columns joined by blanks and
+// rows by " | ": one text that a check compares whole.
+QString Rows(const QString& sql);
+
 } // namespace testsupport

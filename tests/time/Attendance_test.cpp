@@ -65,20 +65,6 @@ protected:
                            kind,
                            QStringLiteral("  dentist  ")};
     }
-
-    QString rows(const QString& sql) const
-    {
-        QStringList lines;
-        platform::db::Statement statement(sql);
-        statement.exec();
-        while (statement.next()) {
-            QStringList cells;
-            for (int i = 0; i < statement.columnCount(); ++i)
-                cells << statement.value(i).toString();
-            lines << cells.join(' ');
-        }
-        return lines.join(" | ");
-    }
 };
 
 TEST(LeaveDaysTest, WholeHoursOverWholeOfficeHours)
@@ -120,14 +106,15 @@ TEST_F(AttendanceTest, ApplyWritesOneRowAndOneEntryPerWorkingDay)
 {
     EXPECT_EQ(ApplyForTime(application(8, 14, "09:00:00", "17:00:00", kLeave), kOffice.weekOffPattern),
               ApplyResult::Applied);
-    EXPECT_EQ(rows("select attendance_date,emp_id,in_time,out_time,status,date_created from attendance"
-                   " order by attendance_date"),
+    EXPECT_EQ(testsupport::Rows("select attendance_date,emp_id,in_time,out_time,status,date_created from attendance"
+                                " order by attendance_date"),
               "2026-03-09 5 09:00:00 17:00:00 5 2026-03-10 | 2026-03-10 5 09:00:00 17:00:00 5 2026-03-10 | "
               "2026-03-11 5 09:00:00 17:00:00 5 2026-03-10 | 2026-03-12 5 09:00:00 17:00:00 5 2026-03-10 | "
               "2026-03-13 5 09:00:00 17:00:00 5 2026-03-10");
     EXPECT_EQ(count("time_entry"), 5);
-    EXPECT_EQ(rows("select time_from,time_to,timing_status,reason,ifnull(hr_comment,'null'),status from time_entry"
-                   " group by time_from"),
+    EXPECT_EQ(testsupport::Rows(
+                  "select time_from,time_to,timing_status,reason,ifnull(hr_comment,'null'),status from time_entry"
+                  " group by time_from"),
               "09:00:00 17:00:00 5 dentist null 1");
     EXPECT_EQ(scalar("select count(*) from time_entry t join attendance a on a.attendance_id=t.attendance_id"), 5);
 
@@ -200,10 +187,10 @@ TEST_F(AttendanceTest, TheArrivalWritesTheDayAndForALateOneThePendingEntry)
     const Arrival late = StartDay({kOtto, Day(10), "09:00:00", "09:20:00", true, kPermission, " traffic "});
     EXPECT_EQ(late.attendanceId, 2);
     EXPECT_EQ(late.todayInTime, "09:00:00");
-    EXPECT_EQ(rows("select emp_id,attendance_date,in_time,ifnull(out_time,'null'),status from attendance"
-                   " where attendance_id=2"),
+    EXPECT_EQ(testsupport::Rows("select emp_id,attendance_date,in_time,ifnull(out_time,'null'),status from attendance"
+                                " where attendance_id=2"),
               "6 2026-03-10 09:20:00 null 2");
-    EXPECT_EQ(rows("select attendance_id,time_from,time_to,timing_status,reason,status from time_entry"),
+    EXPECT_EQ(testsupport::Rows("select attendance_id,time_from,time_to,timing_status,reason,status from time_entry"),
               "2 09:00:00 09:20:00 3 traffic 1");
 
     // With no late reasons to choose from, a late day still starts, without an entry.
@@ -216,8 +203,9 @@ TEST_F(AttendanceTest, TheArrivalFillsInADayMadeByAnApplication)
     ASSERT_EQ(ApplyForTime(application(10, 10, "14:00:00", "16:00:00"), kOffice.weekOffPattern), ApplyResult::Applied);
     const Arrival arrival = StartDay({kNora, Day(10), "09:00:00", "08:55:00", false, 0, ""});
     EXPECT_EQ(arrival.attendanceId, 1);
-    EXPECT_EQ(rows("select attendance_id,in_time,ifnull(out_time,'null'),status from attendance"), "1 08:55:00 null 2");
-    EXPECT_EQ(rows("select time_from,time_to from time_entry"), "14:00:00 16:00:00");
+    EXPECT_EQ(testsupport::Rows("select attendance_id,in_time,ifnull(out_time,'null'),status from attendance"),
+              "1 08:55:00 null 2");
+    EXPECT_EQ(testsupport::Rows("select time_from,time_to from time_entry"), "14:00:00 16:00:00");
 }
 
 TEST_F(AttendanceTest, OneEmployeeDayByDayWithAbsentAndWeekOffDays)
@@ -296,11 +284,13 @@ TEST_F(AttendanceTest, ADecisionStoresItsCommentAndRaisesOnlyOnApprovedEntries)
     addEntry(2, 2, "16:00:00", "17:00:00", kPermission, 1);
 
     SaveDecisions({1, 2}, core::kEntryRejected, "  ");
-    EXPECT_EQ(rows("select time_entry_id,status,'['||hr_comment||']' from time_entry order by 1"), "1 3 [] | 2 3 []");
-    EXPECT_EQ(rows("select status from attendance order by 1"), "2 | 2") << "a rejected entry covers nothing";
+    EXPECT_EQ(testsupport::Rows("select time_entry_id,status,'['||hr_comment||']' from time_entry order by 1"),
+              "1 3 [] | 2 3 []");
+    EXPECT_EQ(testsupport::Rows("select status from attendance order by 1"), "2 | 2")
+        << "a rejected entry covers nothing";
 
     SaveDecisions({1}, core::kEntryApproved, " fine ");
-    EXPECT_EQ(rows("select status,date_changed from attendance order by 1"), "1 2026-03-10 | 2 ");
+    EXPECT_EQ(testsupport::Rows("select status,date_changed from attendance order by 1"), "1 2026-03-10 | 2 ");
     EXPECT_EQ(scalar("select hr_comment from time_entry where time_entry_id=1"), "fine");
 
     // A reversal runs the rule again and lowers the day.
@@ -334,7 +324,7 @@ TEST_F(AttendanceTest, SaveRollsBackEveryDecisionOnFailure)
     addEntry(2, 1, "17:00:00", "18:00:00", kPermission, 1);
     exec("create trigger refuse before update on attendance begin select raise(abort,'disk is full'); end");
     EXPECT_THROW(SaveDecisions({1, 2}, core::kEntryApproved, "x"), std::exception);
-    EXPECT_EQ(rows("select status from time_entry"), "1 | 1");
+    EXPECT_EQ(testsupport::Rows("select status from time_entry"), "1 | 1");
 }
 
 TEST_F(AttendanceTest, SearchAndItsFormula)

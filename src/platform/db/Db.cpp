@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/TextRules.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -37,6 +39,15 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
+    }
+    // Texts compare without regard to the case of any letter, on every connection.
+    try {
+        RegisterTextRules(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
     }
     // DELETE journal: a company file can live in a shared folder.
     QSqlQuery pragma(db);
@@ -116,7 +127,10 @@ Statement& Statement::exec()
     return *this;
 }
 
-bool Statement::next() { return query_.next(); }
+bool Statement::next()
+{
+    return query_.next();
+}
 
 QVariant Statement::value(const QString& column) const
 {
@@ -128,15 +142,30 @@ QVariant Statement::value(const QString& column) const
     return query_.value(index);
 }
 
-QVariant Statement::value(int column) const { return query_.value(column); }
+QVariant Statement::value(int column) const
+{
+    return query_.value(column);
+}
 
-int Statement::columnCount() const { return query_.record().count(); }
+int Statement::columnCount() const
+{
+    return query_.record().count();
+}
 
-QString Statement::columnName(int column) const { return query_.record().fieldName(column); }
+QString Statement::columnName(int column) const
+{
+    return query_.record().fieldName(column);
+}
 
-int Statement::numRowsAffected() const { return query_.numRowsAffected(); }
+int Statement::numRowsAffected() const
+{
+    return query_.numRowsAffected();
+}
 
-QVariant Statement::lastInsertId() const { return query_.lastInsertId(); }
+QVariant Statement::lastInsertId() const
+{
+    return query_.lastInsertId();
+}
 
 int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
 {
@@ -145,7 +174,10 @@ int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Pa
     return statement.numRowsAffected();
 }
 
-int Execute(const QString& sql, std::initializer_list<Param> params) { return Execute(Connection(), sql, params); }
+int Execute(const QString& sql, std::initializer_list<Param> params)
+{
+    return Execute(Connection(), sql, params);
+}
 
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
 {
@@ -156,7 +188,10 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_lis
     return statement.value(0);
 }
 
-QVariant Scalar(const QString& sql, std::initializer_list<Param> params) { return Scalar(Connection(), sql, params); }
+QVariant Scalar(const QString& sql, std::initializer_list<Param> params)
+{
+    return Scalar(Connection(), sql, params);
+}
 
 namespace {
 
@@ -220,10 +255,31 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script)
     transaction.commit();
 }
 
+namespace {
+
+// Runs one transaction-control statement; the error's description, or empty.
+QString RunControl(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return QString();
+    const QString text = Describe(query.lastError());
+    return text.isEmpty() ? QStringLiteral("%1 failed").arg(sql) : text;
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {
-    if (!db_.transaction())
-        throw DbError(Describe(db_.lastError()));
+    if (!db_.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    // The write lock is taken at once: another copy of the program writing
+    // the same file is waited for (busy timeout), and keys and numbers drawn
+    // inside stay unique. A deferred transaction could only fail at its first
+    // write, when waiting no longer helps.
+    const QString error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!error.isEmpty())
+        throw DbError(error);
     active_ = true;
 }
 
@@ -232,18 +288,18 @@ Transaction::Transaction() : Transaction(Connection()) {}
 Transaction::~Transaction()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit()
 {
     if (!active_)
         return;
-    if (!db_.commit()) {
-        const QString text = Describe(db_.lastError());
-        db_.rollback();
+    const QString error = RunControl(db_, QStringLiteral("COMMIT"));
+    if (!error.isEmpty()) {
+        RunControl(db_, QStringLiteral("ROLLBACK"));
         active_ = false;
-        throw DbError(text);
+        throw DbError(error);
     }
     active_ = false;
 }
@@ -251,7 +307,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (active_)
-        db_.rollback();
+        RunControl(db_, QStringLiteral("ROLLBACK"));
     active_ = false;
 }
 

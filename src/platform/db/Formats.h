@@ -33,8 +33,14 @@ QTime ParseTime(const QVariant& stored);
 // "###,###,##0.00" (money) and "###,###,###" (whole numbers, empty for 0).
 enum class NumberPattern { Money, Whole };
 QString FormatNumber(double value, NumberPattern pattern);
-inline QString FormatMoney(double value) { return FormatNumber(value, NumberPattern::Money); }
-inline QString FormatWhole(double value) { return FormatNumber(value, NumberPattern::Whole); }
+inline QString FormatMoney(double value)
+{
+    return FormatNumber(value, NumberPattern::Money);
+}
+inline QString FormatWhole(double value)
+{
+    return FormatNumber(value, NumberPattern::Whole);
+}
 
 // Rounds half away from zero to the given number of decimals.
 double RoundHalfAway(double value, int decimals);

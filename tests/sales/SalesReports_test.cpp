@@ -1,0 +1,243 @@
+// The printed sales documents and lists: each print of the sales-documents
+// window shows its template with the company's real figures, checked in the
+// text of the PDF the report window writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include "core/AppState.h"
+#include "core/InputRoutines.h"
+#include "core/ReportKinds.h"
+#include "core/frm_Report.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/ValueFormats.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
+#include "sales/frm_invoice.h"
+#include "support/CompanyFixture.h"
+#include "support/Controls.h"
+
+using platform::ui::ComboBox;
+using sales::frm_invoice;
+
+namespace {
+
+void Choose(ComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setListIndex(index);
+}
+
+class SalesReports : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        core::App().FinanceStartMonth = 1;
+        core::App().SetupCompanyName = QStringLiteral("Hill & O'Neil Ltd");
+        // As the program installs it at start-up.
+        platform::report::SetAmountInWordsFormatter([](double amount) { return core::NumberToWords(amount); });
+        exec("update setup set setup_address='12 Mill Road', setup_city='Leeds', setup_phone='0113 555' "
+             "where setup_id=1");
+        exec(
+            "insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), (3, 'Cy', 'Moss')");
+        exec("insert into customers (customer_id, customer_name, customer_phone, customer_file, customer_address, "
+             "customer_city) values (5, 'Acme Tools', '555-0101', 'F-100', '1 High St', 'York'), "
+             "(6, 'Birch Ltd', '777-0202', 'F-200', null, null)");
+        exec("insert into service_category (srv_cat_id, srv_cat_name, srv_cat_parentid, srv_cat_status) values "
+             "(1, 'Repair', 0, 1)");
+        exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+             "(7, 'Hinge', 100, 1), (8, 'Lock', 50, 1)");
+        // A deal of Acme's (quotation, invoice half paid), an unpaid invoice of Birch's, an invoice of last year.
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+             "(1, '000001', 5, 2, '2026-02-01', 12.5, 0, 1, 2, 1, 'Thank You!'), "
+             "(2, '000001', 5, 2, '2026-02-03', 12.5, 2, 1, 3, 2, 'Thank You!'), "
+             "(3, '000002', 6, 3, '2026-03-04', 0, 3, 2, 3, 2, ''), "
+             "(4, '000003', 6, 3, '2025-11-04', 0, 3, 2, 3, 2, '')");
+        exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) values "
+             "(1, 1, 7, 10, 100), (2, 2, 7, 10, 100), (3, 2, 8, 2, 25), (4, 3, 8, 3, 50), (5, 4, 8, 1, 50)");
+        exec("insert into inv_payments values (1, 2, '2026-02-03', 500, 1, 3, '2026-02-03', '2026-02-03')");
+        const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
+        for (int kind = 23; kind <= 30; ++kind) {
+            const QString name = core::FindReportKind(kind)->templateName + ".rpt";
+            ASSERT_TRUE(QFile::copy(source + name, programFolder() + "/Reports/" + name)) << name.toStdString();
+        }
+        window = std::make_unique<frm_invoice>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        closeReport();
+        window.reset();
+        CompanyFixture::TearDown();
+    }
+
+    void closeReport()
+    {
+        if (core::frm_Report* report = core::frm_Report::Instance()) {
+            report->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The report window's caption and the text of its report as a PDF.
+    QString printed(platform::ui::CommandButton* button, QString* caption)
+    {
+        closeReport();
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        button->click();
+        core::frm_Report* report = core::frm_Report::Instance();
+        if (!report || !report->report()) {
+            ADD_FAILURE() << "no report shown";
+            return {};
+        }
+        *caption = report->windowTitle();
+        const QString pdf = QDir(programFolder()).filePath(QStringLiteral("report.pdf"));
+        QFile::remove(pdf);
+        platform::report::WriteReportPdf(*report->CRT_VIEWER->report(), pdf);
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(process.waitForFinished(20000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    static void Contains(const QString& text, std::initializer_list<const char*> parts)
+    {
+        for (const char* part : parts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    }
+
+    std::unique_ptr<frm_invoice> window;
+};
+
+TEST_F(SalesReports, TheOpenedDocumentPrintsWithItsLinesTotalsAndWords)
+{
+    // The invoice of the deal: 1,050.00 less 12.5 %, 500 paid.
+    testsupport::ClickGridCell(window->grd_Invoice, 2, 7);
+    ASSERT_EQ(window->openedDocumentId(), 2);
+    QString caption;
+    const QString text = printed(window->cmd_View, &caption);
+    EXPECT_EQ(caption, "INVOICE");
+    Contains(text, {"Hill & O'Neil Ltd",
+                    "12 Mill Road",
+                    "Leeds",
+                    "INVOICE",
+                    "Acme Tools",
+                    "1 High St",
+                    "York",
+                    "File #: F-100",
+                    "000001",
+                    "Feb 03, 2026",
+                    "Bea Lind",
+                    "Cy Moss",
+                    "Cash",
+                    "Partially Paid",
+                    "Repair Hinge",
+                    "Repair Lock",
+                    "1,000.00",
+                    "25.00",
+                    "50.00",
+                    "1,050.00",
+                    "12.5 %",
+                    "131.25",
+                    "918.75",
+                    "500.00",
+                    "418.75",
+                    "Thank You!"});
+    EXPECT_TRUE(text.contains(core::NumberToWords(918)));
+    EXPECT_FALSE(text.contains("Birch"));
+
+    // The quotation shows no payments.
+    testsupport::ClickGridCell(window->grd_Invoice, 3, 7);
+    ASSERT_EQ(window->openedDocumentId(), 1);
+    const QString quotation = printed(window->cmd_View, &caption);
+    EXPECT_EQ(caption, "QUOTATION");
+    Contains(quotation, {"QUOTATION", "875.00"});
+    EXPECT_FALSE(quotation.contains("Balance"));
+    EXPECT_FALSE(quotation.contains("Paid"));
+}
+
+TEST_F(SalesReports, ListsByGroupingWithTheirTotals)
+{
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    QString caption;
+    // This year's invoices only: Acme's half paid one and Birch's unpaid one.
+    const QString plain = printed(window->cmd_Print, &caption);
+    EXPECT_EQ(caption, "INVOICES");
+    Contains(plain,
+             {"Hill & O'Neil Ltd", "Invoices", "From Jan 01, 2026 to Mar 10, 2026", "000001", "000002", "Acme Tools",
+              "Birch Ltd", "1,050.00", "918.75", "418.75", "150.00", "Documents: 2", "1,200.00", "1,068.75", "500.00"});
+    EXPECT_FALSE(plain.contains("000003"));
+
+    Choose(window->cmb_s_GroupBy, "Employees");
+    const QString byEmployee = printed(window->cmd_Print, &caption);
+    EXPECT_EQ(caption, "INVOICES BY EMPLOYEE");
+    Contains(byEmployee, {"Invoices by employee", "Bea Lind", "Cy Moss", "Documents: 1", "Documents: 2", "1,068.75"});
+
+    Choose(window->cmb_s_GroupBy, "Customers");
+    const QString byCustomer = printed(window->cmd_Print, &caption);
+    EXPECT_EQ(caption, "INVOICES BY CUSTOMER");
+    Contains(byCustomer, {"Invoices by customer", "Acme Tools", "Birch Ltd", "1,200.00"});
+
+    Choose(window->cmb_s_GroupBy, "Services");
+    const QString byService = printed(window->cmd_Print, &caption);
+    EXPECT_EQ(caption, "INVOICES BY SERVICE");
+    // Hinge: 10 at 100; Lock: 2 at 25 and 3 at 50.
+    Contains(byService,
+             {"Invoices by service", "Repair Hinge", "Repair Lock", "1,000.00", "200.00", "Lines: 3", "1,200.00"});
+
+    // The quotations list leaves out what was paid.
+    Choose(window->cmb_s_Scr_Type, "Quotation");
+    Choose(window->cmb_s_GroupBy, "None");
+    const QString quotations = printed(window->cmd_Print, &caption);
+    EXPECT_EQ(caption, "QUOTATIONS");
+    Contains(quotations, {"Quotations", "875.00", "Documents: 1"});
+    EXPECT_FALSE(quotations.contains("Balance"));
+}
+
+TEST_F(SalesReports, BalancesPlainAndGrouped)
+{
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    QString caption;
+    const QString plain = printed(window->cmd_Balance, &caption);
+    EXPECT_EQ(caption, "BALANCES");
+    Contains(plain, {"Invoice Balances", "From Jan 01, 2026 to Mar 10, 2026", "Acme Tools", "Birch Ltd", "918.75",
+                     "418.75", "150.00", "Documents: 2", "1,068.75", "568.75"});
+
+    Choose(window->cmb_s_GroupBy, "Employees");
+    const QString byEmployee = printed(window->cmd_Balance, &caption);
+    EXPECT_EQ(caption, "BALANCES BY EMPLOYEE");
+    Contains(byEmployee, {"Bea Lind", "Cy Moss", "Documents: 1", "568.75"});
+
+    Choose(window->cmb_s_GroupBy, "Customers");
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    Choose(window->cmb_s_Scr_Type, "Quotation");
+    Choose(window->cmb_s_Scr_Type, "Invoice"); // the last choice offers the balance print again
+    const QString byCustomer = printed(window->cmd_Balance, &caption);
+    EXPECT_EQ(caption, "BALANCES BY CUSTOMER");
+    Contains(byCustomer, {"Acme Tools", "Birch Ltd", "418.75", "568.75"});
+
+    // "Services" has no balance list of its own: the plain balances, never a kind left from before.
+    Choose(window->cmb_s_GroupBy, "Services");
+    Choose(window->cmb_s_Scr_Type, "Quotation");
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    printed(window->cmd_Balance, &caption);
+    EXPECT_EQ(caption, "BALANCES");
+    EXPECT_EQ(core::App().Report.ReportType, 28);
+}
+
+} // namespace
