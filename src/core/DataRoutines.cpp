@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -24,6 +25,31 @@ using platform::db::Statement;
 namespace {
 
 const QColor kNodeColor(0, 0, 255);
+
+// The lists that show a whole table read it straight from SQLite.
+std::unique_ptr<platform::db::RowReader> Read(const SqlQuery& query)
+{
+    auto reader = std::make_unique<platform::db::RowReader>(DbConnection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        reader->bind(name, value);
+    return reader;
+}
+
+// The code and name columns of a list query.
+struct CodeAndName {
+    int code;
+    int name;
+};
+
+CodeAndName CodeAndNameColumns(const platform::db::RowReader& reader)
+{
+    const CodeAndName columns{reader.columnIndex(QStringLiteral("code")), reader.columnIndex(QStringLiteral("name"))};
+    if (columns.code < 0 || columns.name < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                     "ordinal. (%1)")
+                          .arg(columns.code < 0 ? QStringLiteral("code") : QStringLiteral("name")));
+    return columns;
+}
 
 Statement Run(const SqlQuery& query)
 {
@@ -133,25 +159,39 @@ std::optional<QString> ReadSetting(int id)
 void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem, double selectIndex,
                         int selectCode)
 {
-    Statement statement = Run(query);
+    auto reader = Read(query);
+    const bool any = reader->next();
     combo->clear();
-    if (!statement.next()) {
+    if (!any) {
         platform::ui::AddComboItem(combo, firstItem, 0);
         combo->setCurrentIndex(0);
         return;
     }
+    const CodeAndName columns = CodeAndNameColumns(*reader);
+    // The items are gathered first and put into the list in one step; a row
+    // that fails stops the fill with the rows before it in the list.
+    std::vector<platform::ui::ComboItem> items;
     if (!firstItem.trimmed().isEmpty())
-        platform::ui::AddComboItem(combo, firstItem, 0);
-    do {
-        const QVariant code = statement.value(QStringLiteral("code"));
-        const QVariant name = statement.value(QStringLiteral("name"));
-        const int itemCode = ToCode(code);
-        if (name.isNull())
-            throw DbError(QStringLiteral("Invalid use of Null"));
-        const int index = platform::ui::AddComboItem(combo, name.toString(), itemCode);
-        if (SameNumber(code, selectCode))
-            combo->setCurrentIndex(index);
-    } while (statement.next());
+        items.push_back({firstItem, 0});
+    int chosen = -1; // the last row with the code asked for wins
+    try {
+        do {
+            const QVariant code = reader->value(columns.code);
+            const QVariant name = reader->value(columns.name);
+            const int itemCode = ToCode(code);
+            if (name.isNull())
+                throw DbError(QStringLiteral("Invalid use of Null"));
+            if (SameNumber(code, selectCode))
+                chosen = int(items.size());
+            items.push_back({name.toString(), itemCode});
+        } while (reader->next());
+    } catch (...) {
+        platform::ui::AddComboItems(combo, std::move(items));
+        throw;
+    }
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    if (chosen >= 0)
+        combo->setCurrentIndex(places[size_t(chosen)]);
     if (selectIndex > 0) {
         const int index = int(std::nearbyint(selectIndex));
         if (index >= combo->count())
@@ -179,15 +219,18 @@ void SelectComboItem(QComboBox* combo, double code, const QString& text)
 
 void FillListFromQuery(QListWidget* list, const SqlQuery& query)
 {
-    Statement statement = Run(query);
+    auto reader = Read(query);
     list->clear();
-    while (statement.next()) {
-        const QVariant code = statement.value(QStringLiteral("code"));
-        const QVariant name = statement.value(QStringLiteral("name"));
-        const int itemCode = ToCode(code);
-        if (name.isNull())
-            throw DbError(QStringLiteral("Invalid use of Null"));
-        platform::ui::AddListItem(list, name.toString(), itemCode);
+    if (reader->next()) {
+        const CodeAndName columns = CodeAndNameColumns(*reader);
+        do {
+            const QVariant code = reader->value(columns.code);
+            const QVariant name = reader->value(columns.name);
+            const int itemCode = ToCode(code);
+            if (name.isNull())
+                throw DbError(QStringLiteral("Invalid use of Null"));
+            platform::ui::AddListItem(list, name.toString(), itemCode);
+        } while (reader->next());
     }
     list->setCurrentRow(list->count() > 0 ? 0 : -1);
     if (list->count() == 0)
@@ -200,7 +243,8 @@ void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, cons
     platform::ui::TrapErrors([&] {
         // The whole result is read before the grid changes, so a failing
         // query leaves the grid as it was.
-        Statement statement = Run(query);
+        auto reader = Read(query);
+        platform::db::RowReader& statement = *reader;
         const int fields = statement.columnCount();
         const int cols = fields + 1;
         std::vector<QVariant> cells;

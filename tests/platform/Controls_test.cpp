@@ -166,6 +166,50 @@ TEST(ComboBox, SortedItemsKeepTheirCodesAndAddingSelectsNothing)
     EXPECT_EQ(clicks.count(), 1);
 }
 
+TEST(ComboBox, ItemsAddedTogetherLandWhereAddingThemOneByOneWould)
+{
+    const std::vector<ComboItem> items = {{"beta", 1}, {"Alpha", 2}, {"- Select -", 0}, {"alpha", 3},
+                                          {"Gamma", 4}, {"BETA", 5},   {"!first", 6}};
+    for (const bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted);
+        ComboBox oneByOne;
+        oneByOne.setSorted(sorted);
+        for (const ComboItem& item : items)
+            oneByOne.addItem(item.text, item.code);
+        ComboBox together;
+        together.setSorted(sorted);
+        QSignalSpy clicks(&together, &ComboBox::clicked);
+        const std::vector<int> places = AddComboItems(&together, items);
+        ASSERT_EQ(together.count(), oneByOne.count());
+        for (int index = 0; index < together.count(); ++index) {
+            EXPECT_EQ(together.itemText(index), oneByOne.itemText(index)) << index;
+            EXPECT_EQ(together.itemCode(index), oneByOne.itemCode(index)) << index;
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(together.itemCode(places[i]), items[i].code) << i;
+        EXPECT_EQ(together.currentIndex(), -1);
+        EXPECT_EQ(clicks.count(), 0);
+
+        // Added to a list that has items, they go among them the same way.
+        AddComboItems(&together, {{"Delta", 7}, {"aardvark", 8}});
+        oneByOne.addItem("Delta", 7);
+        oneByOne.addItem("aardvark", 8);
+        for (int index = 0; index < together.count(); ++index)
+            EXPECT_EQ(together.itemText(index), oneByOne.itemText(index)) << index;
+    }
+
+    // A long list is not measured item by item for its width.
+    ComboBox names;
+    std::vector<ComboItem> many;
+    for (int i = 0; i < 1000; ++i)
+        many.push_back({QStringLiteral("Customer %1").arg(i, 4, 10, QLatin1Char('0')), i});
+    AddComboItems(&names, many);
+    EXPECT_EQ(names.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox few;
+    few.addItem("Only", 1);
+    EXPECT_NE(few.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
 TEST(CheckedItems, OnlyTheUsersTicksRaiseEvents)
 {
     ListBox list;

@@ -58,6 +58,43 @@ TEST_F(DbLayer, OpeningAMissingFileIsAnErrorAndCreatesNothing)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST_F(DbLayer, RowReaderGivesTheValuesAStatementGives)
+{
+    Execute("create table mixed (a integer, b real, c text, d blob, e text)");
+    Execute("insert into mixed values (:a, :b, :c, :d, null)",
+            {{":a", 42}, {":b", 2.5}, {":c", QStringLiteral("Zoë's")}, {":d", QByteArray("\x01\x00z", 3)}});
+    Execute("insert into mixed values (9007199254740993, -0.1, '', null, 'x')");
+    const QString sql = QStringLiteral("select a, b, c as [Name #], d, e from mixed where a >= :low or c = :low "
+                                       "order by a");
+    Statement statement(sql);
+    statement.bind(":low", 0).exec();
+    RowReader reader(Connection(), sql);
+    reader.bind(":low", 0).bind(":unused", 1);
+    ASSERT_EQ(reader.columnCount(), statement.columnCount());
+    for (int column = 0; column < reader.columnCount(); ++column)
+        EXPECT_EQ(reader.columnName(column), statement.columnName(column));
+    EXPECT_EQ(reader.columnIndex("name #"), 2);
+    EXPECT_EQ(reader.columnIndex("missing"), -1);
+    int rows = 0;
+    while (statement.next()) {
+        ASSERT_TRUE(reader.next());
+        ++rows;
+        for (int column = 0; column < reader.columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            const QVariant expected = statement.value(column);
+            const QVariant actual = reader.value(column);
+            EXPECT_EQ(actual.typeId(), expected.typeId());
+            EXPECT_EQ(actual.isNull(), expected.isNull());
+            EXPECT_EQ(actual, expected);
+        }
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(reader.next());
+    EXPECT_FALSE(reader.next());
+
+    EXPECT_THROW(RowReader(Connection(), "select * from no_such_table"), DbError);
+}
+
 TEST(Formats, StoredTextsAndNumberPatterns)
 {
     EXPECT_EQ(DateText(QDate(2024, 2, 29)), "2024-02-29");

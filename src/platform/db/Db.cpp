@@ -3,8 +3,11 @@
 #include "platform/db/TextRules.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace platform::db {
 
@@ -165,6 +168,114 @@ int Statement::numRowsAffected() const
 QVariant Statement::lastInsertId() const
 {
     return query_.lastInsertId();
+}
+
+RowReader::RowReader(const QSqlDatabase& db, const QString& sql)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
+    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        throw DbError(message);
+    }
+    columns_ = sqlite3_column_count(statement_);
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_finalize(statement_);
+}
+
+RowReader& RowReader::bind(const QString& name, const QVariant& value)
+{
+    const int index = sqlite3_bind_parameter_index(statement_, name.toUtf8().constData());
+    if (index <= 0)
+        return *this;
+    int result = SQLITE_OK;
+    if (value.isNull()) {
+        result = sqlite3_bind_null(statement_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar: result = sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: result = sqlite3_bind_int64(statement_, index, qint64(value.toULongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: result = sqlite3_bind_double(statement_, index, value.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            result = sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            result = sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (result != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    return *this;
+}
+
+bool RowReader::next()
+{
+    if (done_)
+        return false;
+    const int step = sqlite3_step(statement_);
+    if (step == SQLITE_ROW)
+        return true;
+    done_ = true;
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    return false;
+}
+
+QString RowReader::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
+int RowReader::columnIndex(const QString& name) const
+{
+    for (int column = 0; column < columns_; ++column)
+        if (columnName(column).compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+QVariant RowReader::value(int column) const
+{
+    if (column < 0 || column >= columns_)
+        return QVariant();
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement_, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement_, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement_, column)));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement_, column)));
+    }
+    }
 }
 
 int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)

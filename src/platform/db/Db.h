@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace platform::db {
 
 // A failed database operation. what() is the error's description, which the
@@ -62,6 +65,34 @@ public:
 private:
     QSqlQuery query_;
     QString sql_;
+};
+
+// A query read straight from SQLite, for the lists that show a whole table:
+// the same values as a Statement gives (whole numbers as qlonglong, reals as
+// double, texts as QString, a null as a null QString), without the copies
+// QtSql makes of every row. Parameters are bound by name (":name"; a name
+// may be used several times in the text); the query runs on the first next().
+// Errors throw DbError with the database's description.
+class RowReader {
+public:
+    RowReader(const QSqlDatabase& db, const QString& sql);
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    RowReader& bind(const QString& name, const QVariant& value);
+    bool next();
+    int columnCount() const { return columns_; }
+    QString columnName(int column) const;
+    // The column of that name, without regard to case; -1 when there is none.
+    int columnIndex(const QString& name) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    sqlite3* db_ = nullptr;
+    int columns_ = 0;
+    bool done_ = false;
 };
 
 // Runs one statement and returns the number of rows it changed.

@@ -1,19 +1,69 @@
 #include "platform/ui/ComboBox.h"
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
+#include <QListView>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace platform::ui {
+
+namespace {
+
+// Above this many items a combo no longer measures every text for its width
+// (Qt would, on first show) and its list takes every row as high as the first.
+constexpr int kMeasuredItems = 200;
+constexpr int kLongListCharacters = 24;
+
+void FitLongList(QComboBox* combo)
+{
+    if (combo->count() <= kMeasuredItems)
+        return;
+    const auto policy = combo->sizeAdjustPolicy();
+    if (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow) {
+        combo->setMinimumContentsLength(std::max(combo->minimumContentsLength(), kLongListCharacters));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+    if (auto* list = qobject_cast<QListView*>(combo->view()))
+        list->setUniformItemSizes(true);
+}
+
+bool IsSorted(const QComboBox* combo)
+{
+    const auto* box = qobject_cast<const ComboBox*>(combo);
+    return box && box->sorted();
+}
+
+bool SortsAfter(const QString& text, const QString& other)
+{
+    return QString::compare(other, text, Qt::CaseInsensitive) <= 0;
+}
+
+} // namespace
 
 int AddComboItem(QComboBox* combo, const QString& text, int code)
 {
     int index = combo->count();
-    if (const auto* box = qobject_cast<const ComboBox*>(combo); box && box->sorted()) {
-        // After the items that sort before it or equal to it.
-        index = 0;
-        while (index < combo->count() && QString::compare(combo->itemText(index), text, Qt::CaseInsensitive) <= 0)
-            ++index;
+    if (IsSorted(combo)) {
+        // After the items that sort before it or equal to it. A sorted list
+        // is in order, so the place is found by halving; an item that comes
+        // after the last one (a fill from a query that is already sorted)
+        // goes straight to the end.
+        const auto after = [&](int at) { return SortsAfter(text, combo->itemText(at)); };
+        if (index > 0 && !after(index - 1)) {
+            int low = 0;
+            int high = index - 1; // the first item known to sort after it
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (after(middle))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            index = low;
+        }
     }
     const int selected = combo->currentIndex();
     // A non-editable QComboBox selects the first item put into an empty
@@ -22,7 +72,56 @@ int AddComboItem(QComboBox* combo, const QString& text, int code)
     combo->insertItem(index, text, code);
     if (selected < 0 && combo->currentIndex() >= 0)
         combo->setCurrentIndex(-1);
+    if (combo->count() == kMeasuredItems + 1)
+        FitLongList(combo);
     return index;
+}
+
+std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items)
+{
+    std::vector<int> places(items.size());
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (combo->count() > 0 || !model || combo->rootModelIndex().isValid() || combo->modelColumn() != 0) {
+        // One by one; the places of the items already added move as later
+        // ones go before them.
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int index = AddComboItem(combo, items[i].text, items[i].code);
+            for (size_t j = 0; j < i; ++j)
+                if (places[j] >= index)
+                    ++places[j];
+            places[i] = index;
+        }
+        return places;
+    }
+    // Putting each item after the ones that sort before it or equal to it is
+    // a stable sort.
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (IsSorted(combo)) {
+        const auto before = [&](int a, int b) {
+            return QString::compare(items[size_t(a)].text, items[size_t(b)].text, Qt::CaseInsensitive) < 0;
+        };
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::stable_sort(order.begin(), order.end(), before);
+    }
+    QList<QStandardItem*> rows;
+    rows.reserve(qsizetype(items.size()));
+    for (size_t place = 0; place < order.size(); ++place) {
+        ComboItem& item = items[size_t(order[place])];
+        auto* row = new QStandardItem(std::move(item.text));
+        row->setData(item.code, Qt::UserRole);
+        rows.append(row);
+        places[size_t(order[place])] = int(place);
+    }
+    const int selected = combo->currentIndex();
+    {
+        const QSignalBlocker quiet(combo);
+        model->invisibleRootItem()->appendRows(rows);
+        if (selected < 0 && combo->currentIndex() >= 0)
+            combo->setCurrentIndex(-1);
+    }
+    FitLongList(combo);
+    return places;
 }
 
 int ComboItemCode(const QComboBox* combo, int index)

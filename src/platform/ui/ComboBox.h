@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QComboBox>
 #include <QString>
 
@@ -14,6 +16,17 @@ namespace platform::ui {
 // sorted ComboBox. Adding never changes which item is selected, and raises
 // no selection event (an empty combo stays without a selection).
 int AddComboItem(QComboBox* combo, const QString& text, int code);
+
+struct ComboItem {
+    QString text;
+    int code = 0;
+};
+// Adds items in one step, where AddComboItem one after another would put
+// them (a fill from a query that is already sorted stays in its order), and
+// returns the index each item ends at. Nothing is selected and no event is
+// raised. A long list is shown without measuring every text: the combo keeps
+// the width of a few dozen characters rather than of its longest item.
+std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items);
 // The code of an item; throws std::out_of_range ("Invalid property array
 // index") for an index outside the list.
 int ComboItemCode(const QComboBox* combo, int index);
