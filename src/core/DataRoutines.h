@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/Numbers.h"
 #include "platform/db/Db.h"
 
 class QComboBox;
@@ -55,6 +56,10 @@ int DrawNextId(const QString& table, const QString& column);
 // missing; no value when the stored value is null or after an error (box
 // titled AppTitle).
 std::optional<QString> ReadSetting(int id);
+inline std::optional<QString> ReadSetting(Setting id)
+{
+    return ReadSetting(Number(id));
+}
 
 // Refills a combo from a query with the columns `code` and `name` (any
 // order, any letter case). Every item keeps its code. With no rows the combo

@@ -31,9 +31,9 @@ bool IsDigit(int code)
 }
 
 // Passes each typed character of a field through FilterKey.
-class KeyFilter : public QObject {
+class KeyFilterObject : public QObject {
 public:
-    KeyFilter(QObject* parent, int mode) : QObject(parent), mode_(mode) {}
+    KeyFilterObject(QObject* parent, int mode) : QObject(parent), mode_(mode) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -162,7 +162,7 @@ int KeyPressCode(const QKeyEvent& event)
 
 void InstallKeyFilter(QLineEdit* field, int mode)
 {
-    field->installEventFilter(new KeyFilter(field, mode));
+    field->installEventFilter(new KeyFilterObject(field, mode));
 }
 
 void InstallKeyFilter(QComboBox* combo, int mode)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/Numbers.h"
+
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -29,6 +31,14 @@ void FilterKey(int& keyCode, int mode);
 // field) through FilterKey with the given mode, for the field's whole life.
 void InstallKeyFilter(QLineEdit* field, int mode);
 void InstallKeyFilter(QComboBox* combo, int mode);
+inline void InstallKeyFilter(QLineEdit* field, KeyFilter keys)
+{
+    InstallKeyFilter(field, Number(keys));
+}
+inline void InstallKeyFilter(QComboBox* combo, KeyFilter keys)
+{
+    InstallKeyFilter(combo, Number(keys));
+}
 
 // The character code of a key press as a text field's key-press handling
 // receives it (Enter 13, backspace 8, Ctrl+V 22, ...); 0 for keys that type
@@ -38,6 +48,10 @@ int KeyPressCode(const QKeyEvent& event);
 // An empty or blank text passes; kind 1 needs an ASCII letter; kind 2 the
 // shape of an e-mail address; any other kind fails.
 bool CheckTextKind(const QString& text, int kind);
+inline bool CheckTextKind(const QString& text, TextKind kind)
+{
+    return CheckTextKind(text, Number(kind));
+}
 
 // Capital first character and capital after each blank; runs of blanks become
 // one blank; nothing trimmed, nothing lower-cased.

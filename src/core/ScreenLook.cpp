@@ -1,69 +1,148 @@
 #include "core/ScreenLook.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QToolButton>
 
 #include "core/InputRoutines.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Twips.h"
 
 namespace core {
 
+using platform::ui::CommandButton;
 using platform::ui::TwipsToPixels;
 
-platform::ui::CommandButton* MakeScreenButton(QWidget* parent, const QString& caption, const QString& name,
-                                              unsigned int backColor, int widthTwips, int heightTwips)
+namespace {
+
+QFont ScreenFont(double pointSize, bool bold)
 {
-    auto* button = new platform::ui::CommandButton(caption, platform::ui::WinColor(backColor), parent);
-    button->setObjectName(name);
     QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Fixes and places a working screen's frame: the no-box border as soon as
+// the screen is put into its frame, the size and place on its first show.
+class FrameKeeper : public QObject {
+public:
+    FrameKeeper(QWidget* screen, ScreenSetup setup) : QObject(screen), screen_(screen), setup_(std::move(setup)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != screen_)
+            return false;
+        if (setup_.fixedFrame)
+            KeepFrameFixed(screen_, event);
+        if (event->type() == QEvent::Show && !placed_) {
+            placed_ = true;
+            if (setup_.fixedFrame)
+                FixFrameAndPlace(screen_, setup_.takesMainIcon);
+            if (setup_.firstShown)
+                setup_.firstShown();
+        }
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    ScreenSetup setup_;
+    bool placed_ = false;
+};
+
+} // namespace
+
+void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup)
+{
+    screen->setObjectName(name);
+    screen->setWindowTitle(title);
+    if (setup.verdana)
+        screen->setFont(ScreenFont(8.25, false));
+    PaintGrey(screen);
+    screen->installEventFilter(new FrameKeeper(screen, std::move(setup)));
+}
+
+void PaintGrey(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette grey = widget->palette();
+    grey.setColor(QPalette::Window, kScreenGrey);
+    widget->setPalette(grey);
+}
+
+QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    if (look.maxLength > 0)
+        field->setMaxLength(look.maxLength);
+    if (look.widthTwips > 0)
+        field->setFixedWidth(TwipsToPixels(look.widthTwips));
+    if (look.minWidthTwips > 0)
+        field->setMinimumWidth(TwipsToPixels(look.minWidthTwips));
+    if (look.keys != KeyFilter::None)
+        InstallKeyFilter(field, Number(look.keys));
+    if (look.selectOnFocus)
+        InstallSelectOnFocus(field);
+    if (look.rightAligned)
+        field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+platform::ui::ComboBox* MakeCombo(QWidget* parent, const QString& name, const FieldLook& look)
+{
+    auto* combo = new platform::ui::ComboBox(parent);
+    combo->setObjectName(name);
+    combo->setSorted(look.sorted);
+    if (look.widthTwips > 0)
+        combo->setFixedWidth(TwipsToPixels(look.widthTwips));
+    if (look.minWidthTwips > 0)
+        combo->setMinimumWidth(TwipsToPixels(look.minWidthTwips));
+    if (look.maxVisibleItems > 0)
+        combo->setMaxVisibleItems(look.maxVisibleItems);
+    if (look.keys != KeyFilter::None)
+        InstallKeyFilter(combo, Number(look.keys));
+    if (look.selectOnFocus)
+        InstallSelectOnFocus(combo);
+    return combo;
+}
+
+QToolButton* MakeSideButton(QWidget* parent, const QString& name, const QWidget* field, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    if (text.isEmpty())
+        button->setArrowType(Qt::DownArrow);
+    else
+        button->setText(text);
+    const int side = field->sizeHint().height();
+    button->setFixedSize(side, side);
     return button;
 }
 
-QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName)
+QWidget* Beside(QWidget* parent, std::initializer_list<QWidget*> widgets, RowFill fill)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    star = new QLabel(QStringLiteral("*"), box);
-    star->setObjectName(starName);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    star->setFont(font);
-    star->setStyleSheet(QStringLiteral("color: red;"));
-    caption->setParent(box);
-    row->addWidget(caption);
-    row->addWidget(star);
-    row->addStretch();
+    row->setSpacing(2);
+    bool first = true;
+    for (QWidget* widget : widgets) {
+        row->addWidget(widget, first && fill == RowFill::FirstGrows ? 1 : 0);
+        first = false;
+    }
+    if (fill == RowFill::SpaceAfter)
+        row->addStretch();
     return box;
-}
-
-platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
-                                            int widthTwips)
-{
-    auto* button = new platform::ui::CommandButton(caption, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(435));
-    return button;
-}
-
-platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
-                                            const QColor& backColor, int widthTwips)
-{
-    platform::ui::CommandButton* button = MakeBoldButton(parent, caption, name, widthTwips);
-    button->setBackColor(backColor);
-    return button;
 }
 
 QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
@@ -81,6 +160,138 @@ QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
     }
     row->addStretch();
     return box;
+}
+
+QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    star = new QLabel(QStringLiteral("*"), box);
+    star->setObjectName(starName);
+    star->setFont(ScreenFont(9.75, true));
+    star->setStyleSheet(QStringLiteral("color: red;"));
+    caption->setParent(box);
+    row->addWidget(caption);
+    row->addWidget(star);
+    row->addStretch();
+    return box;
+}
+
+EntryForm::EntryForm(QWidget* owner, int gapTwips) : owner_(owner), grid_(new QGridLayout), gapTwips_(gapTwips)
+{
+    grid_->setHorizontalSpacing(10);
+    grid_->setVerticalSpacing(6);
+}
+
+EntryForm& EntryForm::add(int row, int column, const QString& caption, QWidget* field, Entry entry, int rowSpan)
+{
+    return add(row, column, EntryCaption(owner_, caption, entry == Entry::Required), field, rowSpan);
+}
+
+EntryForm& EntryForm::add(int row, int column, QWidget* caption, QWidget* field, int rowSpan)
+{
+    if (column > 0)
+        grid_->setColumnMinimumWidth(column * 3 - 1, TwipsToPixels(gapTwips_));
+    // A caption beside a tall entry stays at its top.
+    grid_->addWidget(caption, row, column * 3, rowSpan > 1 ? Qt::AlignTop : Qt::Alignment());
+    grid_->addWidget(field, row, column * 3 + 1, rowSpan, 1);
+    return *this;
+}
+
+CommandButton* MakeScreenButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor,
+                                int widthTwips, int heightTwips)
+{
+    auto* button = new CommandButton(caption, platform::ui::WinColor(backColor), parent);
+    button->setObjectName(name);
+    button->setFont(ScreenFont(8.25, true));
+    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    return button;
+}
+
+CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name, int widthTwips)
+{
+    auto* button = new CommandButton(caption, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(435));
+    return button;
+}
+
+CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name, const QColor& backColor,
+                              int widthTwips)
+{
+    CommandButton* button = MakeBoldButton(parent, caption, name, widthTwips);
+    button->setBackColor(backColor);
+    return button;
+}
+
+EntryButtons MakeEntryButtons(QWidget* parent, const EntryButtonLook& look)
+{
+    const auto make = [&](const QString& caption, const QString& name, const QColor& colour, int widthTwips) {
+        CommandButton* button = MakeBoldButton(parent, caption, name, widthTwips);
+        if (look.verdana)
+            button->setFont(ScreenFont(8.25, true));
+        if (look.coloured)
+            button->setBackColor(colour);
+        button->setFixedHeight(TwipsToPixels(look.heightTwips));
+        return button;
+    };
+    EntryButtons buttons;
+    buttons.add = make(QStringLiteral("Add"), QStringLiteral("cmd_Add"), ButtonColour::AddEdit, look.widthsTwips[0]);
+    buttons.edit = make(QStringLiteral("Edit"), look.editName, ButtonColour::AddEdit, look.widthsTwips[1]);
+    buttons.save = make(QStringLiteral("Save"), QStringLiteral("cmd_Save"), ButtonColour::Save, look.widthsTwips[2]);
+    buttons.remove =
+        make(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), ButtonColour::Delete, look.widthsTwips[3]);
+    return buttons;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons, RowAlign align, int spacing)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    if (align == RowAlign::Right)
+        row->addStretch();
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    if (align == RowAlign::Left)
+        row->addStretch();
+    return row;
+}
+
+void PlaceUnder(QWidget* popup, const QWidget* field)
+{
+    popup->move(field->mapTo(popup->parentWidget(), QPoint(0, field->height())));
+    popup->raise();
+}
+
+void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
+{
+    QWidget* screen = popup->parentWidget();
+    const QPoint topLeft = field->mapTo(screen, QPoint(0, field->height()));
+    if (rightEdge) {
+        const int right = rightEdge->mapTo(screen, QPoint(rightEdge->width(), 0)).x();
+        popup->setFixedWidth(std::max(right - topLeft.x(), TwipsToPixels(minWidthTwips)));
+    }
+    if (heightTwips > 0)
+        popup->setFixedHeight(TwipsToPixels(heightTwips));
+    popup->move(topLeft);
+    popup->show();
+    popup->raise();
+    popup->setFocus();
+}
+
+bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
+{
+    if (popup->isVisible()) {
+        popup->hide();
+        return false;
+    }
+    DropUnder(popup, field, rightEdge, minWidthTwips, heightTwips);
+    return true;
 }
 
 void KeepFrameFixed(QWidget* screen, QEvent* event)

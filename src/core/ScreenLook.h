@@ -1,40 +1,181 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <initializer_list>
+
+#include <QColor>
 #include <QString>
 
-class QColor;
+#include "core/Numbers.h"
+
 class QEvent;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace platform::ui {
+class ComboBox;
 class CommandButton;
-}
+} // namespace platform::ui
 
-// The look the working screens share: their command buttons, the red star
-// of a required entry, and a frame of fixed size in the main window.
+// The screen kit: what every working screen is made of. A screen's
+// constructor sets itself up with SetUpWorkingScreen, makes its fields,
+// lists and buttons with the makers below, lays its captioned entries out in
+// an EntryForm, and drops its pickers under their fields with DropUnder.
 namespace core {
+
+// ---- The working screen -------------------------------------------------
+
+// The grey of the working screens (&HE0E0E0).
+inline const QColor kScreenGrey(224, 224, 224);
+
+// The colours of the command buttons, the same on every screen.
+namespace ButtonColour {
+inline const QColor AddEdit(128, 255, 255); // &HFFFF80
+inline const QColor Save(255, 192, 128);    // &H80C0FF
+inline const QColor Delete(255, 128, 128);  // &H8080FF
+inline const QColor Search(255, 128, 255);  // &HFF80FF
+inline const QColor Print(128, 255, 128);   // &H80FF80
+} // namespace ButtonColour
+
+struct ScreenSetup {
+    // The frame in the main window has no minimise or maximise box, takes the
+    // screen's size and keeps it, at the main window's top left.
+    bool fixedFrame = true;
+    // The frame shows the main window's icon.
+    bool takesMainIcon = true;
+    // The screen is drawn in Verdana 8.25 instead of the desktop's font.
+    bool verdana = false;
+    // Runs once, on the screen's first show, after the frame is placed.
+    std::function<void()> firstShown;
+};
+
+// Names and titles the screen, paints it grey and (through an event filter
+// it installs on the screen) fixes and places its frame as `setup` says.
+// The screen needs no event() or showEvent() of its own for that.
+void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup = {});
+
+// Paints a screen or a frame on it in the working screens' grey.
+void PaintGrey(QWidget* widget);
+
+// ---- Fields and lists ---------------------------------------------------
+
+struct FieldLook {
+    int widthTwips = 0;    // a fixed width; 0 leaves the width to the layout
+    int minWidthTwips = 0; // a least width; the field may grow beyond it
+    KeyFilter keys = KeyFilter::None;
+    int maxLength = 0;          // 0: no limit beyond the field's own
+    bool selectOnFocus = false; // its text is selected each time it gets the focus
+    bool rightAligned = false;
+    bool sorted = false;     // combo boxes: the items stay in alphabetical order
+    int maxVisibleItems = 0; // combo boxes: rows the open list shows; 0 the default
+};
+
+// A text field with its object name, key filter, length and width.
+QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look = {});
+// A code-carrying combo box with its object name and width (and key filter,
+// for an editable one).
+platform::ui::ComboBox* MakeCombo(QWidget* parent, const QString& name, const FieldLook& look = {});
+
+// A small square button beside a field, as high as the field: a down arrow
+// without text ("choose"), or the text given ("+" to add to a list).
+QToolButton* MakeSideButton(QWidget* parent, const QString& name, const QWidget* field,
+                            const QString& text = QString());
+
+// Widgets side by side in one row without gaps at its edges: the first one
+// takes the row's spare width, or the spare width stays after the last one.
+enum class RowFill { SpaceAfter, FirstGrows };
+QWidget* Beside(QWidget* parent, std::initializer_list<QWidget*> widgets, RowFill fill = RowFill::SpaceAfter);
+
+// ---- Captions and entry forms ------------------------------------------
+
+enum class Entry { Optional, Required };
+
+// An entry's caption in the desktop's font with a red star ("lbl_Star")
+// after it when the entry is required.
+QWidget* EntryCaption(QWidget* parent, const QString& text, bool required = false);
+// A caption in Verdana with a red star of the given object name after it.
+QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName);
+
+// Captioned entries in a grid: each column of the form is a caption column
+// and a field column, with a gap before the next column of the form.
+class EntryForm {
+public:
+    explicit EntryForm(QWidget* owner, int gapTwips = 450);
+
+    // The caption (with its red star when required) and the field beside it.
+    EntryForm& add(int row, int column, const QString& caption, QWidget* field, Entry entry = Entry::Optional,
+                   int rowSpan = 1);
+    // A caption made by the screen (StarredCaption, a plain label ...).
+    EntryForm& add(int row, int column, QWidget* caption, QWidget* field, int rowSpan = 1);
+
+    QGridLayout* grid() const { return grid_; }
+
+private:
+    QWidget* owner_;
+    QGridLayout* grid_;
+    int gapTwips_;
+};
+
+// ---- Buttons -----------------------------------------------------------
 
 // A command button in bold Verdana 8.25 on a Windows colour (&HBBGGRR), of a
 // fixed size in twips.
 platform::ui::CommandButton* MakeScreenButton(QWidget* parent, const QString& caption, const QString& name,
                                               unsigned int backColor, int widthTwips, int heightTwips);
 
-// The caption of a required entry with the red star after it; the star is
-// made with the given object name.
-QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName);
-
-// The same two in the desktop's own font, for the screens drawn in it: a bold
-// button 435 twips high (with a back colour when one is given), and an
-// entry's caption with a red star ("lbl_Star") after it when it is required.
+// A bold button in the desktop's font, 435 twips high (with a back colour
+// when one is given).
 platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
                                             int widthTwips = 1200);
 platform::ui::CommandButton* MakeBoldButton(QWidget* parent, const QString& caption, const QString& name,
                                             const QColor& backColor, int widthTwips = 1200);
-QWidget* EntryCaption(QWidget* parent, const QString& text, bool required = false);
 
-// For a screen with a fixed border: called from the screen's event(), it
-// gives its frame in the main window no minimise or maximise box.
+// The Add, Edit, Save and Delete buttons of an entry form.
+struct EntryButtons {
+    platform::ui::CommandButton* add = nullptr;
+    platform::ui::CommandButton* edit = nullptr;
+    platform::ui::CommandButton* save = nullptr;
+    platform::ui::CommandButton* remove = nullptr;
+};
+
+struct EntryButtonLook {
+    QString editName = QStringLiteral("cmd_Modify"); // the Edit button's object name
+    bool coloured = true;                            // in ButtonColour, or the desktop's button colour
+    bool verdana = false;                            // bold Verdana 8.25 instead of the desktop's bold font
+    std::array<int, 4> widthsTwips{1200, 1200, 1200, 1200};
+    int heightTwips = 435;
+};
+
+// "Add" (cmd_Add), "Edit", "Save" (cmd_Save) and "Delete" (cmd_Delete).
+EntryButtons MakeEntryButtons(QWidget* parent, const EntryButtonLook& look = {});
+
+// A row of buttons: the spare width before them (right-aligned) or after them.
+enum class RowAlign { Right, Left };
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons, RowAlign align = RowAlign::Right, int spacing = 8);
+
+// ---- Drop-under pop-ups ------------------------------------------------
+
+// Places a pop-up (a child of the screen that floats over its layout) just
+// under `field`, raised over the rest of the screen.
+void PlaceUnder(QWidget* popup, const QWidget* field);
+// Shows the pop-up under `field`, from the field's left to `rightEdge`'s
+// right (at least minWidthTwips wide; with no rightEdge the width stays),
+// heightTwips high (0: the height stays), and gives it the focus.
+void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
+               int heightTwips = 0);
+// Hides a shown pop-up, or drops it under the field; true when it is now shown.
+bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
+                     int heightTwips = 0);
+
+// ---- The fixed frame, for screens that are not set up with the kit ------
+
+// Called from the screen's event(), it gives its frame in the main window no
+// minimise or maximise box.
 void KeepFrameFixed(QWidget* screen, QEvent* event);
 // On the screen's first show: its frame takes the screen's size and keeps
 // it, at the top left of the main window, with the main window's icon unless

@@ -41,11 +41,7 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("ADD");
-const QString kModeEdit = QStringLiteral("EDIT");
-constexpr int kReportExpenses = 31;
-constexpr int kScreenExpenseCategory = 9;
-constexpr int kScreenSuppliers = 13;
+constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 constexpr int kColId = 1;
 constexpr int kColCategoryId = 2;
 constexpr int kColModeId = 3;
@@ -60,48 +56,6 @@ constexpr int kColPrice = 11;
 constexpr int kColTotal = 12;
 constexpr int kDropDownWidth = 2865;  // twips
 constexpr int kDropDownHeight = 1410; // twips
-
-QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int widthTwips)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    if (maxLength > 0)
-        field->setMaxLength(maxLength);
-    field->setFixedWidth(TwipsToPixels(widthTwips));
-    return field;
-}
-
-ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
-}
-
-QToolButton* MakeSmallButton(QWidget* parent, const QString& name, int height, const QString& text = QString())
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    if (text.isEmpty())
-        button->setArrowType(Qt::DownArrow);
-    else
-        button->setText(text);
-    button->setFixedSize(height, height);
-    return button;
-}
-
-QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    for (QWidget* widget : widgets)
-        row->addWidget(widget);
-    row->addStretch();
-    return box;
-}
 
 QLineEdit* MakeTotal(QWidget* parent, const QString& name)
 {
@@ -127,129 +81,149 @@ QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 
 } // namespace
 
-frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeAdd)
+frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_expenses"));
-    setWindowTitle(QStringLiteral("Expenses"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_expenses"), QStringLiteral("Expenses"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buildEntry(layout);
+    buildSearch(layout);
+    buildList(layout);
+    quickAdd = new masters::QuickAddCaller(
+        [this] {
+            Lsub_LoadSuppliers();
+            Lsub_LoadCategoryTree();
+        },
+        this);
+    connectHandlers();
 
-    // The entry.
-    txt_Category = MakeField(this, QStringLiteral("txt_Category"), 0, 2865);
+    TrapErrors([this] {
+        setDefaultRange();
+        Lsub_ResetExpenseForm();
+    });
+    Timer2->start();
+}
+
+void frm_expenses::buildEntry(QVBoxLayout* layout)
+{
+    using core::Entry;
+    txt_Category = core::MakeField(this, QStringLiteral("txt_Category"), {.widthTwips = 2865, .selectOnFocus = true});
     txt_Category->setReadOnly(true);
-    const int fieldHeight = txt_Category->sizeHint().height();
-    cmd_Down = MakeSmallButton(this, QStringLiteral("cmd_Down"), fieldHeight);
+    cmd_Down = core::MakeSideButton(this, QStringLiteral("cmd_Down"), txt_Category);
     cmd_Down->setToolTip(QStringLiteral("Choose a category"));
-    cmd_AddCategory = MakeSmallButton(this, QStringLiteral("cmd_AddCategory"), fieldHeight, QStringLiteral("+"));
+    cmd_AddCategory = core::MakeSideButton(this, QStringLiteral("cmd_AddCategory"), txt_Category, QStringLiteral("+"));
     cmd_AddCategory->setToolTip(QStringLiteral("Add an expense category"));
-    txt_Unit = MakeField(this, QStringLiteral("txt_Unit"), 15, 1500);
-    txt_UnitPrice = MakeField(this, QStringLiteral("txt_UnitPrice"), 15, 1500);
-    txt_Total = MakeField(this, QStringLiteral("txt_Total"), 0, 1500);
-    for (QLineEdit* field : {txt_Unit, txt_UnitPrice, txt_Total})
-        field->setAlignment(Qt::AlignRight);
+    const core::FieldLook amount{.widthTwips = 1500,
+                                 .keys = core::KeyFilter::Decimal,
+                                 .maxLength = 15,
+                                 .selectOnFocus = true,
+                                 .rightAligned = true};
+    txt_Unit = core::MakeField(this, QStringLiteral("txt_Unit"), amount);
+    txt_UnitPrice = core::MakeField(this, QStringLiteral("txt_UnitPrice"), amount);
+    txt_Total = core::MakeField(this, QStringLiteral("txt_Total"), {.widthTwips = 1500, .rightAligned = true});
     txt_Total->setReadOnly(true);
     txt_Total->setEnabled(false);
-    core::InstallKeyFilter(txt_Unit, 3);
-    core::InstallKeyFilter(txt_UnitPrice, 3);
-    txt_Description = MakeField(this, QStringLiteral("txt_Description"), 200, 4200);
-    cmb_Suppliers = MakeList(this, QStringLiteral("cmb_Suppliers"), 2865);
-    cmd_AddDesignation = MakeSmallButton(this, QStringLiteral("cmd_AddDesignation"), fieldHeight, QStringLiteral("+"));
+    txt_Description = core::MakeField(this, QStringLiteral("txt_Description"),
+                                      {.widthTwips = 4200, .maxLength = 200, .selectOnFocus = true});
+    const core::FieldLook list{.widthTwips = 2865};
+    cmb_Suppliers = core::MakeCombo(this, QStringLiteral("cmb_Suppliers"), list);
+    cmd_AddDesignation =
+        core::MakeSideButton(this, QStringLiteral("cmd_AddDesignation"), txt_Category, QStringLiteral("+"));
     cmd_AddDesignation->setToolTip(QStringLiteral("Add a supplier"));
-    cmb_Mode = MakeList(this, QStringLiteral("cmb_Mode"), 2865);
+    cmb_Mode = core::MakeCombo(this, QStringLiteral("cmb_Mode"), list);
     dtp_ExpDate = new platform::ui::DatePicker(this);
     dtp_ExpDate->setObjectName(QStringLiteral("dtp_ExpDate"));
     dtp_ExpDate->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
     dtp_ExpDate->setFixedWidth(TwipsToPixels(2000));
-    cmb_MadeBy = MakeList(this, QStringLiteral("cmb_MadeBy"), 2865);
-    cmb_Status = MakeList(this, QStringLiteral("cmb_Status"), 2865);
+    cmb_MadeBy = core::MakeCombo(this, QStringLiteral("cmb_MadeBy"), list);
+    cmb_Status = core::MakeCombo(this, QStringLiteral("cmb_Status"), list);
 
-    auto* entry = new QGridLayout;
-    entry->setHorizontalSpacing(10);
-    entry->setVerticalSpacing(6);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Category"), true), 0, 0);
-    entry->addWidget(Row(this, {txt_Category, cmd_Down, cmd_AddCategory}), 0, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Units"), true), 1, 0);
-    entry->addWidget(txt_Unit, 1, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Unit Price"), true), 2, 0);
-    entry->addWidget(txt_UnitPrice, 2, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Total"), true), 3, 0);
-    entry->addWidget(txt_Total, 3, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Description"), false), 4, 0);
-    entry->addWidget(txt_Description, 4, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Supplier"), true), 0, 3);
-    entry->addWidget(Row(this, {cmb_Suppliers, cmd_AddDesignation}), 0, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Payment Mode"), true), 1, 3);
-    entry->addWidget(cmb_Mode, 1, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Date"), true), 2, 3);
-    entry->addWidget(dtp_ExpDate, 2, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Madeby"), true), 3, 3);
-    entry->addWidget(cmb_MadeBy, 3, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Status"), true), 4, 3);
-    entry->addWidget(cmb_Status, 4, 4);
-    entry->setColumnMinimumWidth(2, 30);
-    entry->setColumnStretch(5, 1);
+    core::EntryForm form(this);
+    form.add(0, 0, QStringLiteral("Category"), core::Beside(this, {txt_Category, cmd_Down, cmd_AddCategory}),
+             Entry::Required)
+        .add(1, 0, QStringLiteral("Units"), txt_Unit, Entry::Required)
+        .add(2, 0, QStringLiteral("Unit Price"), txt_UnitPrice, Entry::Required)
+        .add(3, 0, QStringLiteral("Total"), txt_Total, Entry::Required)
+        .add(4, 0, QStringLiteral("Description"), txt_Description)
+        .add(0, 1, QStringLiteral("Supplier"), core::Beside(this, {cmb_Suppliers, cmd_AddDesignation}), Entry::Required)
+        .add(1, 1, QStringLiteral("Payment Mode"), cmb_Mode, Entry::Required)
+        .add(2, 1, QStringLiteral("Date"), dtp_ExpDate, Entry::Required)
+        .add(3, 1, QStringLiteral("Madeby"), cmb_MadeBy, Entry::Required)
+        .add(4, 1, QStringLiteral("Status"), cmb_Status, Entry::Required);
+    form.grid()->setColumnStretch(5, 1);
 
-    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify =
-        core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete =
-        core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
-        buttons->addWidget(button);
+    const core::EntryButtons buttons = core::MakeEntryButtons(this);
+    cmd_Add = buttons.add;
+    cmd_Modify = buttons.edit;
+    cmd_Save = buttons.save;
+    cmd_Delete = buttons.remove;
 
-    // The search.
+    trv_DropDown = new TreeView(this);
+    trv_DropDown->setObjectName(QStringLiteral("trv_DropDown"));
+    trv_DropDown->setEditTriggers(QAbstractItemView::NoEditTriggers); // no node is renamed in place
+    trv_DropDown->setFixedSize(TwipsToPixels(kDropDownWidth), TwipsToPixels(kDropDownHeight));
+    trv_DropDown->hide();
+
+    layout->addLayout(form.grid());
+    layout->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete}));
+}
+
+void frm_expenses::buildSearch(QVBoxLayout* layout)
+{
     frame_Search = new QGroupBox(QStringLiteral("Search"), this);
     frame_Search->setObjectName(QStringLiteral("frame_Search"));
-    txt_s_Category = MakeField(frame_Search, QStringLiteral("txt_s_Category"), 0, 2400);
-    cmd_s_Down = MakeSmallButton(frame_Search, QStringLiteral("cmd_s_Down"), fieldHeight);
+    txt_s_Category =
+        core::MakeField(frame_Search, QStringLiteral("txt_s_Category"), {.widthTwips = 2400, .selectOnFocus = true});
+    cmd_s_Down = core::MakeSideButton(frame_Search, QStringLiteral("cmd_s_Down"), txt_Category);
     cmd_s_Down->setToolTip(QStringLiteral("Choose a category"));
-    txt_s_SearchString = MakeField(frame_Search, QStringLiteral("txt_s_SearchString"), 0, 2600);
-    cmb_s_Mode = MakeList(frame_Search, QStringLiteral("cmb_s_Mode"), 2400);
-    cmb_s_MadeBy = MakeList(frame_Search, QStringLiteral("cmb_s_MadeBy"), 2400);
-    cmb_s_Status = MakeList(frame_Search, QStringLiteral("cmb_s_Status"), 2600);
-    cmb_s_Suppliers = MakeList(frame_Search, QStringLiteral("cmb_s_Suppliers"), 2400);
-    cmb_s_MonthFrom = MakeList(frame_Search, QStringLiteral("cmb_s_MonthFrom"), 1500);
-    cmb_s_DayFrom = MakeList(frame_Search, QStringLiteral("cmb_s_DayFrom"), 750);
-    cmb_s_YearFrom = MakeList(frame_Search, QStringLiteral("cmb_s_YearFrom"), 1000);
-    cmb_s_MonthTo = MakeList(frame_Search, QStringLiteral("cmb_s_MonthTo"), 1500);
-    cmb_s_DayTo = MakeList(frame_Search, QStringLiteral("cmb_s_DayTo"), 750);
-    cmb_s_YearTo = MakeList(frame_Search, QStringLiteral("cmb_s_YearTo"), 1000);
+    txt_s_SearchString = core::MakeField(frame_Search, QStringLiteral("txt_s_SearchString"),
+                                         {.widthTwips = 2600, .selectOnFocus = true});
+    const auto list = [this](const char* name, int widthTwips) {
+        return core::MakeCombo(frame_Search, QString::fromLatin1(name), {.widthTwips = widthTwips});
+    };
+    cmb_s_Mode = list("cmb_s_Mode", 2400);
+    cmb_s_MadeBy = list("cmb_s_MadeBy", 2400);
+    cmb_s_Status = list("cmb_s_Status", 2600);
+    cmb_s_Suppliers = list("cmb_s_Suppliers", 2400);
+    cmb_s_MonthFrom = list("cmb_s_MonthFrom", 1500);
+    cmb_s_DayFrom = list("cmb_s_DayFrom", 750);
+    cmb_s_YearFrom = list("cmb_s_YearFrom", 1000);
+    cmb_s_MonthTo = list("cmb_s_MonthTo", 1500);
+    cmb_s_DayTo = list("cmb_s_DayTo", 750);
+    cmb_s_YearTo = list("cmb_s_YearTo", 1000);
     cmd_Search = core::MakeBoldButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
-                                      QColor(255, 128, 255));
-    cmd_Print =
-        core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
 
     auto* search = new QGridLayout(frame_Search);
     search->setHorizontalSpacing(10);
     search->setVerticalSpacing(6);
-    search->addWidget(new QLabel(QStringLiteral("Category"), frame_Search), 0, 0);
-    search->addWidget(Row(frame_Search, {txt_s_Category, cmd_s_Down}), 0, 1);
-    search->addWidget(new QLabel(QStringLiteral("Search by Description or Supplier"), frame_Search), 0, 2);
+    const auto caption = [this](const char* text) { return new QLabel(QString::fromLatin1(text), frame_Search); };
+    search->addWidget(caption("Category"), 0, 0);
+    search->addWidget(core::Beside(frame_Search, {txt_s_Category, cmd_s_Down}), 0, 1);
+    search->addWidget(caption("Search by Description or Supplier"), 0, 2);
     search->addWidget(txt_s_SearchString, 0, 3);
-    search->addWidget(new QLabel(QStringLiteral("Payment Mode"), frame_Search), 0, 4);
+    search->addWidget(caption("Payment Mode"), 0, 4);
     search->addWidget(cmb_s_Mode, 0, 5);
-    search->addWidget(new QLabel(QStringLiteral("Made By"), frame_Search), 1, 0);
+    search->addWidget(caption("Made By"), 1, 0);
     search->addWidget(cmb_s_MadeBy, 1, 1);
-    search->addWidget(new QLabel(QStringLiteral("Status"), frame_Search), 1, 2);
+    search->addWidget(caption("Status"), 1, 2);
     search->addWidget(cmb_s_Status, 1, 3);
-    search->addWidget(new QLabel(QStringLiteral("Supplier"), frame_Search), 1, 4);
+    search->addWidget(caption("Supplier"), 1, 4);
     search->addWidget(cmb_s_Suppliers, 1, 5);
-    search->addWidget(new QLabel(QStringLiteral("Date from"), frame_Search), 2, 0);
-    search->addWidget(Row(frame_Search, {cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom}), 2, 1);
-    search->addWidget(new QLabel(QStringLiteral("Date to"), frame_Search), 2, 2);
-    search->addWidget(Row(frame_Search, {cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo}), 2, 3);
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->addStretch();
-    searchButtons->addWidget(cmd_Search);
-    searchButtons->addWidget(cmd_Print);
-    search->addLayout(searchButtons, 2, 4, 1, 2);
+    search->addWidget(caption("Date from"), 2, 0);
+    search->addWidget(core::Beside(frame_Search, {cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom}), 2, 1);
+    search->addWidget(caption("Date to"), 2, 2);
+    search->addWidget(core::Beside(frame_Search, {cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo}), 2, 3);
+    search->addLayout(core::ButtonRow({cmd_Search, cmd_Print}, core::RowAlign::Right, 6), 2, 4, 1, 2);
+    layout->addWidget(frame_Search);
+}
 
+void frm_expenses::buildList(QVBoxLayout* layout)
+{
     // The list, with its totals kept under their columns.
     grd_Expenses = new platform::ui::FlexGrid(this);
     grd_Expenses->setObjectName(QStringLiteral("grd_Expenses"));
@@ -263,31 +237,13 @@ frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeA
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
-
-    trv_DropDown = new TreeView(this);
-    trv_DropDown->setObjectName(QStringLiteral("trv_DropDown"));
-    trv_DropDown->setEditTriggers(QAbstractItemView::NoEditTriggers); // no node is renamed in place
-    trv_DropDown->setFixedSize(TwipsToPixels(kDropDownWidth), TwipsToPixels(kDropDownHeight));
-    trv_DropDown->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(8);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(entry);
-    layout->addLayout(buttons);
-    layout->addWidget(frame_Search);
     layout->addWidget(grd_Expenses);
     layout->addSpacing(-8);
     layout->addWidget(totalsRow_);
+}
 
-    quickAdd = new masters::QuickAddCaller(
-        [this] {
-            Lsub_LoadSuppliers();
-            Lsub_LoadCategoryTree();
-        },
-        this);
-
+void frm_expenses::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &frm_expenses::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_expenses::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_expenses::cmd_Modify_Click);
@@ -322,32 +278,17 @@ frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent), entryMode_(kModeA
     connect(grd_Expenses, &platform::ui::FlexGrid::enterCell, this, &frm_expenses::grd_Expenses_EnterCell);
     connect(grd_Expenses, &platform::ui::FlexGrid::mouseMove, this, &frm_expenses::grd_Expenses_MouseMove);
     connect(Timer2, &QTimer::timeout, this, &frm_expenses::Timer2_Timer);
-    for (QWidget* field : {static_cast<QWidget*>(txt_Category), static_cast<QWidget*>(txt_Unit),
-                           static_cast<QWidget*>(txt_UnitPrice), static_cast<QWidget*>(txt_Description),
-                           static_cast<QWidget*>(txt_s_Category), static_cast<QWidget*>(txt_s_SearchString)})
-        core::InstallSelectOnFocus(field);
-
-    TrapErrors([this] {
-        setDefaultRange();
-        Lsub_ResetExpenseForm();
-    });
-    Timer2->start();
-}
-
-bool frm_expenses::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
 }
 
 void frm_expenses::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
     Timer2_Timer();
+}
+
+QString frm_expenses::entryMode() const
+{
+    return core::EntryModeText(entryMode_, kModeSpelling);
 }
 
 void frm_expenses::setDefaultRange()
@@ -433,7 +374,7 @@ void frm_expenses::Lsub_ResetExpenseForm()
     core::FillComboFromQuery(cmb_Status, statuses, QStringLiteral("Select"));
     core::FillComboFromQuery(cmb_s_Status, statuses, QStringLiteral("All"));
     Lsub_LoadCategoryTree();
-    entryMode_ = kModeAdd;
+    entryMode_ = core::EntryMode::Add;
     cmd_Save->setEnabled(false);
     cmd_Modify->setEnabled(false);
     cmd_Delete->setEnabled(false);
@@ -499,9 +440,9 @@ void frm_expenses::Lsub_RefreshButtons()
     const bool complete = core::LeadingNumber(categoryTag_) > 0 && core::LeadingNumber(txt_Total->text()) > 0 &&
                           cmb_MadeBy->currentIndex() > 0 && cmb_Status->currentIndex() > 0 &&
                           cmb_Mode->currentIndex() > 0 && cmb_Suppliers->currentIndex() > 0;
-    cmd_Save->setEnabled(complete && entryMode_ == kModeAdd);
-    cmd_Modify->setEnabled(complete && entryMode_ == kModeEdit);
-    cmd_Delete->setEnabled(complete && entryMode_ == kModeEdit);
+    cmd_Save->setEnabled(complete && entryMode_ == core::EntryMode::Add);
+    cmd_Modify->setEnabled(complete && entryMode_ == core::EntryMode::Edit);
+    cmd_Delete->setEnabled(complete && entryMode_ == core::EntryMode::Edit);
 }
 
 void frm_expenses::Lsub_ComputeTotal()
@@ -540,15 +481,7 @@ void frm_expenses::toggleDropDown(const QString& tag, QLineEdit* under, QWidget*
 {
     dropDownTag_ = tag;
     // The tree drops down under the box that it serves.
-    const QPoint topLeft = under->mapTo(this, QPoint(0, under->height()));
-    const int right = rightEdge->mapTo(this, QPoint(rightEdge->width(), 0)).x();
-    trv_DropDown->setFixedWidth(std::max(right - topLeft.x(), TwipsToPixels(kDropDownWidth)));
-    trv_DropDown->move(topLeft);
-    trv_DropDown->setVisible(!trv_DropDown->isVisible());
-    if (trv_DropDown->isVisible()) {
-        trv_DropDown->raise();
-        trv_DropDown->setFocus();
-    }
+    core::ToggleDropUnder(trv_DropDown, under, rightEdge, kDropDownWidth);
 }
 
 void frm_expenses::cmd_Down_Click()
@@ -594,7 +527,7 @@ void frm_expenses::grd_Expenses_EnterCell()
                            : 0;
         if (id > 0) {
             const auto code = [&](int col) { return core::LeadingNumber(grd_Expenses->textMatrix(row, col)); };
-            entryMode_ = kModeEdit;
+            entryMode_ = core::EntryMode::Edit;
             editExpenseId_ = id;
             categoryTag_ = QString::number(int(code(kColCategoryId)));
             txt_Category->setText(grd_Expenses->textMatrix(row, kColCategory));
@@ -685,12 +618,14 @@ void frm_expenses::cmd_Delete_Click()
 
 void frm_expenses::cmd_AddCategory_Click()
 {
-    quickAdd->open(kScreenExpenseCategory, kScreenExpenseCategory, QString(), txt_Category);
+    quickAdd->open(core::Number(core::Screen::ExpenseCategories), core::Number(core::Screen::ExpenseCategories),
+                   QString(), txt_Category);
 }
 
 void frm_expenses::cmd_AddDesignation_Click()
 {
-    quickAdd->open(kScreenSuppliers, kScreenSuppliers, masters::kNotAuthorisedSuppliers, cmb_Suppliers);
+    quickAdd->open(core::Number(core::Screen::Suppliers), core::Number(core::Screen::Suppliers),
+                   masters::kNotAuthorisedSuppliers, cmb_Suppliers);
 }
 
 bool frm_expenses::datesInOrder()
@@ -729,7 +664,7 @@ void frm_expenses::cmd_Print_Click()
             } wait;
             const ExpenseSearch search = searchFields(false);
             core::ReportRequest& request = core::App().Report;
-            request.ReportType = kReportExpenses;
+            request.ReportType = core::Number(core::Report::Expenses);
             request.ReportSelectionFormula = ExpensesSelectionFormula(search);
             request.ReportFormulaValues[1] = ReportDateValue(search.from);
             request.ReportFormulaValues[2] = ReportDateValue(search.to);

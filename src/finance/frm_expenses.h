@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "finance/Expenses.h"
 #include "platform/ui/TreeView.h"
 
@@ -9,6 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace masters {
 class QuickAddCaller;
@@ -78,7 +80,7 @@ public:
     masters::QuickAddCaller* quickAdd = nullptr;
 
     // "ADD" or "EDIT", and the expense taken from the list (0 while adding).
-    QString entryMode() const { return entryMode_; }
+    QString entryMode() const;
     int editExpenseId() const { return editExpenseId_; }
     // The chosen categories as their boxes' tags keep them: empty for none,
     // "0" for "ROOT LEVEL".
@@ -92,7 +94,6 @@ public:
     void Lsub_LoadExpenseGrid(const ExpenseSearch& search);
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private slots:
@@ -115,6 +116,10 @@ private slots:
     void Timer2_Timer();
 
 private:
+    void buildEntry(QVBoxLayout* layout);
+    void buildSearch(QVBoxLayout* layout);
+    void buildList(QVBoxLayout* layout);
+    void connectHandlers();
     void Lsub_LoadSuppliers();
     void Lsub_LoadCategoryTree();
     void Lsub_RefreshButtons();
@@ -129,14 +134,13 @@ private:
     ExpenseEntry entryFields() const;
     void setDefaultRange();
 
-    QString entryMode_;
+    core::EntryMode entryMode_ = core::EntryMode::Add;
     int editExpenseId_ = 0;
     QString categoryTag_;
     QString searchCategoryTag_;
     QString dropDownTag_;
     bool suppressCategoryChange_ = false;
     bool loadingList_ = false;
-    bool placed_ = false;
     QWidget* totalsRow_ = nullptr;
 };
 

@@ -54,10 +54,8 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        // The templates the prints open, as the build copies them beside the program.
-        const QDir templates(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports"));
-        for (const char* name : {"CRT_APPOINTMENTS.rpt", "CRT_BALANCES.rpt", "CRT_EXPENSES.rpt"})
-            ASSERT_TRUE(QFile::copy(templates.filePath(name), programFolder() + "/Reports/" + name)) << name;
+        // The templates the prints open.
+        ASSERT_TRUE(installTemplates({"CRT_APPOINTMENTS.rpt", "CRT_BALANCES.rpt", "CRT_EXPENSES.rpt"}));
 
         App().SetupCompanyName = "Miller's Garage";
         App().ShowAlertsAtStart = 1;

@@ -61,11 +61,10 @@ protected:
              "(1, 1, 'Ann Abbot', 3, 2, '0700-1', '555-0111', '12'), (2, 1, 'Rob Keel', 2, 0, '0700-2', '', ''), "
              "(3, 2, 'Cara Stone', 0, 0, '0700-3', '', '')");
         core::App().SetupCompanyName = QStringLiteral("Hill & O'Neil Ltd");
-        const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
-        for (int kind = 9; kind <= 14; ++kind) {
-            const QString name = core::FindReportKind(kind)->templateName + ".rpt";
-            QFile::copy(source + name, programFolder() + "/Reports/" + name);
-        }
+        QStringList templates;
+        for (int kind = 9; kind <= 14; ++kind)
+            templates << core::FindReportKind(kind)->templateName + ".rpt";
+        ASSERT_TRUE(installTemplates(templates));
         window = std::make_unique<frm_Customer_File>();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

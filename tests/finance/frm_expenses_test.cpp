@@ -404,8 +404,7 @@ TEST_F(ExpensesWindow, TheDateRangeBoundsTheListAndMustBeInOrder)
 
 TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
 {
-    const QString shipped = QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports/CRT_EXPENSES.rpt";
-    ASSERT_TRUE(QFile::copy(shipped, programFolder() + "/Reports/CRT_EXPENSES.rpt"));
+    ASSERT_TRUE(installTemplates({"CRT_EXPENSES.rpt"}));
     core::App().SetupCompanyName = "O'Neil Traders";
     open();
     chooseSearchCategory("EC1");

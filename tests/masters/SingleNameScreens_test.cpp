@@ -46,7 +46,10 @@ struct ListCase {
 };
 
 // Test listings name the list rather than dump the case's bytes.
-void PrintTo(const ListCase& listCase, std::ostream* out) { *out << listCase.label; }
+void PrintTo(const ListCase& listCase, std::ostream* out)
+{
+    *out << listCase.label;
+}
 
 const ListCase kCases[] = {
     {"BusinessFields", [] { return new frm_Business_Fields; }, BusinessFieldsList, "txt_Name", "grd_Business_Fields",
@@ -273,10 +276,8 @@ TEST_P(SingleNameWindow, ClearingTheNameOfAChosenRowDisablesSaveAndEdit)
 
 TEST_P(SingleNameWindow, PrintsTheWholeListThroughTheReportWindow)
 {
-    // The program folder's templates, as the build lays them out.
-    const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
     const QString name = core::FindReportKind(list().reportKind)->templateName + ".rpt";
-    ASSERT_TRUE(QFile::copy(source + name, programFolder() + "/Reports/" + name)) << name.toStdString();
+    ASSERT_TRUE(installTemplates({name}));
 
     // An empty list prints too: its headings and a total of 0.
     clearTable();

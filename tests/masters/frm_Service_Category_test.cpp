@@ -113,8 +113,7 @@ TEST_F(ServiceCategoryWindow, DeleteRefusesACategoryWithServicesAndFocusesThePar
 
 TEST_F(ServiceCategoryWindow, PrintListsTheCategoriesWithTheirServices)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports/CRT_SERVICE_CATEGORIES.rpt",
-                            programFolder() + "/Reports/CRT_SERVICE_CATEGORIES.rpt"));
+    ASSERT_TRUE(installTemplates({"CRT_SERVICE_CATEGORIES.rpt"}));
     core::App().SetupCompanyName = "Smith's Garage";
     auto w = open();
     QTest::mouseClick(w->cmd_Print, Qt::LeftButton);

@@ -336,9 +336,7 @@ TEST_F(ServicesWindow, SearchByNameAndByACategoryWithItsSubCategories)
 
 TEST_F(ServicesWindow, PrintSendsTheSearchFieldsAsTheSelectionFormula)
 {
-    // The template as the program ships it, found from this file's place in the source tree.
-    const QString shipped = QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports/CRT_SERVICES.rpt";
-    ASSERT_TRUE(QFile::copy(shipped, programFolder() + "/Reports/CRT_SERVICES.rpt"));
+    ASSERT_TRUE(installTemplates({"CRT_SERVICES.rpt"}));
     core::App().SetupCompanyName = "Smith's Garage";
     open();
 

@@ -524,9 +524,7 @@ TEST_F(EmployeesWindow, SearchFiltersByNameDepartmentAndDesignation)
 
 TEST_F(EmployeesWindow, PrintShowsTheEmployeesReportOfTheSearch)
 {
-    // The template as the build ships it, from the source tree beside this test.
-    const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports/CRT_EMPLOYEES.rpt";
-    ASSERT_TRUE(QFile::copy(source, programFolder() + "/Reports/CRT_EMPLOYEES.rpt")) << source.toStdString();
+    ASSERT_TRUE(installTemplates({"CRT_EMPLOYEES.rpt"}));
     core::App().SetupCompanyName = "Hill & Sons";
     addEmployee(2, "Ann", "O'Hara", 1, 2, 2);
     addEmployee(3, "Bob", "O'Hara", 7, 2, 2);

@@ -306,8 +306,7 @@ TEST_F(ExpenseCategoryWindow, AQuickAddWindowClosesAfterANewCategoryOnly)
 
 TEST_F(ExpenseCategoryWindow, PrintShowsTheTreeInTheReportWindow)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports/CRT_EXPENSE_CATEGORIES.rpt",
-                            programFolder() + "/Reports/CRT_EXPENSE_CATEGORIES.rpt"));
+    ASSERT_TRUE(installTemplates({"CRT_EXPENSE_CATEGORIES.rpt"}));
     core::App().SetupCompanyName = "Smith's Garage";
     exec("insert into expenses (exp_id, exp_category) values (1, 4), (2, 4)");
     auto w = open();

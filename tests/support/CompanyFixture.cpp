@@ -105,6 +105,15 @@ QString CompanyFixture::programFolder() const
     return folder_->path();
 }
 
+::testing::AssertionResult CompanyFixture::installTemplates(const QStringList& fileNames) const
+{
+    const QDir shipped(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"));
+    for (const QString& name : fileNames)
+        if (!QFile::copy(shipped.filePath(name), programFolder() + QStringLiteral("/Reports/") + name))
+            return ::testing::AssertionFailure() << "cannot install " << name.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 QString CompanyFixture::databasePath() const
 {
     return folder_->path() + QStringLiteral("/Database/company.db");

@@ -28,6 +28,9 @@ protected:
 
     QString programFolder() const;
     QString databasePath() const;
+    // Copies shipped report templates (file names in data/Reports) into the
+    // program folder's Reports folder, as the build lays them beside the program.
+    ::testing::AssertionResult installTemplates(const QStringList& fileNames) const;
 
     // Runs a statement on the shared connection (test set-up and checks).
     void exec(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params = {});
