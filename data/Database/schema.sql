@@ -451,6 +451,7 @@ CREATE INDEX ix_tasks_starting             ON tasks (starting_date);
 CREATE INDEX ix_project_employee_task      ON project_employee (task_id, emp_id);
 CREATE INDEX ix_project_log_emp            ON project_log (emp_id, log_date);
 CREATE INDEX ix_project_log_task           ON project_log (task_id);
+CREATE INDEX ix_p_l_report_id              ON p_l_report (report_id);
 
 INSERT INTO attendance_status (attendance_status_id, attendance_status_name, status) VALUES
     (1, 'Present',     1),   -- DayStatus 1: office hours covered

@@ -1,6 +1,7 @@
 #include "customers/SalesCallPlanner.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 
 #include <QLocale>
@@ -23,37 +24,125 @@ QColor StatusColour(int status)
     }
 }
 
+const QString& PlannerCallsSql()
+{
+    static const QString sql =
+        QStringLiteral("select app_id,app_employee_id,app_time_from,app_time_to,app_status,app_customer_id"
+                       " from appointments where app_date=:day");
+    return sql;
+}
+
+namespace {
+
+struct DayCall {
+    PlannerCall call;
+    int customerId = 0;
+};
+
+// Reads the name and phone of the given customers into `found`; a customer
+// that does not exist gets no entry.
+void ReadCustomers(const std::vector<int>& ids, std::unordered_map<int, std::pair<QString, QString>>& found)
+{
+    QString list = QStringLiteral("[");
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i ? QStringLiteral(",") : QString()) + QString::number(ids[i]);
+    list += QLatin1Char(']');
+    Statement customers(QStringLiteral("select customer_id,customer_name,customer_phone from customers"
+                                       " where customer_id in (select value from json_each(:ids))"));
+    customers.bind(QStringLiteral(":ids"), list).exec();
+    while (customers.next())
+        found[customers.value(0).toInt()] = {customers.value(1).toString(), customers.value(2).toString()};
+}
+
+} // namespace
+
 PlannerDay ReadPlannerDay(const QDate& day, int maxAppEmployees)
 {
     PlannerDay result;
-    const QString dayText = platform::db::DateText(day);
+    Statement timings(QStringLiteral("select timeid,time_value from timings order by timeid"));
+    timings.exec();
+    while (timings.next())
+        result.timeSlots.push_back({timings.value(0).toInt(), timings.value(1).toString()});
 
-    Statement timeSlots(QStringLiteral("select timeid,time_value from timings order by timeid"));
-    timeSlots.exec();
-    while (timeSlots.next())
-        result.timeSlots.push_back({timeSlots.value(0).toInt(), timeSlots.value(1).toString()});
-
-    // The count of each employee's calls of the day is read from the index alone.
     Statement employees(
-        QStringLiteral("select emp_id,coalesce(emp_firstname,'')||' '||coalesce(emp_lastname,'') as emp_name,"
-                       "(select count(*) from appointments b where b.app_date=:day and b.app_employee_id=a.emp_id)"
-                       " as app_count from employees a where emp_order>0 and emp_order<=:max"
-                       " order by emp_order,emp_id"));
-    employees.bind({{QStringLiteral(":day"), dayText}, {QStringLiteral(":max"), maxAppEmployees}}).exec();
-    while (employees.next())
-        result.employees.push_back(
-            {employees.value(0).toInt(), employees.value(1).toString(), employees.value(2).toInt()});
+        QStringLiteral("select emp_id,coalesce(emp_firstname,'')||' '||coalesce(emp_lastname,'') as emp_name"
+                       " from employees where emp_order>0 and emp_order<=:max order by emp_order,emp_id"));
+    employees.bind(QStringLiteral(":max"), maxAppEmployees).exec();
+    std::unordered_map<int, int> employeeIndex;
+    while (employees.next()) {
+        employeeIndex.emplace(employees.value(0).toInt(), int(result.employees.size()));
+        result.employees.push_back({employees.value(0).toInt(), employees.value(1).toString(), 0});
+    }
 
-    // A call is shown only while its customer exists.
-    Statement calls(
-        QStringLiteral("select app_id,app_employee_id,app_time_from,app_time_to,app_status,customer_name,customer_phone"
-                       " from appointments a join customers b on a.app_customer_id=b.customer_id where app_date=:day "
-                       "order by app_id"));
-    calls.bind(QStringLiteral(":day"), dayText).exec();
-    while (calls.next())
-        result.calls.push_back({calls.value(0).toInt(), calls.value(1).toInt(), calls.value(2).toInt(),
-                                calls.value(3).toInt(), calls.value(4).toInt(), calls.value(5).toString(),
-                                calls.value(6).toString()});
+    // The day's calls; each counts for its employee, whatever its status and customer.
+    std::vector<DayCall> calls;
+    Statement statement(PlannerCallsSql());
+    statement.bind(QStringLiteral(":day"), platform::db::DateText(day)).exec();
+    while (statement.next()) {
+        DayCall call;
+        call.call.appId = statement.value(0).toInt();
+        call.call.employeeId = statement.value(1).toInt();
+        call.call.timeFrom = statement.value(2).toInt();
+        call.call.timeTo = statement.value(3).toInt();
+        call.call.status = statement.value(4).toInt();
+        call.customerId = statement.value(5).toInt();
+        const auto employee = employeeIndex.find(call.call.employeeId);
+        if (employee != employeeIndex.end())
+            ++result.employees[size_t(employee->second)].callCount;
+        calls.push_back(call);
+    }
+    std::sort(calls.begin(), calls.end(),
+              [](const DayCall& a, const DayCall& b) { return a.call.appId < b.call.appId; });
+
+    // A later call covers an earlier one in the cells they share, so only the
+    // calls left uncovered need their customer; a call whose customer is gone
+    // is not shown and covers nothing. Walking from the latest call back, the
+    // customers of the calls in doubt are read at once, and the walk is done
+    // again until none is in doubt.
+    std::unordered_map<int, int> slotRows;
+    for (size_t k = 0; k < result.timeSlots.size(); ++k)
+        slotRows.emplace(result.timeSlots[k].timeId, int(k) + 1);
+    const int rows = std::max<int>(2, int(result.timeSlots.size()) + 1);
+    std::unordered_map<int, std::pair<QString, QString>> customers;
+    std::unordered_map<int, bool> looked; // customer id -> read
+    std::vector<size_t> shown;
+    for (;;) {
+        std::vector<char> covered(result.employees.size() * size_t(rows), 0);
+        std::vector<int> unknown;
+        shown.clear();
+        for (size_t i = calls.size(); i-- > 0;) {
+            const PlannerCall& call = calls[i].call;
+            const auto employee = employeeIndex.find(call.employeeId);
+            const auto slot = slotRows.find(call.timeFrom);
+            if (employee == employeeIndex.end() || slot == slotRows.end())
+                continue;
+            const int endRow = std::min(call.timeTo + slot->second - call.timeFrom, rows);
+            char* cells = &covered[size_t(employee->second) * size_t(rows)];
+            if (std::all_of(cells + slot->second, cells + std::max(slot->second, endRow), [](char c) { return c; }))
+                continue;
+            const int customer = calls[i].customerId;
+            if (!looked.count(customer))
+                unknown.push_back(customer);
+            else if (!customers.count(customer))
+                continue;
+            std::fill(cells + slot->second, cells + std::max(slot->second, endRow), 1);
+            shown.push_back(i);
+        }
+        if (unknown.empty())
+            break;
+        std::sort(unknown.begin(), unknown.end());
+        unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+        ReadCustomers(unknown, customers);
+        for (int customer : unknown)
+            looked[customer] = true;
+    }
+    for (auto i = shown.rbegin(); i != shown.rend(); ++i) {
+        PlannerCall call = calls[*i].call;
+        const auto& [name, phone] = customers[calls[*i].customerId];
+        call.customerName = name;
+        call.customerPhone = phone;
+        result.calls.push_back(call);
+    }
     return result;
 }
 
@@ -114,7 +203,7 @@ QString PlannerCallText(const QString& customerName, const QString& customerPhon
 
 PlannerLayout LayOutPlanner(const PlannerDay& day, int maxAppEmployees, int firstEmployeeColumn)
 {
-    // A day without timeSlots still shows one empty slot row.
+    // A day without slots still shows one empty slot row.
     PlannerLayout layout(std::max<int>(2, int(day.timeSlots.size()) + 1), 2);
     layout.at(0, 0).text = QStringLiteral("Timing");
     std::unordered_map<int, int> slotRows; // timeId -> its first row

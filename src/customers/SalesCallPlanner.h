@@ -6,9 +6,9 @@
 #include <QDate>
 #include <QString>
 
-// The day planner of sales calls without its window: the day's timeSlots, the
+// The day planner of sales calls without its window: the day's slots, the
 // employees in their planner places and their calls laid out as the grid
-// shows them, the choice of timeSlots or of a call that is handed to the
+// shows them, the choice of slots or of a call that is handed to the
 // sales-call dialog, and the print's selection formula.
 namespace customers {
 
@@ -45,13 +45,19 @@ struct PlannerCall {
 
 // What the planner reads for one day.
 struct PlannerDay {
-    std::vector<PlannerSlot> timeSlots;         // in timeId order
+    std::vector<PlannerSlot> timeSlots;     // in timeId order
     std::vector<PlannerEmployee> employees; // placed employees in planner order
-    std::vector<PlannerCall> calls;         // the day's calls whose customer exists, oldest first
+    // The day's calls that can show, oldest first: calls whose customer
+    // exists and that later calls do not cover completely.
+    std::vector<PlannerCall> calls;
 };
 
-// Reads the timeSlots, the employees whose place lies in 1..maxAppEmployees with
-// their call counts, and the day's calls. Throws platform::db::DbError.
+// The query of one day's calls (":day" bound as a stored date).
+const QString& PlannerCallsSql();
+
+// Reads the slots, the employees whose place lies in 1..maxAppEmployees with
+// the number of their calls of the day, and the calls that can show with
+// their customers' names and phones. Throws platform::db::DbError.
 PlannerDay ReadPlannerDay(const QDate& day, int maxAppEmployees);
 
 // The grid of one day: row 0 the headers, column 0 the slot times, one row
@@ -92,7 +98,7 @@ private:
 // Lays the day out: the employees fill columns 1 to L (L the smaller of their
 // number and maxAppEmployees), the first in firstEmployeeColumn and the rest
 // to its right, wrapping round to column 1. A call fills the rows of its
-// timeSlots in its employee's column; a call whose first slot or employee has no
+// slots in its employee's column; a call whose first slot or employee has no
 // place is left out, and one that runs past the last slot stops there.
 PlannerLayout LayOutPlanner(const PlannerDay& day, int maxAppEmployees, int firstEmployeeColumn);
 
@@ -107,7 +113,7 @@ int RotateLeft(int firstEmployeeColumn, int cols);
 // What a release of the mouse over the grid hands to the sales-call dialog.
 struct PlannerPick {
     enum class Kind {
-        Nothing, // outside the timeSlots
+        Nothing, // outside the slots
         Overlap, // the selection runs into another call (kPlannerOverlap)
         HandOver,
     };
@@ -115,10 +121,10 @@ struct PlannerPick {
     int timeFrom = 0;
     int timeTo = 0; // exclusive
     int employeeId = 0;
-    int appId = 0; // 0: free timeSlots, a new call
+    int appId = 0; // 0: free slots, a new call
 };
 
-// The choice between the rows `row` and `rowSel` of column `col`: free timeSlots
+// The choice between the rows `row` and `rowSel` of column `col`: free slots
 // hand over themselves; a selection whose top row lies in a call hands over
 // that whole call, whatever its extent.
 PlannerPick PickSlots(const PlannerLayout& layout, int row, int rowSel, int col);

@@ -5,11 +5,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -339,6 +339,10 @@ void frm_Tasks::connectHandlers()
     connect(lvw_Tasks->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
     for (QWidget* field : {txt_Task, txt_EstimateHours, txt_CostHour})
         core::InstallSelectOnFocus(field);
+    // Esc anywhere on the screen folds the worked-time list away.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, lvw_ProjectLog, &QWidget::hide);
 }
 
 void frm_Tasks::Form_Load()
@@ -417,15 +421,6 @@ void frm_Tasks::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void frm_Tasks::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        lvw_ProjectLog->hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QDate frm_Tasks::estimatedStarting() const

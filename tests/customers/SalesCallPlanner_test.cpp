@@ -1,7 +1,10 @@
 // The day planner's layout, selection and print formula, without its window.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "customers/SalesCallPlanner.h"
+#include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 
 using namespace customers;
@@ -218,8 +221,9 @@ TEST(PlannerLayoutTest, ThePrintFormulaAlwaysBoundsBothDays)
 class PlannerDayTest : public testsupport::CompanyFixture {};
 
 // The day read from the company: the placed employees in order with the
-// day's calls of every status, nobody else, and only calls whose customer exists.
-TEST_F(PlannerDayTest, ReadsThePlacedEmployeesWithTheirCallsOfTheDay)
+// number of their calls of the day, nobody else, and the calls that show:
+// those whose customer exists and that later calls do not cover.
+TEST_F(PlannerDayTest, ReadsThePlacedEmployeesWithTheCallsThatShow)
 {
     exec("insert into employees (emp_id, emp_firstname, emp_lastname, emp_order) values "
          "(2, 'Ann', 'Lee', 2), (3, 'Bob', 'Ray', 1), (4, 'Hid', 'Den', -1), (5, 'Off', 'Side', 0), "
@@ -228,7 +232,9 @@ TEST_F(PlannerDayTest, ReadsThePlacedEmployeesWithTheirCallsOfTheDay)
     exec("insert into appointments (app_id, app_customer_id, app_employee_id, app_time_from, app_time_to, app_date, "
          "app_status) values (1, 1, 2, 1, 3, '2026-03-10', 4), (2, 1, 2, 4, 5, '2026-03-10', 1), "
          "(3, 1, 3, 1, 2, '2026-03-11', 1), (4, 1, 4, 1, 2, '2026-03-10', 1), (5, 1, 5, 2, 3, '2026-03-10', 1), "
-         "(6, 99, 3, 6, 7, '2026-03-10', 1)");
+         "(6, 99, 3, 6, 7, '2026-03-10', 1), "
+         // Ann's later calls: one without a customer over call 2, two that cover call 1 between them.
+         "(7, 99, 2, 4, 5, '2026-03-10', 1), (8, 1, 2, 2, 3, '2026-03-10', 2), (9, 1, 2, 1, 2, '2026-03-10', 3)");
     const PlannerDay day = ReadPlannerDay(QDate(2026, 3, 10), 5);
     EXPECT_EQ(day.timeSlots.size(), 17u);
     EXPECT_EQ(day.timeSlots.front().timeValue, "09:00");
@@ -236,15 +242,29 @@ TEST_F(PlannerDayTest, ReadsThePlacedEmployeesWithTheirCallsOfTheDay)
     EXPECT_EQ(day.employees[0].name, "Bob Ray");
     EXPECT_EQ(day.employees[0].callCount, 1); // its call without a customer still counts
     EXPECT_EQ(day.employees[1].name, "Ann Lee");
-    EXPECT_EQ(day.employees[1].callCount, 2); // the cancelled call too
+    EXPECT_EQ(day.employees[1].callCount, 5); // the cancelled call too
     std::vector<int> ids;
     for (const PlannerCall& call : day.calls)
         ids.push_back(call.appId);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(ids, (std::vector<int>{2, 8, 9}));
+    EXPECT_EQ(day.calls.front().customerName, "Acme");
 
-    // Calls of employees without a column are not shown.
     const PlannerLayout layout = LayOutPlanner(day, 5, 1);
-    for (int col = 1; col < layout.cols(); ++col)
-        for (int row = 1; row < layout.rows(); ++row)
-            EXPECT_TRUE(layout.cellId(col, row) == 0 || layout.cellId(col, row) == 1 || layout.cellId(col, row) == 2);
+    const std::vector<int> annsColumn = {9, 8, 0, 2, 0};
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(layout.cellId(2, row), annsColumn[size_t(row - 1)]);
+        EXPECT_EQ(layout.cellId(1, row), 0);
+    }
+}
+
+TEST_F(PlannerDayTest, TheDaysCallsAreFoundThroughTheirIndex)
+{
+    platform::db::Statement plan("explain query plan " + PlannerCallsSql());
+    plan.bind(":day", "2026-03-10").exec();
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value("detail").toString();
+    EXPECT_TRUE(steps.filter("ix_appointments_date").size() == 1) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(steps.filter(QRegularExpression("^SCAN")).isEmpty()) << steps.join(" | ").toStdString();
 }

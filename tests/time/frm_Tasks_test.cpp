@@ -17,6 +17,7 @@
 
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
+#include "core/MenuWindows.h"
 #include "core/StatusPanel.h"
 #include "core/frm_Report.h"
 #include "platform/report/Output.h"
@@ -87,6 +88,7 @@ protected:
     {
         App().MustChooseProject = false;
         core::UnregisterScreenWindow(kTasksScreen);
+        core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         core::SetScreenArea(nullptr);
         delete area;
         CompanyFixture::TearDown();
@@ -246,7 +248,10 @@ TEST_F(TasksWindow, SaveEditAndDeleteATask)
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
     window->cmd_WorkedDown->click();
     EXPECT_TRUE(window->lvw_ProjectLog->isVisible());
-    QTest::keyClick(window, Qt::Key_Escape);
+    area->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area));
+    window->txt_CostHour->setFocus();
+    QTest::keyClick(window->txt_CostHour, Qt::Key_Escape);
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
     EXPECT_FALSE(window->cmd_Save->isEnabled());
     ASSERT_TRUE(window->cmd_Edit->isEnabled());
@@ -552,6 +557,7 @@ protected:
         App().ExitConfirmed = true; // no exit question when the window goes
         delete window.data();
         core::UnregisterScreenWindow(kTasksScreen);
+        core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         CompanyFixture::TearDown();
     }
 
