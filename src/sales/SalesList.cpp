@@ -1,6 +1,9 @@
 #include "sales/SalesList.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include <QLocale>
 #include <QStringList>
@@ -45,14 +48,95 @@ QString QuotedDate(const QDate& date)
     return QLatin1Char('\'') + QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")) + QLatin1Char('\'');
 }
 
+// The cents of an amount rounded half away from zero as the money format
+// rounds it: on the shortest decimal text that reads back as the value. Done
+// here without building texts, as a list rounds six amounts a row; amounts
+// of 10^12 and above are left to the general formatter.
+bool ExactCents(double value, long long& cents)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
+        return false;
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return false;
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    long long whole = 0;
+    while (at < end && *at != '.')
+        whole = whole * 10 + (*at++ - '0');
+    int decimals[3] = {0, 0, 0};
+    if (at < end)
+        ++at;
+    for (int& digit : decimals)
+        if (at < end)
+            digit = *at++ - '0';
+    cents = whole * 100 + decimals[0] * 10 + decimals[1] + (decimals[2] >= 5 ? 1 : 0);
+    if (negative)
+        cents = -cents;
+    return true;
+}
+
+// "###,###,##0.00" (a list formats six amounts a row).
 QString Shown(double value)
 {
-    return FormatMoney(value);
+    long long cents = 0;
+    if (!ExactCents(value, cents))
+        return FormatMoney(value);
+    char digits[32];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", cents < 0 ? -cents : cents);
+    char text[48];
+    int at = 0;
+    if (cents < 0)
+        text[at++] = '-';
+    // Whole part with its thousands separators, then the two decimals.
+    const int whole = std::max(1, length - 2);
+    const int pad = length < 3 ? 3 - length : 0; // 5 cents: "0.05"
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            text[at++] = ',';
+        const int source = i - pad;
+        text[at++] = source >= 0 ? digits[source] : '0';
+    }
+    text[at++] = '.';
+    for (int i = whole; i < whole + 2; ++i) {
+        const int source = i - pad;
+        text[at++] = source >= 0 ? digits[source] : '0';
+    }
+    return QString::fromLatin1(text, at);
+}
+
+// "MMM dd, yyyy" in English, as every list shows a date.
+QString ShownDate(const QDate& date)
+{
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!date.isValid())
+        return QString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%s %02d, %04d", kMonths[date.month() - 1], date.day(), date.year());
+    return QString::fromLatin1(text);
+}
+
+// A stored date "yyyy-MM-dd" read without the general parser (a list reads thousands).
+QDate StoredDate(const QVariant& stored)
+{
+    const QString text = stored.toString();
+    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        const QDate date(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                         QStringView(text).mid(8, 2).toInt());
+        if (date.isValid())
+            return date;
+    }
+    return platform::db::ParseDate(stored);
 }
 
 double Rounded(double value)
 {
-    return RoundHalfAway(value, 2);
+    long long cents = 0;
+    return ExactCents(value, cents) ? double(cents) / 100 : RoundHalfAway(value, 2);
 }
 
 const char* const kTypePlural[] = {"", "QUOTATIONS", "INVOICES", "RECEIPTS"};
@@ -111,7 +195,7 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search)
         row.madeById = statement.value(4).toInt();
         row.statusId = statement.value(5).toInt();
         row.number = statement.value(6).toString();
-        row.date = platform::db::ParseDate(statement.value(7));
+        row.date = StoredDate(statement.value(7));
         row.employee = statement.value(8).toString();
         row.customer = statement.value(9).toString();
         row.amount = statement.value(10).toDouble();
@@ -154,7 +238,7 @@ std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row,
     cells[ColMadeById] = QString::number(row.madeById);
     cells[ColStatusId] = QString::number(row.statusId);
     cells[ColNumber] = row.number;
-    cells[ColDate] = QLocale::c().toString(row.date, QStringLiteral("MMM dd, yyyy"));
+    cells[ColDate] = ShownDate(row.date);
     cells[ColEmployee] = row.employee;
     cells[ColCustomer] = row.customer;
     cells[ColAmount] = Shown(row.amount);

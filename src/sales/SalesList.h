@@ -51,7 +51,7 @@ inline const QString kInvoiceListTitles =
     QStringLiteral("No|inv_id|inv_employee_id|inv_customer_id|inv_mode_id|inv_madeby_id|inv_status|Ref #|Date|"
                    "Employee|Customer|Amount|Discount %|Net Amount|Paid|Balance|Status|Mode|Madeby|inv_type|Notes");
 inline const QString kInvoiceListWidths =
-    QStringLiteral("400|0|0|0|0|0|0|1000|1200|2000|2000|1500|1200|1500|1500|1500|1500|1000|1500|0|0");
+    QStringLiteral("400|0|0|0|0|0|0|1000|1350|2000|2000|1500|1200|1500|1500|1500|1500|1000|1500|0|0");
 
 // The search panel's choices. type: 0 "All", else the DocumentType; 0 in
 // employeeId or statusId: "All".

@@ -93,6 +93,7 @@ platform::ui::DatePicker* MakeDate(QWidget* parent, const QString& name, int wid
 QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* box, bool required = false)
 {
     auto* column = new QWidget(parent);
+    column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -176,9 +177,15 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
             cells.emplace_back(title);
         int number = 1;
         for (const InvoiceListRow& row : rows) {
-            std::array<QString, InvoiceListColumnCount> texts = ListCells(row, number++);
-            for (QString& text : texts)
-                cells.emplace_back(std::move(text));
+            std::array<QString, InvoiceListColumnCount> texts = ListCells(row, number);
+            cells.emplace_back(number++); // a number, aligned as the other lists number their rows
+            // The hidden keys stay numbers; their text is the same.
+            for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
+                cells.emplace_back(key);
+            for (int col = ColNumber; col < ColType; ++col)
+                cells.emplace_back(std::move(texts[size_t(col)]));
+            cells.emplace_back(row.type);
+            cells.emplace_back(std::move(texts[ColNotes]));
         }
         grid->setCells(int(rows.size()) + 1, cols, std::move(cells));
     }
@@ -449,6 +456,7 @@ void frm_invoice::buildSearch()
             combo->setParent(row);
             layout->addWidget(combo);
         }
+        layout->addStretch();
         return row;
     };
     auto* search = new QGridLayout(fra_Search);

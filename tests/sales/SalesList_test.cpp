@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Db.h"
+#include "platform/db/Formats.h"
 #include "sales/SalesList.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
@@ -109,6 +110,23 @@ TEST(SalesListRules, PrintRequestsByTypeAndGrouping)
     EXPECT_EQ(balance.formula, "{invoices.inv_id}=0");
     EXPECT_EQ(balance.values[1], "4");
     EXPECT_TRUE(balance.title.isEmpty());
+}
+
+TEST(SalesListRules, ListAmountsAreShownAsTheMoneyFormatShowsThem)
+{
+    // The list formats its own amounts; they must read exactly as everywhere else.
+    for (double value : {0.0, 0.005, 0.004999, 1.005, 2.675, -0.004, -0.005, 12.5, -1234.565, 999.995, 1234567.895,
+                         100000000.125, 999999999999.99, 1e12, 123456789012345.67, 0.1 + 0.2}) {
+        SCOPED_TRACE(value);
+        InvoiceListRow row;
+        row.amount = value;
+        row.paid = value;
+        const auto cells = ListCells(row, 1);
+        EXPECT_EQ(cells[ColAmount], platform::db::FormatMoney(value));
+        EXPECT_EQ(cells[ColPaid], platform::db::FormatMoney(value));
+        EXPECT_EQ(cells[ColBalance], "0.00");
+        EXPECT_DOUBLE_EQ(ListTotals({row}).amount, platform::db::RoundHalfAway(value, 2));
+    }
 }
 
 TEST(SalesListRules, ButtonRule)
