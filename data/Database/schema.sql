@@ -422,6 +422,10 @@ CREATE INDEX ix_service_category_parent    ON service_category (srv_cat_parentid
 CREATE INDEX ix_expense_category_parent    ON expense_category (exp_parentid);
 CREATE INDEX ix_customers_name             ON customers (customer_name);
 CREATE INDEX ix_customers_file             ON customers (customer_file);
+CREATE INDEX ix_customers_file_length      ON customers (length(customer_file), customer_file);  -- next File #
+CREATE INDEX ix_customers_name_trimmed     ON customers (trim(customer_name) COLLATE NOCASE);   -- duplicate tests
+CREATE INDEX ix_customers_file_trimmed     ON customers (trim(customer_file) COLLATE NOCASE);
+CREATE INDEX ix_customers_parent           ON customers (customer_parent_company);
 CREATE INDEX ix_contact_persons_customer   ON contact_persons (customer_id);
 CREATE INDEX ix_customer_reps_customer     ON customer_reps (customer_id);
 CREATE INDEX ix_customer_reps_emp          ON customer_reps (emp_id);
@@ -430,15 +434,19 @@ CREATE INDEX ix_cust_bfields_field         ON customer_business_fields (business
 CREATE INDEX ix_appointments_date          ON appointments (app_date, app_employee_id);
 CREATE INDEX ix_appointments_customer      ON appointments (app_customer_id);
 CREATE INDEX ix_invoices_number            ON invoices (inv_number, inv_type);
+CREATE INDEX ix_invoices_number_length     ON invoices (length(inv_number), inv_number);  -- next document number
 CREATE INDEX ix_invoices_customer          ON invoices (inv_customer_id);
 CREATE INDEX ix_invoices_employee          ON invoices (inv_employee_id);
 CREATE INDEX ix_invoices_date              ON invoices (inv_date);
+CREATE INDEX ix_invoices_madeby            ON invoices (inv_madeby_id);
 CREATE INDEX ix_inv_services_inv           ON inv_services (inv_id);
 CREATE INDEX ix_inv_services_service       ON inv_services (inv_service_id);
 CREATE INDEX ix_inv_payments_inv           ON inv_payments (inv_id);
+CREATE INDEX ix_inv_payments_madeby        ON inv_payments (inv_pay_madeby_id);
 CREATE INDEX ix_expenses_date              ON expenses (exp_date);
 CREATE INDEX ix_expenses_category          ON expenses (exp_category);
 CREATE INDEX ix_expenses_supplier          ON expenses (exp_supplier);
+CREATE INDEX ix_expenses_status            ON expenses (exp_status);
 CREATE INDEX ix_forecast_key               ON forecast (service_id, forecast_year, forecast_month);
 CREATE INDEX ix_expense_forecast_key       ON expense_forecast (exp_cat_id, forecast_year, forecast_month);
 CREATE INDEX ix_forecast_year              ON forecast (forecast_year, forecast_month);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
@@ -87,25 +88,47 @@ NumberFormat ReadFormat(double numberingId)
     return format;
 }
 
-QString LikeLiteral(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
+// The counter a stored number carries between prefix and suffix: the whole
+// number its middle part starts with, 0 when it starts with no digit. A
+// sign, blank or anything else belongs to the text around the counter (a
+// prefix "INV" also matches "INV-0012", which carries no counter of it).
+struct Counter {
+    double value = 0;
+    bool wholeMiddle = false; // the middle is digits only
+};
 
-// The counter a stored number carries between prefix and suffix: its leading
-// whole number, 0 when it has none. A sign belongs to the text around the
-// counter (a prefix "INV" also matches "INV-0012"), never to the counter.
-double StoredCounter(const QString& stored, const NumberFormat& format)
+Counter StoredCounter(const QString& stored, const NumberFormat& format)
 {
     const qsizetype length = stored.size() - format.prefix.size() - format.suffix.size();
-    const double counter = core::LeadingNumber(stored.mid(format.prefix.size(), std::max<qsizetype>(length, 0)));
-    return counter > 0 ? std::floor(counter) : 0;
+    const QStringView middle = QStringView(stored).mid(format.prefix.size(), std::max<qsizetype>(length, 0));
+    Counter counter;
+    qsizetype digits = 0;
+    while (digits < middle.size() && middle[digits] >= QLatin1Char('0') && middle[digits] <= QLatin1Char('9')) {
+        counter.value = counter.value * 10 + (middle[digits].unicode() - '0');
+        ++digits;
+    }
+    counter.wholeMiddle = digits > 0 && digits == middle.size();
+    return counter;
+}
+
+bool Matches(const QString& stored, const NumberFormat& format)
+{
+    return stored.size() >= format.prefix.size() + format.suffix.size() &&
+           stored.startsWith(format.prefix, Qt::CaseInsensitive) && stored.endsWith(format.suffix, Qt::CaseInsensitive);
+}
+
+// The first text after every text that starts with prefix, letter case
+// ignored; empty when no such bound is easily told (letters beyond A to Z).
+QString AfterPrefix(const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return QString();
+    QString bound = prefix.toLower();
+    for (const QChar c : bound)
+        if (c.unicode() >= 0x7f)
+            return QString();
+    bound.back() = QChar(bound.back().unicode() + 1);
+    return bound;
 }
 
 } // namespace
@@ -132,18 +155,57 @@ QString DrawDocumentNumber(const QString& table, const QString& column, double n
     const NumberFormat format = ReadFormat(numberingId);
     // The greatest counter by number, not the greatest text: INV-10000 comes
     // after INV-9999, and a number typed by hand cannot stall the counter.
-    Statement statement(core::DbConnection(), QStringLiteral("select ") + column + QStringLiteral(" as stored from ") +
-                                                  table + QStringLiteral(" where ") + column +
-                                                  QStringLiteral(" like :pattern escape '\\'"));
-    statement
-        .bind(QStringLiteral(":pattern"), LikeLiteral(format.prefix) + QLatin1Char('%') + LikeLiteral(format.suffix))
-        .exec();
+    //
+    // The stored numbers are walked by an index on their length and text,
+    // longest first and each length from its greatest text down. A length
+    // is left at its first number whose middle is all digits: every number
+    // of that length below it carries a counter no greater. And when the
+    // greatest counter found cannot be reached by a shorter number, the walk
+    // ends: a company's numbers are drawn from a handful of rows.
+    const qsizetype around = format.prefix.size() + format.suffix.size();
+    const QString after = AfterPrefix(format.prefix);
+    const QString lengths = QStringLiteral("select length(%1) from %2 where length(%1)<:below order by length(%1) "
+                                           "desc limit 1")
+                                .arg(column, table);
+    QString numbers = QStringLiteral("select %1 from %2 where length(%1)=:length").arg(column, table);
+    if (!format.prefix.isEmpty())
+        numbers += QStringLiteral(" and %1>=:prefix").arg(column);
+    if (!after.isEmpty())
+        numbers += QStringLiteral(" and %1<:after").arg(column);
+    numbers += QStringLiteral(" order by %1 desc").arg(column);
+
     bool found = false;
     double greatest = 0;
-    while (statement.next()) {
-        const double counter = StoredCounter(statement.value(0).toString(), format);
-        greatest = found ? std::max(greatest, counter) : counter;
-        found = true;
+    qint64 below = std::numeric_limits<qint64>::max();
+    for (;;) {
+        Statement longest(core::DbConnection(), lengths);
+        longest.bind(QStringLiteral(":below"), below).exec();
+        if (!longest.next())
+            break;
+        const qint64 length = longest.value(0).toLongLong();
+        below = length;
+        const qint64 middle = length - around;
+        if (middle < 0)
+            break;
+        if (found && (middle == 0 || greatest >= std::pow(10.0, double(middle)) - 1))
+            break;
+        Statement rows(core::DbConnection(), numbers);
+        rows.bind(QStringLiteral(":length"), length);
+        if (!format.prefix.isEmpty())
+            rows.bind(QStringLiteral(":prefix"), format.prefix);
+        if (!after.isEmpty())
+            rows.bind(QStringLiteral(":after"), after);
+        rows.exec();
+        while (rows.next()) {
+            const QString stored = rows.value(0).toString();
+            if (!Matches(stored, format))
+                continue;
+            const Counter counter = StoredCounter(stored, format);
+            greatest = found ? std::max(greatest, counter.value) : counter.value;
+            found = true;
+            if (counter.wholeMiddle)
+                break;
+        }
     }
     return FormatDocumentNumber(format.prefix, found ? greatest + 1 : format.start, format.size, format.suffix);
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "admin/DocumentNumbers.h"
@@ -431,15 +432,146 @@ void frm_Customer_File::fillContactCombos()
 
 void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
 {
+    listingAll_ = false;
     core::FillGridFromQuery(grd_Customers, CustomerListQuery(filter), kListHeader, kListWidths);
+    listingAll_ = filter.sql.isEmpty();
 }
 
-void frm_Customer_File::ClearForNew()
+int frm_Customer_File::listedRow(int customerId) const
+{
+    // The list runs in the order of the keys: halving finds the row, and a
+    // list in another order is searched through.
+    const auto keyAt = [this](int row) { return grd_Customers->cellValue(row, kColCustomerId).toLongLong(); };
+    int low = 1;
+    int high = grd_Customers->rows() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const qlonglong key = keyAt(middle);
+        if (key == customerId)
+            return middle;
+        if (key < customerId)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    for (int row = 1; row < grd_Customers->rows(); ++row)
+        if (keyAt(row) == customerId)
+            return row;
+    return -1;
+}
+
+bool frm_Customer_File::mendGrid(ListChange change, int customerId)
+{
+    platform::ui::FlexGrid* grid = grd_Customers;
+    // A grid showing its one empty row is refilled.
+    if (grid->rows() < 2 || grid->cellValue(1, kColCustomerId).isNull() ||
+        grid->textMatrix(1, kColCustomerId).isEmpty())
+        return false;
+    const int cols = grid->cols();
+    if (change == ListChange::Deleted) {
+        const int row = listedRow(customerId);
+        if (row < 0)
+            return true; // not listed: nothing to take away
+        if (grid->rows() <= 2)
+            return false;
+        grid->removeItem(row);
+        for (int below = row; below < grid->rows(); ++below)
+            grid->setCellValue(below, 0, below);
+    } else {
+        CustomerFilter one{QStringLiteral(" and customer_id=:id"), {{QStringLiteral(":id"), customerId}}};
+        const core::SqlQuery query = CustomerListQuery(one);
+        platform::db::RowReader reader(core::DbConnection(), query.sql);
+        for (const auto& [name, value] : query.params)
+            reader.bind(name, value);
+        if (reader.columnCount() + 1 != cols)
+            return false;
+        const bool found = reader.next();
+        int row = listedRow(customerId);
+        if (!found) {
+            if (row >= 0)
+                return false;
+            return true;
+        }
+        if (row < 0) {
+            // A new key is the greatest: the row goes at the end.
+            row = grid->rows();
+            grid->setRows(row + 1);
+            grid->setCellValue(row, 0, row);
+        }
+        for (int col = 1; col < cols; ++col)
+            grid->setCellValue(row, col, reader.value(col - 1));
+    }
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+    return true;
+}
+
+void frm_Customer_File::mendParentList(ListChange change, int customerId, const QString& name)
+{
+    ComboBox* combo = cmb_ParentCompany;
+    const QSignalBlocker quiet(combo);
+    if (change == ListChange::Edited || change == ListChange::Deleted) {
+        // The entry is found by its name where the list keeps it in order,
+        // else by its code.
+        int index = -1;
+        int low = 0;
+        int high = combo->count();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (QString::compare(combo->itemText(middle), loadedName_, Qt::CaseInsensitive) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (int at = low;
+             at < combo->count() && QString::compare(combo->itemText(at), loadedName_, Qt::CaseInsensitive) == 0; ++at)
+            if (combo->itemCode(at) == customerId) {
+                index = at;
+                break;
+            }
+        if (index < 0)
+            index = platform::ui::FindComboCode(combo, customerId);
+        if (index >= 0)
+            combo->removeItem(index);
+    }
+    if (change == ListChange::Added || change == ListChange::Edited)
+        combo->addItem(name, customerId);
+    combo->setCurrentIndex(-1);
+}
+
+bool frm_Customer_File::mendLists(ListChange change, int customerId)
+{
+    if (change == ListChange::Everything || !listingAll_)
+        return false;
+    if (change == ListChange::Nothing) {
+        const QSignalBlocker quiet(cmb_ParentCompany);
+        cmb_ParentCompany->setCurrentIndex(-1);
+        return true;
+    }
+    QString name;
+    if (change != ListChange::Deleted) {
+        const QVariant stored = platform::db::Scalar(
+            core::DbConnection(), QStringLiteral("select customer_name from customers where customer_id=:id"),
+            {{QStringLiteral(":id"), customerId}});
+        if (stored.isNull())
+            return false;
+        name = stored.toString();
+    }
+    if (!mendGrid(change, customerId))
+        return false;
+    mendParentList(change, customerId, name);
+    return true;
+}
+
+void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 {
     EntryMode = kModeAdd;
     CurrentContactRow = 0;
     ContactRows.assign(2, ContactPerson{});
-    ListCustomers();
+    const bool mended = mendLists(change, customerId);
+    if (!mended)
+        ListCustomers();
 
     txt_ContactPerson->clear();
     fillContactCombos();
@@ -449,10 +581,13 @@ void frm_Customer_File::ClearForNew()
     ShowContactPerson(1);
 
     txt_CustomerName->clear();
-    core::FillComboFromQuery(cmb_ParentCompany,
-                             core::SqlQuery(QStringLiteral("select customer_id as code,customer_name as name from "
-                                                           "customers order by customer_name")),
-                             QStringLiteral("- Select -"));
+    if (mended)
+        cmb_ParentCompany->setCurrentIndex(0);
+    else
+        core::FillComboFromQuery(cmb_ParentCompany,
+                                 core::SqlQuery(QStringLiteral("select customer_id as code,customer_name as name from "
+                                                               "customers order by customer_name")),
+                                 QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
 
     CustomerNumberingId = core::LeadingNumber(core::ReadSetting(11).value_or(QString()));
@@ -494,6 +629,7 @@ void frm_Customer_File::LoadCustomer()
         return;
     }
     const CustomerEntry& customer = stored->entry;
+    loadedName_ = customer.name;
     txt_CustomerName->setText(customer.name);
     SelectCode(cmb_ParentCompany, customer.parentCompany.value_or(0));
     // A customer made by the sales-call dialog is offered the next number.
@@ -637,7 +773,7 @@ bool frm_Customer_File::reportCheck(CustomerCheck check, const QString& duplicat
 
 void frm_Customer_File::cmd_Add_Click()
 {
-    TrapErrors([this] { ClearForNew(); });
+    TrapErrors([this] { ClearForNew(ListChange::Nothing); });
 }
 
 void frm_Customer_File::cmd_Save_Click()
@@ -648,7 +784,7 @@ void frm_Customer_File::cmd_Save_Click()
             return;
         CurrentCustomerId = outcome.customerId;
         platform::ui::inform(QStringLiteral("Stored Successfully"));
-        ClearForNew();
+        ClearForNew(ListChange::Added, CurrentCustomerId);
     });
 }
 
@@ -658,7 +794,7 @@ void frm_Customer_File::cmd_Modify_Click()
         if (!reportCheck(EditCustomer(CurrentCustomerId, readEntry()), kCustomerFileExistsOnEdit))
             return;
         platform::ui::inform(QStringLiteral("Edited Successfully"));
-        ClearForNew();
+        ClearForNew(ListChange::Edited, CurrentCustomerId);
     });
 }
 
@@ -674,7 +810,7 @@ void frm_Customer_File::cmd_Delete_Click()
             return;
         DeleteCustomer(CurrentCustomerId);
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
-        ClearForNew();
+        ClearForNew(ListChange::Deleted, CurrentCustomerId);
     });
 }
 

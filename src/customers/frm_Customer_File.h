@@ -96,7 +96,12 @@ public:
     // Rows 1..n are the contact persons; row 0 takes the fields' changes before a row is shown.
     std::vector<ContactPerson> ContactRows;
 
-    void ClearForNew();
+    // What changed in the customers since the lists were filled: the lists
+    // are refilled for Everything and otherwise mended for the one customer.
+    enum class ListChange { Everything, Nothing, Added, Edited, Deleted };
+    // Empties the fields for a new customer and brings the customer grid and
+    // the parent-company list up to date.
+    void ClearForNew(ListChange change = ListChange::Everything, int customerId = 0);
     void LoadCustomer();
     void ShowContactPerson(int n);
     void UpdateCustomerButtons();
@@ -138,7 +143,18 @@ private:
     int pickedCustomerId() const;
     void placePickList();
 
+    // Mends the customer grid and the parent-company list for one customer;
+    // false when they have to be refilled instead.
+    bool mendLists(ListChange change, int customerId);
+    bool mendGrid(ListChange change, int customerId);
+    void mendParentList(ListChange change, int customerId, const QString& name);
+    int listedRow(int customerId) const;
+
     bool placed_ = false;
+    // The grid lists every customer (no search is shown).
+    bool listingAll_ = false;
+    // The name of the loaded customer as stored, to find it in the parent-company list.
+    QString loadedName_;
 };
 
 } // namespace customers

@@ -119,6 +119,33 @@ TEST_F(DocumentNumbers, MatchesPrefixAndSuffixAsTyped)
     EXPECT_EQ(next(1), "Q0001/26");
 }
 
+TEST_F(DocumentNumbers, TheGreatestCounterIsFoundWhereverItsNumberSortsAmongTheOthers)
+{
+    addFormat(1, "Z-", 1, 3, "");
+    struct Case {
+        const char* name;
+        QStringList stored;
+        double numbering;
+        const char* expected;
+    } cases[] = {
+        // Longer texts first, but a shorter number can carry the greater counter.
+        {"shorter but greater", {"000010", "99"}, 0, "000100"},
+        // A number whose digits stop early sorts above the greatest full one.
+        {"digits then letters", {"000001", "0005ab", "000004"}, 0, "000006"},
+        {"letters only above", {"000002", "ZZZZZZ", "abcdef"}, 0, "000003"},
+        // A blank or a sign ends the counter.
+        {"blank and sign", {"000003", "7 ", "-00009", "+00009"}, 0, "000008"},
+        {"prefix near the end of the alphabet", {"Z-001", "z-120", "Z-11", "Y-999", "Z.500", "[-900"}, 1, "Z-121"},
+        {"nothing matches the prefix", {"000500", "Y-999"}, 1, "Z-001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from invoices");
+        storeInvoices(c.stored);
+        EXPECT_EQ(next(c.numbering), c.expected);
+    }
+}
+
 TEST_F(DocumentNumbers, AFormatThatIsGoneNumbersTheWholeColumnInSixDigits)
 {
     storeInvoices({"000007", "INV-0012"});
