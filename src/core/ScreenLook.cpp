@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -160,6 +161,19 @@ QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
     }
     row->addStretch();
     return box;
+}
+
+QWidget* CaptionOver(QWidget* parent, const QString& caption, QWidget* field, Entry entry)
+{
+    auto* column = new QWidget(parent);
+    column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(EntryCaption(column, caption, entry == Entry::Required));
+    field->setParent(column);
+    layout->addWidget(field);
+    return column;
 }
 
 QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName)

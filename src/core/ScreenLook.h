@@ -98,6 +98,10 @@ enum class Entry { Optional, Required };
 // An entry's caption in the desktop's font with a red star ("lbl_Star")
 // after it when the entry is required.
 QWidget* EntryCaption(QWidget* parent, const QString& text, bool required = false);
+// An entry's caption over its field (the field is moved into the column),
+// for screens whose entries stand side by side in bands; the column keeps its
+// natural width.
+QWidget* CaptionOver(QWidget* parent, const QString& caption, QWidget* field, Entry entry = Entry::Optional);
 // A caption in Verdana with a red star of the given object name after it.
 QWidget* StarredCaption(QWidget* parent, QLabel* caption, QLabel*& star, const QString& starName);
 

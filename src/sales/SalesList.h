@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/DataRoutines.h"
+#include "core/Numbers.h"
 
 // The search list of the sales-document screen and what it prints: the
 // documents of a search as rows with named columns, their totals and shades,
@@ -117,9 +118,9 @@ QDate DefaultSearchFrom(const QDate& today, int financeStartMonth);
 
 // --- prints -----------------------------------------------------------------
 
-inline constexpr int kReportDocument = 23;
-inline constexpr int kReportList = 24;     // 25 by employee, 26 by service, 27 by customer
-inline constexpr int kReportBalances = 28; // 29 by employee, 30 by customer
+inline constexpr int kReportDocument = core::Number(core::Report::Invoice);
+inline constexpr int kReportList = core::Number(core::Report::Invoices);     // then by employee, service, customer
+inline constexpr int kReportBalances = core::Number(core::Report::Balances); // then by employee, customer
 
 // cmb_s_GroupBy: "None", "Employees", "Services", "Customers".
 enum Grouping { GroupNone = 0, GroupEmployees, GroupServices, GroupCustomers };

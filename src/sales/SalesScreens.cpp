@@ -1,5 +1,6 @@
 #include "sales/SalesScreens.h"
 
+#include "core/Numbers.h"
 #include "core/ScreenSwitcher.h"
 #include "sales/frm_invoice.h"
 
@@ -8,7 +9,7 @@ namespace sales {
 void RegisterScreens()
 {
     // Each window of this subsystem adds its registration here.
-    core::RegisterScreenWindow(23, [] { return new frm_invoice; });
+    core::RegisterScreenWindow(core::Number(core::Screen::SalesDocuments), [] { return new frm_invoice; });
 }
 
 } // namespace sales

@@ -45,9 +45,6 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-const QString kAdd = QStringLiteral("Add");
-const QString kEdit = QStringLiteral("Edit");
-constexpr int kSettingInvoiceNumbering = 12;
 constexpr int kQtyColumn = 1;    // sub-item 1 of the lines list, its "Qty" column
 constexpr int kAmountColumn = 2; // sub-item 2, "Amount"
 const QString kEmployeesSql = QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from "
@@ -64,20 +61,14 @@ QString PlainNumber(double value)
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, int widthTwips, bool locked = false)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setFixedWidth(TwipsToPixels(widthTwips));
-    if (locked)
-        box->setReadOnly(true);
+    QLineEdit* box = core::MakeField(parent, name, {.widthTwips = widthTwips});
+    box->setReadOnly(locked);
     return box;
 }
 
 ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
 {
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
+    return core::MakeCombo(parent, name, {.widthTwips = widthTwips});
 }
 
 platform::ui::DatePicker* MakeDate(QWidget* parent, const QString& name, int widthTwips)
@@ -89,18 +80,9 @@ platform::ui::DatePicker* MakeDate(QWidget* parent, const QString& name, int wid
     return picker;
 }
 
-// A caption over its box.
 QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* box, bool required = false)
 {
-    auto* column = new QWidget(parent);
-    column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(core::EntryCaption(column, caption, required));
-    box->setParent(column);
-    layout->addWidget(box);
-    return column;
+    return core::CaptionOver(parent, caption, box, required ? core::Entry::Required : core::Entry::Optional);
 }
 
 QFrame* MakeFrame(QWidget* parent, const QString& name)
@@ -207,12 +189,9 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
 
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_invoice"));
-    setWindowTitle(QStringLiteral("Invoices"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    // The screen keeps its own icon.
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
+                             {.takesMainIcon = false, .firstShown = [this] { placeTotals(); }});
 
     buildEntry();
     buildSearch();
@@ -339,7 +318,7 @@ void frm_invoice::buildEntry()
     fra_InvoiceBalance = new QFrame(fra_Invoice);
     fra_InvoiceBalance->setObjectName(QStringLiteral("fra_InvoiceBalance"));
     txt_Paid = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_Paid"), 1300);
-    cmd_ViewPayment = new CommandButton(QStringLiteral("..."), QColor(224, 224, 224), fra_InvoiceBalance);
+    cmd_ViewPayment = new CommandButton(QStringLiteral("..."), core::kScreenGrey, fra_InvoiceBalance);
     cmd_ViewPayment->setObjectName(QStringLiteral("cmd_ViewPayment"));
     cmd_ViewPayment->setToolTip(QStringLiteral("View Payment History"));
     cmd_ViewPayment->setFixedSize(TwipsToPixels(360), txt_Paid->sizeHint().height());
@@ -396,14 +375,13 @@ void frm_invoice::buildEntry()
     payLayout->addStretch();
     fra_Pay_Balance->hide();
 
-    cmd_Add = core::MakeBoldButton(middleBand_, kAdd, QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify = core::MakeBoldButton(middleBand_, kEdit, QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save =
-        core::MakeBoldButton(middleBand_, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+    const core::EntryButtons entryButtons = core::MakeEntryButtons(middleBand_);
+    cmd_Add = entryButtons.add;
+    cmd_Modify = entryButtons.edit;
+    cmd_Save = entryButtons.save;
+    cmd_Delete = entryButtons.remove;
     cmd_View = core::MakeBoldButton(middleBand_, QStringLiteral("Print Invoice"), QStringLiteral("cmd_View"),
-                                    QColor(128, 255, 128), 1800);
-    cmd_Delete = core::MakeBoldButton(middleBand_, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"),
-                                      QColor(255, 128, 128));
+                                    core::ButtonColour::Print, 1800);
     cmd_Delete->setEnabled(false);
 
     auto* panels = new QGridLayout;
@@ -414,15 +392,10 @@ void frm_invoice::buildEntry()
     upper->setSpacing(12);
     upper->addWidget(Captioned(middleBand_, QStringLiteral("Type"), cmb_Scr_Type), 0, Qt::AlignTop);
     upper->addLayout(panels, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_View, cmd_Delete})
-        buttons->addWidget(button);
     auto* middle = new QVBoxLayout(middleBand_);
     middle->setSpacing(6);
     middle->addLayout(upper);
-    middle->addLayout(buttons);
+    middle->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_View, cmd_Delete}));
 }
 
 void frm_invoice::buildSearch()
@@ -440,12 +413,12 @@ void frm_invoice::buildSearch()
     cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 700);
     cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 900);
     cmb_s_GroupBy = MakeList(fra_Search, QStringLiteral("cmb_s_GroupBy"), 1500);
-    cmd_Search =
-        core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
-    cmd_Print =
-        core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
     cmd_Balance = core::MakeBoldButton(fra_Search, QStringLiteral("Print Balance"), QStringLiteral("cmd_Balance"),
-                                       QColor(128, 255, 128), 1700);
+                                       core::ButtonColour::Print, 1700);
 
     const auto dateRow = [this](ComboBox* month, ComboBox* day, ComboBox* year) {
         auto* row = new QWidget(fra_Search);
@@ -473,13 +446,7 @@ void frm_invoice::buildSearch()
     search->addWidget(
         Captioned(fra_Search, QStringLiteral("Date to"), dateRow(cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo)), 1, 2, 1,
         2);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    buttons->addWidget(cmd_Search);
-    buttons->addWidget(cmd_Print);
-    buttons->addWidget(cmd_Balance);
-    search->addLayout(buttons, 1, 4, 1, 2, Qt::AlignBottom);
+    search->addLayout(core::ButtonRow({cmd_Search, cmd_Print, cmd_Balance}), 1, 4, 1, 2, Qt::AlignBottom);
     search->setColumnStretch(5, 1);
 
     grd_Invoice = new FlexGrid(this);
@@ -545,9 +512,9 @@ void frm_invoice::connectEvents()
         connect(combo, &ComboBox::clicked, this,
                 [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
 
-    core::InstallKeyFilter(txt_Discount, 3);
-    core::InstallKeyFilter(txt_Paid, 3);
-    core::InstallKeyFilter(txt_Navigate, 3);
+    core::InstallKeyFilter(txt_Discount, core::KeyFilter::Decimal);
+    core::InstallKeyFilter(txt_Paid, core::KeyFilter::Decimal);
+    core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
     // Installed after the key filter, so Enter reaches the cell editor first.
     txt_Navigate->installEventFilter(this);
     txt_CustomerName->installEventFilter(this);
@@ -565,22 +532,6 @@ void frm_invoice::connectEvents()
             txt_Notes->moveCursor(QTextCursor::End);
         }
     });
-}
-
-bool frm_invoice::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_invoice::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this, false); // the screen keeps its own icon
-    }
-    placeTotals();
 }
 
 void frm_invoice::closeEvent(QCloseEvent* event)
@@ -625,7 +576,7 @@ bool frm_invoice::eventFilter(QObject* watched, QEvent* event)
 void frm_invoice::Form_Load()
 {
     openedDocumentType_ = 0;
-    const std::optional<QString> numbering = core::ReadSetting(kSettingInvoiceNumbering);
+    const std::optional<QString> numbering = core::ReadSetting(core::Setting::InvoiceNumbering);
     if (!numbering)
         return;
     bool isNumber = false;
@@ -672,7 +623,7 @@ void frm_invoice::ResetInvoiceEntry()
             cmb_Scr_Type->setListIndex(0);
         }
         pickListTarget_ = 0;
-        entryMode_ = kAdd;
+        entryMode_ = core::EntryMode::Add;
         openedDocumentType_ = 0;
         openedDocumentId_ = 0;
         pickedCustomerId_ = 0;
@@ -790,7 +741,7 @@ void frm_invoice::UpdateInvoiceButtons()
     inputs.paid = FieldNumber(txt_Paid->text());
     inputs.openedType = openedDocumentType_;
     inputs.entryEditable = entryEditable_;
-    inputs.editMode = entryMode_ == kEdit;
+    inputs.editMode = entryMode_ == core::EntryMode::Edit;
     const ButtonStates states = InvoiceButtons(inputs);
     cmd_Modify->setEnabled(states.edit);
     cmd_Save->setEnabled(states.save);
@@ -875,7 +826,8 @@ void frm_invoice::cmb_Scr_Type_Click()
             statusId_ = NoStatus;
             fra_InvoiceBalance->hide();
         }
-        entryMode_ = EntryModeFor(openedDocumentType_, choice);
+        entryMode_ = EntryModeFor(openedDocumentType_, choice) == QLatin1String("Edit") ? core::EntryMode::Edit
+                                                                                        : core::EntryMode::Add;
         SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
         UpdateInvoiceButtons();
     });
@@ -948,10 +900,8 @@ void frm_invoice::cmd_ViewPayment_Click()
         return;
     }
     // Over the middle band, under the paid box.
-    const QPoint at = txt_Paid->mapTo(this, QPoint(0, txt_Paid->height() + 2));
-    grd_PaymentHistory->move(std::min(at.x(), width() - grd_PaymentHistory->width() - 4), at.y());
+    core::PlaceUnder(grd_PaymentHistory, txt_Paid);
     grd_PaymentHistory->show();
-    grd_PaymentHistory->raise();
 }
 
 // --- the customer pick list -------------------------------------------------------
@@ -984,11 +934,8 @@ void frm_invoice::txt_s_CustomerName_Change()
 void frm_invoice::ShowCustomerPickList(const QString& text)
 {
     core::FillGridFromQuery(grd_Customers, SalesCustomerPickQuery(text), kCustomerPickHeader, kCustomerPickWidths);
-    QLineEdit* under = pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName;
-    const QPoint at = under->mapTo(this, QPoint(0, under->height() + 1));
-    grd_Customers->move(std::min(at.x(), width() - grd_Customers->width() - 4), at.y());
+    core::PlaceUnder(grd_Customers, pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName);
     grd_Customers->show();
-    grd_Customers->raise();
 }
 
 void frm_invoice::grd_Customers_Click()
@@ -1110,7 +1057,7 @@ void frm_invoice::OpenListedDocument(int row)
     } else {
         const InvoiceListRow document = listed_[size_t(row - 1)];
         eventsSuppressed_ = true;
-        entryMode_ = kEdit;
+        entryMode_ = core::EntryMode::Edit;
         openedDocumentType_ = document.type;
         openedDocumentId_ = document.id;
         pickedCustomerId_ = document.customerId;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "sales/SalesList.h"
 #include "sales/SalesRecords.h"
 
@@ -98,7 +99,7 @@ public:
     QLineEdit* txt_Tot_Balance = nullptr;
 
     // The screen's state.
-    QString entryMode() const { return entryMode_; }
+    QString entryMode() const { return core::EntryModeText(entryMode_, core::ModeSpelling::Title); }
     int openedDocumentType() const { return openedDocumentType_; }
     bool eventsSuppressed() const { return eventsSuppressed_; }
     bool entryEditable() const { return entryEditable_; }
@@ -126,8 +127,6 @@ public:
     void OpenListedDocument(int row);
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -176,7 +175,7 @@ private:
     // Sets a box's text while its change handler stays quiet.
     void setQuietly(QLineEdit* box, const QString& text);
 
-    QString entryMode_ = QStringLiteral("Add");
+    core::EntryMode entryMode_ = core::EntryMode::Add;
     int openedDocumentType_ = 0;
     bool eventsSuppressed_ = false;
     bool entryEditable_ = false;
@@ -189,7 +188,6 @@ private:
     int panelStatusId_ = 0;
     bool numberBoxEnabled_ = false;
     bool settingPickedName_ = false;
-    bool placed_ = false;
     bool loadingList_ = false;
     int printBalanceRule_ = 0;
     std::vector<InvoiceListRow> listed_;
