@@ -1,6 +1,7 @@
 // Filling a FlexGrid from a query of 100,000 rows of 8 columns, against
-// stepping through the same query's rows and reading their values, on the
-// same SQLite file. Prints the ratio at the end (the aim: at most 3).
+// stepping through the same query's rows with the sqlite3 C API and reading
+// every column, on the same SQLite file. Prints the ratio at the end (the
+// aim: at most 3).
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "core/DataRoutines.h"
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
@@ -48,19 +50,16 @@ void MakeDatabase(const QString& path)
     QSqlDatabase::removeDatabase(QStringLiteral("make"));
 }
 
+// The bare reference: the sqlite3 C API steps every row and reads every
+// column, with nothing converted.
 void BM_StepRows(benchmark::State& state)
 {
-    for (auto _ : state) {
-        platform::db::Statement statement(kQuery);
-        statement.exec();
-        int rows = 0;
-        while (statement.next())
-            ++rows;
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::StepAndRead(QString::fromUtf8(kQuery)));
 }
 
-void BM_StepAndReadValues(benchmark::State& state)
+// The same through QtSql, which makes a QVariant of every value.
+void BM_QtSqlStepAndReadValues(benchmark::State& state)
 {
     for (auto _ : state) {
         platform::db::Statement statement(kQuery);
@@ -88,7 +87,7 @@ void BM_FillGridFromQuery(benchmark::State& state)
 }
 
 BENCHMARK(BM_StepRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StepAndReadValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSqlStepAndReadValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per run so that the ratios can be printed.
@@ -122,11 +121,11 @@ int main(int argc, char** argv)
     platform::db::CloseDatabase();
 
     const double fill = reporter.times["BM_FillGridFromQuery"];
-    const double step = reporter.times["BM_StepRows"];
-    const double read = reporter.times["BM_StepAndReadValues"];
-    if (fill > 0 && step > 0 && read > 0)
-        std::printf("\n%d rows x 8 columns: grid fill / stepping the rows = %.2f, grid fill / stepping and "
-                    "reading the values = %.2f\n",
-                    kRows, fill / step, fill / read);
+    const double bare = reporter.times["BM_StepRows"];
+    const double qtsql = reporter.times["BM_QtSqlStepAndReadValues"];
+    if (fill > 0 && bare > 0 && qtsql > 0)
+        std::printf("\n%d rows x 8 columns: grid fill / bare sqlite3 step and read = %.2f "
+                    "(QtSql step and read / bare = %.2f)\n",
+                    kRows, fill / bare, qtsql / bare);
     return 0;
 }

@@ -124,6 +124,9 @@ void ClearCopy(const QString& path, const QString& connectionName, const QString
         progress(value);
     });
     transaction.commit();
+    // The emptied pages go: the new company is no larger than its rows, and
+    // the other company's deleted rows do not linger in its free pages.
+    platform::db::Execute(db, QStringLiteral("VACUUM"));
     progress(++value);
 }
 

@@ -71,6 +71,19 @@ QLineEdit* MakeTotal(QWidget* parent, const QString& name)
 }
 
 // The date a search date's three lists show; invalid while one has no choice.
+// A date as the list shows it, "MMM dd, yyyy" with English month names.
+QString ShownDate(const QDate& date)
+{
+    static const QStringList months = [] {
+        QStringList names;
+        for (int month = 1; month <= 12; ++month)
+            names << QLocale::c().monthName(month, QLocale::ShortFormat);
+        return names;
+    }();
+    return months[date.month() - 1] + QLatin1Char(' ') + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')) +
+           QStringLiteral(", ") + QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+}
+
 QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 {
     if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
@@ -413,10 +426,11 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     for (int row = 1; row < grd_Expenses->rows() && grd_Expenses->cols() > kColTotal; ++row) {
         // Rows of this load hold the stored values; the shown forms are written once.
         const QVariant date = grd_Expenses->cellValue(row, kColDate);
-        if (date.typeId() == QMetaType::QString && platform::db::ParseDate(date).isValid() &&
-            date.toString().contains(QLatin1Char('-')))
-            grd_Expenses->setTextMatrix(
-                row, kColDate, QLocale::c().toString(platform::db::ParseDate(date), QStringLiteral("MMM dd, yyyy")));
+        if (date.typeId() == QMetaType::QString && date.toString().contains(QLatin1Char('-'))) {
+            const QDate parsed = platform::db::ParseDate(date);
+            if (parsed.isValid())
+                grd_Expenses->setTextMatrix(row, kColDate, ShownDate(parsed));
+        }
         for (int col : {kColPrice, kColTotal}) {
             const QVariant value = grd_Expenses->cellValue(row, col);
             if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||

@@ -163,6 +163,9 @@ TEST_F(CreateCompanyDialog, SaveFollowsBothBoxes)
 TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
 {
     fillCompany();
+    // Long notes of many expenses fill pages that the new company must not keep.
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+         "insert into expenses (exp_id, exp_details) select 1000 + i, printf('%.2000c', 'x') from n");
     frm_CreateCompany window;
     window.show();
 
@@ -203,6 +206,8 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
         EXPECT_EQ(made.scalar("select emp_password from rights").toString(),
                   scalar("select emp_password from rights where rights_id=1").toString());
         EXPECT_EQ(made.count("setup"), 1);
+        EXPECT_EQ(made.scalar("pragma freelist_count").toInt(), 0) << "the emptied pages are gone";
+        EXPECT_LT(QFileInfo(first).size(), QFileInfo(databasePath()).size() / 2);
         EXPECT_EQ(
             made.scalar("select setup_id||'|'||setup_company||'|'||ifnull(setup_phone,'null') from setup").toString(),
             "1|Acme Trading|null");

@@ -102,6 +102,9 @@ TEST(Formats, StoredTextsAndNumberPatterns)
     EXPECT_EQ(TimeText(QTime(7, 5, 9)), "07:05:09");
     EXPECT_FALSE(DateValue(QDate()).isValid());
     EXPECT_EQ(ParseDate("2024-02-29 07:05:09"), QDate(2024, 2, 29));
+    for (const char* text : {"2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-1-05", "2024/01/05", "x"})
+        EXPECT_EQ(ParseDate(text), QDate::fromString(QString(text).left(10), "yyyy-MM-dd")) << text;
+    EXPECT_EQ(ParseDate(" 2024-01-05 "), QDate(2024, 1, 5));
     EXPECT_EQ(ParseDateTime("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     EXPECT_EQ(ParseTime("09:30"), QTime(9, 30));
     EXPECT_FALSE(ParseDate(QVariant()).isValid());

@@ -55,6 +55,25 @@ QDate ParseDate(const QVariant& stored)
     if (stored.isNull())
         return QDate();
     const QString text = stored.toString().trimmed();
+    // The stored shape "yyyy-MM-dd" is read directly: lists parse a date on
+    // every row.
+    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8};
+        const int widths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int part = 0; part < 3 && digits; ++part)
+            for (int i = starts[part]; i < starts[part] + widths[part]; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                parts[part] = parts[part] * 10 + (c - u'0');
+            }
+        if (digits)
+            return QDate(parts[0], parts[1], parts[2]);
+    }
     return QDate::fromString(text.left(10), kDate);
 }
 
