@@ -150,7 +150,7 @@ bool IsType(int type)
 
 } // namespace
 
-core::SqlQuery InvoiceListQuery(const InvoiceSearch& search)
+core::SqlQuery InvoiceListQuery(const InvoiceSearch& search, const QString& dealNumber)
 {
     QString sql = QString::fromUtf8(kListSelect);
     std::vector<platform::db::Param> params{{QStringLiteral(":from"), DateValue(search.from)},
@@ -173,13 +173,17 @@ core::SqlQuery InvoiceListQuery(const InvoiceSearch& search)
         sql += QStringLiteral(" and a.inv_status=:status");
         params.push_back({QStringLiteral(":status"), search.statusId});
     }
+    if (!dealNumber.isNull()) {
+        sql += QStringLiteral(" and a.inv_number=:deal");
+        params.push_back({QStringLiteral(":deal"), dealNumber});
+    }
     sql += QStringLiteral(" order by a.inv_id desc");
     return core::SqlQuery(sql, std::move(params));
 }
 
-std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search)
+std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const QString& dealNumber)
 {
-    const core::SqlQuery query = InvoiceListQuery(search);
+    const core::SqlQuery query = InvoiceListQuery(search, dealNumber);
     platform::db::Statement statement(query.sql);
     for (const platform::db::Param& param : query.params)
         statement.bind(param.first, param.second);
@@ -211,6 +215,45 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search)
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<int> DealDocumentIds(const QString& dealNumber)
+{
+    platform::db::Statement statement(QStringLiteral("select inv_id from invoices where inv_number=:deal"));
+    statement.bind(QStringLiteral(":deal"), dealNumber).exec();
+    std::vector<int> ids;
+    while (statement.next())
+        ids.push_back(statement.value(0).toInt());
+    return ids;
+}
+
+std::vector<ListChange> MergeDeal(std::vector<InvoiceListRow>& listed, const std::vector<int>& dealIds,
+                                  const std::vector<InvoiceListRow>& found)
+{
+    std::vector<ListChange> changes;
+    const auto byId = [](int id) { return [id](const InvoiceListRow& row) { return row.id == id; }; };
+    for (const int id : dealIds) {
+        const auto at = std::find_if(listed.begin(), listed.end(), byId(id));
+        const auto fresh = std::find_if(found.begin(), found.end(), byId(id));
+        if (at != listed.end()) {
+            const size_t position = size_t(at - listed.begin());
+            if (fresh != found.end()) {
+                *at = *fresh;
+                changes.push_back({ListChange::Replace, position});
+            } else {
+                listed.erase(at);
+                changes.push_back({ListChange::Remove, position});
+            }
+        } else if (fresh != found.end()) {
+            // Newest first: before the first document with a smaller key.
+            const auto place =
+                std::find_if(listed.begin(), listed.end(), [id](const InvoiceListRow& row) { return row.id < id; });
+            const size_t position = size_t(place - listed.begin());
+            listed.insert(place, *fresh);
+            changes.push_back({ListChange::Insert, position});
+        }
+    }
+    return changes;
 }
 
 InvoiceListTotals ListTotals(const std::vector<InvoiceListRow>& rows)

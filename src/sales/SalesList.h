@@ -92,9 +92,23 @@ struct InvoiceListRow {
 
 // The list's query: documents that have lines, newest first. Documents
 // whose customer, employees, status or mode row is missing are listed too.
-core::SqlQuery InvoiceListQuery(const InvoiceSearch& search);
+// With a deal number, only the documents of that deal that the search finds.
+core::SqlQuery InvoiceListQuery(const InvoiceSearch& search, const QString& dealNumber = QString());
 // Runs the query into rows (throws platform::db::DbError).
-std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search);
+std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const QString& dealNumber = QString());
+// The keys of every document of a deal, whatever the search.
+std::vector<int> DealDocumentIds(const QString& dealNumber);
+
+// What a save changed in a list of documents (newest first): the deal's
+// documents that the search still finds replace or join their rows, the
+// others leave the list. The changes come back in the order they were made,
+// each at its list position then, for the grid to follow.
+struct ListChange {
+    enum Kind { Replace, Remove, Insert } kind = Replace;
+    size_t position = 0;
+};
+std::vector<ListChange> MergeDeal(std::vector<InvoiceListRow>& listed, const std::vector<int>& dealIds,
+                                  const std::vector<InvoiceListRow>& found);
 
 // The four totals under the list, each the sum of the shown (rounded) cells;
 // a document without payments adds nothing to Paid and Balance.

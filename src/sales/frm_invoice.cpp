@@ -187,6 +187,20 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
 }
 
+void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
+{
+    std::array<QString, InvoiceListColumnCount> texts = ListCells(row, gridRow);
+    grid->setCellValue(gridRow, ColNo, gridRow);
+    int col = ColId;
+    for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
+        grid->setCellValue(gridRow, col++, key);
+    for (col = ColNumber; col < ColType; ++col)
+        grid->setCellValue(gridRow, col, texts[size_t(col)]);
+    grid->setCellValue(gridRow, ColType, row.type);
+    grid->setCellValue(gridRow, ColNotes, texts[ColNotes]);
+    grid->setRowBackColor(gridRow, RowShade(row.type));
+}
+
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
     // The screen keeps its own icon.
@@ -576,14 +590,13 @@ bool frm_invoice::eventFilter(QObject* watched, QEvent* event)
 void frm_invoice::Form_Load()
 {
     openedDocumentType_ = 0;
-    const std::optional<QString> numbering = core::ReadSetting(core::Setting::InvoiceNumbering);
-    if (!numbering)
-        return;
+    // Without a numbering the screen cannot number a document: the load stops here.
+    const QString numbering = core::ReadSetting(core::Setting::InvoiceNumbering).value_or(QString());
     bool isNumber = false;
-    invoiceNumberingId_ = numbering->trimmed().toDouble(&isNumber);
+    invoiceNumberingId_ = numbering.trimmed().toDouble(&isNumber);
     if (!isNumber)
         throw platform::db::DbError(QStringLiteral("The invoice numbering (setting 12) is not a number: \"") +
-                                    *numbering + QStringLiteral("\""));
+                                    numbering + QStringLiteral("\""));
 
     setDefaultRange();
     for (const char* grouping : {"None", "Employees", "Services", "Customers"})
@@ -612,7 +625,7 @@ void frm_invoice::setDefaultRange()
     SetListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, today);
 }
 
-void frm_invoice::ResetInvoiceEntry()
+void frm_invoice::ResetInvoiceEntry(bool refreshList)
 {
     entryEditable_ = false;
     eventsSuppressed_ = true;
@@ -652,7 +665,8 @@ void frm_invoice::ResetInvoiceEntry()
     RefillKeepingPosition(cmb_s_PaymentStatus, kStatusSql);
     LoadServiceLines(0);
     LoadPaymentHistory(true);
-    SearchInvoices();
+    if (refreshList)
+        SearchInvoices();
 }
 
 void frm_invoice::LoadServiceLines(int invoiceId)
@@ -871,7 +885,7 @@ void frm_invoice::cmd_Save_Click()
             break;
         case SaveResult::NumberExists: cmd_Add->setFocus(); break;
         case SaveResult::Stored:
-        case SaveResult::Edited: ResetInvoiceEntry(); break;
+        case SaveResult::Edited: afterSave(outcome); break;
         }
     });
 }
@@ -884,7 +898,7 @@ void frm_invoice::cmd_Modify_Click()
         if (outcome.result == SaveResult::NumberExists || outcome.result == SaveResult::NumberMissing)
             txt_InvNo->setFocus();
         else
-            ResetInvoiceEntry();
+            afterSave(outcome);
     });
 }
 
@@ -1107,6 +1121,76 @@ InvoiceSearch frm_invoice::searchFields() const
     return search;
 }
 
+void frm_invoice::afterSave(const SaveOutcome& outcome)
+{
+    const int opened = openedDocumentId_;
+    ResetInvoiceEntry(false);
+    // Only the deal that was saved is read again, not the whole list.
+    refreshDeal(outcome.number, {opened, outcome.documentId});
+}
+
+void frm_invoice::refreshDeal(const QString& number, std::initializer_list<int> alsoIds)
+{
+    std::vector<int> ids = DealDocumentIds(number);
+    for (const int id : alsoIds)
+        if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    const std::vector<InvoiceListRow> found = SearchInvoiceRows(searchFields(), number);
+
+    std::vector<InvoiceListRow> before;
+    for (const int id : ids) {
+        const auto at =
+            std::find_if(listed_.begin(), listed_.end(), [id](const InvoiceListRow& row) { return row.id == id; });
+        if (at != listed_.end())
+            before.push_back(*at);
+    }
+    const bool wasEmpty = listed_.empty();
+    const std::vector<ListChange> changes = MergeDeal(listed_, ids, found);
+    if (changes.empty())
+        return;
+
+    loadingList_ = true;
+    FlagReset loading{loadingList_};
+    if (wasEmpty || listed_.empty()) {
+        FillInvoiceGrid(grd_Invoice, listed_);
+    } else {
+        // The rows move as the list did; then the deal's rows are written where they now stand.
+        size_t first = listed_.size();
+        for (const ListChange& change : changes) {
+            first = std::min(first, change.position);
+            if (change.kind == ListChange::Remove)
+                grd_Invoice->removeItem(int(change.position) + 1);
+            else if (change.kind == ListChange::Insert)
+                grd_Invoice->addItem(QString(), int(change.position) + 1);
+        }
+        for (const InvoiceListRow& row : found) {
+            const auto at = std::find_if(listed_.begin(), listed_.end(),
+                                         [&row](const InvoiceListRow& listed) { return listed.id == row.id; });
+            if (at != listed_.end())
+                WriteInvoiceRow(grd_Invoice, int(at - listed_.begin()) + 1, *at);
+        }
+        for (int row = int(first) + 1; row < grd_Invoice->rows(); ++row)
+            grd_Invoice->setCellValue(row, ColNo, row);
+    }
+
+    const InvoiceListTotals removed = ListTotals(before);
+    const InvoiceListTotals added = ListTotals(found);
+    totals_.amount += added.amount - removed.amount;
+    totals_.net += added.net - removed.net;
+    totals_.paid += added.paid - removed.paid;
+    totals_.balance += added.balance - removed.balance;
+    showTotals();
+}
+
+void frm_invoice::showTotals()
+{
+    txt_Tot_Fee->setText(FormatMoney(totals_.amount));
+    txt_Tot_NetFee->setText(FormatMoney(totals_.net));
+    txt_Tot_Paid->setText(FormatMoney(totals_.paid));
+    txt_Tot_Balance->setText(FormatMoney(totals_.balance));
+    placeTotals();
+}
+
 void frm_invoice::SearchInvoices()
 {
     std::vector<InvoiceListRow> rows = SearchInvoiceRows(searchFields());
@@ -1114,12 +1198,8 @@ void frm_invoice::SearchInvoices()
     loadingList_ = true;
     FlagReset loading{loadingList_};
     FillInvoiceGrid(grd_Invoice, listed_);
-    const InvoiceListTotals totals = ListTotals(listed_);
-    txt_Tot_Fee->setText(FormatMoney(totals.amount));
-    txt_Tot_NetFee->setText(FormatMoney(totals.net));
-    txt_Tot_Paid->setText(FormatMoney(totals.paid));
-    txt_Tot_Balance->setText(FormatMoney(totals.balance));
-    placeTotals();
+    totals_ = ListTotals(listed_);
+    showTotals();
 }
 
 void frm_invoice::placeTotals()

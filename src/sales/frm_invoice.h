@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include <QWidget>
@@ -117,7 +118,8 @@ public:
     // The search panel's choices as they stand.
     InvoiceSearch searchFields() const;
 
-    void ResetInvoiceEntry();
+    // refreshList false: the caller brings the list up to date itself.
+    void ResetInvoiceEntry(bool refreshList = true);
     void LoadServiceLines(int invoiceId);
     void RecalculateTotals();
     void UpdateInvoiceButtons();
@@ -172,6 +174,10 @@ private:
     DocumentEntry entryFields() const;
     std::vector<DocumentLine> lines() const;
     void sendRequest(const SalesReportRequest& request);
+    // After a Save or Edit: the new document, and the deal's rows read again in the list.
+    void afterSave(const SaveOutcome& outcome);
+    void refreshDeal(const QString& number, std::initializer_list<int> alsoIds);
+    void showTotals();
     // Sets a box's text while its change handler stays quiet.
     void setQuietly(QLineEdit* box, const QString& text);
 
@@ -191,6 +197,7 @@ private:
     bool loadingList_ = false;
     int printBalanceRule_ = 0;
     std::vector<InvoiceListRow> listed_;
+    InvoiceListTotals totals_;
     QWidget* totalsRow_ = nullptr;
     QWidget* middleBand_ = nullptr;
 };
@@ -198,5 +205,7 @@ private:
 // Shows the rows in the list grid: the numbered cells, the shades by type and
 // the money columns aligned right (also the benchmark's fill).
 void FillInvoiceGrid(platform::ui::FlexGrid* grid, const std::vector<InvoiceListRow>& rows);
+// Writes one document into a grid row (its running number is the row).
+void WriteInvoiceRow(platform::ui::FlexGrid* grid, int gridRow, const InvoiceListRow& row);
 
 } // namespace sales

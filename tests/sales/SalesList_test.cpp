@@ -129,6 +129,36 @@ TEST(SalesListRules, ListAmountsAreShownAsTheMoneyFormatShowsThem)
     }
 }
 
+TEST(SalesListRules, ASavedDealMovesOnlyItsOwnRows)
+{
+    const auto rows = [](std::initializer_list<std::pair<int, double>> items) {
+        std::vector<InvoiceListRow> list;
+        for (const auto& [id, amount] : items) {
+            InvoiceListRow row;
+            row.id = id;
+            row.amount = amount;
+            list.push_back(row);
+        }
+        return list;
+    };
+    // The deal of 1, 3 and 6: 6 is new, 3 changed, 1 no longer found by the search; 5 is another deal.
+    std::vector<InvoiceListRow> listed = rows({{5, 50}, {3, 30}, {1, 10}});
+    const std::vector<ListChange> changes = MergeDeal(listed, {1, 3, 6}, rows({{6, 60}, {3, 33}}));
+    QList<int> ids;
+    for (const InvoiceListRow& row : listed)
+        ids << row.id;
+    EXPECT_EQ(ids, (QList<int>{6, 5, 3}));
+    EXPECT_DOUBLE_EQ(listed[2].amount, 33);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].kind, ListChange::Remove);
+    EXPECT_EQ(changes[0].position, 2u);
+    EXPECT_EQ(changes[1].kind, ListChange::Replace);
+    EXPECT_EQ(changes[1].position, 1u);
+    EXPECT_EQ(changes[2].kind, ListChange::Insert);
+    EXPECT_EQ(changes[2].position, 0u);
+    EXPECT_TRUE(MergeDeal(listed, {9}, {}).empty());
+}
+
 TEST(SalesListRules, ButtonRule)
 {
     ButtonInputs complete;

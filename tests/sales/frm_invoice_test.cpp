@@ -295,12 +295,61 @@ TEST_F(InvoiceWindow, AFailedSaveStoresNothingAndTheScreenGoesOn)
     EXPECT_FALSE(window->eventsSuppressed());
     EXPECT_EQ(window->txt_Fees->text(), "1,000.00"); // the entry is still there
 
+    // An error while a listed document is opened leaves the screen working.
     exec("drop trigger no_totals");
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values (9, 'Q-9', 5, 2, '2026-03-01', 0, 3, 1, 2, 1)");
+    exec("insert into inv_services values (9, 9, 7, 1, 100)");
+    window->cmd_Search->click();
+    exec("alter table service_category rename to service_category_gone");
+    messages.expectOk();
+    ClickGridCell(window->grd_Invoice, 1, 7);
+    EXPECT_EQ(messages.boxes().size(), 2u);
+    EXPECT_FALSE(window->eventsSuppressed());
+    exec("alter table service_category_gone rename to service_category");
+    window->cmd_Add->click();
+    composeQuotation();
     messages.expectOk();
     window->cmd_Save->click();
     EXPECT_EQ(messages.last().text, "Stored Successfully");
-    EXPECT_EQ(count("invoices"), 1);
-    EXPECT_EQ(count("inv_services"), 1);
+    EXPECT_EQ(count("invoices"), 2);
+    EXPECT_EQ(count("inv_services"), 2);
+}
+
+TEST_F(InvoiceWindow, ASaveReadsOnlyItsDealIntoTheList)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values (1, 'A-1', 6, 2, '2026-03-01', 0, 3, 1, 2, 2)");
+    exec("insert into inv_services values (1, 1, 8, 2, 50)");
+    open();
+    ASSERT_EQ(ListedIds(*window), QList<int>{1});
+    // Another user's document, stored after the list was read.
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values (2, 'B-2', 6, 2, '2026-03-02', 0, 3, 1, 2, 1)");
+    exec("insert into inv_services values (2, 2, 8, 1, 50)");
+    composeQuotation();
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(ListedIds(*window), (QList<int>{3, 1}));
+    EXPECT_EQ(window->grd_Invoice->textMatrix(1, sales::ColNo), "1");
+    EXPECT_EQ(window->grd_Invoice->textMatrix(2, sales::ColNo), "2");
+    EXPECT_EQ(window->grd_Invoice->textMatrix(1, sales::ColNetAmount), "875.00");
+    EXPECT_EQ(window->grd_Invoice->cellBackColor(1, 7), QColor(250, 250, 250));
+    EXPECT_EQ(window->txt_Tot_Fee->text(), "1,100.00");
+    // A search reads everything again.
+    window->cmd_Search->click();
+    EXPECT_EQ(ListedIds(*window), (QList<int>{3, 2, 1}));
+    EXPECT_EQ(window->txt_Tot_Fee->text(), "1,150.00");
+}
+
+TEST_F(InvoiceWindow, ANumberingThatIsNoNumberStopsTheLoad)
+{
+    exec("update settings set setting_value='auto' where setting_id=12");
+    messages.expectOk();
+    open();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("setting 12"));
+    EXPECT_EQ(window->cmb_Scr_Type->count(), 0); // the lists stay unfilled
 }
 
 TEST_F(InvoiceWindow, DiscountLimitPickAndCellEditor)
