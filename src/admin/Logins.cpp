@@ -238,8 +238,6 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
                                {QStringLiteral(":discount"), entry.discount}});
     } else if (rightsId == 0) {
         const int newId = core::NextId(QStringLiteral("rights"), QStringLiteral("rights_id"));
-        if (newId == 0)
-            return {SaveOutcome::Abandoned, {}};
         platform::db::Execute(
             QStringLiteral("insert into rights (rights_id, emp_id, emp_login, emp_password, emp_rights, emp_discount, "
                            "emp_status, emp_date_created, emp_date_modified) "

@@ -56,8 +56,6 @@ int AddNumberingFormat(const NumberingEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());
     const int id = core::NextId(QStringLiteral("numbering"), QStringLiteral("numbering_id"));
-    if (id == 0)
-        return 0;
     Statement statement(core::DbConnection(),
                         QStringLiteral("insert into numbering(numbering_id,numbering_name,numbering_prefix,"
                                        "numbering_start,numbering_size,numbering_suffix,date_created,date_modified) "

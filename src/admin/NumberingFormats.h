@@ -21,8 +21,8 @@ struct NumberingEntry {
 // without surrounding blanks and without regard to letter case.
 bool NumberingNameTaken(const QString& name, int exceptId = 0);
 
-// Adds a format under a new key and returns the key; 0 when no key could be
-// drawn (that failure has been shown already).
+// Adds a format under a new key and returns the key; throws when no key
+// could be drawn, and nothing is stored.
 int AddNumberingFormat(const NumberingEntry& entry);
 
 void ChangeNumberingFormat(int id, const NumberingEntry& entry);

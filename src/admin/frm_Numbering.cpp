@@ -371,8 +371,7 @@ void frm_Numbering::cmd_Save_Click()
             txt_Name->setFocus();
             return;
         }
-        if (AddNumberingFormat(entry) == 0)
-            return;
+        AddNumberingFormat(entry);
         platform::ui::inform(QStringLiteral("Stored successfully"));
         ResetNumberingForm();
     });

@@ -116,7 +116,7 @@ int WidthPart(const QString& part)
 
 } // namespace
 
-int DrawNextId(const QString& table, const QString& column)
+int NextId(const QString& table, const QString& column)
 {
     const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +
                                                                       QStringLiteral(") as maxid from ") + table);
@@ -130,13 +130,6 @@ int DrawNextId(const QString& table, const QString& column)
     if (rounded > double(std::numeric_limits<int>::max()) || rounded < double(std::numeric_limits<int>::min()))
         throw DbError(QStringLiteral("Overflow"));
     return int(rounded);
-}
-
-int NextId(const QString& table, const QString& column)
-{
-    int next = 0;
-    platform::ui::TrapErrors([&] { next = DrawNextId(table, column); });
-    return next;
 }
 
 std::optional<QString> ReadSetting(int id)

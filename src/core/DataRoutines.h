@@ -45,12 +45,15 @@ struct SqlQuery {
 };
 
 // The key of a new row: the column's maximum plus one, 1 for an empty table
-// or a column of nulls. Nothing is reserved. After an error (box titled
-// AppTitle): 0.
+// or a column of nulls. Nothing is reserved. An error throws
+// platform::db::DbError, so the save that draws the key rolls back.
 int NextId(const QString& table, const QString& column);
-// The same for a save that runs in a transaction: an error throws
-// platform::db::DbError (no box), so the save rolls back.
-int DrawNextId(const QString& table, const QString& column);
+// The name NextId had while it still showed its own box; the screens being
+// written now call it, and it goes once they have moved to NextId.
+inline int DrawNextId(const QString& table, const QString& column)
+{
+    return NextId(table, column);
+}
 
 // The stored text of a setting (a SettingId); the empty text when the row is
 // missing; no value when the stored value is null or after an error (box

@@ -443,7 +443,7 @@ void MDIForm1::startWorkingDay()
         return;
     if (platform::ui::question(QStringLiteral("Do you want to continue your project '") + latest->caption +
                                QStringLiteral("'?")))
-        ContinueWorkPeriod(*latest);
+        platform::ui::TrapErrors([&] { ContinueWorkPeriod(*latest); }); // the load goes on after a failure
     else
         offerProjectChoice(true);
 }

@@ -109,17 +109,14 @@ std::optional<WorkPeriod> LatestWorkPeriod(int empId)
                       row.value(QStringLiteral("status")).toInt()};
 }
 
-bool ContinueWorkPeriod(const WorkPeriod& period)
+void ContinueWorkPeriod(const WorkPeriod& period)
 {
     const int id = NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
-    if (id <= 0)
-        return false;
     AppState& app = App();
     InsertWorkPeriod(id, period.taskId, app.Login.CurrentEmpId, platform::sys::Now());
     app.CurrentProjectLogId = id;
     app.CurrentTaskId = period.taskId;
     app.CurrentTaskCaption = period.caption;
-    return true;
 }
 
 void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now)

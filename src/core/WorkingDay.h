@@ -53,9 +53,8 @@ struct WorkPeriod {
 std::optional<WorkPeriod> LatestWorkPeriod(int empId);
 
 // Opens a new work period for the logged-in employee on the period's task
-// and makes it the current one. False when no number could be had (the
-// error is already shown).
-bool ContinueWorkPeriod(const WorkPeriod& period);
+// and makes it the current one. Throws when no number could be had.
+void ContinueWorkPeriod(const WorkPeriod& period);
 
 // The statements shared by everything that opens or closes a work period;
 // they run inside the caller's transaction, if any, and throw on failure.

@@ -41,11 +41,8 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("Add");
-const QString kModeEdit = QStringLiteral("Edit");
+constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Title; // "Add" and "Edit"
 const QString kSelectWithBlank = QStringLiteral("- Select - ");
-constexpr int kDepartmentsScreen = 11;
-constexpr int kDesignationsScreen = 12;
 constexpr int kColCustomerId = 1;
 
 const QString kListHeader = QStringLiteral("No|customer_id|customer_country|File #|Name|Email|Grade|Phone #|Fax "
@@ -59,26 +56,6 @@ const QString kDesignationsSql =
 const QString kDepartmentsSql =
     QStringLiteral("select dept_id as code,dept_name as name from departments where dept_id>0 order by dept_name");
 
-QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int keyMode)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setMaxLength(maxLength);
-    if (keyMode > 0)
-        core::InstallKeyFilter(field, keyMode);
-    core::InstallSelectOnFocus(field);
-    return field;
-}
-
-ComboBox* MakeCombo(QWidget* parent, const QString& name)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setSorted(true);
-    combo->setMinimumWidth(TwipsToPixels(2400));
-    return combo;
-}
-
 ListBox* MakeTickList(QWidget* parent, const QString& name)
 {
     auto* list = new ListBox(parent);
@@ -86,17 +63,6 @@ ListBox* MakeTickList(QWidget* parent, const QString& name)
     list->setCheckBoxes(true);
     list->setFixedHeight(TwipsToPixels(1500));
     return list;
-}
-
-QWidget* Beside(QWidget* parent, QWidget* field, QWidget* button)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(field, 1);
-    row->addWidget(button);
-    return box;
 }
 
 std::vector<int> TickedCodes(const ListBox* list)
@@ -122,54 +88,77 @@ void SelectCode(ComboBox* combo, int code)
 
 } // namespace
 
-frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMode(kModeAdd)
+frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Customer_File"));
-    setWindowTitle(QStringLiteral("Customer File"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Customer_File"), QStringLiteral("Customer File"));
+    auto* layout = new QVBoxLayout(this);
+    buildEntry(layout);
+    buildSearch(layout);
+    quickAdd = new masters::QuickAddCaller([this] { ReloadContactCombos(); }, this);
+    orderTabs();
+    connectHandlers();
 
-    txt_CustomerName = MakeField(this, QStringLiteral("txt_CustomerName"), 50, 6);
-    cmb_ParentCompany = MakeCombo(this, QStringLiteral("cmb_ParentCompany"));
-    txt_FileNo = MakeField(this, QStringLiteral("txt_FileNo"), 50, 0);
+    TrapErrors([this] {
+        for (const char* grade : {"A", "B", "C", "D", "E"})
+            cmb_Grade->addItem(QLatin1String(grade));
+        for (const char* grouping : {"None", "Grade", "Employee", "Country", "Business Field"})
+            cmb_GroupBy->addItem(QLatin1String(grouping));
+        cmb_GroupBy->setCurrentIndex(0);
+        ClearForNew();
+    });
+}
+
+void frm_Customer_File::buildEntry(QVBoxLayout* layout)
+{
+    using core::Entry;
+    using core::KeyFilter;
+    const auto field = [this](const char* name, int maxLength, KeyFilter keys) {
+        return core::MakeField(this, QString::fromLatin1(name),
+                               {.keys = keys, .maxLength = maxLength, .selectOnFocus = true});
+    };
+    const auto list = [this](const char* name) {
+        return core::MakeCombo(this, QString::fromLatin1(name), {.minWidthTwips = 2400, .sorted = true});
+    };
+    txt_CustomerName = field("txt_CustomerName", 50, KeyFilter::NameList);
+    cmb_ParentCompany = list("cmb_ParentCompany");
+    txt_FileNo = field("txt_FileNo", 50, KeyFilter::None);
     dtp_File = new platform::ui::DatePicker(this);
     dtp_File->setObjectName(QStringLiteral("dtp_File"));
     dtp_File->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-    cmb_Grade = MakeCombo(this, QStringLiteral("cmb_Grade"));
-    txt_Phone = MakeField(this, QStringLiteral("txt_Phone"), 50, 4);
+    cmb_Grade = list("cmb_Grade");
+    txt_Phone = field("txt_Phone", 50, KeyFilter::Phone);
     lst_CompanyRep = MakeTickList(this, QStringLiteral("lst_CompanyRep"));
-    txt_Fax = MakeField(this, QStringLiteral("txt_Fax"), 50, 4);
-    txt_Address = MakeField(this, QStringLiteral("txt_Address"), 255, 0);
-    txt_City = MakeField(this, QStringLiteral("txt_City"), 50, 6);
-    txt_StateProvince = MakeField(this, QStringLiteral("txt_StateProvince"), 50, 6);
+    txt_Fax = field("txt_Fax", 50, KeyFilter::Phone);
+    txt_Address = field("txt_Address", 255, KeyFilter::None);
+    txt_City = field("txt_City", 50, KeyFilter::NameList);
+    txt_StateProvince = field("txt_StateProvince", 50, KeyFilter::NameList);
     lst_BusinessFields = MakeTickList(this, QStringLiteral("lst_BusinessFields"));
-    txt_ZipPostalCode = MakeField(this, QStringLiteral("txt_ZipPostalCode"), 50, 1);
-    cmb_Country = MakeCombo(this, QStringLiteral("cmb_Country"));
-    txt_WebSite = MakeField(this, QStringLiteral("txt_WebSite"), 50, 0);
-    txt_Email = MakeField(this, QStringLiteral("txt_Email"), 100, 0);
+    txt_ZipPostalCode = field("txt_ZipPostalCode", 50, KeyFilter::Digits);
+    cmb_Country = list("cmb_Country");
+    txt_WebSite = field("txt_WebSite", 50, KeyFilter::None);
+    txt_Email = field("txt_Email", 100, KeyFilter::None);
     txt_Notes = new QPlainTextEdit(this);
     txt_Notes->setObjectName(QStringLiteral("txt_Notes"));
     txt_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_Notes->setFixedHeight(TwipsToPixels(900));
 
-    txt_ContactPerson = MakeField(this, QStringLiteral("txt_ContactPerson"), 50, 6);
+    txt_ContactPerson = field("txt_ContactPerson", 50, KeyFilter::NameList);
     lbl_ContactPersonNo = new QLabel(QStringLiteral("#1"), this);
     lbl_ContactPersonNo->setObjectName(QStringLiteral("lbl_ContactPersonNo"));
     lbl_ContactPersonNo->setMinimumWidth(TwipsToPixels(700));
-    cmb_Designation = MakeCombo(this, QStringLiteral("cmb_Designation"));
-    cmb_Department = MakeCombo(this, QStringLiteral("cmb_Department"));
-    txt_ContactPersonMobile = MakeField(this, QStringLiteral("txt_ContactPersonMobile"), 50, 4);
-    txt_ContactPersonPhone = MakeField(this, QStringLiteral("txt_ContactPersonPhone"), 50, 4);
-    txt_ContactPersonExtension = MakeField(this, QStringLiteral("txt_ContactPersonExtension"), 50, 1);
+    cmb_Designation = list("cmb_Designation");
+    cmb_Department = list("cmb_Department");
+    txt_ContactPersonMobile = field("txt_ContactPersonMobile", 50, KeyFilter::Phone);
+    txt_ContactPersonPhone = field("txt_ContactPersonPhone", 50, KeyFilter::Phone);
+    txt_ContactPersonExtension = field("txt_ContactPersonExtension", 50, KeyFilter::Digits);
 
-    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
-    cmd_Modify = core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"));
-    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"));
+    const core::EntryButtons buttons = core::MakeEntryButtons(this, {.coloured = false});
+    cmd_Add = buttons.add;
+    cmd_Modify = buttons.edit;
+    cmd_Save = buttons.save;
     cmd_Email = core::MakeBoldButton(this, QStringLiteral("Email"), QStringLiteral("cmd_Email"));
     cmd_View = core::MakeBoldButton(this, QStringLiteral("Print Customer"), QStringLiteral("cmd_View"), 1600);
-    cmd_Delete = core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"));
+    cmd_Delete = buttons.remove;
     cmd_Left = core::MakeBoldButton(this, QStringLiteral("<<"), QStringLiteral("cmd_Left"), 500);
     cmd_Right = core::MakeBoldButton(this, QStringLiteral(">>"), QStringLiteral("cmd_Right"), 500);
     cmd_AddDesignation = core::MakeBoldButton(this, QStringLiteral("+"), QStringLiteral("cmd_AddDesignation"), 350);
@@ -177,13 +166,61 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     for (CommandButton* button : {cmd_Modify, cmd_Save, cmd_Email, cmd_View, cmd_Delete, cmd_Left, cmd_Right})
         button->setEnabled(false);
 
+    // The customer's own fields, in two columns of caption and field, and the notes.
+    core::EntryForm entry(this);
+    entry.add(0, 0, QStringLiteral("Customer Name"), txt_CustomerName, Entry::Required)
+        .add(1, 0, QStringLiteral("Parent Company"), cmb_ParentCompany)
+        .add(2, 0, QStringLiteral("File #"), txt_FileNo, Entry::Required)
+        .add(3, 0, QStringLiteral("File Date"), dtp_File)
+        .add(4, 0, QStringLiteral("Grade"), cmb_Grade, Entry::Required)
+        .add(5, 0, QStringLiteral("Phone #"), txt_Phone, Entry::Required)
+        .add(6, 0, QStringLiteral("Fax #"), txt_Fax)
+        .add(7, 0, QStringLiteral("Employee"), lst_CompanyRep, Entry::Required, 3)
+        .add(0, 1, QStringLiteral("Address"), txt_Address)
+        .add(1, 1, QStringLiteral("City"), txt_City)
+        .add(2, 1, QStringLiteral("State/Province"), txt_StateProvince)
+        .add(3, 1, QStringLiteral("Zip/Postal Code "), txt_ZipPostalCode)
+        .add(4, 1, QStringLiteral("Country"), cmb_Country)
+        .add(5, 1, QStringLiteral("Website"), txt_WebSite)
+        .add(6, 1, QStringLiteral("Email"), core::Beside(this, {txt_Email, cmd_Email}, core::RowFill::FirstGrows))
+        .add(7, 1, QStringLiteral("Business Fields"), lst_BusinessFields, Entry::Optional, 3)
+        .add(0, 2, QStringLiteral("Notes"), txt_Notes, Entry::Optional, 3);
+    for (int column : {1, 4})
+        entry.grid()->setColumnMinimumWidth(column, TwipsToPixels(3000));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    // The contact person shown by the navigator.
+    core::EntryForm contact(this);
+    contact.add(0, 0, QStringLiteral("Contact Person"), txt_ContactPerson, Entry::Required)
+        .add(0, 1, QStringLiteral("Designation"),
+             core::Beside(this, {cmb_Designation, cmd_AddDesignation}, core::RowFill::FirstGrows))
+        .add(0, 2, QStringLiteral("Department"),
+             core::Beside(this, {cmb_Department, cmd_AddDepartment}, core::RowFill::FirstGrows))
+        .add(1, 0, QStringLiteral("Mobile #"), txt_ContactPersonMobile, Entry::Required)
+        .add(1, 1, QStringLiteral("Phone #"), txt_ContactPersonPhone)
+        .add(1, 2, QStringLiteral("Extension #"), txt_ContactPersonExtension);
+    auto* navigator = new QHBoxLayout;
+    navigator->addWidget(cmd_Left);
+    navigator->addWidget(lbl_ContactPersonNo, 0, Qt::AlignCenter);
+    navigator->addWidget(cmd_Right);
+    contact.grid()->addLayout(navigator, 0, 9, 2, 1, Qt::AlignVCenter);
+
+    layout->addLayout(entry.grid());
+    layout->addWidget(line);
+    layout->addLayout(contact.grid());
+    layout->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_View}, core::RowAlign::Left));
+}
+
+void frm_Customer_File::buildSearch(QVBoxLayout* layout)
+{
     fra_Search = new QGroupBox(this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
-    txt_s_CustomerName = MakeField(fra_Search, QStringLiteral("txt_s_CustomerName"), 50, 0);
-    txt_s_CustomerName->setMinimumWidth(TwipsToPixels(3000));
-    cmb_GroupBy = new ComboBox(fra_Search);
-    cmb_GroupBy->setObjectName(QStringLiteral("cmb_GroupBy"));
-    cmb_GroupBy->setMinimumWidth(TwipsToPixels(1800));
+    txt_s_CustomerName = core::MakeField(fra_Search, QStringLiteral("txt_s_CustomerName"),
+                                         {.minWidthTwips = 3000, .maxLength = 50, .selectOnFocus = true});
+    cmb_GroupBy = core::MakeCombo(fra_Search, QStringLiteral("cmb_GroupBy"), {.minWidthTwips = 1800});
     cmd_Report = core::MakeBoldButton(fra_Search, QStringLiteral("Customer List"), QStringLiteral("cmd_Report"), 1600);
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
     auto* searchRow = new QHBoxLayout(fra_Search);
@@ -207,73 +244,12 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     grd_s_Customers->setBackColorBkg(Qt::white);
     grd_s_Customers->hide();
 
-    quickAdd = new masters::QuickAddCaller([this] { ReloadContactCombos(); }, this);
-
-    // The customer's own fields, in two columns of label and field.
-    auto* entry = new QGridLayout;
-    entry->setHorizontalSpacing(8);
-    const auto put = [&](int row, int column, QWidget* label, QWidget* field, int rowSpan = 1) {
-        entry->addWidget(label, row, column * 2, Qt::AlignTop);
-        entry->addWidget(field, row, column * 2 + 1, rowSpan, 1);
-    };
-    put(0, 0, core::EntryCaption(this, QStringLiteral("Customer Name"), true), txt_CustomerName);
-    put(1, 0, core::EntryCaption(this, QStringLiteral("Parent Company")), cmb_ParentCompany);
-    put(2, 0, core::EntryCaption(this, QStringLiteral("File #"), true), txt_FileNo);
-    put(3, 0, core::EntryCaption(this, QStringLiteral("File Date")), dtp_File);
-    put(4, 0, core::EntryCaption(this, QStringLiteral("Grade"), true), cmb_Grade);
-    put(5, 0, core::EntryCaption(this, QStringLiteral("Phone #"), true), txt_Phone);
-    put(6, 0, core::EntryCaption(this, QStringLiteral("Fax #")), txt_Fax);
-    put(7, 0, core::EntryCaption(this, QStringLiteral("Employee"), true), lst_CompanyRep, 3);
-    put(0, 1, core::EntryCaption(this, QStringLiteral("Address")), txt_Address);
-    put(1, 1, core::EntryCaption(this, QStringLiteral("City")), txt_City);
-    put(2, 1, core::EntryCaption(this, QStringLiteral("State/Province")), txt_StateProvince);
-    put(3, 1, core::EntryCaption(this, QStringLiteral("Zip/Postal Code ")), txt_ZipPostalCode);
-    put(4, 1, core::EntryCaption(this, QStringLiteral("Country")), cmb_Country);
-    put(5, 1, core::EntryCaption(this, QStringLiteral("Website")), txt_WebSite);
-    put(6, 1, core::EntryCaption(this, QStringLiteral("Email")), Beside(this, txt_Email, cmd_Email));
-    put(7, 1, core::EntryCaption(this, QStringLiteral("Business Fields")), lst_BusinessFields, 3);
-    put(0, 2, core::EntryCaption(this, QStringLiteral("Notes")), txt_Notes, 3);
-    for (int column : {1, 3})
-        entry->setColumnMinimumWidth(column, TwipsToPixels(3000));
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    // The contact person shown by the navigator.
-    auto* contact = new QGridLayout;
-    contact->setHorizontalSpacing(8);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Contact Person"), true), 0, 0);
-    contact->addWidget(txt_ContactPerson, 0, 1);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Designation")), 0, 2);
-    contact->addWidget(Beside(this, cmb_Designation, cmd_AddDesignation), 0, 3);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Department")), 0, 4);
-    contact->addWidget(Beside(this, cmb_Department, cmd_AddDepartment), 0, 5);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Mobile #"), true), 1, 0);
-    contact->addWidget(txt_ContactPersonMobile, 1, 1);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Phone #")), 1, 2);
-    contact->addWidget(txt_ContactPersonPhone, 1, 3);
-    contact->addWidget(core::EntryCaption(this, QStringLiteral("Extension #")), 1, 4);
-    contact->addWidget(txt_ContactPersonExtension, 1, 5);
-    auto* navigator = new QHBoxLayout;
-    navigator->addWidget(cmd_Left);
-    navigator->addWidget(lbl_ContactPersonNo, 0, Qt::AlignCenter);
-    navigator->addWidget(cmd_Right);
-    contact->addLayout(navigator, 0, 6, 2, 1, Qt::AlignVCenter);
-
-    auto* buttons = new QHBoxLayout;
-    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_View})
-        buttons->addWidget(button);
-    buttons->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(entry);
-    layout->addWidget(line);
-    layout->addLayout(contact);
-    layout->addLayout(buttons);
     layout->addWidget(fra_Search);
     layout->addWidget(grd_Customers, 1);
+}
 
+void frm_Customer_File::orderTabs()
+{
     // Tab goes down the left column, then the right one, then the contact person and the buttons.
     const QList<QWidget*> tabOrder = {txt_CustomerName,
                                       cmb_ParentCompany,
@@ -314,9 +290,12 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
                                       cmd_Search,
                                       grd_Customers};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     txt_Notes->setTabChangesFocus(true);
+}
 
+void frm_Customer_File::connectHandlers()
+{
     // Every change of a required field reruns the button rule.
     for (QLineEdit* field : {txt_CustomerName, txt_FileNo, txt_Phone})
         connect(field, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateCustomerButtons(); }); });
@@ -373,38 +352,19 @@ frm_Customer_File::frm_Customer_File(QWidget* parent) : QWidget(parent), EntryMo
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &frm_Customer_File::Form_Escape);
-
-    TrapErrors([this] {
-        for (const char* grade : {"A", "B", "C", "D", "E"})
-            cmb_Grade->addItem(QLatin1String(grade));
-        for (const char* grouping : {"None", "Grade", "Employee", "Country", "Business Field"})
-            cmb_GroupBy->addItem(QLatin1String(grouping));
-        cmb_GroupBy->setCurrentIndex(0);
-        ClearForNew();
-    });
 }
 
 frm_Customer_File::~frm_Customer_File() = default;
 
-bool frm_Customer_File::event(QEvent* event)
+QString frm_Customer_File::entryMode() const
 {
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_Customer_File::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
+    return core::EntryModeText(entryMode_, kModeSpelling);
 }
 
 void frm_Customer_File::closeEvent(QCloseEvent* event)
 {
     // The quick-add windows opened from here go with it.
-    masters::CloseQuickAddWindows({kDepartmentsScreen, kDesignationsScreen});
+    masters::CloseQuickAddWindows({core::Number(core::Screen::Departments), core::Number(core::Screen::Designations)});
     QWidget::closeEvent(event);
 }
 
@@ -566,7 +526,7 @@ bool frm_Customer_File::mendLists(ListChange change, int customerId)
 
 void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 {
-    EntryMode = kModeAdd;
+    entryMode_ = core::EntryMode::Add;
     CurrentContactRow = 0;
     ContactRows.assign(2, ContactPerson{});
     const bool mended = mendLists(change, customerId);
@@ -621,7 +581,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 
 void frm_Customer_File::LoadCustomer()
 {
-    EntryMode = kModeEdit;
+    entryMode_ = core::EntryMode::Edit;
     const std::optional<StoredCustomer> stored = ReadCustomer(CurrentCustomerId);
     if (!stored) {
         ClearForNew();
@@ -705,7 +665,7 @@ void frm_Customer_File::UpdateCustomerButtons()
     const bool complete = !txt_CustomerName->text().trimmed().isEmpty() && !txt_FileNo->text().trimmed().isEmpty() &&
                           !txt_Phone->text().trimmed().isEmpty() && !txt_ContactPerson->text().trimmed().isEmpty() &&
                           !txt_ContactPersonMobile->text().trimmed().isEmpty() && lst_CompanyRep->checkedCount() > 0;
-    const bool editing = EntryMode == kModeEdit;
+    const bool editing = entryMode_ == core::EntryMode::Edit;
     cmd_Save->setEnabled(complete && !editing);
     cmd_Modify->setEnabled(complete && editing);
     cmd_Delete->setEnabled(complete && editing);
@@ -760,7 +720,7 @@ bool frm_Customer_File::reportCheck(CustomerCheck check, const QString& duplicat
         return false;
     case CustomerCheck::DuplicateFile:
         platform::ui::inform(duplicateFileText);
-        if (EntryMode == kModeAdd) {
+        if (entryMode_ == core::EntryMode::Add) {
             if (txt_FileNo->isVisible() && txt_FileNo->isEnabled())
                 txt_FileNo->setFocus();
         } else {
@@ -839,12 +799,14 @@ void frm_Customer_File::cmd_Right_Click()
 
 void frm_Customer_File::cmd_AddDesignation_Click()
 {
-    quickAdd->open(kDesignationsScreen, kDesignationsScreen, masters::kNotAuthorisedDesignations, cmb_Designation);
+    quickAdd->open(core::Number(core::Screen::Designations), core::Number(core::Screen::Designations),
+                   masters::kNotAuthorisedDesignations, cmb_Designation);
 }
 
 void frm_Customer_File::cmd_AddDepartment_Click()
 {
-    quickAdd->open(kDepartmentsScreen, kDepartmentsScreen, masters::kNotAuthorisedDepartments, cmb_Department);
+    quickAdd->open(core::Number(core::Screen::Departments), core::Number(core::Screen::Departments),
+                   masters::kNotAuthorisedDepartments, cmb_Department);
 }
 
 void frm_Customer_File::grd_Customers_Click()

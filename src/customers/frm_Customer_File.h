@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include "customers/CustomerRecords.h"
+#include "core/Numbers.h"
 #include "customers/CustomerSearch.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace masters {
 class QuickAddCaller;
@@ -91,7 +93,6 @@ public:
     // The key of the loaded (or last saved, edited or deleted) customer.
     int CurrentCustomerId = 0;
     double CustomerNumberingId = 0;
-    QString EntryMode;
     int CurrentContactRow = 0;
     // Rows 1..n are the contact persons; row 0 takes the fields' changes before a row is shown.
     std::vector<ContactPerson> ContactRows;
@@ -110,9 +111,10 @@ public:
     // Lists the customers that the filter lets through (every one when it is empty).
     void ListCustomers(const CustomerFilter& filter = {});
 
+    // "Add" or "Edit".
+    QString entryMode() const;
+
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -134,6 +136,10 @@ private slots:
     void Form_Escape();
 
 private:
+    void buildEntry(QVBoxLayout* layout);
+    void buildSearch(QVBoxLayout* layout);
+    void orderTabs();
+    void connectHandlers();
     CustomerEntry readEntry() const;
     ContactPerson& shownRow();
     void fillContactCombos();
@@ -150,7 +156,7 @@ private:
     void mendParentList(ListChange change, int customerId, const QString& name);
     int listedRow(int customerId) const;
 
-    bool placed_ = false;
+    core::EntryMode entryMode_ = core::EntryMode::Add;
     // The grid lists every customer (no search is shown).
     bool listingAll_ = false;
     // The name of the loaded customer as stored, to find it in the parent-company list.

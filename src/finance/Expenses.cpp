@@ -38,8 +38,6 @@ int InsertExpense(const ExpenseEntry& e)
     // expense cannot take it meanwhile.
     platform::db::Transaction transaction;
     const int id = core::NextId(QStringLiteral("expenses"), QStringLiteral("exp_id"));
-    if (id <= 0)
-        return 0;
     const QVariant today = DateValue(platform::sys::Today());
     platform::db::Execute(
         "insert into expenses(exp_id,exp_category,exp_details,exp_quantity,exp_price,exp_mode,exp_date,exp_madeby,"

@@ -25,7 +25,7 @@ struct ExpenseEntry {
 };
 
 // Writes a new expense with the next key (dates created and modified today);
-// returns the key, 0 when no key could be drawn (the box is shown).
+// returns the key. Throws when no key could be drawn; nothing is stored.
 int InsertExpense(const ExpenseEntry& entry);
 // Rewrites an expense; its date created stays, its date modified is today.
 void UpdateExpense(int id, const ExpenseEntry& entry);

@@ -595,8 +595,7 @@ void frm_expenses::cmd_Add_Click()
 void frm_expenses::cmd_Save_Click()
 {
     TrapErrors([this] {
-        if (InsertExpense(entryFields()) <= 0)
-            return;
+        InsertExpense(entryFields());
         platform::ui::inform(QStringLiteral("Stored Successfully"));
         if (platform::ui::question(QStringLiteral("Do you want to add more expenses for the same category?"))) {
             txt_Unit->clear();

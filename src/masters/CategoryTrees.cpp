@@ -138,8 +138,6 @@ int InsertCategory(const CategoryTable& t, const QString& storedName, int parent
     // The key is drawn and used in one write transaction (another user waits).
     platform::db::Transaction transaction;
     const int id = core::NextId(t.table, t.idColumn);
-    if (id <= 0)
-        throw platform::db::DbError(QStringLiteral("No key could be drawn for the new category."));
     Execute(QStringLiteral("insert into %1(%2,%3,%4,%5) values(:id,:name,:parent,1)")
                 .arg(t.table, t.idColumn, t.nameColumn, t.parentColumn, t.statusColumn),
             {{":id", id}, {":name", storedName}, {":parent", parentId}});

@@ -101,8 +101,6 @@ int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHol
         }
     }
     const int empId = core::NextId(QStringLiteral("employees"), QStringLiteral("emp_id"));
-    if (empId <= 0)
-        return 0; // NextId has shown why; nothing is stored
     Execute(QStringLiteral("insert into employees(emp_id,emp_title,emp_firstname,emp_lastname,emp_dept,emp_desig"
                            ",emp_order,emp_date_created,emp_date_modified) values(:emp_id,:title,:first,:last,"
                            ":dept,:desig,:place,:today,:today)"),

@@ -54,8 +54,8 @@ std::optional<QString> PlaceHolderName(int place, int exceptEmpId = 0);
 // Stores a new employee in one transaction and returns its key. When the
 // place is held by another employee, replaceHolder moves that employee behind
 // every stored place and gives the place to the new one; otherwise the new
-// employee is stored hidden (MaxAppEmployees + 1). 0 when no key could be
-// drawn (NextId has shown why) and nothing was stored.
+// employee is stored hidden (MaxAppEmployees + 1). Throws when no key could
+// be drawn; nothing is stored then.
 int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHolder);
 
 // Stores the changes of an employee in one transaction. When the place is

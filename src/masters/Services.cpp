@@ -114,8 +114,6 @@ int InsertService(const ServiceEntry& entry)
     // The key is drawn and used in one write transaction (another user waits).
     platform::db::Transaction transaction;
     const int id = core::NextId(QStringLiteral("services"), QStringLiteral("service_id"));
-    if (id <= 0)
-        return 0; // NextId has shown its error
     const QString today = platform::db::DateText(platform::sys::Today());
     platform::db::Execute(core::DbConnection(),
                           QStringLiteral("insert into services (service_id, service_name, service_price, "

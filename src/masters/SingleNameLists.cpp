@@ -159,8 +159,6 @@ int InsertName(const SingleNameList& list, const QString& typed)
     // The key is drawn and used in one write transaction (another user waits).
     platform::db::Transaction transaction;
     const int key = core::NextId(list.table, list.keyColumn);
-    if (key <= 0)
-        return 0;
     QStringList columns{list.keyColumn, list.nameColumn};
     QStringList values{QStringLiteral(":key"), QStringLiteral(":name")};
     if (!list.statusColumn.isEmpty()) {

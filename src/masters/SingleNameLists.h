@@ -57,8 +57,8 @@ QString StoredName(const SingleNameList& list, const QString& typed);
 // blanks around it.
 bool NameExists(const SingleNameList& list, const QString& typed, int exceptKey = 0);
 
-// Inserts a new row with the stored form of typed and returns its key; 0
-// when no key could be drawn (the box has been shown).
+// Inserts a new row with the stored form of typed and returns its key;
+// throws when no key could be drawn.
 int InsertName(const SingleNameList& list, const QString& typed);
 
 // Stores the new name of row key.

@@ -232,8 +232,7 @@ void SingleNameScreen::cmd_Save_Click()
     TrapErrors([this] {
         if (editing_ || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(0))
             return;
-        if (InsertName(list_, nameBox_->text()) <= 0)
-            return;
+        InsertName(list_, nameBox_->text());
         platform::ui::inform(list_.storedMessage);
         // A quick-add window has done its job once the new name is stored.
         if (quickAdd_ && core::App().MasterScreenOpen)

@@ -419,8 +419,7 @@ void frm_Services::cmd_Save_Click()
     TrapErrors([this] {
         if (!entryPasses(0))
             return;
-        if (InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_}) <= 0)
-            return;
+        InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
         if (platform::ui::question(
                 QStringLiteral("Do you want to add more Service for the same Services/Products Category?"))) {

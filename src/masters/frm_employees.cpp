@@ -352,8 +352,7 @@ void frm_employees::cmd_Save_Click()
             return;
         }
         const bool replace = confirmReplace(employee.place, 0);
-        if (AddEmployee(employee, MaxAppEmployees(), replace) <= 0)
-            return;
+        AddEmployee(employee, MaxAppEmployees(), replace);
         ResetEmployeeForm();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
     });

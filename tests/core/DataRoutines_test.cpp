@@ -44,11 +44,14 @@ TEST_F(DataRoutines, NextIdOnEmptyNullAndFilledTables)
     for (const Case& c : {Case{"t_empty", 1}, Case{"t_nulls", 1}, Case{"t_max", 42}})
         EXPECT_EQ(NextId(c.table, "id"), c.next) << c.table;
 
-    messages.expectOk();
-    EXPECT_EQ(NextId("no_such_table", "id"), 0);
-    ASSERT_EQ(messages.boxes().size(), 1u);
-    EXPECT_EQ(messages.last().title, App().AppTitle);
-    EXPECT_TRUE(messages.last().text.contains("no such table")) << messages.last().text.toStdString();
+    // A failure throws its description for the handler to show; no box comes from here.
+    try {
+        NextId("no_such_table", "id");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::db::DbError& error) {
+        EXPECT_TRUE(error.description().contains("no such table")) << error.description().toStdString();
+    }
+    EXPECT_TRUE(messages.boxes().empty());
 }
 
 TEST_F(DataRoutines, ReadSettingOfMissingStoredAndNullRows)

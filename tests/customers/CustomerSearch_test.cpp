@@ -178,7 +178,7 @@ TEST_F(CustomerSearchWindow, PickListsLoadsAndNarrowsThePrintUntilTheTextChanges
     EXPECT_EQ(window->grd_s_Customers_Tag, "2");
     EXPECT_EQ(names(window->grd_Customers, kColName), QStringList{"Cabra Stores"});
     EXPECT_EQ(window->txt_CustomerName->text(), "Cabra Stores");
-    EXPECT_EQ(window->EntryMode, "Edit");
+    EXPECT_EQ(window->entryMode(), "Edit");
     EXPECT_TRUE(window->cmd_View->isEnabled());
 
     // "Search" and "Customer List" keep to the pick.

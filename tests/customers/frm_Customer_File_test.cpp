@@ -203,7 +203,7 @@ TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)
     window->ListCustomers();
 
     clickListed(QStringLiteral("Acme"));
-    EXPECT_EQ(window->EntryMode, "Edit");
+    EXPECT_EQ(window->entryMode(), "Edit");
     EXPECT_EQ(window->CurrentCustomerId, 1);
     EXPECT_EQ(window->lst_CompanyRep->checkedCount(), 2);
     EXPECT_EQ(window->lbl_ContactPersonNo->text(), "#1/3");
@@ -236,7 +236,7 @@ TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)
     EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), "Acme Group");
     EXPECT_EQ(scalar("select group_concat(contact_name) from contact_persons where customer_id=1").toString(),
               "Ann,Cleo,Dan");
-    EXPECT_EQ(window->EntryMode, "Add");
+    EXPECT_EQ(window->entryMode(), "Add");
 
     // Taking the other customer's name is refused.
     clickListed(QStringLiteral("Acme Group"));
@@ -269,12 +269,12 @@ TEST_F(CustomerFileWindow, DeleteAsksAndIsRefusedWhileADocumentNamesTheCustomer)
     EXPECT_EQ(messages.last().text, "Deleted Successfully");
     EXPECT_EQ(count("customers"), 0);
     EXPECT_EQ(count("contact_persons"), 0);
-    EXPECT_EQ(window->EntryMode, "Add");
+    EXPECT_EQ(window->entryMode(), "Add");
 
     // The placeholder row of the empty list loads nothing and resets the screen.
     testsupport::ClickGridCell(window->grd_Customers, 1, 4);
     EXPECT_EQ(window->CurrentCustomerId, 0);
-    EXPECT_EQ(window->EntryMode, "Add");
+    EXPECT_EQ(window->entryMode(), "Add");
     EXPECT_EQ(messages.pending(), 0);
 }
 
