@@ -51,8 +51,12 @@ struct ScreenSetup {
     bool takesMainIcon = true;
     // The screen is drawn in Verdana 8.25 instead of the desktop's font.
     bool verdana = false;
+    // Runs once, on the screen's first show, before the frame takes the
+    // screen's size: for a screen whose layout depends on the state it is
+    // first shown in (its size is taken from the layout afterwards).
+    std::function<void()> beforeFirstShow{};
     // Runs once, on the screen's first show, after the frame is placed.
-    std::function<void()> firstShown;
+    std::function<void()> firstShown{};
 };
 
 // Names and titles the screen, paints it grey and (through an event filter
