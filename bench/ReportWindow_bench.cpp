@@ -61,8 +61,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const QString templatePath = QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports/CRT_CUSTOMERS.rpt");
     std::vector<Figures> all;
-    std::printf("%8s %7s %9s %9s %11s %9s %6s\n", "size", "pages", "bare SQL", "layout", "first page", "PDF",
-                "ratio");
+    std::printf("%8s %7s %9s %9s %11s %9s %6s\n", "size", "pages", "bare SQL", "layout", "first page", "PDF", "ratio");
     for (double fraction : bench::Fractions(argc, argv)) {
         const Figures f = Measure(fraction, templatePath);
         all.push_back(f);
