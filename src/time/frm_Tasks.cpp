@@ -234,13 +234,13 @@ void frm_Tasks::buildList(QVBoxLayout* layout)
     const struct {
         const char* title;
         int width;
-    } columns[kTaskListColumnCount] = {{"Project", 1900},  {"Task", 2200},    {"Hours", 900}, {"Cost", 900},
-                                       {"Starting", 1250}, {"Closing", 1250}, {"Days", 800},  {"project_id", 0}};
+    } columns[kTaskListColumnCount] = {{"Project", 1800},  {"Task", 2000},    {"Hours", 900}, {"Cost", 900},
+                                       {"Starting", 1400}, {"Closing", 1400}, {"Days", 800},  {"project_id", 0}};
     for (const auto& column : columns)
         lvw_Tasks->addColumn(QString::fromLatin1(column.title), column.width);
     for (int column : {kColHours, kColCost, kColDays})
         lvw_Tasks->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    lvw_Tasks->setFixedSize(TwipsToPixels(9300), TwipsToPixels(3000));
+    lvw_Tasks->setFixedSize(TwipsToPixels(9500), TwipsToPixels(3000)); // the columns and a scroll bar
     totalsRow_ = new QWidget(this);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
     txt_TotalHours = MakeTotal(totalsRow_, QStringLiteral("txt_TotalHours"));
