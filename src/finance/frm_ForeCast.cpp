@@ -245,6 +245,13 @@ void frm_ForeCast::fillGrid()
     const bool sales = sheet.sales();
     std::vector<QVariant> cells(size_t(rows) * size_t(cols));
     auto cell = [&](int row, int col) -> QVariant& { return cells[size_t(row) * size_t(cols) + size_t(col)]; };
+    // Most figures of a large sheet are empty: those cells stay without a value.
+    auto figure = [&](int row, int col, double value) {
+        if (value == 0)
+            return;
+        if (const QString text = SheetNumber(value); !text.isEmpty())
+            cell(row, col) = text;
+    };
 
     cell(0, kSheetNameCol) = sales ? QStringLiteral("Services/Products") : QStringLiteral("Expense Category");
     cell(0, kSheetLabelCol) = QStringLiteral("Year");
@@ -260,16 +267,16 @@ void frm_ForeCast::fillGrid()
         const int upper = ForecastSheet::upperRowOf(int(i));
         for (int row : {upper, upper + 1}) {
             cell(row, kSheetNameCol) = item.name;
-            cell(row, kSheetIdCol) = QString::number(item.id);
+            cell(row, kSheetIdCol) = item.id;
         }
         cell(upper, kSheetLabelCol) = upperLabel;
         cell(upper + 1, kSheetLabelCol) = QStringLiteral("Last Year");
         for (int slot = 0; slot < 12; ++slot) {
-            cell(upper, kSheetFirstMonthCol + slot) = SheetNumber(item.upper[size_t(slot)]);
-            cell(upper + 1, kSheetFirstMonthCol + slot) = SheetNumber(item.lastYear[size_t(slot)]);
+            figure(upper, kSheetFirstMonthCol + slot, item.upper[size_t(slot)]);
+            figure(upper + 1, kSheetFirstMonthCol + slot, item.lastYear[size_t(slot)]);
         }
-        cell(upper, kSheetTotalCol) = SheetNumber(item.upperTotal);
-        cell(upper + 1, kSheetTotalCol) = SheetNumber(item.lastYearTotal);
+        figure(upper, kSheetTotalCol, item.upperTotal);
+        figure(upper + 1, kSheetTotalCol, item.lastYearTotal);
         // The money of a sales item stays a plain number.
         if (sales) {
             if (item.upperValue != 0)
@@ -301,10 +308,11 @@ void frm_ForeCast::fillGrid()
 
     for (size_t i = 0; i < sheet.items.size(); ++i) {
         const int upper = ForecastSheet::upperRowOf(int(i));
-        for (int col = 1; col < cols; ++col) {
-            grid->setCellForeColor(upper, col, kUpperText);
-            grid->setCellBackColor(upper + 1, col, kLastYearBack);
-        }
+        // The whole row's colour, and the label's in its fixed column.
+        grid->setRowForeColor(upper, kUpperText);
+        grid->setCellForeColor(upper, kSheetLabelCol, kUpperText);
+        grid->setRowBackColor(upper + 1, kLastYearBack);
+        grid->setCellBackColor(upper + 1, kSheetLabelCol, kLastYearBack);
         for (int col = kSheetTotalCol; col < cols; ++col) {
             grid->setCellFontBold(upper, col, true);
             grid->setCellFontBold(upper + 1, col, true);
