@@ -83,6 +83,12 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
     prg->setRange(0, kProgressMaximum);
     prg->setValue(0);
     prg->setTextVisible(false);
+    // Out of sight (its room kept) until a company is being made: an empty
+    // bar would look like a box to type in.
+    QSizePolicy barPolicy = prg->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    prg->setSizePolicy(barPolicy);
+    prg->hide();
 
     cmd_Save = new QPushButton(QStringLiteral("Save"), this);
     cmd_Save->setObjectName(QStringLiteral("cmd_Save"));
@@ -162,6 +168,7 @@ void frm_CreateCompany::cmd_Save_Click()
                 request.clearedModules.insert(platform::ui::ListView::key(item));
         }
 
+        prg->show();
         const NewCompanyResult result = CreateNewCompany(request, prg->value(), [this](int value) {
             prg->setValue(value);
             prg->repaint();
@@ -174,6 +181,8 @@ void frm_CreateCompany::cmd_Save_Click()
         }
         txt_CustomerName->clear();
         txt_FileName->clear();
+        // The work is done: the bar is full when the message says so.
+        prg->setValue(prg->maximum());
         platform::ui::inform(
             QStringLiteral("The new company has been created. You can access it from System Task->Company->Open"));
     });

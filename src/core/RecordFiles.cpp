@@ -118,9 +118,39 @@ bool CompanyFileExists()
     return QFile::exists(CompanyFilePath());
 }
 
+namespace {
+
+// A text with a character outside Latin-1 is kept as UTF-8 behind this mark,
+// which no Latin-1 text written by the program begins with.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool IsLatin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QByteArray EncodeText(const QString& text, int width)
 {
-    QByteArray bytes = text.left(width).toLatin1();
+    QByteArray bytes;
+    if (IsLatin1(text.left(width))) {
+        bytes = text.left(width).toLatin1();
+    } else {
+        // Whole characters only: as many as fit in the width after the mark.
+        bytes = kUtf8Mark;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QByteArray character = text.mid(i, length).toUtf8();
+            if (bytes.size() + character.size() > width)
+                break;
+            bytes += character;
+            i += length;
+        }
+    }
     bytes.append(QByteArray(width - bytes.size(), ' '));
     return bytes;
 }
@@ -133,7 +163,10 @@ QString DecodeText(const QByteArray& bytes)
         ++first;
     while (last > first && bytes[last - 1] == ' ')
         --last;
-    return QString::fromLatin1(bytes.mid(first, last - first));
+    const QByteArray kept = bytes.mid(first, last - first);
+    if (kept.startsWith(kUtf8Mark))
+        return QString::fromUtf8(kept.mid(kUtf8Mark.size()));
+    return QString::fromLatin1(kept);
 }
 
 QByteArray EncodeCompanyRecord(const CompanyRecord& company)

@@ -62,6 +62,9 @@ void WriteCompanyRecord(int record, const CompanyRecord& company);
 int CompanyFileRecordCount();
 
 // The byte forms of the records (exposed for the tests of the layout).
+// A text is kept in Latin-1, one byte per character, blank-padded to the
+// width; a text with any character outside Latin-1 is kept as UTF-8 behind a
+// byte-order mark instead, so that it reads back exactly as written.
 QByteArray EncodeText(const QString& text, int width);
 QString DecodeText(const QByteArray& bytes);
 QByteArray EncodeCompanyRecord(const CompanyRecord& company);

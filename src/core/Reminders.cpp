@@ -21,6 +21,18 @@ SqlQuery TodaySalesCallsQuery(int empId, const QDate& today)
         {{QStringLiteral(":emp_id"), empId}, {QStringLiteral(":today"), platform::db::DateText(today)}});
 }
 
+namespace {
+
+// A stored date as the program shows dates: "Mar 01, 2026".
+QString ShownDateSql(const QString& column)
+{
+    return QStringLiteral("substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',%1) as integer)-1)*3+1,"
+                          "3)||' '||strftime('%d, %Y',%1)")
+        .arg(column);
+}
+
+} // namespace
+
 SqlQuery InvoiceBalancesQuery()
 {
     // The balance is compared in whole cents, so a document paid to the cent
@@ -28,7 +40,7 @@ SqlQuery InvoiceBalancesQuery()
     static const QString balance =
         QStringLiteral("round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2)");
     return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer, %1 as Balance,"
-                                   " inv_date as \"Date\", inv_number as \"Invoice #\""
+                                   " %2 as \"Date\", inv_number as \"Invoice #\""
                                    " from invoices a,"
                                    " (select inv_id, sum(inv_qty * inv_price) as inv_amount from inv_services"
                                    " group by inv_id) b,"
@@ -37,15 +49,16 @@ SqlQuery InvoiceBalancesQuery()
                                    " customers d where a.inv_id = b.inv_id and a.inv_id = c.inv_id"
                                    " and a.inv_customer_id = d.customer_id and %1 > 0"
                                    " order by inv_date, customer_name")
-                        .arg(balance));
+                        .arg(balance, ShownDateSql(QStringLiteral("inv_date"))));
 }
 
 SqlQuery ExpensesDueQuery()
 {
     return SqlQuery(QStringLiteral("select exp_name as Category, exp_quantity * exp_price as Amount,"
-                                   " exp_date as \"Date\" from expenses a, expense_category b"
+                                   " %1 as \"Date\" from expenses a, expense_category b"
                                    " where a.exp_category = b.exp_cat_id and (a.exp_status = 2 or a.exp_status = 3)"
-                                   " order by exp_date"));
+                                   " order by exp_date")
+                        .arg(ShownDateSql(QStringLiteral("exp_date"))));
 }
 
 void FormatMoneyColumn(platform::ui::FlexGrid* grid, int col)

@@ -258,6 +258,9 @@ void OpenScreen(int previous, int screen)
             ShowScreenWindow(kProjectsAndTasksScreen);
         return;
     }
+    // A screen that has no window yet opens nothing: the open screen stays as it is.
+    if (!ScreenWindowRegistered(screen))
+        return;
     platform::ui::TrapErrors([&] {
         if (FindScreen(previous) && !CloseScreenWindow(previous))
             return;

@@ -233,7 +233,10 @@ void frm_Login::cmd_Ok_Click()
         }
         if (result == LoginResult::LoggedIn) {
             loggedIn_ = true;
-            // The main window opens before this one closes, so the program never stands without a window.
+            // Out of sight before the main window (and its start-up reminders)
+            // shows; closed only once the main window is open, so the program
+            // never stands without a window.
+            hide();
             OpenMainWindow();
             close();
             return;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
@@ -48,6 +49,17 @@ struct WaitCursor {
 
 } // namespace
 
+QRect ReportWindowPlace(const QRect& freeArea, double logicalDpi)
+{
+    // A landscape page (11.69 inches) at the viewer's 85 % with the window's
+    // frame, the viewer's margins and its scroll bar beside it.
+    const int wanted = static_cast<int>(11.69 * logicalDpi * platform::report::ReportViewer::kDefaultZoom) + 120;
+    QRect place = freeArea;
+    place.setWidth(std::min(freeArea.width(), std::max(1000, wanted)));
+    place.moveLeft(freeArea.left() + (freeArea.width() - place.width()) / 2);
+    return place;
+}
+
 frm_Report* frm_Report::Instance()
 {
     return OpenWindow().data();
@@ -72,6 +84,20 @@ frm_Report* frm_Report::ShowReport(bool modal)
         window->setWindowModality(modality);
     }
     window->Form_Load();
+    // Within the screen's free area (never over a task bar or off the
+    // screen), wide enough for a landscape page where the screen allows.
+    if (!window->isVisible()) {
+        QScreen* screen = QApplication::primaryScreen();
+        if (QWidget* active = QApplication::activeWindow())
+            screen = active->screen();
+        if (screen) {
+            // move() places the frame, resize() the inside: room is left for
+            // the frame's border and title bar.
+            const QRect place = ReportWindowPlace(screen->availableGeometry(), screen->logicalDotsPerInchX());
+            window->resize(place.width() - 16, place.height() - 40);
+            window->move(place.topLeft());
+        }
+    }
     window->showMaximized();
     window->raise();
     window->activateWindow();
@@ -82,7 +108,6 @@ frm_Report::frm_Report(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frm_Report"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 720);
 
     CRT_VIEWER = new platform::report::ReportViewer(this);
     CRT_VIEWER->setObjectName(QStringLiteral("CRT_VIEWER"));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 class QAction;
@@ -19,6 +20,10 @@ class ReportViewer;
 // The report window: turns the program's ReportRequest into a report shown
 // in its viewer. It exists once, beside the main window, maximized.
 namespace core {
+
+// Where the report window opens: inside the screen's free area, wide enough
+// for a landscape page at the viewer's zoom where the area allows, centred.
+QRect ReportWindowPlace(const QRect& freeArea, double logicalDpi);
 
 class frm_Report : public QWidget {
     Q_OBJECT

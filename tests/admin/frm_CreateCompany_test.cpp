@@ -129,6 +129,7 @@ TEST_F(CreateCompanyDialog, OpensEmptyWithEveryListTicked)
     EXPECT_FALSE(window.cmd_Save->isEnabled());
     EXPECT_EQ(window.prg->maximum(), 40);
     EXPECT_EQ(window.prg->value(), 0);
+    EXPECT_FALSE(window.prg->isVisible()) << "an empty bar looks like a box to type in";
     const QStringList keys = {"K35", "K36", "K12", "K13", "K04", "K10", "K11",
                               "K41", "K33", "K42", "K27", "K17", "K14"};
     ASSERT_EQ(window.lvw_Tables->count(), keys.size());
@@ -179,7 +180,8 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     EXPECT_TRUE(window.txt_CustomerName->text().isEmpty());
     EXPECT_TRUE(window.txt_FileName->text().isEmpty());
     EXPECT_FALSE(window.cmd_Save->isEnabled());
-    EXPECT_EQ(window.prg->value(), 38);
+    EXPECT_EQ(window.prg->value(), 40) << "full once the company is made";
+    EXPECT_TRUE(window.prg->isVisible());
 
     const QString first = localFolder() + "Acme Books.db";
     ASSERT_TRUE(QFile::exists(first));
@@ -230,10 +232,11 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     messages.expectOk();
     QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.boxes().size(), 2u);
+    // From a full bar the clearing restarts it at 0; full again at the end.
     ASSERT_GE(bar.size(), 3);
-    EXPECT_EQ(bar.at(0), 39);
-    EXPECT_EQ(bar.at(1), 0);
-    EXPECT_EQ(bar.last(), 23);
+    EXPECT_EQ(bar.at(0), 0);
+    EXPECT_EQ(bar.at(bar.size() - 2), 23);
+    EXPECT_EQ(bar.last(), 40);
 
     const QString second = server.path() + "/second.db";
     ASSERT_TRUE(QFile::exists(second));

@@ -46,6 +46,35 @@ TEST_F(RecordFiles, HistoryTextRecordsArePaddedOrCutTo255Bytes)
     }
 }
 
+TEST_F(RecordFiles, NamesOutsideLatin1ReadBackExactlyAndLatin1KeepsItsBytes)
+{
+    // Latin-1 stays one byte per character, as before.
+    EXPECT_EQ(EncodeText(QString::fromUtf8("Jürgen"), 8), QByteArray("J\xFCrgen  "));
+    struct Case {
+        const char* text;
+        int width;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"Łukasz", 255, "Łukasz"},
+        {"Łódź Trading", 60, "Łódź Trading"},
+        {"山田 太郎", 255, "山田 太郎"},
+        {"Zoë 😀 Ltd", 255, "Zoë 😀 Ltd"},
+        {"Łódź", 6, "Ł"}, // cut at a whole character: mark (3) + Ł (2), ó does not fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray bytes = EncodeText(QString::fromUtf8(c.text), c.width);
+        EXPECT_EQ(bytes.size(), c.width);
+        EXPECT_EQ(DecodeText(bytes), QString::fromUtf8(c.back));
+    }
+    WriteHistoryText(kHistoryLastLogin, QString::fromUtf8("Łukasz"));
+    EXPECT_EQ(ReadHistoryText(kHistoryLastLogin), QString::fromUtf8("Łukasz"));
+    const CompanyRecord company{QString::fromUtf8("Łódź Trading"), "/data/", "lodz", 1};
+    WriteCompanyRecord(1, company);
+    EXPECT_EQ(ReadCompanyRecord(1), company);
+}
+
 TEST_F(RecordFiles, RecordFourIsALittleEndianDoubleAndGapsReadEmpty)
 {
     WriteHistoryNumber(kHistoryCompanyCount, 1.0);

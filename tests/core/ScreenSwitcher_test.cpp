@@ -122,8 +122,9 @@ TEST_F(ScreenSwitcherTest, OpenScreenFollowsRightsPendingChoiceAndTheTable)
         {"16 then 25 closes 16", Rights(), 2, false, 16, 25, "", 25, {25}, 1},
         {"16 twice reloads it", Rights(), 2, false, 16, 16, "", 16, {16}, 1},
         {"screen 0 does nothing", Rights(), 2, false, 16, 0, "", 16, {16}, 0},
-        {"30 is outside the table", Rights(), 2, false, 16, 30, "", 30, {}, 0},
-        {"a screen without a window yet", Rights(), 2, false, 16, 7, "", 7, {}, 0},
+        // A screen without a window leaves the open one as it is.
+        {"30 is outside the table", Rights(), 2, false, 16, 30, "", 16, {16}, 0},
+        {"a screen without a window yet", Rights(), 2, false, 16, 7, "", 16, {16}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

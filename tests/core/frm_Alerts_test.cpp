@@ -149,8 +149,8 @@ TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTot
     const FlexGrid* balances = window.grd_InvoiceBalance;
     ASSERT_EQ(balances->rows(), 3);
     EXPECT_EQ(RowTexts(balances, 0), QStringList({"No", "inv_id", "Customer", "Balance", "Date", "Invoice #"}));
-    EXPECT_EQ(RowTexts(balances, 1), QStringList({"1", "2", "Adams & Co", "300.00", "2026-02-15", "INV-002"}));
-    EXPECT_EQ(RowTexts(balances, 2), QStringList({"2", "1", "Baker Ltd", "1,250.00", "2026-03-01", "INV-001"}));
+    EXPECT_EQ(RowTexts(balances, 1), QStringList({"1", "2", "Adams & Co", "300.00", "Feb 15, 2026", "INV-002"}));
+    EXPECT_EQ(RowTexts(balances, 2), QStringList({"2", "1", "Baker Ltd", "1,250.00", "Mar 01, 2026", "INV-001"}));
     EXPECT_EQ(balances->colWidth(1), 0);
     EXPECT_EQ(balances->colAlignment(3), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(window.txt_InvoiceBalance->text(), "1,550.00");
@@ -159,8 +159,8 @@ TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTot
     const FlexGrid* expenses = window.grd_Expenses;
     ASSERT_EQ(expenses->rows(), 3);
     EXPECT_EQ(RowTexts(expenses, 0), QStringList({"No", "Category", "Amount", "Date"}));
-    EXPECT_EQ(RowTexts(expenses, 1), QStringList({"1", "Fuel", "15.00", "2026-03-01"}));
-    EXPECT_EQ(RowTexts(expenses, 2), QStringList({"2", "Rent", "1,200.00", "2026-03-05"}));
+    EXPECT_EQ(RowTexts(expenses, 1), QStringList({"1", "Fuel", "15.00", "Mar 01, 2026"}));
+    EXPECT_EQ(RowTexts(expenses, 2), QStringList({"2", "Rent", "1,200.00", "Mar 05, 2026"}));
     EXPECT_EQ(expenses->colAlignment(2), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(window.txt_ExpenseBalance->text(), "1,215.00");
     EXPECT_TRUE(messages.boxes().empty());

@@ -112,6 +112,20 @@ TEST_F(LoginWindow, ANameWithAccentsLogsInInAnyCase)
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST_F(LoginWindow, TheLoginWindowIsGoneBeforeTheMainWindowShows)
+{
+    frm_Login* window = open();
+    bool visibleAtOpening = true;
+    SetMainWindowOpener([&] {
+        ++mainWindowsOpened;
+        visibleAtOpening = window->isVisible();
+    });
+    logIn(window, "admin", "1234");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_FALSE(visibleAtOpening) << "the reminders would show with the login window behind them";
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(LoginWindow, ThreeFailuresAreAnnouncedAndTheFourthEndsTheProgram)
 {
     frm_Login* window = open();

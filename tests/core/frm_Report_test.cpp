@@ -386,3 +386,27 @@ TEST_F(ReportWindowTest, SettingsMenuOnlyForTheForecastSheet)
 }
 
 } // namespace
+
+TEST(ReportWindowPlace, InsideTheFreeAreaAndWideEnoughForALandscapePage)
+{
+    struct Case {
+        const char* name;
+        QRect freeArea;
+        double dpi;
+        QRect place;
+    };
+    const Case cases[] = {
+        // 11.69 in x 96 dpi x 85 % + 120 = 1073 wide, centred; the task bar's strip stays free.
+        {"wide screen", QRect(0, 0, 1920, 1040), 96, QRect(423, 0, 1073, 1040)},
+        {"menu bar above", QRect(0, 28, 1600, 972), 96, QRect(263, 28, 1073, 972)},
+        {"narrow screen", QRect(0, 0, 1024, 740), 96, QRect(0, 0, 1024, 740)},
+        {"second screen", QRect(1920, 0, 1280, 1000), 96, QRect(2023, 0, 1073, 1000)},
+        {"high dpi", QRect(0, 0, 2560, 1400), 144, QRect(505, 0, 1550, 1400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect place = core::ReportWindowPlace(c.freeArea, c.dpi);
+        EXPECT_EQ(place, c.place);
+        EXPECT_TRUE(c.freeArea.contains(place));
+    }
+}
