@@ -50,8 +50,11 @@ struct ScreenSetup {
     bool takesMainIcon = true;
     // The screen is drawn in Verdana 8.25 instead of the desktop's font.
     bool verdana = false;
+    // The screen's background is the working screens' grey (a screen that
+    // greys only a frame on it calls PaintGrey for that frame).
+    bool grey = true;
     // Runs once, on the screen's first show, after the frame is placed.
-    std::function<void()> firstShown;
+    std::function<void()> firstShown = {};
 };
 
 // Names and titles the screen, paints it grey and (through an event filter
