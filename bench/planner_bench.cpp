@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "LargeCompany.h"
@@ -153,7 +154,11 @@ int main(int argc, char** argv)
         std::printf("plan: %s\n", qPrintable(plan.value("detail").toString()));
 
     {
+        QElapsedTimer opening;
+        opening.start();
         customers::frm_apps window;
+        std::printf("opening the planner (its print lists hold every customer): %lld ms\n",
+                    static_cast<long long>(opening.elapsed()));
         window.resize(1000, 700);
         window.s_app_date->setValue(kDay);
         planner = &window;

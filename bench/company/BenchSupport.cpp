@@ -63,13 +63,26 @@ double BestSeconds(const std::function<void()>& work, int runs)
     return best;
 }
 
-long long StepAndRead(const QString& sql)
+long long StepAndRead(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params)
 {
     sqlite3* db = SharedHandle();
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (const auto& [name, value] : params) {
+        const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
+        if (index <= 0)
+            continue;
+        if (value.isNull())
+            sqlite3_bind_null(statement, index);
+        else if (value.typeId() == QMetaType::Double)
+            sqlite3_bind_double(statement, index, value.toDouble());
+        else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+        else
+            sqlite3_bind_text(statement, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
     long long rows = 0;
     long long bytes = 0;
     int step = SQLITE_ROW;

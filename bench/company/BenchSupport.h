@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "platform/ui/Messages.h"
 
@@ -24,7 +25,7 @@ double BestSeconds(const std::function<void()>& work, int runs = 3);
 // shared connection and reads every column (texts as UTF-8, numbers as
 // numbers): the least any screen showing that query must do. Returns the
 // number of rows. Throws platform::db::DbError on an error.
-long long StepAndRead(const QString& sql);
+long long StepAndRead(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
 
 // A working copy of the generated company at fraction, opened as the shared
 // connection, logged in as the administrator with every right. The file is

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -46,6 +47,12 @@ public:
             KeepFrameFixed(screen_, event);
         if (event->type() == QEvent::Show && !placed_) {
             placed_ = true;
+            if (setup_.beforeFirstShow) {
+                setup_.beforeFirstShow();
+                if (QLayout* layout = screen_->layout())
+                    layout->activate();
+                screen_->adjustSize();
+            }
             if (setup_.fixedFrame)
                 FixFrameAndPlace(screen_, setup_.takesMainIcon);
             if (setup_.firstShown)

@@ -53,8 +53,12 @@ struct ScreenSetup {
     // The screen's background is the working screens' grey (a screen that
     // greys only a frame on it calls PaintGrey for that frame).
     bool grey = true;
+    // Runs once, on the screen's first show, before the frame takes the
+    // screen's size: for a screen whose layout depends on the state it is
+    // first shown in (its size is taken from the layout afterwards).
+    std::function<void()> beforeFirstShow{};
     // Runs once, on the screen's first show, after the frame is placed.
-    std::function<void()> firstShown = {};
+    std::function<void()> firstShown{};
 };
 
 // Names and titles the screen, paints it grey and (through an event filter

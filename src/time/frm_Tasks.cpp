@@ -42,52 +42,7 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("Add");
-const QString kModeEdit = QStringLiteral("Edit");
-constexpr int kProjectsAndTasksScreen = 19;
-constexpr int kKeyDigits = 1;  // key filter: digits
-constexpr int kKeyDecimal = 3; // key filter: digits and "."
 const QString kChooseAndStart = QStringLiteral("Select your Project/Task and click start");
-
-QLineEdit* MakeField(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setFixedWidth(TwipsToPixels(widthTwips));
-    return field;
-}
-
-ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
-}
-
-QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    for (QWidget* widget : widgets)
-        row->addWidget(widget);
-    row->addStretch();
-    return box;
-}
-
-QLineEdit* MakeTotal(QWidget* parent, const QString& name)
-{
-    auto* total = new QLineEdit(parent);
-    total->setObjectName(name);
-    total->setReadOnly(true);
-    total->setAlignment(Qt::AlignRight);
-    QFont font = total->font();
-    font.setBold(true);
-    total->setFont(font);
-    return total;
-}
 
 // The date three lists show: day, month by position, year; invalid while
 // one has no choice.
@@ -119,75 +74,84 @@ void ShowListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& d
     day->setListIndex(date.day() - 1);
 }
 
+// The day, month and year lists of one date.
+struct DateLists {
+    ComboBox* day;
+    ComboBox* month;
+    ComboBox* year;
+};
+
+DateLists MakeDateLists(QWidget* parent, const QString& day, const QString& month, const QString& year)
+{
+    return {core::MakeCombo(parent, day, {.widthTwips = 750}), core::MakeCombo(parent, month, {.widthTwips = 1500}),
+            core::MakeCombo(parent, year, {.widthTwips = 1000})};
+}
+
+QLineEdit* MakeTotal(QWidget* parent, const QString& name)
+{
+    QLineEdit* total = core::MakeField(parent, name, {.rightAligned = true});
+    total->setReadOnly(true);
+    QFont font = total->font();
+    font.setBold(true);
+    total->setFont(font);
+    return total;
+}
+
 } // namespace
 
-frm_Tasks::frm_Tasks(QWidget* parent) : QWidget(parent), entryMode_(kModeAdd)
+frm_Tasks::frm_Tasks(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Tasks"));
-    setWindowTitle(QStringLiteral("Projects/Tasks"));
-    QLayout* entry = buildEntry();
-    buildSearch();
-    buildList();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    for (CommandButton* button : {cmd_Clear, cmd_Save, cmd_Edit, cmd_Delete})
-        buttons->addWidget(button);
-
+    // The mode is the one of the first show: a choice pending then makes this
+    // window the choice, with check boxes and Start.
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Tasks"), QStringLiteral("Projects/Tasks"),
+                             {.beforeFirstShow = [this] { setMode(core::App().ProjectChoicePending); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(entry);
-    layout->addLayout(buttons);
-    layout->addWidget(fra_Search);
-    layout->addWidget(lvw_Tasks);
-    layout->addSpacing(-8);
-    layout->addWidget(totalsRow_);
-    auto* startRow = new QHBoxLayout;
-    startRow->addStretch();
-    startRow->addWidget(cmd_Start);
-    layout->addLayout(startRow);
-
+    buildEntry(layout);
+    buildSearch(layout);
+    buildList(layout);
     quickAdd = new masters::QuickAddCaller([this] { LoadProjectCombos(); }, this);
     connectHandlers();
     TrapErrors([this] { Form_Load(); });
 }
 
-QLayout* frm_Tasks::buildEntry()
+void frm_Tasks::buildEntry(QVBoxLayout* layout)
 {
-    cmb_Projects = MakeList(this, QStringLiteral("cmb_Projects"), 3300);
-    const int fieldHeight = cmb_Projects->sizeHint().height();
-    cmd_AddProject = new QToolButton(this);
-    cmd_AddProject->setObjectName(QStringLiteral("cmd_AddProject"));
-    cmd_AddProject->setText(QStringLiteral("+"));
+    cmb_Projects = core::MakeCombo(this, QStringLiteral("cmb_Projects"), {.widthTwips = 3300});
+    cmd_AddProject = core::MakeSideButton(this, QStringLiteral("cmd_AddProject"), cmb_Projects, QStringLiteral("+"));
     cmd_AddProject->setToolTip(QStringLiteral("Add a project"));
-    cmd_AddProject->setFixedSize(fieldHeight, fieldHeight);
-    txt_Task = MakeField(this, QStringLiteral("txt_Task"), 3300);
-    txt_Task->setMaxLength(50);
-    cmb_DayEstimatedStarting = MakeList(this, QStringLiteral("cmb_DayEstimatedStarting"), 750);
-    cmb_MonthEstimatedStarting = MakeList(this, QStringLiteral("cmb_MonthEstimatedStarting"), 1500);
-    cmb_YearEstimatedStarting = MakeList(this, QStringLiteral("cmb_YearEstimatedStarting"), 1000);
-    cmb_DayEstimatedClosing = MakeList(this, QStringLiteral("cmb_DayEstimatedClosing"), 750);
-    cmb_MonthEstimatedClosing = MakeList(this, QStringLiteral("cmb_MonthEstimatedClosing"), 1500);
-    cmb_YearEstimatedClosing = MakeList(this, QStringLiteral("cmb_YearEstimatedClosing"), 1000);
-    txt_EstimateHours = MakeField(this, QStringLiteral("txt_EstimateHours"), 1200);
-    txt_EstimateHours->setAlignment(Qt::AlignRight);
-    txt_EstimateHours->setMaxLength(9);
-    core::InstallKeyFilter(txt_EstimateHours, kKeyDigits);
-    txt_Worked = MakeField(this, QStringLiteral("txt_Worked"), 1200);
-    txt_Worked->setAlignment(Qt::AlignRight);
+    txt_Task =
+        core::MakeField(this, QStringLiteral("txt_Task"), {.widthTwips = 3300, .maxLength = 50, .selectOnFocus = true});
+    const DateLists starting =
+        MakeDateLists(this, QStringLiteral("cmb_DayEstimatedStarting"), QStringLiteral("cmb_MonthEstimatedStarting"),
+                      QStringLiteral("cmb_YearEstimatedStarting"));
+    cmb_DayEstimatedStarting = starting.day;
+    cmb_MonthEstimatedStarting = starting.month;
+    cmb_YearEstimatedStarting = starting.year;
+    const DateLists closing =
+        MakeDateLists(this, QStringLiteral("cmb_DayEstimatedClosing"), QStringLiteral("cmb_MonthEstimatedClosing"),
+                      QStringLiteral("cmb_YearEstimatedClosing"));
+    cmb_DayEstimatedClosing = closing.day;
+    cmb_MonthEstimatedClosing = closing.month;
+    cmb_YearEstimatedClosing = closing.year;
+    txt_EstimateHours = core::MakeField(this, QStringLiteral("txt_EstimateHours"),
+                                        {.widthTwips = 1200,
+                                         .keys = core::KeyFilter::Digits,
+                                         .maxLength = 9,
+                                         .selectOnFocus = true,
+                                         .rightAligned = true});
+    txt_Worked = core::MakeField(this, QStringLiteral("txt_Worked"), {.widthTwips = 1200, .rightAligned = true});
     txt_Worked->setEnabled(false);
-    cmd_WorkedDown = new QToolButton(this);
-    cmd_WorkedDown->setObjectName(QStringLiteral("cmd_WorkedDown"));
-    cmd_WorkedDown->setArrowType(Qt::DownArrow);
+    cmd_WorkedDown = core::MakeSideButton(this, QStringLiteral("cmd_WorkedDown"), txt_Worked);
     cmd_WorkedDown->setToolTip(QStringLiteral("View Details"));
-    cmd_WorkedDown->setFixedSize(fieldHeight, fieldHeight);
-    txt_CostHour = MakeField(this, QStringLiteral("txt_CostHour"), 1200);
-    txt_CostHour->setAlignment(Qt::AlignRight);
-    txt_CostHour->setMaxLength(12);
-    core::InstallKeyFilter(txt_CostHour, kKeyDecimal);
+    txt_CostHour = core::MakeField(this, QStringLiteral("txt_CostHour"),
+                                   {.widthTwips = 1200,
+                                    .keys = core::KeyFilter::Decimal,
+                                    .maxLength = 12,
+                                    .selectOnFocus = true,
+                                    .rightAligned = true});
 
     // The worked time per employee drops down under the worked hours.
     lvw_ProjectLog = new ListView(this);
@@ -198,54 +162,52 @@ QLayout* frm_Tasks::buildEntry()
     lvw_ProjectLog->setFixedSize(TwipsToPixels(3900), TwipsToPixels(1600));
     lvw_ProjectLog->hide();
 
-    auto* entry = new QGridLayout;
-    entry->setHorizontalSpacing(10);
-    entry->setVerticalSpacing(6);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Project"), true), 0, 0);
-    entry->addWidget(Row(this, {cmb_Projects, cmd_AddProject}), 0, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Task"), true), 1, 0);
-    entry->addWidget(txt_Task, 1, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Estimated Starting"), true), 2, 0);
-    entry->addWidget(Row(this, {cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting}), 2,
-                     1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Estimated Closing"), true), 3, 0);
-    entry->addWidget(Row(this, {cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing}), 3, 1);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Estimated Hours")), 0, 3);
-    entry->addWidget(txt_EstimateHours, 0, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Worked Hours")), 1, 3);
-    entry->addWidget(Row(this, {txt_Worked, cmd_WorkedDown}), 1, 4);
-    entry->addWidget(core::EntryCaption(this, QStringLiteral("Cost/Hour")), 2, 3);
-    entry->addWidget(txt_CostHour, 2, 4);
-    entry->setColumnMinimumWidth(2, 30);
-    entry->setColumnStretch(5, 1);
+    core::EntryForm form(this);
+    form.add(0, 0, QStringLiteral("Project"), core::Beside(this, {cmb_Projects, cmd_AddProject}), core::Entry::Required)
+        .add(1, 0, QStringLiteral("Task"), txt_Task, core::Entry::Required)
+        .add(2, 0, QStringLiteral("Estimated Starting"),
+             core::Beside(this, {cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting}),
+             core::Entry::Required)
+        .add(3, 0, QStringLiteral("Estimated Closing"),
+             core::Beside(this, {cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing}),
+             core::Entry::Required)
+        .add(0, 1, QStringLiteral("Estimated Hours"), txt_EstimateHours)
+        .add(1, 1, QStringLiteral("Worked Hours"), core::Beside(this, {txt_Worked, cmd_WorkedDown}))
+        .add(2, 1, QStringLiteral("Cost/Hour"), txt_CostHour);
+    layout->addLayout(form.grid());
 
-    cmd_Clear = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Clear"), QColor(128, 255, 255));
-    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Edit = core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Edit"), QColor(128, 255, 255));
-    cmd_Delete =
-        core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    const core::EntryButtons buttons = core::MakeEntryButtons(this, {.editName = QStringLiteral("cmd_Edit")});
+    cmd_Clear = buttons.add;
+    cmd_Clear->setObjectName(QStringLiteral("cmd_Clear"));
+    cmd_Save = buttons.save;
+    cmd_Edit = buttons.edit;
+    cmd_Delete = buttons.remove;
     for (CommandButton* button : {cmd_Save, cmd_Edit, cmd_Delete})
         button->setEnabled(false);
-    return entry;
+    layout->addLayout(core::ButtonRow({cmd_Clear, cmd_Save, cmd_Edit, cmd_Delete}));
 }
 
-void frm_Tasks::buildSearch()
+void frm_Tasks::buildSearch(QVBoxLayout* layout)
 {
     fra_Search = new QGroupBox(QStringLiteral("Search"), this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
-    cmb_s_Projects = MakeList(fra_Search, QStringLiteral("cmb_s_Projects"), 3000);
-    cmb_s_Tasks = MakeList(fra_Search, QStringLiteral("cmb_s_Tasks"), 3000);
-    cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 750);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1500);
-    cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 1000);
-    cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 750);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1500);
-    cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 1000);
-    cmb_Print = MakeList(fra_Search, QStringLiteral("cmb_Print"), 2600);
-    cmd_Search =
-        core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), QColor(255, 128, 255));
-    cmd_Print =
-        core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmb_s_Projects = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Projects"), {.widthTwips = 3000});
+    cmb_s_Tasks = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Tasks"), {.widthTwips = 3000});
+    const DateLists from = MakeDateLists(fra_Search, QStringLiteral("cmb_s_DayFrom"), QStringLiteral("cmb_s_MonthFrom"),
+                                         QStringLiteral("cmb_s_YearFrom"));
+    cmb_s_DayFrom = from.day;
+    cmb_s_MonthFrom = from.month;
+    cmb_s_YearFrom = from.year;
+    const DateLists to = MakeDateLists(fra_Search, QStringLiteral("cmb_s_DayTo"), QStringLiteral("cmb_s_MonthTo"),
+                                       QStringLiteral("cmb_s_YearTo"));
+    cmb_s_DayTo = to.day;
+    cmb_s_MonthTo = to.month;
+    cmb_s_YearTo = to.year;
+    cmb_Print = core::MakeCombo(fra_Search, QStringLiteral("cmb_Print"), {.widthTwips = 2600});
+    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
 
     auto* search = new QGridLayout(fra_Search);
     search->setHorizontalSpacing(10);
@@ -253,42 +215,44 @@ void frm_Tasks::buildSearch()
     search->addWidget(new QLabel(QStringLiteral("Project"), fra_Search), 0, 0);
     search->addWidget(cmb_s_Projects, 0, 1);
     search->addWidget(new QLabel(QStringLiteral("Estimated Starting"), fra_Search), 0, 2);
-    search->addWidget(Row(fra_Search, {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}), 0, 3);
+    search->addWidget(core::Beside(fra_Search, {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}), 0, 3);
     search->addWidget(new QLabel(QStringLiteral("Task"), fra_Search), 1, 0);
     search->addWidget(cmb_s_Tasks, 1, 1);
     search->addWidget(new QLabel(QStringLiteral("Estimated Closing"), fra_Search), 1, 2);
-    search->addWidget(Row(fra_Search, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}), 1, 3);
-    search->addWidget(new QLabel(QStringLiteral("Print"), fra_Search), 2, 0);
+    search->addWidget(core::Beside(fra_Search, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}), 1, 3);
+    printCaption_ = new QLabel(QStringLiteral("Print"), fra_Search);
+    search->addWidget(printCaption_, 2, 0);
     search->addWidget(cmb_Print, 2, 1);
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->setSpacing(8);
-    searchButtons->addStretch();
-    searchButtons->addWidget(cmd_Search);
-    searchButtons->addWidget(cmd_Print);
-    search->addLayout(searchButtons, 2, 2, 1, 2);
+    search->addLayout(core::ButtonRow({cmd_Search, cmd_Print}), 2, 2, 1, 2);
+    layout->addWidget(fra_Search);
 }
 
-void frm_Tasks::buildList()
+void frm_Tasks::buildList(QVBoxLayout* layout)
 {
     lvw_Tasks = new ListView(this);
     lvw_Tasks->setObjectName(QStringLiteral("lvw_Tasks"));
     const struct {
         const char* title;
         int width;
-    } columns[kTaskListColumnCount] = {{"Project", 1900},  {"Task", 2200},    {"Hours", 900}, {"Cost", 900},
-                                       {"Starting", 1250}, {"Closing", 1250}, {"Days", 800},  {"project_id", 0}};
+    } columns[kTaskListColumnCount] = {{"Project", 1800},  {"Task", 2000},    {"Hours", 900}, {"Cost", 900},
+                                       {"Starting", 1400}, {"Closing", 1400}, {"Days", 800},  {"project_id", 0}};
     for (const auto& column : columns)
         lvw_Tasks->addColumn(QString::fromLatin1(column.title), column.width);
     for (int column : {kColHours, kColCost, kColDays})
         lvw_Tasks->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    lvw_Tasks->setFixedSize(TwipsToPixels(9300), TwipsToPixels(3000));
+    lvw_Tasks->setFixedSize(TwipsToPixels(9500), TwipsToPixels(3000)); // the columns and a scroll bar
     totalsRow_ = new QWidget(this);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
     txt_TotalHours = MakeTotal(totalsRow_, QStringLiteral("txt_TotalHours"));
     txt_TotalDays = MakeTotal(totalsRow_, QStringLiteral("txt_TotalDays"));
     totalsRow_->setFixedSize(lvw_Tasks->width(), txt_TotalDays->sizeHint().height());
-    cmd_Start = core::MakeBoldButton(this, QStringLiteral("Start"), QStringLiteral("cmd_Start"), QColor(128, 255, 128));
+    cmd_Start =
+        core::MakeBoldButton(this, QStringLiteral("Start"), QStringLiteral("cmd_Start"), core::ButtonColour::Print);
     cmd_Start->setEnabled(false);
+    layout->addWidget(lvw_Tasks);
+    layout->addSpacing(-8);
+    layout->addWidget(totalsRow_);
+    layout->addLayout(core::ButtonRow({cmd_Start}));
 }
 
 void frm_Tasks::connectHandlers()
@@ -337,8 +301,6 @@ void frm_Tasks::connectHandlers()
     // The totals follow their columns when a column is resized or the list scrolls sideways.
     connect(lvw_Tasks->header(), &QHeaderView::sectionResized, this, [this] { placeTotals(); });
     connect(lvw_Tasks->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
-    for (QWidget* field : {txt_Task, txt_EstimateHours, txt_CostHour})
-        core::InstallSelectOnFocus(field);
     // Esc anywhere on the screen folds the worked-time list away.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -368,37 +330,16 @@ void frm_Tasks::setDefaultRange()
                  DefaultRangeStart(platform::sys::Today(), core::App().FinanceStartMonth));
 }
 
-bool frm_Tasks::event(QEvent* event)
+void frm_Tasks::setMode(bool choice)
 {
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_Tasks::showEvent(QShowEvent* event)
-{
-    if (!loaded_) {
-        loaded_ = true;
-        // The mode is the one of the first show: a choice pending then makes
-        // this window the choice, with check boxes and Start.
-        choiceMode_ = core::App().ProjectChoicePending;
-        lvw_Tasks->setCheckBoxes(choiceMode_);
-        cmd_Start->setVisible(choiceMode_);
-        // Opened for the choice by a login without the right to keep tasks:
-        // the choice alone.
-        if (choiceMode_ && !core::HasRight(kProjectsAndTasksScreen, core::RightTest::Granted))
-            for (QWidget* keeping :
-                 {static_cast<QWidget*>(cmd_Clear), static_cast<QWidget*>(cmd_Save), static_cast<QWidget*>(cmd_Edit),
-                  static_cast<QWidget*>(cmd_Delete), static_cast<QWidget*>(cmd_Print), static_cast<QWidget*>(cmb_Print),
-                  static_cast<QWidget*>(cmd_AddProject)})
-                keeping->hide();
-        // The frame takes the size of the mode's own layout.
-        layout()->activate();
-        adjustSize();
-        QWidget::showEvent(event);
-        core::FixFrameAndPlace(this);
-    } else {
-        QWidget::showEvent(event);
-    }
+    choiceMode_ = choice;
+    lvw_Tasks->setCheckBoxes(choice);
+    cmd_Start->setVisible(choice);
+    // Opened for the choice by a login without the right to keep tasks: the choice alone.
+    if (choice && !core::HasRight(core::Number(core::Screen::ProjectsAndTasks), core::RightTest::Granted))
+        for (QWidget* keeping : std::initializer_list<QWidget*>{cmd_Clear, cmd_Save, cmd_Edit, cmd_Delete, cmd_Print,
+                                                                printCaption_, cmb_Print, cmd_AddProject})
+            keeping->hide();
     placeTotals();
 }
 
@@ -474,7 +415,7 @@ TaskEntry frm_Tasks::entryFields() const
 void frm_Tasks::ResetTaskEntry()
 {
     resettingEntry_ = true;
-    entryMode_ = kModeAdd;
+    entryMode_ = core::EntryMode::Add;
     selectedTaskId_ = 0;
     const auto done = qScopeGuard([this] { resettingEntry_ = false; });
     core::FillDateCombos(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting, QString());
@@ -505,9 +446,9 @@ void frm_Tasks::UpdateTaskButtons()
         return;
     const bool valid = cmb_Projects->currentIndex() > 0 && !txt_Task->text().trimmed().isEmpty() &&
                        IsClosingAfterStarting(estimatedStarting(), estimatedClosing());
-    cmd_Save->setEnabled(valid && entryMode_ == kModeAdd);
-    cmd_Edit->setEnabled(valid && entryMode_ == kModeEdit);
-    cmd_Delete->setEnabled(valid && entryMode_ == kModeEdit);
+    cmd_Save->setEnabled(valid && entryMode_ == core::EntryMode::Add);
+    cmd_Edit->setEnabled(valid && entryMode_ == core::EntryMode::Edit);
+    cmd_Delete->setEnabled(valid && entryMode_ == core::EntryMode::Edit);
 }
 
 void frm_Tasks::LoadTaskList(const TaskSearch& search)
@@ -585,7 +526,7 @@ void frm_Tasks::lvw_Tasks_ItemClick(QTreeWidgetItem* item)
         if (index < 0 || index >= int(rows_.size()))
             return;
         const TaskListRow row = rows_[size_t(index)];
-        entryMode_ = kModeEdit;
+        entryMode_ = core::EntryMode::Edit;
         selectedTaskId_ = row.taskId;
         core::SelectComboItem(cmb_Projects, row.projectId, QString());
         txt_Task->setText(row.taskName.trimmed());
@@ -727,8 +668,8 @@ void frm_Tasks::cmd_Print_Click()
 
 void frm_Tasks::cmd_AddProject_Click()
 {
-    quickAdd->open([] { return static_cast<QWidget*>(ShowProjectsQuickAdd()); }, kProjectsAndTasksScreen, QString(),
-                   cmb_Projects);
+    quickAdd->open([] { return static_cast<QWidget*>(ShowProjectsQuickAdd()); },
+                   core::Number(core::Screen::ProjectsAndTasks), QString(), cmb_Projects);
 }
 
 } // namespace worktime

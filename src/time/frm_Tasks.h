@@ -4,11 +4,13 @@
 
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "time/Tasks.h"
 
+class QLabel;
 class QLineEdit;
 class QGroupBox;
-class QLayout;
+class QVBoxLayout;
 class QToolButton;
 class QTreeWidgetItem;
 
@@ -77,7 +79,7 @@ public:
     masters::QuickAddCaller* quickAdd = nullptr;
 
     // "Add" or "Edit", and the task taken from the list (0 while adding).
-    QString entryMode() const { return entryMode_; }
+    QString entryMode() const { return core::EntryModeText(entryMode_, core::ModeSpelling::Title); }
     int selectedTaskId() const { return selectedTaskId_; }
     // Whether the window was opened for a project choice (decided when first shown).
     bool choiceMode() const { return choiceMode_; }
@@ -95,8 +97,6 @@ public:
     void LoadProjectCombos();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -114,10 +114,11 @@ private slots:
     void lvw_Tasks_ItemCheck(QTreeWidgetItem* item);
 
 private:
-    // Each returns what it lays out, for the window's layout.
-    QLayout* buildEntry();
-    void buildSearch();
-    void buildList();
+    void buildEntry(QVBoxLayout* layout);
+    void buildSearch(QVBoxLayout* layout);
+    void buildList(QVBoxLayout* layout);
+    // The ordinary mode, or the choice with check boxes and Start.
+    void setMode(bool choice);
     void connectHandlers();
     // The first show: the mode of the window, then the load.
     void Form_Load();
@@ -133,14 +134,14 @@ private:
     // A change of an estimated date's combos.
     void estimatedDateChanged();
 
-    QString entryMode_;
+    core::EntryMode entryMode_ = core::EntryMode::Add;
     int selectedTaskId_ = 0;
     int officeHoursPerDay_ = 0;
     bool resettingEntry_ = false;
     bool choiceMode_ = false;
-    bool loaded_ = false;
     std::vector<TaskListRow> rows_;
     QWidget* totalsRow_ = nullptr;
+    QLabel* printCaption_ = nullptr;
 };
 
 } // namespace worktime

@@ -175,11 +175,15 @@ TEST_F(PlannerWindow, ShowsTheDaysCallsOfThePlacedEmployees)
     planner->imgLeft->click();
     EXPECT_EQ(grid->textMatrix(0, 1), "Ann Lee\r\n( 1 )");
 
-    // Another day shows its own calls.
+    // Another day shows its own calls when its calendar closes or with Enter.
     planner->s_app_date->setValue(kToday.addDays(1));
     emit planner->s_app_date->closeUp();
     EXPECT_EQ(grid->textMatrix(1, 1), "Baker\r\n Phone : 556");
     EXPECT_EQ(grid->textMatrix(3, 1), "");
+    planner->s_app_date->setValue(kToday);
+    EXPECT_EQ(grid->textMatrix(3, 1), "");
+    QTest::keyClick(planner->s_app_date, Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(3, 1), "Acme\r\n Phone : 555");
 }
 
 TEST_F(PlannerWindow, ADragOverFreeSlotsEntersANewCallForATypedCustomer)
@@ -487,4 +491,26 @@ TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)
     QTest::keyClicks(d->txt_PhoneNo, "1");
     Choose(d->cmb_ServiceCategory, "Repair-Boiler");
     EXPECT_FALSE(d->cmd_Save->isEnabled());
+}
+
+TEST_F(SalesCallDialog, AFailedSaveKeepsTheDialogAndMakesNoCustomer)
+{
+    exec("create trigger no_calls before insert on appointments begin select raise(abort, 'calls refused'); end");
+    frm_appointments* d = openDialog(0, 6, 7, 3);
+    QTest::keyClicks(d->txt_CustomerName, "walk in");
+    QTest::keyClicks(d->txt_PhoneNo, "12");
+    Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    messages.expectOk();
+    d->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "calls refused");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(count("customers"), 2);
+    EXPECT_EQ(handOver.SelAppCustomerId, 0);
+
+    // Once the store works again, the second Save makes one customer and its call.
+    exec("drop trigger no_calls");
+    d->cmd_Save->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(count("customers"), 3);
+    EXPECT_EQ(row(2), "3|3|1|6|7|2026-03-10|1");
 }

@@ -88,7 +88,7 @@ void SetupPrinter(QPrinter& printer, const RenderedReport& report)
     printer.setDocName(report.title);
 }
 
-void PaintReport(QPrinter& printer, const RenderedReport& report)
+bool PaintReport(QPrinter& printer, const RenderedReport& report, const PageProgress& progress)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -97,14 +97,20 @@ void PaintReport(QPrinter& printer, const RenderedReport& report)
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage(), report.pageCount()) - 1 : report.pageCount() - 1;
     for (int page = from; page <= to; ++page) {
+        if (progress && !progress(page - from, to - from + 1)) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
         if (page > from)
             printer.newPage();
         PaintPage(painter, report, page, dpi);
     }
     painter.end();
+    return true;
 }
 
-void WriteReportPdf(const RenderedReport& report, const QString& path)
+bool WriteReportPdf(const RenderedReport& report, const QString& path, const PageProgress& progress)
 {
     {
         // QPdfWriter reports nothing when it cannot write: try the file first.
@@ -112,22 +118,32 @@ void WriteReportPdf(const RenderedReport& report, const QString& path)
         if (!probe.open(QIODevice::WriteOnly))
             throw ReportError(QStringLiteral("The PDF file %1 cannot be written: %2").arg(path, probe.errorString()));
     }
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Vellmark Software"));
-    writer.setTitle(report.title);
-    writer.setPageLayout(LayoutOf(report));
-    writer.setResolution(1200);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("The PDF file %1 cannot be written.").arg(path));
-    for (int page = 0; page < report.pageCount(); ++page) {
-        if (page > 0)
-            writer.newPage();
-        PaintPage(painter, report, page, writer.resolution());
+    bool complete = true;
+    {
+        QPdfWriter writer(path);
+        writer.setCreator(QStringLiteral("Vellmark Software"));
+        writer.setTitle(report.title);
+        writer.setPageLayout(LayoutOf(report));
+        writer.setResolution(1200);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("The PDF file %1 cannot be written.").arg(path));
+        for (int page = 0; page < report.pageCount(); ++page) {
+            if (progress && !progress(page, report.pageCount())) {
+                complete = false;
+                break;
+            }
+            if (page > 0)
+                writer.newPage();
+            PaintPage(painter, report, page, writer.resolution());
+        }
+        if (report.pageCount() == 0)
+            painter.drawPoint(-1, -1); // an empty report is still one blank page
+        painter.end();
     }
-    if (report.pageCount() == 0)
-        painter.drawPoint(-1, -1); // an empty report is still one blank page
-    painter.end();
+    if (!complete)
+        QFile::remove(path); // half a report is no report
+    return complete;
 }
 
 } // namespace platform::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "platform/report/Rendered.h"
@@ -18,11 +20,17 @@ void PaintPage(QPainter& painter, const RenderedReport& report, int page, double
 // report draws its own margins).
 void SetupPrinter(QPrinter& printer, const RenderedReport& report);
 
-// Draws every page on a printer that is set up already (SetupPrinter).
-void PaintReport(QPrinter& printer, const RenderedReport& report);
+// Told before each page is drawn (page counted from 0, of count pages);
+// returning false stops the output.
+using PageProgress = std::function<bool(int page, int count)>;
+
+// Draws every page on a printer that is set up already (SetupPrinter), or
+// the printer's from-to pages. Returns false when progress stopped it (the
+// printer's job is aborted).
+bool PaintReport(QPrinter& printer, const RenderedReport& report, const PageProgress& progress = {});
 
 // Writes the report to a PDF file. Throws ReportError when the file cannot
-// be written.
-void WriteReportPdf(const RenderedReport& report, const QString& path);
+// be written. Returns false when progress stopped it; no file is left then.
+bool WriteReportPdf(const RenderedReport& report, const QString& path, const PageProgress& progress = {});
 
 } // namespace platform::report

@@ -7,9 +7,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
@@ -22,8 +26,108 @@
 
 namespace platform::report {
 
-ReportViewer::ReportViewer(QWidget* parent)
-    : QWidget(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+// The pages one below the other on a grey ground; only the pages in view
+// are painted, from the laid-out report, whenever they come into view.
+class PageView : public QAbstractScrollArea {
+public:
+    static constexpr int kGap = 12;
+
+    explicit PageView(QWidget* parent) : QAbstractScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("pvw_Report"));
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setSingleStep(20);
+    }
+
+    void setReport(const RenderedReport* report)
+    {
+        report_ = report;
+        relayout();
+    }
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom)
+    {
+        const int page = currentPage();
+        zoom_ = zoom;
+        relayout();
+        setCurrentPage(page);
+    }
+    int pageCount() const { return report_ ? report_->pageCount() : 0; }
+    // The page at the top of the view, counted from 1 (0 with no pages).
+    int currentPage() const
+    {
+        if (pageCount() == 0)
+            return 0;
+        const int step = pageHeight() + kGap;
+        const int page = (verticalScrollBar()->value() + step / 3) / std::max(step, 1);
+        return std::clamp(page + 1, 1, pageCount());
+    }
+    void setCurrentPage(int page)
+    {
+        if (pageCount() == 0)
+            return;
+        page = std::clamp(page, 1, pageCount());
+        verticalScrollBar()->setValue((page - 1) * (pageHeight() + kGap));
+        viewport()->update();
+    }
+    // Pixels per inch of the pages as shown.
+    double dpi() const { return logicalDpiY() * zoom_; }
+    int pageWidth() const { return report_ ? int(report_->widthTwips() / 1440.0 * dpi()) : 0; }
+    int pageHeight() const { return report_ ? int(report_->heightTwips() / 1440.0 * dpi()) : 0; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(viewport());
+        if (!report_ || pageCount() == 0)
+            return;
+        const int step = pageHeight() + kGap;
+        const int top = verticalScrollBar()->value();
+        const int left = std::max(0, (viewport()->width() - pageWidth()) / 2) - horizontalScrollBar()->value();
+        const QRect dirty = event->rect();
+        const int first = std::max(0, (top + dirty.top() - kGap) / std::max(step, 1));
+        const int last = std::min(pageCount() - 1, (top + dirty.bottom()) / std::max(step, 1));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (int page = first; page <= last; ++page) {
+            const QRect rect(left, kGap + page * step - top, pageWidth(), pageHeight());
+            painter.fillRect(rect.translated(3, 3), palette().shadow());
+            painter.fillRect(rect, Qt::white);
+            painter.save();
+            painter.translate(rect.topLeft());
+            ui::TrapErrors([&] { PaintPage(painter, *report_, page, dpi()); });
+            painter.restore();
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        updateScrollBars();
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+private:
+    void relayout()
+    {
+        updateScrollBars();
+        viewport()->update();
+    }
+    void updateScrollBars()
+    {
+        const int height = pageCount() * (pageHeight() + kGap) + kGap;
+        verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setRange(0, std::max(0, pageWidth() + 2 * kGap - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+
+    const RenderedReport* report_ = nullptr;
+    double zoom_ = ReportViewer::kDefaultZoom;
+};
+
+ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
 {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("tlb_Viewer"));
@@ -56,45 +160,27 @@ ReportViewer::ReportViewer(QWidget* parent)
     toolBar_->addWidget(lbl_Zoom);
     QAction* zoomIn = toolBar_->addAction(tr("Zoom In"));
 
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    preview_->setObjectName(QStringLiteral("pvw_Report"));
-    preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview_->setZoomFactor(kDefaultZoom);
+    pages_ = new PageView(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
-    layout->addWidget(preview_, 1);
+    layout->addWidget(pages_, 1);
 
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintRequested);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updatePageLabel);
+    connect(pages_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportViewer::updatePageLabel);
     connect(act_Print, &QAction::triggered, this, &ReportViewer::printReport);
     connect(act_SavePdf, &QAction::triggered, this, &ReportViewer::saveAsPdf);
-    connect(first, &QAction::triggered, this, [this] {
-        preview_->setCurrentPage(1);
-        updatePageLabel();
-    });
-    connect(previous, &QAction::triggered, this, [this] {
-        preview_->setCurrentPage(std::max(1, preview_->currentPage() - 1));
-        updatePageLabel();
-    });
-    connect(next, &QAction::triggered, this, [this] {
-        preview_->setCurrentPage(std::min(preview_->pageCount(), preview_->currentPage() + 1));
-        updatePageLabel();
-    });
-    connect(last, &QAction::triggered, this, [this] {
-        preview_->setCurrentPage(preview_->pageCount());
-        updatePageLabel();
-    });
+    connect(first, &QAction::triggered, this, [this] { setCurrentPage(1); });
+    connect(previous, &QAction::triggered, this, [this] { setCurrentPage(std::max(1, currentPage() - 1)); });
+    connect(next, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last, &QAction::triggered, this, [this] { setCurrentPage(pages_->pageCount()); });
     connect(zoomIn, &QAction::triggered, this, [this] {
-        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        preview_->setZoomFactor(std::min(4.0, preview_->zoomFactor() * 1.25));
+        pages_->setZoom(std::min(4.0, pages_->zoom() * 1.25));
         updatePageLabel();
     });
     connect(zoomOut, &QAction::triggered, this, [this] {
-        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        preview_->setZoomFactor(std::max(0.1, preview_->zoomFactor() / 1.25));
+        pages_->setZoom(std::max(0.1, pages_->zoom() / 1.25));
         updatePageLabel();
     });
     watchClicks();
@@ -105,8 +191,7 @@ ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::watchClicks()
 {
-    for (QAbstractScrollArea* area : preview_->findChildren<QAbstractScrollArea*>())
-        area->viewport()->installEventFilter(this);
+    pages_->viewport()->installEventFilter(this);
 }
 
 bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
@@ -121,50 +206,64 @@ bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
 void ReportViewer::setReport(std::shared_ptr<const RenderedReport> report)
 {
     report_ = std::move(report);
-    if (report_)
-        SetupPrinter(*printer_, *report_);
     act_Print->setEnabled(report_ != nullptr);
     act_SavePdf->setEnabled(report_ != nullptr);
-    preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview_->setZoomFactor(kDefaultZoom);
-    preview_->updatePreview();
-    preview_->setCurrentPage(1);
+    pages_->setReport(report_.get());
+    pages_->setZoom(kDefaultZoom);
+    pages_->setCurrentPage(1);
     updatePageLabel();
 }
 
 void ReportViewer::refreshReport(std::shared_ptr<const RenderedReport> report)
 {
-    const int page = preview_->currentPage();
+    const int page = pages_->currentPage();
     report_ = std::move(report);
-    if (report_)
-        SetupPrinter(*printer_, *report_);
-    preview_->updatePreview();
-    preview_->setCurrentPage(std::max(1, std::min(page, preview_->pageCount())));
+    pages_->setReport(report_.get());
+    pages_->setCurrentPage(std::max(1, page));
     updatePageLabel();
 }
 
 double ReportViewer::zoomFactor() const
 {
-    return preview_->zoomFactor();
+    return pages_->zoom();
 }
 
 int ReportViewer::currentPage() const
 {
-    return preview_->currentPage();
+    return pages_->currentPage();
 }
 
-void ReportViewer::paintRequested(QPrinter* printer)
+void ReportViewer::setCurrentPage(int page)
 {
-    if (!report_)
-        return;
-    ui::TrapErrors([&] { PaintReport(*printer, *report_); });
+    pages_->setCurrentPage(page);
+    updatePageLabel();
 }
 
 void ReportViewer::updatePageLabel()
 {
     const int pages = report_ ? report_->pageCount() : 0;
-    lbl_Page->setText(pages == 0 ? tr("No pages") : tr("Page %1 of %2").arg(preview_->currentPage()).arg(pages));
-    lbl_Zoom->setText(QStringLiteral("%1%").arg(qRound(preview_->zoomFactor() * 100)));
+    lbl_Page->setText(pages == 0 ? tr("No pages") : tr("Page %1 of %2").arg(pages_->currentPage()).arg(pages));
+    lbl_Zoom->setText(QStringLiteral("%1%").arg(qRound(pages_->zoom() * 100)));
+}
+
+bool ReportViewer::withProgress(const QString& label, const std::function<void(const PageProgress&)>& work)
+{
+    QProgressDialog progress(label, tr("Cancel"), 0, std::max(1, report_->pageCount()), this);
+    progress.setObjectName(QStringLiteral("dlg_Progress"));
+    progress.setWindowTitle(report_->title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    bool cancelled = false;
+    work([&](int page, int count) {
+        progress.setMaximum(std::max(1, count));
+        progress.setValue(page);
+        progress.setLabelText(tr("%1 page %2 of %3").arg(label).arg(page + 1).arg(count));
+        QApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    progress.reset();
+    return !cancelled;
 }
 
 void ReportViewer::printReport()
@@ -179,7 +278,7 @@ void ReportViewer::printReport()
         dialog.setMinMax(1, report_->pageCount());
         if (dialog.exec() != QDialog::Accepted)
             return;
-        PaintReport(printer, *report_);
+        withProgress(tr("Printing"), [&](const PageProgress& progress) { PaintReport(printer, *report_, progress); });
     });
 }
 
@@ -202,7 +301,7 @@ void ReportViewer::saveAsPdf()
             return;
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
-        WriteReportPdf(*report_, path);
+        withProgress(tr("Saving"), [&](const PageProgress& progress) { WriteReportPdf(*report_, path, progress); });
     });
 }
 

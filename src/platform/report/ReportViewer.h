@@ -1,21 +1,28 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QWidget>
 
+#include "platform/report/Output.h"
 #include "platform/report/Rendered.h"
 
 class QAction;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QToolBar;
 
 // The report viewer: the pages of a report at 85 percent, with Print and
 // Save as PDF, page and zoom buttons. A mouse click in the pages is told by
 // clicked() (the report window uses it for its settings menu).
+//
+// Only the pages in view are drawn, as they come into view, so the first
+// page of a report of thousands shows at once. Printing and saving as PDF
+// show their progress page by page and can be cancelled.
 namespace platform::report {
+
+class PageView;
 
 class ReportViewer : public QWidget {
     Q_OBJECT
@@ -33,9 +40,9 @@ public:
     const std::shared_ptr<const RenderedReport>& report() const { return report_; }
     bool hasReport() const { return report_ != nullptr; }
 
-    QPrintPreviewWidget* preview() const { return preview_; }
     double zoomFactor() const;
     int currentPage() const;
+    void setCurrentPage(int page);
 
     // The toolbar's actions; each reports its own failure in a box.
     void printReport();
@@ -48,14 +55,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void paintRequested(QPrinter* printer);
     void updatePageLabel();
+    // Runs a page-by-page output with a progress box; false when cancelled.
+    bool withProgress(const QString& label, const std::function<void(const PageProgress&)>& work);
     void watchClicks();
 
     std::shared_ptr<const RenderedReport> report_;
-    std::unique_ptr<QPrinter> printer_;
     QToolBar* toolBar_ = nullptr;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PageView* pages_ = nullptr;
     QAction* act_Print = nullptr;
     QAction* act_SavePdf = nullptr;
     QLabel* lbl_Page = nullptr;
