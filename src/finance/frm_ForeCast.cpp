@@ -31,9 +31,6 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-constexpr int kReportSalesForecast = 32;
-constexpr int kReportExpenseForecast = 33;
-constexpr int kReportForecastScreen = 34;
 constexpr int kNameWidth = 3000;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
@@ -47,63 +44,57 @@ QString MonthName(int month)
     return QLocale(QLocale::English, QLocale::UnitedStates).standaloneMonthName(month, QLocale::LongFormat);
 }
 
-ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
-}
-
-// A list under its caption.
-QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* field)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(new QLabel(caption, box));
-    column->addWidget(field);
-    return box;
-}
-
 } // namespace
 
 frm_ForeCast::frm_ForeCast(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_ForeCast"));
-    setWindowTitle(QStringLiteral("Forecast"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_ForeCast"), QStringLiteral("Forecast"));
+    buildChoices();
+    buildSheet();
+    connectHandlers();
+    TrapErrors([this] {
+        Lsub_LoadYearAndMonths();
+        for (const char* text : {"Actual Period Vs Forecast", "Actual Period Vs Actual Last Year", "Forecast"})
+            cmb_Print->addItem(QString::fromLatin1(text));
+        cmb_Print->setListIndex(0);
+        cmb_Entries->addItem(QStringLiteral("Sales"));
+        cmb_Entries->addItem(QStringLiteral("Expenses"));
+        cmb_Entries->setListIndex(0); // builds this year's sales sheet
+    });
+}
 
-    cmb_Year = MakeList(this, QStringLiteral("cmb_Year"), 1200);
-    cmb_Entries = MakeList(this, QStringLiteral("cmb_Entries"), 1800);
-    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
+void frm_ForeCast::buildChoices()
+{
+    cmb_Year = core::MakeCombo(this, QStringLiteral("cmb_Year"), {.widthTwips = 1200});
+    cmb_Entries = core::MakeCombo(this, QStringLiteral("cmb_Entries"), {.widthTwips = 1800});
+    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), core::ButtonColour::Save);
 
     fra_Print = new QGroupBox(this);
     fra_Print->setObjectName(QStringLiteral("fra_Print"));
-    cmb_s_MonthFrom = MakeList(fra_Print, QStringLiteral("cmb_s_MonthFrom"), 1600);
-    cmb_s_MonthTo = MakeList(fra_Print, QStringLiteral("cmb_s_MonthTo"), 1600);
-    cmb_Print = MakeList(fra_Print, QStringLiteral("cmb_Print"), 3600);
-    cmd_Print =
-        core::MakeBoldButton(fra_Print, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+    cmb_s_MonthFrom = core::MakeCombo(fra_Print, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1600});
+    cmb_s_MonthTo = core::MakeCombo(fra_Print, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1600});
+    cmb_Print = core::MakeCombo(fra_Print, QStringLiteral("cmb_Print"), {.widthTwips = 3600});
+    cmd_Print = core::MakeBoldButton(fra_Print, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
     auto* print = new QHBoxLayout(fra_Print);
     print->setSpacing(10);
-    print->addWidget(Captioned(fra_Print, QStringLiteral("From Month"), cmb_s_MonthFrom));
-    print->addWidget(Captioned(fra_Print, QStringLiteral("To Month"), cmb_s_MonthTo));
-    print->addWidget(Captioned(fra_Print, QStringLiteral("Print"), cmb_Print));
+    print->addWidget(core::CaptionOver(fra_Print, QStringLiteral("From Month"), cmb_s_MonthFrom));
+    print->addWidget(core::CaptionOver(fra_Print, QStringLiteral("To Month"), cmb_s_MonthTo));
+    print->addWidget(core::CaptionOver(fra_Print, QStringLiteral("Print"), cmb_Print));
     print->addWidget(cmd_Print, 0, Qt::AlignBottom);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
-    top->addWidget(Captioned(this, QStringLiteral("Year"), cmb_Year), 0, Qt::AlignBottom);
-    top->addWidget(Captioned(this, QStringLiteral("Entries"), cmb_Entries), 0, Qt::AlignBottom);
+    top->addWidget(core::CaptionOver(this, QStringLiteral("Year"), cmb_Year), 0, Qt::AlignBottom);
+    top->addWidget(core::CaptionOver(this, QStringLiteral("Entries"), cmb_Entries), 0, Qt::AlignBottom);
     top->addWidget(cmd_Save, 0, Qt::AlignBottom);
     top->addStretch();
     top->addWidget(fra_Print);
+    choices_ = top;
+}
 
+void frm_ForeCast::buildSheet()
+{
     grd_ForeCast = new FlexGrid(this);
     grd_ForeCast->setObjectName(QStringLiteral("grd_ForeCast"));
     grd_ForeCast->setMouseTracking(true);
@@ -120,7 +111,7 @@ frm_ForeCast::frm_ForeCast(QWidget* parent) : QWidget(parent)
     txt_Navigate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txt_Navigate->setContextMenuPolicy(Qt::NoContextMenu);
     txt_Navigate->hide();
-    core::InstallKeyFilter(txt_Navigate, 3);
+    core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
 
     lbl_Message = new QLabel(this);
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
@@ -132,10 +123,13 @@ frm_ForeCast::frm_ForeCast(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(top);
+    layout->addLayout(choices_);
     layout->addWidget(grd_ForeCast);
     layout->addWidget(lbl_Message);
+}
 
+void frm_ForeCast::connectHandlers()
+{
     connect(cmb_Year, &ComboBox::clicked, this, &frm_ForeCast::cmb_Year_Click);
     connect(cmb_Entries, &ComboBox::clicked, this, &frm_ForeCast::cmb_Entries_Click);
     connect(cmb_Print, &ComboBox::clicked, this, &frm_ForeCast::cmb_Print_Click);
@@ -147,31 +141,6 @@ frm_ForeCast::frm_ForeCast(QWidget* parent) : QWidget(parent)
     connect(grd_ForeCast, &FlexGrid::mouseMove, this, &frm_ForeCast::grd_ForeCast_MouseMove);
     connect(txt_Navigate, &QLineEdit::textEdited, this, &frm_ForeCast::txt_Navigate_Change);
     connect(txt_Navigate, &QLineEdit::returnPressed, this, [this] { TrapErrors([this] { Lsub_EnterText(); }); });
-
-    TrapErrors([this] {
-        Lsub_LoadYearAndMonths();
-        for (const char* text : {"Actual Period Vs Forecast", "Actual Period Vs Actual Last Year", "Forecast"})
-            cmb_Print->addItem(QString::fromLatin1(text));
-        cmb_Print->setListIndex(0);
-        cmb_Entries->addItem(QStringLiteral("Sales"));
-        cmb_Entries->addItem(QStringLiteral("Expenses"));
-        cmb_Entries->setListIndex(0); // builds this year's sales sheet
-    });
-}
-
-bool frm_ForeCast::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_ForeCast::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
 }
 
 ForecastEntries frm_ForeCast::entries() const
@@ -245,6 +214,13 @@ void frm_ForeCast::fillGrid()
     const bool sales = sheet.sales();
     std::vector<QVariant> cells(size_t(rows) * size_t(cols));
     auto cell = [&](int row, int col) -> QVariant& { return cells[size_t(row) * size_t(cols) + size_t(col)]; };
+    // Most figures of a large sheet are empty: those cells stay without a value.
+    auto figure = [&](int row, int col, double value) {
+        if (value == 0)
+            return;
+        if (const QString text = SheetNumber(value); !text.isEmpty())
+            cell(row, col) = text;
+    };
 
     cell(0, kSheetNameCol) = sales ? QStringLiteral("Services/Products") : QStringLiteral("Expense Category");
     cell(0, kSheetLabelCol) = QStringLiteral("Year");
@@ -260,16 +236,16 @@ void frm_ForeCast::fillGrid()
         const int upper = ForecastSheet::upperRowOf(int(i));
         for (int row : {upper, upper + 1}) {
             cell(row, kSheetNameCol) = item.name;
-            cell(row, kSheetIdCol) = QString::number(item.id);
+            cell(row, kSheetIdCol) = item.id;
         }
         cell(upper, kSheetLabelCol) = upperLabel;
         cell(upper + 1, kSheetLabelCol) = QStringLiteral("Last Year");
         for (int slot = 0; slot < 12; ++slot) {
-            cell(upper, kSheetFirstMonthCol + slot) = SheetNumber(item.upper[size_t(slot)]);
-            cell(upper + 1, kSheetFirstMonthCol + slot) = SheetNumber(item.lastYear[size_t(slot)]);
+            figure(upper, kSheetFirstMonthCol + slot, item.upper[size_t(slot)]);
+            figure(upper + 1, kSheetFirstMonthCol + slot, item.lastYear[size_t(slot)]);
         }
-        cell(upper, kSheetTotalCol) = SheetNumber(item.upperTotal);
-        cell(upper + 1, kSheetTotalCol) = SheetNumber(item.lastYearTotal);
+        figure(upper, kSheetTotalCol, item.upperTotal);
+        figure(upper + 1, kSheetTotalCol, item.lastYearTotal);
         // The money of a sales item stays a plain number.
         if (sales) {
             if (item.upperValue != 0)
@@ -301,10 +277,11 @@ void frm_ForeCast::fillGrid()
 
     for (size_t i = 0; i < sheet.items.size(); ++i) {
         const int upper = ForecastSheet::upperRowOf(int(i));
-        for (int col = 1; col < cols; ++col) {
-            grid->setCellForeColor(upper, col, kUpperText);
-            grid->setCellBackColor(upper + 1, col, kLastYearBack);
-        }
+        // The whole row's colour, and the label's in its fixed column.
+        grid->setRowForeColor(upper, kUpperText);
+        grid->setCellForeColor(upper, kSheetLabelCol, kUpperText);
+        grid->setRowBackColor(upper + 1, kLastYearBack);
+        grid->setCellBackColor(upper + 1, kSheetLabelCol, kLastYearBack);
         for (int col = kSheetTotalCol; col < cols; ++col) {
             grid->setCellFontBold(upper, col, true);
             grid->setCellFontBold(upper + 1, col, true);
@@ -450,7 +427,8 @@ void frm_ForeCast::printComparison(ForecastPrint print)
     const std::array<QString, 6> values = ComparisonValues(entries(), print, cmb_s_MonthFrom->currentText(),
                                                            period.fromYear, cmb_s_MonthTo->currentText(), year);
     core::ReportRequest& request = core::App().Report;
-    request.ReportType = entries() == ForecastEntries::Sales ? kReportSalesForecast : kReportExpenseForecast;
+    request.ReportType =
+        core::Number(entries() == ForecastEntries::Sales ? core::Report::SalesForecast : core::Report::ExpenseForecast);
     request.ReportSelectionFormula.clear();
     for (size_t i = 0; i < values.size(); ++i)
         request.ReportFormulaValues[i + 1] = values[i];
@@ -462,7 +440,7 @@ void frm_ForeCast::Lsub_PrintForecastScreen()
     const std::array<QString, 3> values = SheetPrintValues(entries());
     WriteForecastScreen(ForecastScreenRows(sheet_));
     core::ReportRequest& request = core::App().Report;
-    request.ReportType = kReportForecastScreen;
+    request.ReportType = core::Number(core::Report::ForecastScreen);
     request.ReportSelectionFormula.clear();
     for (size_t i = 0; i < values.size(); ++i)
         request.ReportFormulaValues[i + 1] = values[i];

@@ -5,6 +5,7 @@
 #include "finance/Forecast.h"
 
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -48,10 +49,6 @@ public:
     void Lsub_EnterText();
     void Lsub_PrintForecastScreen();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmb_Year_Click();
     void cmb_Entries_Click();
@@ -69,6 +66,9 @@ private:
     // formats it.
     enum class Moment { Typing, Enter, Leave };
 
+    void buildChoices();
+    void buildSheet();
+    void connectHandlers();
     void fillGrid();
     void openCurrentCell();
     void commitEdit(Moment moment);
@@ -79,7 +79,7 @@ private:
     void printComparison(ForecastPrint print);
 
     ForecastSheet sheet_;
-    bool placed_ = false;
+    QHBoxLayout* choices_ = nullptr;
 };
 
 } // namespace finance

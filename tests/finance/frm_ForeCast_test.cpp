@@ -127,7 +127,10 @@ TEST_F(ForecastWindow, OpensOnThisYearsSalesSheetWithForecastAboveLastYear)
     EXPECT_EQ(RowTexts(sheet, 5, 3, 4), (QStringList{"", "250"}));
     EXPECT_EQ(RowTexts(sheet, 5, 15, 16), (QStringList{"10", "250"}));
     EXPECT_EQ(sheet->cellForeColor(3, 4), QColor(0, 0, 255));
+    EXPECT_EQ(sheet->cellForeColor(3, 2), QColor(0, 0, 255));
     EXPECT_EQ(sheet->cellBackColor(4, 4), QColor(230, 230, 230));
+    EXPECT_EQ(sheet->cellBackColor(4, 2), QColor(230, 230, 230));
+    EXPECT_NE(sheet->cellBackColor(3, 4), QColor(230, 230, 230));
     EXPECT_TRUE(sheet->cellFontBold(3, 15));
     EXPECT_TRUE(sheet->cellFontBold(5, 4));
     EXPECT_FALSE(sheet->cellFontBold(3, 4));

@@ -293,6 +293,17 @@ TEST_F(TasksWindow, SaveEditAndDeleteATask)
     EXPECT_EQ(messages.pending(), 0);
 }
 
+TEST_F(TasksWindow, AClickShowsACloseBeyondTheYearLists)
+{
+    exec("update tasks set closing_date='2040-06-30',total_hours=1000 where task_id=1");
+    open();
+    clickTask("Design");
+    EXPECT_EQ(window->estimatedClosing(), QDate(2040, 6, 30));
+    EXPECT_EQ(window->txt_EstimateHours->text(), "1000");
+    EXPECT_TRUE(window->cmd_Edit->isEnabled());
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(TasksWindow, SearchNarrowsTheRangeAndRefusesToBeforeFrom)
 {
     open();

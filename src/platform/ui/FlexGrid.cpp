@@ -110,6 +110,8 @@ void FlexGrid::reshape(int rows, int cols)
     cols_ = cols;
     if (!rowBack_.empty())
         rowBack_.resize(size_t(rows_), 0);
+    if (!rowFore_.empty())
+        rowFore_.resize(size_t(rows_), 0);
     fixedRows_ = std::min(fixedRows_, rows_);
     fixedCols_ = std::min(fixedCols_, cols_);
     dropFormatsOutside();
@@ -181,6 +183,7 @@ void FlexGrid::clear()
     std::fill(cells_.begin(), cells_.end(), QVariant());
     formats_.clear();
     rowBack_.clear();
+    rowFore_.clear();
     viewport()->update();
 }
 
@@ -191,6 +194,7 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
     cells_ = std::move(values);
     formats_.clear();
     rowBack_.clear();
+    rowFore_.clear();
     if (cols != cols_) {
         colWidthTwips_.resize(size_t(cols), -1);
         colAlignment_.resize(size_t(cols), Qt::Alignment());
@@ -222,6 +226,8 @@ void FlexGrid::addItem(const QString& text, int row)
     ++rows_;
     if (!rowBack_.empty())
         rowBack_.insert(rowBack_.begin() + row, QRgb(0));
+    if (!rowFore_.empty())
+        rowFore_.insert(rowFore_.begin() + row, QRgb(0));
     if (row < rows_ - 1) {
         // Formats and heights of the rows below move down with them.
         QHash<quint64, CellFormat> moved;
@@ -248,6 +254,8 @@ void FlexGrid::removeItem(int row)
     cells_.erase(first, first + cols_);
     if (!rowBack_.empty())
         rowBack_.erase(rowBack_.begin() + row);
+    if (!rowFore_.empty())
+        rowFore_.erase(rowFore_.begin() + row);
     QHash<quint64, CellFormat> moved;
     for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
         const int r = int(it.key() >> 32);
@@ -581,6 +589,24 @@ QColor FlexGrid::rowBackColor(int row) const
     return size_t(row) < rowBack_.size() && rowBack_[size_t(row)] ? QColor::fromRgba(rowBack_[size_t(row)]) : QColor();
 }
 
+QColor FlexGrid::rowForeColor(int row) const
+{
+    checkCell(row, 0);
+    return size_t(row) < rowFore_.size() && rowFore_[size_t(row)] ? QColor::fromRgba(rowFore_[size_t(row)]) : QColor();
+}
+
+void FlexGrid::setRowForeColor(int row, const QColor& color)
+{
+    checkCell(row, 0);
+    if (rowFore_.empty()) {
+        if (!color.isValid())
+            return;
+        rowFore_.assign(size_t(rows_), 0);
+    }
+    rowFore_[size_t(row)] = color.isValid() ? (color.rgba() | 0x01000000u) : 0;
+    viewport()->update();
+}
+
 void FlexGrid::setRowBackColor(int row, const QColor& color)
 {
     checkCell(row, 0);
@@ -610,7 +636,10 @@ QColor FlexGrid::cellForeColor(int row, int col) const
     const CellFormat* cell = format(row, col);
     if (cell && cell->fore.isValid())
         return cell->fore;
-    return row < fixedRows_ || col < fixedCols_ ? foreColorFixed_ : foreColor_;
+    if (row < fixedRows_ || col < fixedCols_)
+        return foreColorFixed_;
+    return size_t(row) < rowFore_.size() && rowFore_[size_t(row)] ? QColor::fromRgba(rowFore_[size_t(row)])
+                                                                  : foreColor_;
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
@@ -1001,6 +1030,8 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     QColor fore = fixed ? foreColorFixed_ : foreColor_;
     if (!fixed && size_t(row) < rowBack_.size() && rowBack_[size_t(row)])
         back = QColor::fromRgba(rowBack_[size_t(row)]);
+    if (!fixed && size_t(row) < rowFore_.size() && rowFore_[size_t(row)])
+        fore = QColor::fromRgba(rowFore_[size_t(row)]);
     if (cell && cell->back.isValid())
         back = cell->back;
     if (cell && cell->fore.isValid())

@@ -112,6 +112,9 @@ public:
     // invalid colour removes it. setCells and clear remove every row colour.
     QColor rowBackColor(int row) const;
     void setRowBackColor(int row, const QColor& color);
+    // The text colour of a whole row's scrolling cells, likewise.
+    QColor rowForeColor(int row) const;
+    void setRowForeColor(int row, const QColor& color);
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& color);
     bool cellFontBold(int row, int col) const;
@@ -276,6 +279,7 @@ private:
     int fixedCols_ = 1;
     std::vector<QVariant> cells_;
     QHash<quint64, CellFormat> formats_;
+    std::vector<QRgb> rowFore_;      // likewise for the text colour
     std::vector<QRgb> rowBack_;      // 0: no row colour; empty while no row has one
     std::vector<int> colWidthTwips_; // -1 default
     std::vector<Qt::Alignment> colAlignment_;
