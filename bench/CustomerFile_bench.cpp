@@ -51,8 +51,13 @@ Figures Measure(double fraction)
         bench::StepAndRead(kParentSql);
     });
 
-    const double before = bench::ResidentMiB();
+    // Memory: what the first window takes, shown with its lists filled.
     std::unique_ptr<customers::frm_Customer_File> window;
+    const double before = bench::ResidentMiB();
+    window = std::make_unique<customers::frm_Customer_File>();
+    window->show();
+    Settle();
+    figures.memory = bench::ResidentMiB() - before;
     figures.open = bench::BestSeconds([&] {
         window.reset();
         window = std::make_unique<customers::frm_Customer_File>();
@@ -60,7 +65,6 @@ Figures Measure(double fraction)
         Settle();
         window->grd_Customers->repaint();
     });
-    figures.memory = bench::ResidentMiB() - before;
     figures.paint = bench::BestSeconds([&] { window->grd_Customers->repaint(); });
 
     int serial = 0;

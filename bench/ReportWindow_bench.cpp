@@ -45,6 +45,9 @@ Figures Measure(double fraction, const QString& templatePath)
             viewer.setReport(report->render(core::DbConnection()));
             QApplication::processEvents();
             viewer.repaint();
+            // A look at what the user sees: VELLMARK_BENCH_SHOT=file.png.
+            if (const QString shot = qEnvironmentVariable("VELLMARK_BENCH_SHOT"); !shot.isEmpty())
+                viewer.grab().save(shot);
         },
         2);
     QTemporaryDir folder;

@@ -558,16 +558,29 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
     dtp_File->setValue(platform::sys::Today());
     txt_Phone->clear();
     txt_Fax->clear();
-    core::FillListFromQuery(lst_CompanyRep,
-                            core::SqlQuery(QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as "
+    // After a save the employee and business-field lists only lose their ticks.
+    const auto untick = [](ListBox* list) {
+        for (int index = 0; index < list->count(); ++index)
+            if (list->isChecked(index))
+                list->setChecked(index, false);
+        list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    };
+    if (mended && change != ListChange::Nothing)
+        untick(lst_CompanyRep);
+    else
+        core::FillListFromQuery(
+            lst_CompanyRep, core::SqlQuery(QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as "
                                                           "name from employees order by emp_firstname,emp_lastname")));
     txt_Address->clear();
     txt_ZipPostalCode->clear();
     txt_City->clear();
     txt_StateProvince->clear();
-    core::FillListFromQuery(lst_BusinessFields,
-                            core::SqlQuery(QStringLiteral("select business_field_id as code,business_field_name as "
-                                                          "name from business_fields order by business_field_name")));
+    if (mended && change != ListChange::Nothing)
+        untick(lst_BusinessFields);
+    else
+        core::FillListFromQuery(lst_BusinessFields, core::SqlQuery(QStringLiteral(
+                                                        "select business_field_id as code,business_field_name as "
+                                                        "name from business_fields order by business_field_name")));
     core::FillComboFromQuery(
         cmb_Country,
         core::SqlQuery(QStringLiteral("select location_id as code,location_name as name from locations where "
