@@ -34,7 +34,7 @@ namespace {
 constexpr int kNameWidth = 3000;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
-constexpr int kTotalWidth = 1100; // twips
+constexpr int kTotalWidth = 1500; // twips
 const QColor kUpperText(0, 0, 255);
 const QColor kLastYearBack(230, 230, 230);
 
