@@ -1,6 +1,7 @@
 #include "time/Approval.h"
 
 #include "core/AppState.h"
+#include "core/Numbers.h"
 #include "core/SearchText.h"
 #include "core/WorkingDay.h"
 #include "platform/db/Db.h"

@@ -13,6 +13,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/Numbers.h"
 #include "core/ScreenLook.h"
 #include "core/WorkingDay.h"
 #include "core/frm_Report.h"
@@ -35,7 +36,6 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-constexpr int kReportAttendance = 15;
 constexpr int kEmployeeColumnWidth = 2000; // twips
 
 ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
@@ -438,7 +438,7 @@ void frm_Attendance::cmd_Print_Click()
             return;
         const int empId = cmb_s_Employee->currentIndex() > 0 ? cmb_s_Employee->currentCode() : 0;
         core::ReportRequest& request = core::App().Report;
-        request.ReportType = kReportAttendance;
+        request.ReportType = core::Number(core::Report::Attendance);
         request.ReportSelectionFormula = AttendanceSelectionFormula(from, to, empId);
         request.ReportFormulaValues[1] = ReportDateValue(from);
         request.ReportFormulaValues[2] = ReportDateValue(to);
