@@ -407,8 +407,8 @@ core::SqlQuery SalesCustomerPickQuery(const QString& text)
         QStringLiteral("select customer_id,customer_name as Name,customer_phone as Phone,customer_file as [File #] "
                        "from customers where (customer_name like :text escape '\\' or customer_phone like :text "
                        "escape '\\' or customer_file like :text escape '\\') and customer_file is not null "
-                       "order by customer_name"),
-        {{QStringLiteral(":text"), core::LikeContains(text.trimmed())}});
+                       "order by customer_name limit :most"),
+        {{QStringLiteral(":text"), core::LikeContains(text.trimmed())}, {QStringLiteral(":most"), kCustomerPickMost}});
 }
 
 ButtonStates InvoiceButtons(const ButtonInputs& in)

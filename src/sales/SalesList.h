@@ -171,7 +171,10 @@ struct ServiceLineRow {
 std::vector<ServiceLineRow> ServiceLines(int invoiceId);
 
 // The customer pick list: customers with a File # whose name, phone or
-// File # holds the trimmed text, by name.
+// File # holds the trimmed text, by name; the first kCustomerPickMost of
+// them, so that a keystroke in a company of a hundred thousand customers
+// reads (and shows) no more than a screenful of names: typing narrows it.
+inline constexpr int kCustomerPickMost = 500;
 core::SqlQuery SalesCustomerPickQuery(const QString& text);
 inline const QString kCustomerPickHeader = QStringLiteral("No|Id|Name|Phone|File #");
 inline const QString kCustomerPickWidths = QStringLiteral("300|0|2000|1000|1000");

@@ -345,6 +345,14 @@ TEST_F(SalesListSearch, LinesAndCustomerPickList)
     EXPECT_EQ(picked("F-1"), QStringList{"Acme Tools"});
     EXPECT_EQ(picked("_"), QStringList{});
     EXPECT_EQ(picked("99"), QStringList{});
+
+    // A big customer file shows the first names only; typing narrows them.
+    exec("with recursive n(i) as (select 100 union all select i + 1 from n where i < 699) "
+         "insert into customers (customer_id, customer_name, customer_file) select i, 'Zed ' || i, 'Z' || i from n");
+    const QStringList many = picked("zed");
+    ASSERT_EQ(many.size(), kCustomerPickMost);
+    EXPECT_EQ(many.first(), "Zed 100");
+    EXPECT_EQ(picked("zed 699"), QStringList{"Zed 699"});
 }
 
 } // namespace
