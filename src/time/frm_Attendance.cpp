@@ -95,7 +95,7 @@ void frm_Attendance::buildEntry()
     dtp_DateTo->setObjectName(QStringLiteral("dtp_DateTo"));
     for (platform::ui::DatePicker* picker : {dtp_DateFrom, dtp_DateTo}) {
         picker->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-        picker->setFixedWidth(TwipsToPixels(1590));
+        picker->setFixedWidth(TwipsToPixels(1800));
     }
     dtp_TimeFrom = new platform::ui::TimePicker(fra_Entry);
     dtp_TimeFrom->setObjectName(QStringLiteral("dtp_TimeFrom"));
@@ -153,10 +153,10 @@ void frm_Attendance::buildSearch()
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
     fra_Search->setStyleSheet(QStringLiteral("QGroupBox#fra_Search { background: #C0C0C0; }"));
     cmb_s_Employee = MakeList(fra_Search, QStringLiteral("cmb_s_Employee"), 2500);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1300);
+    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1550);
     cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 650);
     cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 850);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1300);
+    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1550);
     cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 650);
     cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 850);
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));

@@ -84,8 +84,8 @@ void frm_AttendanceApproval::buildEntry()
     fra_Entry->setObjectName(QStringLiteral("fra_Entry"));
     cmb_Employee = MakeList(fra_Entry, QStringLiteral("cmb_Employee"), 2500);
     cmb_Date = MakeList(fra_Entry, QStringLiteral("cmb_Date"), 1600);
-    cmb_TimeFrom = MakeList(fra_Entry, QStringLiteral("cmb_TimeFrom"), 1100);
-    cmb_TimeTo = MakeList(fra_Entry, QStringLiteral("cmb_TimeTo"), 1100);
+    cmb_TimeFrom = MakeList(fra_Entry, QStringLiteral("cmb_TimeFrom"), 1350);
+    cmb_TimeTo = MakeList(fra_Entry, QStringLiteral("cmb_TimeTo"), 1350);
     cmb_TimeTo->setEnabled(false);
     cmb_AppliedFor = MakeList(fra_Entry, QStringLiteral("cmb_AppliedFor"), 1600);
     cmb_AppliedFor->setEnabled(false);
@@ -138,10 +138,10 @@ void frm_AttendanceApproval::buildSearch()
     cmb_s_AppliedFor = MakeList(fra_Search, QStringLiteral("cmb_s_AppliedFor"), 1600);
     cmb_GroupBy = MakeList(fra_Search, QStringLiteral("cmb_GroupBy"), 1400);
     cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 650);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1300);
+    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1550);
     cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 850);
     cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 650);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1300);
+    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1550);
     cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 850);
     chk_SelectAll = new QCheckBox(QStringLiteral("Select All"), fra_Search);
     chk_SelectAll->setObjectName(QStringLiteral("chk_SelectAll"));
@@ -175,8 +175,8 @@ void frm_AttendanceApproval::buildSearch()
         const char* title;
         int width;
     } columns[kTimeEntryColumnCount] = {
-        {"Date", 1440}, {"Employee", 2000},   {"From", 1000},         {"To", 1000},
-        {"For", 1000},  {"Reason", 2500},     {"Approval", 1000},     {"attendance_id", 0},
+        {"Date", 1700}, {"Employee", 2000},   {"From", 1000},         {"To", 1000},
+        {"For", 1200},  {"Reason", 2500},     {"Approval", 1000},     {"attendance_id", 0},
         {"emp_id", 0},  {"timing_status", 0}, {"approval_status", 0},
     };
     for (const auto& column : columns)
