@@ -16,10 +16,12 @@
 #include "core/InputRoutines.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
 
 namespace core {
 
+using platform::ui::ComboBox;
 using platform::ui::CommandButton;
 using platform::ui::TwipsToPixels;
 
@@ -332,6 +334,26 @@ void FixFrameAndPlace(QWidget* screen, bool takesMainIcon)
         frame->setFixedSize(frame->size());
     }
     PlaceForm(screen, false, nullptr, takesMainIcon);
+}
+
+QDate ListsDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
+{
+    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
+        return {};
+    return QDate(int(LeadingNumber(year->currentText())), month->currentIndex() + 1,
+                 int(LeadingNumber(day->currentText())));
+}
+
+void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
+{
+    const auto refill = [day, month, year] {
+        platform::ui::TrapErrors([day, month, year] {
+            if (month->currentIndex() >= 0 && year->currentIndex() >= 0)
+                FillDayCombo(day, month->currentIndex() + 1, LeadingNumber(year->currentText()), QString());
+        });
+    };
+    QObject::connect(month, &ComboBox::clicked, day, refill);
+    QObject::connect(year, &ComboBox::clicked, day, refill);
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 
 #include "core/Numbers.h"
@@ -182,6 +183,16 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = 
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
+
+// ---- Dates chosen with three lists -----------------------------------
+
+// The day that a day, month and year list show (as FillDateCombos fills
+// them); invalid while one of them has no choice.
+QDate ListsDate(const platform::ui::ComboBox* day, const platform::ui::ComboBox* month,
+                const platform::ui::ComboBox* year);
+// Keeps a day list to the month and year chosen beside it: a choice in
+// either refills the days (FillDayCombo keeps the chosen day where it can).
+void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,27 +52,6 @@ const QString kValueQueries[] = {
 const QString& PlannerTitle()
 {
     return core::kProgramExeTitle;
-}
-
-// The day that a range's three lists show; invalid while one has no choice.
-QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
-        return {};
-    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
-                 int(core::LeadingNumber(day->currentText())));
-}
-
-// A caption over its control.
-QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* control)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(new QLabel(caption, box));
-    column->addWidget(control);
-    return box;
 }
 
 QToolButton* MakeArrow(QWidget* parent, const QString& name, Qt::ArrowType arrow, const QString& tip)
@@ -154,9 +132,9 @@ void frm_apps::buildGrid()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(Captioned(this, QStringLiteral("Date"), s_app_date), 0, Qt::AlignBottom);
-    top->addWidget(Captioned(this, QStringLiteral("Type"), cmb_Type), 0, Qt::AlignBottom);
-    top->addWidget(Captioned(this, QStringLiteral("Data"), cmb_Value), 0, Qt::AlignBottom);
+    top->addWidget(core::CaptionOver(this, QStringLiteral("Date"), s_app_date), 0, Qt::AlignBottom);
+    top->addWidget(core::CaptionOver(this, QStringLiteral("Type"), cmb_Type), 0, Qt::AlignBottom);
+    top->addWidget(core::CaptionOver(this, QStringLiteral("Data"), cmb_Value), 0, Qt::AlignBottom);
     top->addWidget(fra_s_DateFrom, 0, Qt::AlignBottom);
     top->addWidget(fra_s_DateTo, 0, Qt::AlignBottom);
     top->addWidget(cmd_applist, 0, Qt::AlignBottom);
@@ -202,18 +180,8 @@ void frm_apps::connectHandlers()
                     ResetPrintRange();
             });
         });
-    const auto refillDays = [this](ComboBox* day, ComboBox* month, ComboBox* year) {
-        TrapErrors([=] {
-            if (month->currentIndex() >= 0 && year->currentIndex() >= 0)
-                core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
-        });
-    };
-    for (ComboBox* list : {cmb_s_MonthFrom, cmb_s_YearFrom})
-        connect(list, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom); });
-    for (ComboBox* list : {cmb_s_MonthTo, cmb_s_YearTo})
-        connect(list, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
 }
 
 void frm_apps::Form_Load()
@@ -429,12 +397,12 @@ void frm_apps::cmd_applist_Click()
 {
     TrapErrors(
         [this] {
-            QDate from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-            QDate to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+            QDate from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+            QDate to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
             if (!from.isValid() || !to.isValid()) {
                 ResetPrintRange();
-                from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-                to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+                from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+                to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
             }
             if (to < from) {
                 platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
