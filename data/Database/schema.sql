@@ -447,6 +447,7 @@ CREATE INDEX ix_expenses_date              ON expenses (exp_date);
 CREATE INDEX ix_expenses_category          ON expenses (exp_category);
 CREATE INDEX ix_expenses_supplier          ON expenses (exp_supplier);
 CREATE INDEX ix_expenses_status            ON expenses (exp_status);
+CREATE INDEX ix_expenses_madeby            ON expenses (exp_madeby);
 CREATE INDEX ix_forecast_key               ON forecast (service_id, forecast_year, forecast_month);
 CREATE INDEX ix_expense_forecast_key       ON expense_forecast (exp_cat_id, forecast_year, forecast_month);
 CREATE INDEX ix_forecast_year              ON forecast (forecast_year, forecast_month);

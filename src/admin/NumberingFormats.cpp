@@ -93,8 +93,9 @@ bool NumberingFormatInUse(int id)
 
 void DeleteNumberingFormat(int id)
 {
-    platform::db::Execute(core::DbConnection(), QStringLiteral("delete from numbering where numbering_id=:id"),
-                          {{QStringLiteral(":id"), id}});
+    platform::db::RequireChanged(platform::db::Execute(core::DbConnection(),
+                                                       QStringLiteral("delete from numbering where numbering_id=:id"),
+                                                       {{QStringLiteral(":id"), id}}));
 }
 
 } // namespace admin

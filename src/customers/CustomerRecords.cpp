@@ -62,7 +62,7 @@ void BindFields(Statement& statement, const CustomerEntry& entry, const QString&
                     {":country", entry.country},
                     {":website", entry.website.trimmed().toLower()},
                     {":email", entry.email.trimmed().toLower()},
-                    {":notes", entry.notes.trimmed()},
+                    {":notes", entry.notes.trimmed().left(kCustomerNotesLength)},
                     {":today", platform::db::DateValue(platform::sys::Today())}});
 }
 
@@ -161,6 +161,7 @@ CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry)
         "customer_date_modified=:today where customer_id=:id"));
     BindFields(update, entry, fileNo);
     update.bind(QStringLiteral(":id"), customerId).exec();
+    platform::db::RequireChanged(update.numRowsAffected());
     DeleteChildren(customerId);
     InsertChildren(customerId, entry);
     transaction.commit();
@@ -179,7 +180,8 @@ void DeleteCustomer(int customerId)
     for (const char* table : {"contact_persons", "customer_business_fields", "customer_reps"})
         Execute(QStringLiteral("delete from %1 where customer_id=:id").arg(QLatin1String(table)),
                 {{":id", customerId}});
-    Execute(QStringLiteral("delete from customers where customer_id=:id"), {{":id", customerId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from customers where customer_id=:id"), {{":id", customerId}}));
     Execute(QStringLiteral("delete from appointments where app_customer_id=:id"), {{":id", customerId}});
     // Its daughter companies would otherwise name a parent that is gone.
     Execute(QStringLiteral("update customers set customer_parent_company=0 where customer_parent_company=:id"),

@@ -11,6 +11,8 @@
 // The child rows are always written as a whole, so an edit rewrites them.
 namespace customers {
 
+// The longest customer note that is kept.
+inline constexpr int kCustomerNotesLength = 255;
 inline const QString kCustomerExists = QStringLiteral("This customer already exists");
 inline const QString kCustomerFileExistsOnSave = QStringLiteral("The Customer File Number already exists");
 inline const QString kCustomerFileExistsOnEdit = QStringLiteral("This File Number already exists");

@@ -105,17 +105,18 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     StoredSalesCall stored;
     stored.appId = appId;
     stored.customerId = entry.customerId > 0 ? entry.customerId : InsertBareCustomer(entry, today);
-    Execute(QStringLiteral("update appointments set app_customer_id=:customer,app_employee_id=:employee,"
-                           "app_service_id=:service,app_time_from=:from,app_time_to=:to,app_date=:day,"
-                           "app_status=:status where app_id=:id"),
-            {{":customer", stored.customerId},
-             {":employee", entry.employeeId},
-             {":service", entry.serviceId},
-             {":from", entry.timeFrom},
-             {":to", entry.timeTo},
-             {":day", platform::db::DateText(entry.date)},
-             {":status", entry.status},
-             {":id", appId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("update appointments set app_customer_id=:customer,app_employee_id=:employee,"
+                               "app_service_id=:service,app_time_from=:from,app_time_to=:to,app_date=:day,"
+                               "app_status=:status where app_id=:id"),
+                {{":customer", stored.customerId},
+                 {":employee", entry.employeeId},
+                 {":service", entry.serviceId},
+                 {":from", entry.timeFrom},
+                 {":to", entry.timeTo},
+                 {":day", platform::db::DateText(entry.date)},
+                 {":status", entry.status},
+                 {":id", appId}}));
     transaction.commit();
     return stored;
 }

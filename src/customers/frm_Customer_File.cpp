@@ -22,6 +22,7 @@
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
@@ -292,6 +293,7 @@ void frm_Customer_File::orderTabs()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     txt_Notes->setTabChangesFocus(true);
+    platform::ui::LimitPlainText(txt_Notes, kCustomerNotesLength);
 }
 
 void frm_Customer_File::connectHandlers()

@@ -61,7 +61,7 @@ int InsertExpense(const ExpenseEntry& e)
 
 void UpdateExpense(int id, const ExpenseEntry& e)
 {
-    platform::db::Execute(
+    platform::db::RequireChanged(platform::db::Execute(
         "update expenses set exp_category=:category,exp_details=:details,exp_quantity=:quantity,exp_price=:price,"
         "exp_mode=:mode,exp_date=:date,exp_madeby=:madeby,exp_status=:status,exp_supplier=:supplier,"
         "exp_date_modified=:modified where exp_id=:id",
@@ -75,12 +75,12 @@ void UpdateExpense(int id, const ExpenseEntry& e)
          {":status", e.statusId},
          {":supplier", e.supplierId},
          {":modified", DateValue(platform::sys::Today())},
-         {":id", id}});
+         {":id", id}}));
 }
 
 void DeleteExpense(int id)
 {
-    platform::db::Execute("delete from expenses where exp_id=:id", {{":id", id}});
+    platform::db::RequireChanged(platform::db::Execute("delete from expenses where exp_id=:id", {{":id", id}}));
 }
 
 double ReadAmount(const QString& text)

@@ -24,10 +24,13 @@ struct ExpenseEntry {
     int supplierId = 0;
 };
 
+inline const QString kExpenseGone = QStringLiteral("This expense no longer exists: another user may have deleted it.");
+
 // Writes a new expense with the next key (dates created and modified today);
 // returns the key. Throws when no key could be drawn; nothing is stored.
 int InsertExpense(const ExpenseEntry& entry);
 // Rewrites an expense; its date created stays, its date modified is today.
+// Both raise platform::db::RecordGone when the expense no longer exists.
 void UpdateExpense(int id, const ExpenseEntry& entry);
 void DeleteExpense(int id);
 

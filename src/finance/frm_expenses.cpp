@@ -612,7 +612,12 @@ void frm_expenses::cmd_Save_Click()
 void frm_expenses::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        UpdateExpense(editExpenseId_, entryFields());
+        try {
+            UpdateExpense(editExpenseId_, entryFields());
+        } catch (const platform::db::RecordGone&) {
+            expenseGone();
+            return;
+        }
         platform::ui::inform(QStringLiteral("Edited Successfully"));
         Lsub_ResetExpenseForm();
     });
@@ -623,10 +628,21 @@ void frm_expenses::cmd_Delete_Click()
     TrapErrors([this] {
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteExpense(editExpenseId_);
+        try {
+            DeleteExpense(editExpenseId_);
+        } catch (const platform::db::RecordGone&) {
+            expenseGone();
+            return;
+        }
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
         Lsub_ResetExpenseForm();
     });
+}
+
+void frm_expenses::expenseGone()
+{
+    platform::ui::inform(kExpenseGone);
+    Lsub_ResetExpenseForm();
 }
 
 void frm_expenses::cmd_AddCategory_Click()

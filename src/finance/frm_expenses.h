@@ -100,6 +100,8 @@ private slots:
     void cmd_Save_Click();
     void cmd_Modify_Click();
     void cmd_Delete_Click();
+    // Another user deleted the expense being edited: say so and start again.
+    void expenseGone();
     void cmd_Add_Click();
     void cmd_Down_Click();
     void cmd_s_Down_Click();

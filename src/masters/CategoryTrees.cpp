@@ -52,7 +52,7 @@ std::vector<CategoryRow> ReadCategories(const CategoryTable& t)
     return rows;
 }
 
-int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows)
+int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows, bool withRoot)
 {
     // First pass: each row under its parent, in the order given.
     std::map<int, std::vector<const CategoryRow*>> children;
@@ -61,7 +61,7 @@ int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow
 
     // Second pass: from the root down; a row is placed only once its parent is.
     tree->clear();
-    platform::ui::TreeNode* root = tree->addNode(QString(), kRootKey, kRootText);
+    platform::ui::TreeNode* root = withRoot ? tree->addNode(QString(), kRootKey, kRootText) : nullptr;
     std::vector<std::pair<platform::ui::TreeNode*, int>> pending{{root, 0}};
     int placed = 0;
     while (!pending.empty()) {
@@ -147,9 +147,9 @@ int InsertCategory(const CategoryTable& t, const QString& storedName, int parent
 
 void UpdateCategory(const CategoryTable& t, int id, const QString& storedName, int parentId)
 {
-    Execute(QStringLiteral("update %1 set %2=:name, %3=:parent where %4=:id")
-                .arg(t.table, t.nameColumn, t.parentColumn, t.idColumn),
-            {{":name", storedName}, {":parent", parentId}, {":id", id}});
+    platform::db::RequireChanged(Execute(QStringLiteral("update %1 set %2=:name, %3=:parent where %4=:id")
+                                             .arg(t.table, t.nameColumn, t.parentColumn, t.idColumn),
+                                         {{":name", storedName}, {":parent", parentId}, {":id", id}}));
 }
 
 bool HasSubCategories(const CategoryTable& t, int id)
@@ -168,7 +168,8 @@ bool HasCategoryUsers(const CategoryTable& t, int id)
 
 void DeleteCategory(const CategoryTable& t, int id)
 {
-    Execute(QStringLiteral("delete from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}}));
 }
 
 } // namespace masters

@@ -45,7 +45,8 @@ std::vector<CategoryRow> ReadCategories(const CategoryTable& table);
 // hung from the root down), so the order of ids does not matter. A row whose
 // parent never reaches the root (a missing parent or a loop) is left out, and
 // the number of rows left out is returned. Every node is blue and expanded.
-int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows);
+// Without the root node the top-level categories are the tree's top nodes.
+int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows, bool withRoot = true);
 
 // The id of a tree node ("EC12" -> 12; the root "EC0" -> 0).
 int CategoryNodeId(const QString& key);

@@ -130,17 +130,18 @@ void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bo
         else
             place = previousPlace;
     }
-    Execute(QStringLiteral("update employees set emp_title=:title,emp_firstname=:first,emp_lastname=:last"
-                           ",emp_dept=:dept,emp_desig=:desig,emp_date_modified=:today,emp_order=:place"
-                           " where emp_id=:emp_id"),
-            {{QStringLiteral(":title"), entry.titleId},
-             {QStringLiteral(":first"), entry.firstName.trimmed()},
-             {QStringLiteral(":last"), entry.lastName.trimmed()},
-             {QStringLiteral(":dept"), entry.deptId},
-             {QStringLiteral(":desig"), entry.desigId},
-             {QStringLiteral(":today"), Today()},
-             {QStringLiteral(":place"), place},
-             {QStringLiteral(":emp_id"), empId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("update employees set emp_title=:title,emp_firstname=:first,emp_lastname=:last"
+                               ",emp_dept=:dept,emp_desig=:desig,emp_date_modified=:today,emp_order=:place"
+                               " where emp_id=:emp_id"),
+                {{QStringLiteral(":title"), entry.titleId},
+                 {QStringLiteral(":first"), entry.firstName.trimmed()},
+                 {QStringLiteral(":last"), entry.lastName.trimmed()},
+                 {QStringLiteral(":dept"), entry.deptId},
+                 {QStringLiteral(":desig"), entry.desigId},
+                 {QStringLiteral(":today"), Today()},
+                 {QStringLiteral(":place"), place},
+                 {QStringLiteral(":emp_id"), empId}}));
     transaction.commit();
 }
 
@@ -155,6 +156,10 @@ EmployeeLink FindEmployeeLink(int empId)
               empId) ||
         Found(QStringLiteral("select inv_pay_id from inv_payments where inv_pay_madeby_id=:emp_id"), empId))
         return EmployeeLink::Invoices;
+    // An expense keeps the employee who made it: the expense list shows only
+    // expenses whose employee is there.
+    if (Found(QStringLiteral("select exp_id from expenses where exp_madeby=:emp_id"), empId))
+        return EmployeeLink::Expenses;
     if (Found(QStringLiteral("select rights_id from rights where emp_id=:emp_id"), empId))
         return EmployeeLink::Rights;
     return EmployeeLink::None;
@@ -166,6 +171,7 @@ QString EmployeeLinkMessage(EmployeeLink link)
     case EmployeeLink::Attendance: return QStringLiteral("This employee linked with attendance. Can not delete");
     case EmployeeLink::Customers: return QStringLiteral("This employee linked with Customer(s). Can not delete");
     case EmployeeLink::Invoices: return QStringLiteral("This employee linked with Invoice(s). Can not delete");
+    case EmployeeLink::Expenses: return QStringLiteral("This employee linked with Expense(s). Can not delete");
     case EmployeeLink::Rights: return QStringLiteral("This employee linked with Right(s). Can not delete");
     case EmployeeLink::None: break;
     }
@@ -174,7 +180,8 @@ QString EmployeeLinkMessage(EmployeeLink link)
 
 void DeleteEmployee(int empId)
 {
-    Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}}));
 }
 
 QString EmployeeSelectionFormula(const EmployeeSearch& search)

@@ -35,7 +35,7 @@ struct EmployeeSearch {
 };
 
 // Why an employee cannot be deleted.
-enum class EmployeeLink { None, Attendance, Customers, Invoices, Rights };
+enum class EmployeeLink { None, Attendance, Customers, Invoices, Expenses, Rights };
 
 // The employee list: key, title, department and designation ids (hidden),
 // title, place or "Hide", names, department and designation, by name. Only

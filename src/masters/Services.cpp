@@ -131,15 +131,16 @@ int InsertService(const ServiceEntry& entry)
 
 void UpdateService(const ServiceEntry& entry)
 {
-    platform::db::Execute(core::DbConnection(),
-                          QStringLiteral("update services set service_name = :name, service_price = :price, "
-                                         "service_parentid = :category, service_date_modified = :today "
-                                         "where service_id = :id"),
-                          {{QStringLiteral(":id"), entry.id},
-                           {QStringLiteral(":name"), entry.name.trimmed()},
-                           {QStringLiteral(":price"), entry.price},
-                           {QStringLiteral(":category"), entry.categoryId},
-                           {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}});
+    platform::db::RequireChanged(
+        platform::db::Execute(core::DbConnection(),
+                              QStringLiteral("update services set service_name = :name, service_price = :price, "
+                                             "service_parentid = :category, service_date_modified = :today "
+                                             "where service_id = :id"),
+                              {{QStringLiteral(":id"), entry.id},
+                               {QStringLiteral(":name"), entry.name.trimmed()},
+                               {QStringLiteral(":price"), entry.price},
+                               {QStringLiteral(":category"), entry.categoryId},
+                               {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}}));
 }
 
 bool ServiceOnDocumentLine(int serviceId)
@@ -153,8 +154,9 @@ bool ServiceOnDocumentLine(int serviceId)
 
 void DeleteService(int serviceId)
 {
-    platform::db::Execute(core::DbConnection(), QStringLiteral("delete from services where service_id = :id"),
-                          {{QStringLiteral(":id"), serviceId}});
+    platform::db::RequireChanged(platform::db::Execute(core::DbConnection(),
+                                                       QStringLiteral("delete from services where service_id = :id"),
+                                                       {{QStringLiteral(":id"), serviceId}}));
 }
 
 } // namespace masters

@@ -16,13 +16,14 @@ using platform::ui::Icon;
 namespace {
 
 // An insert or update of one name; dated tables take today's date too.
-void RunNameStatement(const QString& sql, int key, const QString& name, bool dated)
+int RunNameStatement(const QString& sql, int key, const QString& name, bool dated)
 {
     platform::db::Statement statement(sql);
     statement.bind(QStringLiteral(":key"), key).bind(QStringLiteral(":name"), name);
     if (dated)
         statement.bind(QStringLiteral(":today"), platform::db::DateText(platform::sys::Today()));
     statement.exec();
+    return statement.numRowsAffected();
 }
 
 } // namespace
@@ -183,7 +184,7 @@ void RenameName(const SingleNameList& list, int key, const QString& typed)
     if (!list.modifiedColumn.isEmpty())
         assignments += QStringLiteral(",%1=:today").arg(list.modifiedColumn);
     const QString sql = QStringLiteral("update %1 set %2 where %3=:key").arg(list.table, assignments, list.keyColumn);
-    RunNameStatement(sql, key, StoredName(list, typed), !list.modifiedColumn.isEmpty());
+    platform::db::RequireChanged(RunNameStatement(sql, key, StoredName(list, typed), !list.modifiedColumn.isEmpty()));
 }
 
 bool NameInUse(const SingleNameList& list, int key)
@@ -199,7 +200,8 @@ bool NameInUse(const SingleNameList& list, int key)
 
 void DeleteName(const SingleNameList& list, int key)
 {
-    Execute(QStringLiteral("delete from %1 where %2=:key").arg(list.table, list.keyColumn), {{":key", key}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from %1 where %2=:key").arg(list.table, list.keyColumn), {{":key", key}}));
 }
 
 void RequestListReport(const SingleNameList& list)

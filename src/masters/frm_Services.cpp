@@ -17,6 +17,7 @@
 #include "core/ScreenLook.h"
 #include "masters/CategoryTrees.h"
 #include "core/frm_Report.h"
+#include "masters/CategoryTrees.h"
 #include "masters/Services.h"
 #include "platform/db/Formats.h"
 #include "platform/ui/CommandButton.h"
@@ -201,8 +202,11 @@ bool frm_Services::eventFilter(QObject* watched, QEvent* event)
 
 void frm_Services::ResetServiceEntry()
 {
-    core::FillTreeFromQuery(trv_DropDown, core::SqlQuery(kServiceCategoryTreeSql), false);
-    core::FillTreeFromQuery(trv_s_DropDown, core::SqlQuery(kServiceCategoryTreeSql), true);
+    // Hung from the root down, whatever the order of the ids: a category
+    // moved under one with a higher id keeps its place in both pickers.
+    const std::vector<CategoryRow> categories = ReadCategories(ServiceCategories());
+    FillCategoryTree(trv_DropDown, categories, false);
+    FillCategoryTree(trv_s_DropDown, categories, true);
     trv_DropDown->hide();
     txt_Category->clear();
     categoryTag_ = 0;

@@ -77,18 +77,19 @@ void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
 // Header columns that Edit and the twin copy rewrite from the fields.
 void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
 {
-    Execute(QStringLiteral("update invoices set inv_number=:number,inv_customer_id=:customer,"
-                           "inv_employee_id=:employee,inv_date=:date,inv_discount=:discount,inv_notes=:notes,"
-                           "inv_status=:status,inv_date_modified=:today where inv_id=:id"),
-            {{":number", entry.number.trimmed()},
-             {":customer", entry.customerId},
-             {":employee", entry.employeeId},
-             {":date", DateValue(entry.date)},
-             {":discount", entry.discount},
-             {":notes", entry.notes.trimmed()},
-             {":status", status},
-             {":today", Today()},
-             {":id", documentId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("update invoices set inv_number=:number,inv_customer_id=:customer,"
+                               "inv_employee_id=:employee,inv_date=:date,inv_discount=:discount,inv_notes=:notes,"
+                               "inv_status=:status,inv_date_modified=:today where inv_id=:id"),
+                {{":number", entry.number.trimmed()},
+                 {":customer", entry.customerId},
+                 {":employee", entry.employeeId},
+                 {":date", DateValue(entry.date)},
+                 {":discount", entry.discount},
+                 {":notes", entry.notes.trimmed()},
+                 {":status", status},
+                 {":today", Today()},
+                 {":id", documentId}}));
 }
 
 // Another document than exceptId (a key; 0 for none) carries the number.
@@ -300,8 +301,8 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
     if (paymentEntry) {
         if (entry.panelInvoiceBalance > 0)
             InsertPayment(opened.id, entry.panelDate, entry.panelPaid, entry);
-        Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
-                {{":status", entry.panelStatus}, {":id", opened.id}});
+        platform::db::RequireChanged(Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
+                                             {{":status", entry.panelStatus}, {":id", opened.id}}));
     } else {
         UpdateHeader(opened.id, entry, entry.status);
         Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", opened.id}});

@@ -32,7 +32,7 @@ QString ShownDate(const QDate& date)
 }
 
 // Binds the entry's columns and runs the statement.
-void RunTaskStatement(const QString& sql, int taskId, const TaskEntry& entry)
+int RunTaskStatement(const QString& sql, int taskId, const TaskEntry& entry)
 {
     Statement statement(sql);
     statement.bind({{QStringLiteral(":id"), taskId},
@@ -44,6 +44,7 @@ void RunTaskStatement(const QString& sql, int taskId, const TaskEntry& entry)
                     {QStringLiteral(":closing"), platform::db::DateValue(entry.closing)},
                     {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}});
     statement.exec();
+    return statement.numRowsAffected();
 }
 
 } // namespace
@@ -180,10 +181,11 @@ TaskSaveResult UpdateTask(int taskId, const TaskEntry& entry)
     platform::db::Transaction transaction(core::DbConnection());
     if (TaskNameTaken(entry.projectId, entry.typedName, taskId))
         return TaskSaveResult::DuplicateName;
-    RunTaskStatement(QStringLiteral("update tasks set project_id=:project,task_name=:name,total_hours=:hours,"
-                                    "cost_hour=:cost,starting_date=:starting,closing_date=:closing,"
-                                    "date_modified=:today where task_id=:id"),
-                     taskId, entry);
+    platform::db::RequireChanged(
+        RunTaskStatement(QStringLiteral("update tasks set project_id=:project,task_name=:name,total_hours=:hours,"
+                                        "cost_hour=:cost,starting_date=:starting,closing_date=:closing,"
+                                        "date_modified=:today where task_id=:id"),
+                         taskId, entry));
     transaction.commit();
     return TaskSaveResult::Saved;
 }
@@ -197,7 +199,8 @@ bool TaskHasEmployees(int taskId)
 
 void DeleteTask(int taskId)
 {
-    Execute(QStringLiteral("delete from tasks where task_id=:task"), {{QStringLiteral(":task"), taskId}});
+    platform::db::RequireChanged(
+        Execute(QStringLiteral("delete from tasks where task_id=:task"), {{QStringLiteral(":task"), taskId}}));
 }
 
 std::vector<WorkedRow> WorkedByEmployee(int taskId)

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "core/AppState.h"
@@ -190,6 +191,27 @@ TEST_F(CustomerFileWindow, SaveStoresTheTypedCustomerWithTwoContacts)
     QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.last().text, "This customer already exists");
     EXPECT_EQ(count("customers"), 1);
+}
+
+TEST_F(CustomerFileWindow, NotesHoldAtMost255Characters)
+{
+    open();
+    typeCustomer(QStringLiteral("acme trading"), QStringLiteral("ann lee"), QStringLiteral("0700 1"));
+    const QString note = QString(250, QLatin1Char('n'));
+    window->txt_Notes->setFocus();
+    QTest::keyClicks(window->txt_Notes, note + QStringLiteral("1234567890"));
+    EXPECT_EQ(window->txt_Notes->toPlainText(), note + QStringLiteral("12345"));
+    // A paste in the middle keeps what fits, where it was pasted.
+    QTextCursor cursor = window->txt_Notes->textCursor();
+    cursor.setPosition(3);
+    window->txt_Notes->setTextCursor(cursor);
+    window->txt_Notes->insertPlainText(QStringLiteral("XYZ"));
+    EXPECT_EQ(window->txt_Notes->toPlainText().size(), 255);
+    EXPECT_TRUE(window->txt_Notes->toPlainText().startsWith(QStringLiteral("nnnnnn")));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    EXPECT_EQ(scalar("select length(customer_notes) from customers").toInt(), 255);
 }
 
 TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)

@@ -295,6 +295,30 @@ TEST_F(ExpensesWindow, ARowOpensForEditAndDelete)
     EXPECT_EQ(window->entryMode(), "ADD");
 }
 
+TEST_F(ExpensesWindow, AnExpenseDeletedByAnotherUserIsSaidToBeGone)
+{
+    open();
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "Edit" : "Delete");
+        testsupport::ClickGridCell(window->grd_Expenses, 1, 9);
+        const int id = window->editExpenseId();
+        ASSERT_GT(id, 0);
+        exec("delete from expenses where exp_id = :id", {{":id", id}}); // another user
+        const int left = count("expenses");
+        if (!edit)
+            messages.expectYes();
+        messages.expectOk();
+        (edit ? window->cmd_Modify : window->cmd_Delete)->click();
+        EXPECT_EQ(messages.last().text, finance::kExpenseGone);
+        EXPECT_FALSE(messages.texts().contains("Edited Successfully"));
+        EXPECT_FALSE(messages.texts().contains("Deleted Successfully"));
+        EXPECT_EQ(count("expenses"), left);
+        EXPECT_EQ(window->entryMode(), "ADD");
+        EXPECT_EQ(window->editExpenseId(), 0);
+        EXPECT_FALSE(ListedIds(window->grd_Expenses).contains(id));
+    }
+}
+
 TEST_F(ExpensesWindow, ARowWhoseStatusIsNotOfferedLeavesEditDisabled)
 {
     // Status 0 has a row of its own but is not offered in the list of statuses.

@@ -22,6 +22,7 @@
 #include "support/Controls.h"
 
 using masters::frm_Services;
+using platform::ui::TreeView;
 using testsupport::ClickNode;
 
 class ServicesWindow : public testsupport::CompanyFixture {
@@ -123,6 +124,23 @@ TEST_F(ServicesWindow, OpensWithEveryServiceListedByCategoryThenName)
     EXPECT_EQ(window->trv_s_DropDown->node("EC0")->text(0), "ROOT LEVEL");
     EXPECT_EQ(window->trv_DropDown->node("EC3")->parent(), window->trv_DropDown->node("EC2"));
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(ServicesWindow, PickersHoldACategoryMovedUnderOneWithAHigherId)
+{
+    // Engine (with Oil below it) moved under Tyres, as the category screen allows.
+    exec("update service_category set srv_cat_parentid = 4 where srv_cat_id = 2");
+    open();
+    for (TreeView* picker : {window->trv_DropDown, window->trv_s_DropDown}) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        ASSERT_TRUE(picker->node("EC2"));
+        EXPECT_EQ(picker->node("EC2")->parent(), picker->node("EC4"));
+        EXPECT_EQ(picker->node("EC3")->parent(), picker->node("EC2"));
+        EXPECT_EQ(picker->nodeCount(), picker == window->trv_s_DropDown ? 6 : 5);
+    }
+    chooseCategory("EC3");
+    EXPECT_EQ(window->txt_Category->text(), "Oil");
+    EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(ServicesWindow, SaveChecksCategoryThenNameThenDuplicate)

@@ -452,6 +452,9 @@ TEST_F(EmployeesWindow, DeleteIsRefusedWhileAnotherTableNamesTheEmployee)
          "This employee linked with Invoice(s). Can not delete"},
         {"insert into rights (rights_id, emp_id, emp_login) values (7, 2, 'ann')",
          "This employee linked with Right(s). Can not delete"},
+        // An expense's made-by employee: the expense list would lose the expense.
+        {"insert into expenses (exp_id, exp_madeby) values (1, 2)",
+         "This employee linked with Expense(s). Can not delete"},
     };
     addEmployee(2, "Ann", "Ames", 1);
     addEmployee(3, "Bob", "Burns", 2);
@@ -466,7 +469,7 @@ TEST_F(EmployeesWindow, DeleteIsRefusedWhileAnotherTableNamesTheEmployee)
         EXPECT_EQ(messages.last().icon, Icon::Information);
         EXPECT_EQ(QApplication::focusWidget(), window->cmb_Title);
         EXPECT_EQ(count("employees"), 3);
-        for (const char* table : {"attendance", "customer_reps", "invoices", "inv_payments"})
+        for (const char* table : {"attendance", "customer_reps", "invoices", "inv_payments", "expenses"})
             exec(QString("delete from ") + table);
         exec("delete from rights where rights_id=7");
         messages.clear();

@@ -27,6 +27,15 @@ QString Describe(const QSqlError& error)
 
 DbError::DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
 
+RecordGone::RecordGone() : DbError(kRecordGone) {}
+
+int RequireChanged(int rowsChanged)
+{
+    if (rowsChanged == 0)
+        throw RecordGone();
+    return rowsChanged;
+}
+
 QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
 {
     CloseDatabase(connectionName);

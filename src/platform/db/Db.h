@@ -22,6 +22,18 @@ public:
     QString description() const { return QString::fromUtf8(what()); }
 };
 
+// An Edit or Delete found no row: another user has deleted the record
+// meanwhile. Nothing was changed.
+class RecordGone : public DbError {
+public:
+    RecordGone();
+};
+inline const QString kRecordGone =
+    QStringLiteral("This record no longer exists: another user may have deleted it. Nothing was changed.");
+
+// Raises RecordGone when an update or delete of one record changed no row.
+int RequireChanged(int rowsChanged);
+
 // The name of the one shared connection of the program.
 inline constexpr const char* kDbConnectionName = "DbConnection";
 
