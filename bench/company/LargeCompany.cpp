@@ -695,10 +695,28 @@ GeneratedCompany GenerateCompany(const QString& path, const CompanyOptions& opti
                 for (const auto& name : dropped)
                     writer.exec("drop index \"" + name + "\"");
             }
+            // So are the documents' totals: their triggers go during the load
+            // and come back after the indexes, and every document's totals are
+            // then computed once.
+            std::vector<std::string> triggers;
+            {
+                sqlite3_stmt* list = writer.prepare("select name, sql from sqlite_master where type='trigger'");
+                std::vector<std::string> dropped;
+                while (sqlite3_step(list) == SQLITE_ROW) {
+                    dropped.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+                    triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+                }
+                sqlite3_reset(list);
+                for (const auto& name : dropped)
+                    writer.exec("drop trigger \"" + name + "\"");
+            }
             writer.exec("BEGIN");
             made = Generator(handle, options).run();
             for (const auto& sql : indexes)
                 writer.exec(sql);
+            for (const auto& sql : triggers)
+                writer.exec(sql);
+            writer.exec(core::kRefillDocumentTotals);
             writer.exec("COMMIT");
             writer.exec("PRAGMA journal_mode=DELETE");
         }

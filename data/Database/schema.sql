@@ -223,6 +223,84 @@ CREATE TABLE inv_amounts (
     inv_amount            REAL                  -- gross total before discount
 );
 
+-- document totals begin
+-- Each document's line and payment totals, kept by the triggers below inside
+-- the transaction of every write to invoices, inv_services and inv_payments,
+-- so the reminders read only the documents with an open balance.
+CREATE TABLE inv_totals (
+    inv_id                INTEGER PRIMARY KEY,  -- invoices.inv_id; no row while it has no line and no payment
+    inv_gross             REAL,                 -- sum of quantity times price of its lines; Null without lines
+    inv_paid              REAL,                 -- sum of its payments; Null without payments
+    inv_open              INTEGER               -- 1: a document with lines and payments whose discounted
+                                                -- amount exceeds its payments by a cent or more
+);
+
+CREATE INDEX ix_inv_totals_open ON inv_totals (inv_id) WHERE inv_open = 1;
+
+-- Inserting a document id here recomputes its totals row.
+CREATE VIEW inv_totals_refresh AS SELECT inv_id FROM inv_totals;
+
+CREATE TRIGGER tr_inv_totals_refresh INSTEAD OF INSERT ON inv_totals_refresh
+BEGIN
+    DELETE FROM inv_totals WHERE inv_id = NEW.inv_id;
+    INSERT INTO inv_totals (inv_id, inv_gross, inv_paid, inv_open)
+    SELECT NEW.inv_id, gross, paid,
+           coalesce(round((gross - gross * (SELECT inv_discount FROM invoices WHERE inv_id = NEW.inv_id) / 100.0)
+                          - paid, 2) > 0, 0)
+    FROM (SELECT (SELECT sum(inv_qty * inv_price) FROM inv_services WHERE inv_id = NEW.inv_id) AS gross,
+                 (SELECT sum(inv_pay_amount) FROM inv_payments WHERE inv_id = NEW.inv_id) AS paid)
+    WHERE gross IS NOT NULL OR paid IS NOT NULL;
+END;
+
+CREATE TRIGGER tr_invoices_totals_insert AFTER INSERT ON invoices
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_invoices_totals_update AFTER UPDATE OF inv_id, inv_discount ON invoices
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) SELECT OLD.inv_id WHERE OLD.inv_id IS NOT NEW.inv_id;
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_invoices_totals_delete AFTER DELETE ON invoices
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (OLD.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_services_totals_insert AFTER INSERT ON inv_services
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_services_totals_update AFTER UPDATE OF inv_id, inv_qty, inv_price ON inv_services
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) SELECT OLD.inv_id WHERE OLD.inv_id IS NOT NEW.inv_id;
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_services_totals_delete AFTER DELETE ON inv_services
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (OLD.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_payments_totals_insert AFTER INSERT ON inv_payments
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_payments_totals_update AFTER UPDATE OF inv_id, inv_pay_amount ON inv_payments
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) SELECT OLD.inv_id WHERE OLD.inv_id IS NOT NEW.inv_id;
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (NEW.inv_id);
+END;
+
+CREATE TRIGGER tr_inv_payments_totals_delete AFTER DELETE ON inv_payments
+BEGIN
+    INSERT INTO inv_totals_refresh (inv_id) VALUES (OLD.inv_id);
+END;
+-- document totals end
+
 -- ---------------------------------------------------------------- expenses, forecast, profit and loss (subsystem 6)
 
 CREATE TABLE expenses (

@@ -20,6 +20,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/TextRules.h"
 #include "platform/ui/Messages.h"
+#include "core/CompanyDatabase.h"
 
 namespace admin {
 
@@ -206,7 +207,7 @@ void ReplaceCompanyDatabase(const QString& workFile, const QByteArray& bytes)
     platform::db::CloseDatabase();
     const auto reopen = [&] {
         if (wasOpen)
-            platform::db::OpenDatabase(live);
+            core::OpenCompanyDatabase(live);
     };
     if (std::rename(QFile::encodeName(workFile).constData(), QFile::encodeName(live).constData()) == 0) {
         SyncFolder(live);

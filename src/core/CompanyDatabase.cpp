@@ -46,6 +46,40 @@ void FillSampleCompany(const QString& path, const QString& connectionName)
 
 } // namespace
 
+void UpgradeCompanyDatabase(const QSqlDatabase& db)
+{
+    const bool hasTotals = platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master"
+                                                                   " where type = 'table' and name = 'inv_totals'"))
+                               .toInt() > 0;
+    if (hasTotals)
+        return;
+    // The schema's own statements for the totals, so an upgraded file and a
+    // new one hold the same table, triggers and index.
+    const QString schema = SchemaText();
+    static const QString begin = QStringLiteral("-- document totals begin");
+    static const QString end = QStringLiteral("-- document totals end");
+    const qsizetype from = schema.indexOf(begin);
+    const qsizetype to = schema.indexOf(end);
+    if (from < 0 || to < from)
+        throw DbError(QStringLiteral("The document totals are missing from the schema."));
+    const QString totals =
+        schema.mid(from, to - from) + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
+    try {
+        platform::db::ExecuteScript(db, totals);
+    } catch (const DbError&) {
+        // Another copy of the program may have upgraded the file meanwhile.
+        if (platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master"
+                                                    " where type = 'table' and name = 'inv_totals'"))
+                .toInt() == 0)
+            throw;
+    }
+}
+
+void OpenCompanyDatabase(const QString& path)
+{
+    UpgradeCompanyDatabase(platform::db::OpenDatabase(path));
+}
+
 void CreateSampleCompanyDatabase(const QString& path)
 {
     if (QFile::exists(path))

@@ -14,6 +14,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
+#include "core/CompanyDatabase.h"
 
 namespace core {
 
@@ -74,18 +75,18 @@ void ChooseCompanyAndShowSplash(AppState& app)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        platform::db::OpenDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        core::OpenCompanyDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
         ReadSampleDatabaseFolder(app);
     } else if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        platform::db::OpenDatabase(app.DatabasePath());
+        core::OpenCompanyDatabase(app.DatabasePath());
     } else {
         // The companies' file is gone: the sample company, in the program's database folder.
         app.DbFileName = kSampleFileName;
-        platform::db::OpenDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        core::OpenCompanyDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
         app.DbFolder = platform::sys::ProgramDatabaseFolder();
     }
 

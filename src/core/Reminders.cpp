@@ -23,21 +23,17 @@ SqlQuery TodaySalesCallsQuery(int empId, const QDate& today)
 
 SqlQuery InvoiceBalancesQuery()
 {
-    // The balance is compared in whole cents, so a document paid to the cent
-    // is not listed for the rounding left over from its amounts.
-    static const QString balance =
-        QStringLiteral("round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2)");
-    return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer, %1 as Balance,"
+    // inv_totals keeps each document's line and payment sums in the
+    // transaction of every write, and marks the documents with lines and
+    // payments whose balance is above 0 in whole cents (a document paid to
+    // the cent is not listed for the rounding left over from its amounts), so
+    // only the open ones are read.
+    return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer,"
+                                   " round((inv_gross - inv_gross * inv_discount / 100.0) - inv_paid, 2) as Balance,"
                                    " inv_date as \"Date\", inv_number as \"Invoice #\""
-                                   " from invoices a,"
-                                   " (select inv_id, sum(inv_qty * inv_price) as inv_amount from inv_services"
-                                   " group by inv_id) b,"
-                                   " (select inv_id, sum(inv_pay_amount) as inv_paid from inv_payments"
-                                   " group by inv_id) c,"
-                                   " customers d where a.inv_id = b.inv_id and a.inv_id = c.inv_id"
-                                   " and a.inv_customer_id = d.customer_id and %1 > 0"
-                                   " order by inv_date, customer_name")
-                        .arg(balance));
+                                   " from inv_totals t, invoices a, customers d"
+                                   " where t.inv_open = 1 and a.inv_id = t.inv_id and a.inv_customer_id = d.customer_id"
+                                   " order by inv_date, customer_name, a.inv_id"));
 }
 
 SqlQuery ExpensesDueQuery()

@@ -38,27 +38,6 @@ namespace {
 
 constexpr int kEmployeeColumnWidth = 2000; // twips
 
-ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
-}
-
-QWidget* DateTriple(QWidget* parent, ComboBox* month, ComboBox* day, ComboBox* year)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(month);
-    row->addWidget(day);
-    row->addWidget(year);
-    row->addStretch();
-    return box;
-}
-
 std::optional<QDate> TripleDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 {
     return ComboDate(day->currentText(), month->currentIndex(), year->currentText());
@@ -68,8 +47,7 @@ std::optional<QDate> TripleDate(const ComboBox* day, const ComboBox* month, cons
 
 frm_Attendance::frm_Attendance(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Attendance"));
-    setWindowTitle(QStringLiteral("Attendance"));
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Attendance"), QStringLiteral("Attendance"));
     buildEntry();
     buildSearch();
     connectHandlers();
@@ -111,7 +89,7 @@ void frm_Attendance::buildEntry()
     txt_Days->setFixedWidth(TwipsToPixels(870));
     chk_IncludeOffDays = new QCheckBox(QStringLiteral("Include Off Days"), fra_Entry);
     chk_IncludeOffDays->setObjectName(QStringLiteral("chk_IncludeOffDays"));
-    cmb_ApplyFor = MakeList(fra_Entry, QStringLiteral("cmb_ApplyFor"), 1590);
+    cmb_ApplyFor = core::MakeCombo(fra_Entry, QStringLiteral("cmb_ApplyFor"), {.widthTwips = 1590});
     txt_Reason = new QLineEdit(fra_Entry);
     txt_Reason->setObjectName(QStringLiteral("txt_Reason"));
     txt_Reason->setMinimumWidth(TwipsToPixels(5055));
@@ -152,15 +130,17 @@ void frm_Attendance::buildSearch()
     fra_Search = new QGroupBox(this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
     fra_Search->setStyleSheet(QStringLiteral("QGroupBox#fra_Search { background: #C0C0C0; }"));
-    cmb_s_Employee = MakeList(fra_Search, QStringLiteral("cmb_s_Employee"), 2500);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1550);
-    cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 650);
-    cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 850);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1550);
-    cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 650);
-    cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 850);
-    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
-    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"));
+    cmb_s_Employee = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Employee"), {.widthTwips = 2500});
+    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1550});
+    cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
+    cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
+    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1550});
+    cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
+    cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
+    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
 
     auto* grid = new QGridLayout(fra_Search);
     grid->setHorizontalSpacing(16);
@@ -168,8 +148,8 @@ void frm_Attendance::buildSearch()
     grid->addWidget(new QLabel(QStringLiteral("Date From"), fra_Search), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Date To"), fra_Search), 0, 2);
     grid->addWidget(cmb_s_Employee, 1, 0);
-    grid->addWidget(DateTriple(fra_Search, cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom), 1, 1);
-    grid->addWidget(DateTriple(fra_Search, cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo), 1, 2);
+    grid->addWidget(core::Beside(fra_Search, {cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom}), 1, 1);
+    grid->addWidget(core::Beside(fra_Search, {cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo}), 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmd_Search);
@@ -246,18 +226,6 @@ void frm_Attendance::connectHandlers()
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &frm_Attendance::escape);
-}
-
-bool frm_Attendance::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_Attendance::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    core::FixFrameAndPlace(this);
 }
 
 OfficeHours frm_Attendance::officeHours() const

@@ -68,10 +68,6 @@ public:
     // The rows the day list shows, in its order.
     const std::vector<AttendanceListRow>& listedDays() const { return days_; }
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmb_ApplyFor_Click();
     void txt_Reason_Change();

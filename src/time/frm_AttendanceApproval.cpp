@@ -32,27 +32,6 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
-    combo->setFixedWidth(TwipsToPixels(widthTwips));
-    return combo;
-}
-
-QWidget* DateTriple(QWidget* parent, ComboBox* day, ComboBox* month, ComboBox* year)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(day);
-    row->addWidget(month);
-    row->addWidget(year);
-    row->addStretch();
-    return box;
-}
-
 std::optional<QDate> TripleDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 {
     return ComboDate(day->currentText(), month->currentIndex(), year->currentText());
@@ -67,8 +46,7 @@ QString TimeEntryKey(int timeEntryId)
 
 frm_AttendanceApproval::frm_AttendanceApproval(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_AttendanceApproval"));
-    setWindowTitle(QStringLiteral("Approval"));
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_AttendanceApproval"), QStringLiteral("Approval"));
     buildEntry();
     buildSearch();
     connectHandlers();
@@ -82,20 +60,20 @@ void frm_AttendanceApproval::buildEntry()
 {
     fra_Entry = new QGroupBox(this);
     fra_Entry->setObjectName(QStringLiteral("fra_Entry"));
-    cmb_Employee = MakeList(fra_Entry, QStringLiteral("cmb_Employee"), 2500);
-    cmb_Date = MakeList(fra_Entry, QStringLiteral("cmb_Date"), 1600);
-    cmb_TimeFrom = MakeList(fra_Entry, QStringLiteral("cmb_TimeFrom"), 1350);
-    cmb_TimeTo = MakeList(fra_Entry, QStringLiteral("cmb_TimeTo"), 1350);
+    cmb_Employee = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Employee"), {.widthTwips = 2500});
+    cmb_Date = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Date"), {.widthTwips = 1600});
+    cmb_TimeFrom = core::MakeCombo(fra_Entry, QStringLiteral("cmb_TimeFrom"), {.widthTwips = 1350});
+    cmb_TimeTo = core::MakeCombo(fra_Entry, QStringLiteral("cmb_TimeTo"), {.widthTwips = 1350});
     cmb_TimeTo->setEnabled(false);
-    cmb_AppliedFor = MakeList(fra_Entry, QStringLiteral("cmb_AppliedFor"), 1600);
+    cmb_AppliedFor = core::MakeCombo(fra_Entry, QStringLiteral("cmb_AppliedFor"), {.widthTwips = 1600});
     cmb_AppliedFor->setEnabled(false);
-    cmb_Reason = MakeList(fra_Entry, QStringLiteral("cmb_Reason"), 4000);
+    cmb_Reason = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Reason"), {.widthTwips = 4000});
     cmb_Reason->setEnabled(false);
     txt_HRComments = new QPlainTextEdit(fra_Entry);
     txt_HRComments->setObjectName(QStringLiteral("txt_HRComments"));
     txt_HRComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_HRComments->setFixedHeight(TwipsToPixels(700));
-    cmb_Approval = MakeList(fra_Entry, QStringLiteral("cmb_Approval"), 1600);
+    cmb_Approval = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Approval"), {.widthTwips = 1600});
     cmd_Add = core::MakeBoldButton(fra_Entry, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
     cmd_Save = core::MakeBoldButton(fra_Entry, QStringLiteral("Save"), QStringLiteral("cmd_Save"));
 
@@ -132,21 +110,23 @@ void frm_AttendanceApproval::buildSearch()
 {
     fra_Search = new QGroupBox(this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
-    cmb_s_Employee = MakeList(fra_Search, QStringLiteral("cmb_s_Employee"), 2500);
+    cmb_s_Employee = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Employee"), {.widthTwips = 2500});
     cmb_s_Employee->setEditable(true);
     cmb_s_Employee->setInsertPolicy(QComboBox::NoInsert);
-    cmb_s_AppliedFor = MakeList(fra_Search, QStringLiteral("cmb_s_AppliedFor"), 1600);
-    cmb_GroupBy = MakeList(fra_Search, QStringLiteral("cmb_GroupBy"), 1400);
-    cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 650);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1550);
-    cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 850);
-    cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 650);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1550);
-    cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 850);
+    cmb_s_AppliedFor = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_AppliedFor"), {.widthTwips = 1600});
+    cmb_GroupBy = core::MakeCombo(fra_Search, QStringLiteral("cmb_GroupBy"), {.widthTwips = 1400});
+    cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
+    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1550});
+    cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
+    cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
+    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1550});
+    cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
     chk_SelectAll = new QCheckBox(QStringLiteral("Select All"), fra_Search);
     chk_SelectAll->setObjectName(QStringLiteral("chk_SelectAll"));
-    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"));
-    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"));
+    cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
 
     auto* grid = new QGridLayout(fra_Search);
     grid->setHorizontalSpacing(12);
@@ -158,8 +138,8 @@ void frm_AttendanceApproval::buildSearch()
     grid->addWidget(cmb_GroupBy, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Date From"), fra_Search), 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("Date To"), fra_Search), 2, 1);
-    grid->addWidget(DateTriple(fra_Search, cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom), 3, 0);
-    grid->addWidget(DateTriple(fra_Search, cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo), 3, 1, 1, 2);
+    grid->addWidget(core::Beside(fra_Search, {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}), 3, 0);
+    grid->addWidget(core::Beside(fra_Search, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}), 3, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chk_SelectAll);
     buttons->addStretch();
@@ -212,18 +192,6 @@ void frm_AttendanceApproval::connectHandlers()
         connect(month, &ComboBox::clicked, this, refill);
         connect(year, &ComboBox::clicked, this, refill);
     }
-}
-
-bool frm_AttendanceApproval::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_AttendanceApproval::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    core::FixFrameAndPlace(this);
 }
 
 void frm_AttendanceApproval::ResetApproval()

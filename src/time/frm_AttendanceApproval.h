@@ -64,10 +64,6 @@ public:
 
     const std::vector<TimeEntryRow>& listedEntries() const { return entries_; }
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmb_Employee_Click();
     void cmb_Date_Click();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlRecord>
 
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
+#include "core/Reminders.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
@@ -15,11 +18,13 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
     // table, then the columns the program reads and writes
     const std::vector<std::pair<QString, QStringList>> tables = {
         {"settings", {"setting_id", "setting_value"}},
-        {"setup", {"setup_id", "setup_company", "setup_phone", "setup_fax", "setup_address", "setup_city",
-                   "setup_state", "setup_country", "setup_zip", "setup_email"}},
+        {"setup",
+         {"setup_id", "setup_company", "setup_phone", "setup_fax", "setup_address", "setup_city", "setup_state",
+          "setup_country", "setup_zip", "setup_email"}},
         {"numbering", {"numbering_id"}},
-        {"rights", {"rights_id", "emp_id", "emp_login", "emp_password", "emp_rights", "emp_discount", "emp_status",
-                    "emp_date_created", "emp_date_modified"}},
+        {"rights",
+         {"rights_id", "emp_id", "emp_login", "emp_password", "emp_rights", "emp_discount", "emp_status",
+          "emp_date_created", "emp_date_modified"}},
         {"timings", {"timeid", "time_value"}},
         {"employees", {"emp_id", "emp_title", "emp_firstname", "emp_lastname", "emp_dept", "emp_desig", "emp_order"}},
         {"departments", {"dept_id", "dept_name"}},
@@ -38,6 +43,7 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"inv_services", {"inv_service_id"}},
         {"inv_payments", {}},
         {"inv_amounts", {"inv_id"}},
+        {"inv_totals", {"inv_id", "inv_gross", "inv_paid", "inv_open"}},
         {"expenses", {"exp_supplier", "exp_category"}},
         {"forecast", {}},
         {"expense_forecast", {}},
@@ -59,8 +65,8 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"currencies", {"currency_id", "currency_name", "currency_symbol"}},
         {"modules", {"module_id", "module_name", "parent_id"}},
     };
-    EXPECT_EQ(tables.size(), 42u);
-    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 42);
+    EXPECT_EQ(tables.size(), 43u);
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 43);
     for (const auto& [table, columns] : tables) {
         const QSqlRecord record = core::DbConnection().record(table);
         EXPECT_FALSE(record.isEmpty()) << table.toStdString();
@@ -103,4 +109,78 @@ TEST_F(CompanySchema, AdministratorRowHoldsTheHashOfTheDefaultPasswordAndEveryRi
     EXPECT_FALSE(core::VerifyPassword(hash, "12345"));
     EXPECT_FALSE(core::VerifyPassword("1234", "1234")); // a stored text that is no hash never matches
     EXPECT_EQ(core::UnscrambleText(row.value("emp_rights").toString()), QString(32, '1'));
+}
+
+namespace {
+
+// The totals' table, view, triggers and index as a database holds them.
+QStringList TotalsObjects(const QSqlDatabase& db)
+{
+    platform::db::Statement objects(db, "select type, name, sql from sqlite_master"
+                                        " where tbl_name in ('inv_totals', 'inv_totals_refresh')"
+                                        " or name like 'tr\\_%totals%' escape '\\' order by type, name");
+    objects.exec();
+    QStringList texts;
+    while (objects.next())
+        texts << objects.value(0).toString() + ' ' + objects.value(1).toString() + ": " + objects.value(2).toString();
+    return texts;
+}
+
+QStringList Balances(const QSqlDatabase& db)
+{
+    platform::db::Statement balances(db, core::InvoiceBalancesQuery().sql);
+    balances.exec();
+    QStringList rows;
+    while (balances.next())
+        rows << balances.value(0).toString() + '|' + balances.value(2).toString();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
+{
+    const QStringList current = TotalsObjects(core::DbConnection());
+    ASSERT_EQ(current.size(), 13); // table, index, view, its trigger, 3 triggers on each of the 3 tables
+
+    // A company file of the first version: the schema without the totals,
+    // holding documents written before them.
+    const QString schema = core::SchemaText();
+    const qsizetype from = schema.indexOf("-- document totals begin");
+    const qsizetype to = schema.indexOf("-- document totals end");
+    ASSERT_TRUE(from > 0 && to > from);
+    const QString earlier = programFolder() + "/Database/earlier.db";
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(earlier, "earlier");
+        platform::db::ExecuteScript(db, schema.left(from) + schema.mid(to));
+        EXPECT_TRUE(TotalsObjects(db).isEmpty());
+        platform::db::ExecuteScript(
+            db, "insert into customers (customer_id, customer_name) values (1, 'Baker'), (2, 'Adams');"
+                "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount) values"
+                " (1, 'A1', 1, '2026-01-02', 0), (2, 'A2', 2, '2026-01-01', 10), (3, 'A3', 1, '2026-01-03', 0),"
+                " (4, 'A4', 2, '2026-01-04', 0);"
+                "insert into inv_services (inv_id, inv_qty, inv_price) values (1, 2, 50), (1, 1, 0.1),"
+                " (2, 1, 100), (3, 3, 0.1), (4, 1, 10);"
+                "insert into inv_payments (inv_id, inv_pay_amount) values (1, 40), (2, 89.99), (3, 0.3),"
+                " (3, 0), (7, 5);");
+    }
+    platform::db::CloseDatabase("earlier");
+
+    core::OpenCompanyDatabase(earlier);
+    const QSqlDatabase db = core::DbConnection();
+    EXPECT_EQ(TotalsObjects(db), current);
+    // Filled once from the rows already there: document 3 is paid to the cent,
+    // 4 has no payment, the payment of 7 has no document.
+    EXPECT_EQ(Balances(db), QStringList({"2|0.01", "1|60.1"}));
+    EXPECT_EQ(scalar("select count(*) from inv_totals").toInt(), 5);
+
+    // The triggers keep them from then on, and opening again changes nothing.
+    exec("insert into inv_payments (inv_id, inv_pay_amount) values (4, 1)");
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(Balances(core::DbConnection()), QStringList({"2|0.01", "1|60.1", "4|9"}));
+    EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
 }

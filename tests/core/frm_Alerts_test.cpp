@@ -17,6 +17,7 @@
 #include "core/Reminders.h"
 #include "core/frm_Alerts.h"
 #include "core/frm_Report.h"
+#include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -48,6 +49,31 @@ struct OpenedReport {
     QStringList texts;    // of every page
     int pages = 0;
 };
+
+// The open balances as "id|balance|date|number" rows, from a query's text.
+QStringList BalanceRows(const QSqlDatabase& db, const QString& sql)
+{
+    platform::db::Statement query(db, sql);
+    query.exec();
+    QStringList rows;
+    while (query.next())
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(query.value(0).toString(), QString::number(query.value(2).toDouble(), 'g', 17),
+                         query.value(3).toString(), query.value(4).toString());
+    return rows;
+}
+
+// The balances summed from every line and payment at each reading, as the
+// reminders did before the documents' totals were kept: what the kept totals
+// must always give.
+const QString kBalancesFromEveryRow = QStringLiteral(
+    "select a.inv_id, customer_name, round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2),"
+    " inv_date, inv_number from invoices a,"
+    " (select inv_id, sum(inv_qty * inv_price) as inv_amount from inv_services group by inv_id) b,"
+    " (select inv_id, sum(inv_pay_amount) as inv_paid from inv_payments group by inv_id) c,"
+    " customers d where a.inv_id = b.inv_id and a.inv_id = c.inv_id and a.inv_customer_id = d.customer_id"
+    " and round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2) > 0"
+    " order by inv_date, customer_name, a.inv_id");
 
 class RemindersTest : public testsupport::CompanyFixture {
 protected:
@@ -166,6 +192,50 @@ TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTot
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST_F(RemindersTest, OpenBalancesFollowEveryWriteToDocumentsLinesAndPayments)
+{
+    // Each step writes as a save, a delete or a hand-made SQL would; the kept
+    // totals must then list what summing every row lists.
+    const std::vector<std::pair<const char*, QString>> steps = {
+        {"as seeded", ""},
+        {"a payment settles a document to the cent",
+         "insert into inv_payments (inv_id, inv_pay_amount) values (1, 1250)"},
+        {"the payment is deleted", "delete from inv_payments where inv_pay_amount = 1250"},
+        {"a full discount closes a document", "update invoices set inv_discount = 100 where inv_id = 2"},
+        {"the discount is lowered again", "update invoices set inv_discount = 5 where inv_id = 2"},
+        {"a line added to a paid document opens it",
+         "insert into inv_services (inv_id, inv_qty, inv_price) values (4, 1, 0.01)"},
+        {"a line's price is raised", "update inv_services set inv_price = 150 where inv_id = 5"},
+        {"a line's quantity becomes Null", "update inv_services set inv_qty = null where inv_id = 5"},
+        {"a payment moves to a document without one", "update inv_payments set inv_id = 3 where inv_pay_amount = 200"},
+        {"a line moves to another document", "update inv_services set inv_id = 1 where inv_id = 3"},
+        {"a document's lines are deleted", "delete from inv_services where inv_id = 4"},
+        {"a document is deleted, its rows stay", "delete from invoices where inv_id = 2"},
+        {"the document comes back", "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount)"
+                                    " values (2, 'INV-002', 2, '2026-02-15', 0)"},
+        {"a document's customer is deleted", "delete from customers where customer_id = 1"},
+        {"a document whose rows came first", "insert into inv_services (inv_id, inv_qty, inv_price) values (9, 2, 10);"
+                                             "insert into inv_payments (inv_id, inv_pay_amount) values (9, 5);"
+                                             "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date,"
+                                             " inv_discount) values (9, 'INV-009', 3, '2026-01-01', 0)"},
+        {"a payment with no amount", "insert into inv_payments (inv_id, inv_pay_amount) values (9, null)"},
+        {"every payment is deleted", "delete from inv_payments"},
+    };
+    const QSqlDatabase db = core::DbConnection();
+    for (const auto& [name, sql] : steps) {
+        SCOPED_TRACE(name);
+        for (const QString& statement : sql.split(';', Qt::SkipEmptyParts))
+            exec(statement);
+        const QStringList expected = BalanceRows(db, kBalancesFromEveryRow);
+        EXPECT_EQ(BalanceRows(db, core::InvoiceBalancesQuery().sql), expected);
+        // Only documents that still have lines or payments keep a totals row.
+        EXPECT_EQ(scalar("select count(*) from inv_totals where inv_id not in"
+                         " (select inv_id from inv_services union select inv_id from inv_payments)")
+                      .toInt(),
+                  0);
+    }
+}
+
 TEST_F(RemindersTest, EmptyListsShowTheirHeaderOverOneNumberedRowAndZeroTotals)
 {
     App().Login.CurrentEmpId = 0; // a login without an employee has no calls
@@ -188,11 +258,11 @@ TEST_F(RemindersTest, EmptyListsShowTheirHeaderOverOneNumberedRowAndZeroTotals)
 
 TEST_F(RemindersTest, AFailingListIsReportedAndTheOthersAreStillFilled)
 {
-    exec("drop table inv_payments");
+    exec("drop table inv_totals");
     messages.expectOk();
     frm_Alerts window;
     ASSERT_EQ(messages.boxes().size(), 1u);
-    EXPECT_TRUE(messages.last().text.contains("inv_payments")) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains("inv_totals")) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().title, App().AppTitle);
     EXPECT_EQ(window.grd_TodayAppointment->rows(), 3);
     EXPECT_EQ(window.grd_Expenses->rows(), 3);

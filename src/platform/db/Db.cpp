@@ -3,6 +3,7 @@
 #include "platform/db/TextRules.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -315,7 +316,18 @@ QVariant Scalar(const QString& sql, std::initializer_list<Param> params)
 
 namespace {
 
-// Splits a script into statements at ";" outside quotes and comments.
+// Whether a statement read up to a ";" is a trigger whose body has not ended yet.
+bool InsideTrigger(const QString& statement)
+{
+    static const QRegularExpression trigger(QStringLiteral("^CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QString text = statement.trimmed();
+    return trigger.match(text).hasMatch() && !end.match(text).hasMatch();
+}
+
+// Splits a script into statements at ";" outside quotes, comments and
+// trigger bodies.
 QStringList SplitScript(const QString& script)
 {
     QStringList statements;
@@ -346,6 +358,11 @@ QStringList SplitScript(const QString& script)
             continue;
         }
         if (c == ';') {
+            // Inside a trigger's BEGIN ... END the ";" separate its own statements.
+            if (InsideTrigger(current)) {
+                current += c;
+                continue;
+            }
             if (!current.trimmed().isEmpty())
                 statements << current.trimmed();
             current.clear();
