@@ -8,20 +8,23 @@
 #include <QStringList>
 #include <QTime>
 
+#include "core/Numbers.h"
+
 // The company's own data (the one row of `setup`), its settings 3 to 14 and
 // the planner's time slots, as the company data screen reads and saves them.
 namespace admin {
 
 // The rows of table `settings` that the company data screen keeps.
-inline constexpr int kSettingOfficeStart = 3;
-inline constexpr int kSettingOfficeEnd = 4;
-inline constexpr int kSettingAppInterval = 5;
-inline constexpr int kSettingWeekOff = 6;
-inline constexpr int kSettingDateFormat = 7;
-inline constexpr int kSettingBaseCurrency = 8;
-inline constexpr int kSettingFinanceStartMonth = 9;
-inline constexpr int kSettingMaxAppEmployees = 10;
-inline constexpr int kSettingCustomerNumbering = 11; // then 12 invoices, 13 quotations, 14 receipts
+inline constexpr int kSettingOfficeStart = core::Number(core::Setting::OfficeStart);
+inline constexpr int kSettingOfficeEnd = core::Number(core::Setting::OfficeEnd);
+inline constexpr int kSettingAppInterval = core::Number(core::Setting::AppInterval);
+inline constexpr int kSettingWeekOff = core::Number(core::Setting::WeekOff);
+inline constexpr int kSettingDateFormat = core::Number(core::Setting::DateFormat);
+inline constexpr int kSettingBaseCurrency = core::Number(core::Setting::BaseCurrency);
+inline constexpr int kSettingFinanceStartMonth = core::Number(core::Setting::FinanceStartMonth);
+inline constexpr int kSettingMaxAppEmployees = core::Number(core::Setting::MaxAppEmployees);
+inline constexpr int kSettingCustomerNumbering =
+    core::Number(core::Setting::CustomerNumbering); // then 12 invoices, 13 quotations, 14 receipts
 
 // The largest number of planner places the program keeps.
 inline constexpr int kMaxPlannerPlaces = 32767;

@@ -18,6 +18,7 @@
 #include "admin/NumberingFormats.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -33,15 +34,6 @@ namespace {
 const QString kModeAdd = QStringLiteral("Add");
 const QString kModeEdit = QStringLiteral("Edit");
 constexpr int kMaxNumberSize = 6;
-
-QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength = 0)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    if (maxLength > 0)
-        field->setMaxLength(maxLength);
-    return field;
-}
 
 QLabel* MakeStar(QWidget* parent)
 {
@@ -75,9 +67,9 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     setWindowTitle(QStringLiteral("Numbering"));
     setModal(true);
 
-    txt_Name = MakeField(this, QStringLiteral("txt_Name"));
-    txt_StartingNumber = MakeField(this, QStringLiteral("txt_StartingNumber"), 6);
-    txt_NumberSize = MakeField(this, QStringLiteral("txt_NumberSize"), 1);
+    txt_Name = core::MakeField(this, QStringLiteral("txt_Name"));
+    txt_StartingNumber = core::MakeField(this, QStringLiteral("txt_StartingNumber"), {.maxLength = 6});
+    txt_NumberSize = core::MakeField(this, QStringLiteral("txt_NumberSize"), {.maxLength = 1});
     txt_NumberSize->setFixedWidth(40);
     upd_NumberSize = new QSpinBox(this);
     upd_NumberSize->setObjectName(QStringLiteral("upd_NumberSize"));
@@ -88,9 +80,9 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     if (auto* spinText = upd_NumberSize->findChild<QLineEdit*>())
         spinText->hide();
     upd_NumberSize->setFixedSize(20, txt_NumberSize->sizeHint().height());
-    txt_Prefix = MakeField(this, QStringLiteral("txt_Prefix"), 5);
-    txt_Suffix = MakeField(this, QStringLiteral("txt_Suffix"), 5);
-    txt_Sample = MakeField(this, QStringLiteral("txt_Sample"));
+    txt_Prefix = core::MakeField(this, QStringLiteral("txt_Prefix"), {.maxLength = 5});
+    txt_Suffix = core::MakeField(this, QStringLiteral("txt_Suffix"), {.maxLength = 5});
+    txt_Sample = core::MakeField(this, QStringLiteral("txt_Sample"));
     txt_Sample->setReadOnly(true);
     txt_Sample->setFocusPolicy(Qt::NoFocus);
 

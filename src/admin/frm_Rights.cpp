@@ -96,8 +96,7 @@ QWidget* StarredLabel(QWidget* parent, QLabel* label, QLabel*& star, int index)
 
 frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Rights"));
-    setWindowTitle(QStringLiteral("Rights"));
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Rights"), QStringLiteral("Rights"), {.grey = false});
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
@@ -106,10 +105,7 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setAutoFillBackground(true);
-    QPalette grey = Frame1->palette();
-    grey.setColor(QPalette::Window, WinColor(0xE0E0E0));
-    Frame1->setPalette(grey);
+    core::PaintGrey(Frame1);
 
     lbl_EmployeeName = MakeLabel(Frame1, QStringLiteral("Employee Name"), QStringLiteral("lbl_EmployeeName"));
     txt_Name = MakeField(Frame1, QStringLiteral("txt_Name"), 3825);
@@ -227,21 +223,6 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
         txt_DiscountAllowed->setEnabled(false);
     cmb_LoginId->setCurrentIndex(-1);
     ResetRightsForm();
-}
-
-bool frm_Rights::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_Rights::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
 }
 
 bool frm_Rights::administrator() const

@@ -61,9 +61,6 @@ public:
     void SaveUserRights();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmd_Add_Click();
     void cmd_Edit_Click();
@@ -86,7 +83,6 @@ private:
     QSplitter* splitter_ = nullptr;
     RightsMode mode_ = RightsMode::None;
     bool arranged_ = false;
-    bool placed_ = false;
     // The row whose check box a click has just ticked: that click loaded it already.
     platform::ui::ListItem* checkedByClick_ = nullptr;
 };

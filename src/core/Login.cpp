@@ -1,5 +1,6 @@
 #include "core/Login.h"
 
+#include "core/Numbers.h"
 #include "core/AppState.h"
 #include "core/MainWindowLauncher.h"
 #include "core/PasswordHash.h"
@@ -14,9 +15,9 @@ namespace core {
 
 namespace {
 
-constexpr int kSettingDbLocation = 1;
-constexpr int kSettingServerFolder = 2;
-constexpr int kSettingDefaultAdminPassword = 16;
+constexpr int kSettingDbLocation = Number(Setting::DbLocation);
+constexpr int kSettingServerFolder = Number(Setting::ServerFolder);
+constexpr int kSettingDefaultAdminPassword = Number(Setting::DefaultAdminPassword);
 
 QString DefaultAdministratorPassword()
 {

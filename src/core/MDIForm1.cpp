@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "core/Numbers.h"
 #include "core/AppState.h"
 #include "core/CompanyMenus.h"
 #include "core/Main.h"
@@ -72,9 +73,9 @@ private:
 constexpr int kPanel1InitialTwips = 4000;
 constexpr int kPanel2Twips = 6000;
 constexpr int kPanel3Twips = 5000;
-constexpr int kProjectsAndTasksScreen = 19;
-constexpr int kBackupScreen = 31;
-constexpr int kSettingShowAlertsAtStart = 15;
+constexpr int kProjectsAndTasksScreen = Number(Screen::ProjectsAndTasks);
+constexpr int kBackupScreen = Number(Screen::Backup);
+constexpr int kSettingShowAlertsAtStart = Number(Setting::ShowAlertsAtStart);
 
 // A menu command: the rights pre-test when it has one, then the screen.
 void OpenFromMenu(int preTest, int screen)

@@ -77,7 +77,8 @@ void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& tit
     screen->setWindowTitle(title);
     if (setup.verdana)
         screen->setFont(ScreenFont(8.25, false));
-    PaintGrey(screen);
+    if (setup.grey)
+        PaintGrey(screen);
     screen->installEventFilter(new FrameKeeper(screen, std::move(setup)));
 }
 

@@ -51,6 +51,9 @@ struct ScreenSetup {
     bool takesMainIcon = true;
     // The screen is drawn in Verdana 8.25 instead of the desktop's font.
     bool verdana = false;
+    // The screen's background is the working screens' grey (a screen that
+    // greys only a frame on it calls PaintGrey for that frame).
+    bool grey = true;
     // Runs once, on the screen's first show, before the frame takes the
     // screen's size: for a screen whose layout depends on the state it is
     // first shown in (its size is taken from the layout afterwards).

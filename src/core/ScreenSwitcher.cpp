@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "core/Numbers.h"
 #include "core/AppState.h"
 #include "core/Rights.h"
 #include "platform/ui/Messages.h"
@@ -118,7 +119,7 @@ ScreenSubWindow* OpenSubWindow(int number)
     return found == Screens().open.end() ? nullptr : found->second.data();
 }
 
-constexpr int kProjectsAndTasksScreen = 19;
+constexpr int kProjectsAndTasksScreen = Number(Screen::ProjectsAndTasks);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/Numbers.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "platform/db/Db.h"
@@ -14,11 +15,11 @@ namespace {
 
 using platform::db::Statement;
 
-constexpr int kSettingOfficeStart = 3;
-constexpr int kSettingOfficeEnd = 4;
-constexpr int kSettingWeekOff = 6;
-constexpr int kSettingFinanceStartMonth = 9;
-constexpr int kSettingMaxAppEmployees = 10;
+constexpr int kSettingOfficeStart = Number(Setting::OfficeStart);
+constexpr int kSettingOfficeEnd = Number(Setting::OfficeEnd);
+constexpr int kSettingWeekOff = Number(Setting::WeekOff);
+constexpr int kSettingFinanceStartMonth = Number(Setting::FinanceStartMonth);
+constexpr int kSettingMaxAppEmployees = Number(Setting::MaxAppEmployees);
 
 // The stored value of a setting: invalid when the row is missing, Null when its value is.
 QVariant StoredSetting(int id)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "core/Numbers.h"
 #include "core/DataRoutines.h"
 #include "platform/db/Db.h"
 
@@ -14,8 +15,9 @@
 namespace customers {
 
 // Report kinds of the customer prints.
-inline constexpr int kReportCustomer = 9;
-inline constexpr int kReportCustomerList = 10; // grouping "None"; 11..14 by grouping
+inline constexpr int kReportCustomer = core::Number(core::Report::Customer);
+inline constexpr int kReportCustomerList =
+    core::Number(core::Report::CustomerList); // grouping "None"; 11..14 by grouping
 
 // A condition for the list query: empty, or SQL that begins with " and " with its bound values.
 struct CustomerFilter {

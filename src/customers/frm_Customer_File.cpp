@@ -552,7 +552,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
                                  QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
 
-    CustomerNumberingId = core::LeadingNumber(core::ReadSetting(11).value_or(QString()));
+    CustomerNumberingId = core::LeadingNumber(core::ReadSetting(core::Setting::CustomerNumbering).value_or(QString()));
     txt_FileNo->setEnabled(CustomerNumberingId < 0);
     txt_FileNo->setText(
         admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"), CustomerNumberingId));

@@ -25,8 +25,7 @@ using platform::ui::TrapErrors;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("ADD");
-const QString kModeEdit = QStringLiteral("EDIT");
+constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 const QString kRootText = QStringLiteral("ROOT LEVEL");
 constexpr int kNameLength = 200;
 
@@ -62,12 +61,10 @@ platform::ui::TreeView* MakeTree(QWidget* parent, const QString& name)
 CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* parent)
     : QWidget(parent), setup_(std::move(setup))
 {
-    setObjectName(setup_.windowName);
-    setWindowTitle(setup_.caption);
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, setup_.windowName, setup_.caption,
+                             {.takesMainIcon = setup_.takesMainIcon, .firstShown = [this] {
+                                  TrapErrors([this] { nameBox_->setFocus(); }, core::kProgramExeTitle);
+                              }});
 
     parentBox_ = new QLineEdit(this);
     parentBox_->setObjectName(setup_.parentBoxName);
@@ -143,26 +140,6 @@ CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* paren
     RefreshCategoryTrees();
 }
 
-bool CategoryTreeScreen::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void CategoryTreeScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    TrapErrors(
-        [this] {
-            core::FixFrameAndPlace(this, setup_.takesMainIcon);
-            nameBox_->setFocus();
-        },
-        core::kProgramExeTitle);
-}
-
 bool CategoryTreeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == nameBox_ && event->type() == QEvent::FocusOut) {
@@ -204,7 +181,7 @@ void CategoryTreeScreen::RefreshCategoryTrees()
             QStringLiteral("%1 categories could not be shown: their parent category is missing.").arg(missing),
             core::kProgramExeTitle);
     showPicker(false);
-    mode_ = kModeAdd;
+    mode_ = core::EntryMode::Add;
     parentBox_->setText(kRootText);
     parentId_ = 0;
     categoryId_ = 0;
@@ -215,9 +192,9 @@ void CategoryTreeScreen::RefreshCategoryTrees()
 void CategoryTreeScreen::UpdateCategoryButtons()
 {
     const bool blank = nameBox_->text().trimmed().isEmpty();
-    cmd_Save->setEnabled(!blank && mode_ == kModeAdd);
-    cmd_Modify->setEnabled(!blank && mode_ == kModeEdit);
-    cmd_Delete->setEnabled(!blank && mode_ == kModeEdit);
+    cmd_Save->setEnabled(!blank && mode_ == core::EntryMode::Add);
+    cmd_Modify->setEnabled(!blank && mode_ == core::EntryMode::Edit);
+    cmd_Delete->setEnabled(!blank && mode_ == core::EntryMode::Edit);
     cmd_Add->setEnabled(true);
     cmd_Print->setEnabled(true);
 }
@@ -250,7 +227,7 @@ void CategoryTreeScreen::cmd_Add_Click()
 {
     TrapErrors([this] {
         showPicker(false);
-        mode_ = kModeAdd;
+        mode_ = core::EntryMode::Add;
         parentBox_->clear();
         parentId_ = 0;
         categoryId_ = 0;
@@ -269,7 +246,7 @@ void CategoryTreeScreen::tree_NodeClick(platform::ui::TreeNode* node)
         const platform::ui::TreeNode* parentNode = platform::ui::TreeView::parentNode(node);
         parentBox_->setText(parentNode ? parentNode->text(0) : kRootText);
         parentId_ = parentNode ? CategoryNodeId(platform::ui::TreeView::key(parentNode)) : 0;
-        mode_ = kModeEdit;
+        mode_ = core::EntryMode::Edit;
         categoryId_ = id;
         nameBox_->setText(node->text(0));
         nameBox_->setFocus();
@@ -325,7 +302,7 @@ void CategoryTreeScreen::cmd_Save_Click()
 {
     TrapErrors(
         [this] {
-            if (mode_ != kModeAdd || nameBox_->text().trimmed().isEmpty() || !nameHasLetter())
+            if (mode_ != core::EntryMode::Add || nameBox_->text().trimmed().isEmpty() || !nameHasLetter())
                 return;
             const QString stored = StoredCategoryName(nameBox_->text());
             if (!passesDuplicateTest(stored, 0))
@@ -344,7 +321,8 @@ void CategoryTreeScreen::cmd_Modify_Click()
 {
     TrapErrors(
         [this] {
-            if (mode_ != kModeEdit || categoryId_ <= 0 || nameBox_->text().trimmed().isEmpty() || !nameHasLetter())
+            if (mode_ != core::EntryMode::Edit || categoryId_ <= 0 || nameBox_->text().trimmed().isEmpty() ||
+                !nameHasLetter())
                 return;
             if (CategoryWithDescendants(*setup_.table, categoryId_).contains(parentId_)) {
                 platform::ui::inform(parentId_ == categoryId_
@@ -366,7 +344,7 @@ void CategoryTreeScreen::cmd_Modify_Click()
 void CategoryTreeScreen::cmd_Delete_Click()
 {
     TrapErrors([this] {
-        if (mode_ != kModeEdit || categoryId_ <= 0)
+        if (mode_ != core::EntryMode::Edit || categoryId_ <= 0)
             return;
         QString refusal;
         if (HasSubCategories(*setup_.table, categoryId_))
@@ -394,6 +372,11 @@ void CategoryTreeScreen::cmd_Print_Click()
             core::frm_Report::ShowReport();
         },
         core::kProgramExeTitle);
+}
+
+QString CategoryTreeScreen::mode() const
+{
+    return core::EntryModeText(mode_, kModeSpelling);
 }
 
 } // namespace masters

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "masters/CategoryTrees.h"
 #include "platform/ui/TreeView.h"
 
@@ -52,7 +53,7 @@ public:
     platform::ui::TreeView* categoryTree() const { return tree_; }
 
     // "ADD" or "EDIT".
-    QString mode() const { return mode_; }
+    QString mode() const;
     // The ids kept in the boxes' tags: the chosen parent (0 for "ROOT LEVEL"
     // and for an empty box) and the category taken for editing (0 in add mode).
     int parentId() const { return parentId_; }
@@ -62,9 +63,7 @@ public:
     void UpdateCategoryButtons();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private slots:
     void cmd_Add_Click();
@@ -88,10 +87,9 @@ private:
     QLineEdit* parentBox_ = nullptr;
     QLineEdit* nameBox_ = nullptr;
     platform::ui::TreeView* tree_ = nullptr;
-    QString mode_;
+    core::EntryMode mode_ = core::EntryMode::Add;
     int parentId_ = 0;
     int categoryId_ = 0;
-    bool placed_ = false;
     bool checkingLetters_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "core/Numbers.h"
 #include "core/DataRoutines.h"
 
 // The employees of the company and their places in the sales-call planner.
@@ -11,7 +12,7 @@
 // employee at most; any other place keeps the employee out of the planner.
 namespace masters {
 
-inline constexpr int kEmployeesScreen = 8;
+inline constexpr int kEmployeesScreen = core::Number(core::Screen::Employees);
 // The place written for "Hide".
 inline constexpr int kHiddenPlace = -1;
 inline const QString kHideText = QStringLiteral("Hide");

@@ -56,12 +56,7 @@ int ListWidthTwips(const QString& widths)
 SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setup, QWidget* parent)
     : QWidget(parent), list_(list), quickAdd_(setup.quickAdd)
 {
-    setObjectName(setup.windowName);
-    setWindowTitle(setup.caption);
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, setup.windowName, setup.caption, {.firstShown = [this] { nameBox_->setFocus(); }});
 
     auto* label = new QLabel(setup.nameLabel, this);
     label->setObjectName(QStringLiteral("lbl_Name"));
@@ -131,22 +126,6 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     }
 
     TrapErrors([this] { Reset(); });
-}
-
-bool SingleNameScreen::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void SingleNameScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    core::FixFrameAndPlace(this);
-    nameBox_->setFocus();
 }
 
 void SingleNameScreen::setEditing(bool editing)

@@ -54,9 +54,6 @@ protected:
     QLineEdit* nameBox() const { return nameBox_; }
     platform::ui::FlexGrid* grid() const { return grid_; }
 
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void cmd_Add_Click();
     void cmd_Save_Click();
@@ -77,7 +74,6 @@ private:
     QString mode_;
     bool editing_ = false;
     int key_ = 0;
-    bool placed_ = false;
 };
 
 } // namespace masters

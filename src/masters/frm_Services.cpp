@@ -15,6 +15,7 @@
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
+#include "masters/CategoryTrees.h"
 #include "core/frm_Report.h"
 #include "masters/CategoryTrees.h"
 #include "masters/Services.h"
@@ -35,30 +36,19 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("ADD");
-const QString kModeEdit = QStringLiteral("EDIT");
-constexpr int kReportServices = 2;
-constexpr int kPickerHeight = 180; // pixels
+constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
+constexpr int kReportServices = core::Number(core::Report::Services);
+constexpr int kPickerHeightTwips = 2700;
 constexpr int kColId = 1;
 constexpr int kColCategoryId = 2;
 constexpr int kColCategory = 3;
 constexpr int kColName = 4;
 constexpr int kColPrice = 5;
 
-QLineEdit* MakeField(QWidget* parent, const QString& name, int maxLength, int widthTwips)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    if (maxLength > 0)
-        field->setMaxLength(maxLength);
-    field->setFixedWidth(TwipsToPixels(widthTwips));
-    return field;
-}
-
 // A locked box that shows a chosen category.
 QLineEdit* MakeLockedField(QWidget* parent, const QString& name, int widthTwips)
 {
-    QLineEdit* field = MakeField(parent, name, 0, widthTwips);
+    QLineEdit* field = core::MakeField(parent, name, {.widthTwips = widthTwips});
     field->setReadOnly(true);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -66,12 +56,9 @@ QLineEdit* MakeLockedField(QWidget* parent, const QString& name, int widthTwips)
     return field;
 }
 
-QToolButton* MakeDownButton(QWidget* parent, const QString& name, int height)
+QToolButton* MakeDownButton(QWidget* parent, const QString& name, const QWidget* field)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setArrowType(Qt::DownArrow);
-    button->setFixedSize(height, height);
+    QToolButton* button = core::MakeSideButton(parent, name, field);
     button->setToolTip(QStringLiteral("Choose a category"));
     return button;
 }
@@ -85,41 +72,17 @@ TreeView* MakePicker(QWidget* parent, const QString& name)
     return picker;
 }
 
-// The category id a picker's node stands for ("EC12" is 12; the root "EC0" 0).
-int NodeId(const TreeNode* node)
-{
-    return int(core::LeadingNumber(TreeView::key(node).mid(2)));
-}
-
-QWidget* FieldWithButton(QWidget* parent, QLineEdit* field, QToolButton* button)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    row->addWidget(field);
-    row->addWidget(button);
-    row->addStretch();
-    return box;
-}
-
 } // namespace
 
-frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
+frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Services"));
-    setWindowTitle(QStringLiteral("Services/Products"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Services"), QStringLiteral("Services/Products"));
 
     // The entry.
     txt_Category = MakeLockedField(this, QStringLiteral("txt_Category"), 3600);
-    const int fieldHeight = txt_Category->sizeHint().height();
-    cmd_Down = MakeDownButton(this, QStringLiteral("cmd_Down"), fieldHeight);
-    txt_Name = MakeField(this, QStringLiteral("txt_Name"), 200, 5000);
-    txt_Price = MakeField(this, QStringLiteral("txt_Price"), 8, 1500);
+    cmd_Down = MakeDownButton(this, QStringLiteral("cmd_Down"), txt_Category);
+    txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), {.widthTwips = 5000, .maxLength = 200});
+    txt_Price = core::MakeField(this, QStringLiteral("txt_Price"), {.widthTwips = 1500, .maxLength = 8});
     txt_Price->setAlignment(Qt::AlignRight);
     core::InstallKeyFilter(txt_Price, 3);
     trv_DropDown = MakePicker(this, QStringLiteral("trv_DropDown"));
@@ -128,24 +91,19 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     entry->setHorizontalSpacing(10);
     entry->setVerticalSpacing(8);
     entry->addWidget(core::EntryCaption(this, QStringLiteral("Service/Product Category"), true), 0, 0);
-    entry->addWidget(FieldWithButton(this, txt_Category, cmd_Down), 0, 1);
+    entry->addWidget(core::Beside(this, {txt_Category, cmd_Down}), 0, 1);
     entry->addWidget(core::EntryCaption(this, QStringLiteral("Name"), true), 1, 0);
     entry->addWidget(txt_Name, 1, 1);
     entry->addWidget(new QLabel(QStringLiteral("Price"), this), 2, 0);
     entry->addWidget(txt_Price, 2, 1);
     entry->setColumnStretch(1, 1);
 
-    cmd_Add = core::MakeBoldButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify =
-        core::MakeBoldButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = core::MakeBoldButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete =
-        core::MakeBoldButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
-        buttons->addWidget(button);
+    const core::EntryButtons entryButtons = core::MakeEntryButtons(this);
+    cmd_Add = entryButtons.add;
+    cmd_Modify = entryButtons.edit;
+    cmd_Save = entryButtons.save;
+    cmd_Delete = entryButtons.remove;
+    QHBoxLayout* buttons = core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete});
 
     // The search.
     frame_Search = new QGroupBox(QStringLiteral("Search"), this);
@@ -154,13 +112,14 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     QPalette searchGrey = frame_Search->palette();
     searchGrey.setColor(QPalette::Window, QColor(192, 192, 192));
     frame_Search->setPalette(searchGrey);
-    s_txt_SearchString = MakeField(frame_Search, QStringLiteral("s_txt_SearchString"), 200, 3600);
+    s_txt_SearchString =
+        core::MakeField(frame_Search, QStringLiteral("s_txt_SearchString"), {.widthTwips = 3600, .maxLength = 200});
     txt_s_Category = MakeLockedField(frame_Search, QStringLiteral("txt_s_Category"), 3600);
-    cmd_s_Down = MakeDownButton(frame_Search, QStringLiteral("cmd_s_Down"), fieldHeight);
+    cmd_s_Down = MakeDownButton(frame_Search, QStringLiteral("cmd_s_Down"), txt_Category);
     cmd_Search = core::MakeBoldButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
-                                      QColor(255, 128, 255));
-    cmd_Print =
-        core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+                                      core::ButtonColour::Search);
+    cmd_Print = core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                     core::ButtonColour::Print);
     trv_s_DropDown = MakePicker(this, QStringLiteral("trv_s_DropDown"));
 
     auto* search = new QGridLayout(frame_Search);
@@ -170,7 +129,7 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     search->addWidget(s_txt_SearchString, 0, 1);
     search->addWidget(cmd_Search, 0, 2, Qt::AlignRight);
     search->addWidget(new QLabel(QStringLiteral("Service/Product Category"), frame_Search), 1, 0);
-    search->addWidget(FieldWithButton(frame_Search, txt_s_Category, cmd_s_Down), 1, 1);
+    search->addWidget(core::Beside(frame_Search, {txt_s_Category, cmd_s_Down}), 1, 1);
     search->addWidget(cmd_Print, 1, 2, Qt::AlignRight);
     search->setColumnStretch(1, 1);
 
@@ -222,21 +181,6 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent), mode_(kModeAdd)
     TrapErrors([this] { ResetServiceEntry(); });
 }
 
-bool frm_Services::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_Services::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
-}
-
 void frm_Services::closeEvent(QCloseEvent* event)
 {
     // A window on its way out asks nothing about its fields.
@@ -267,7 +211,7 @@ void frm_Services::ResetServiceEntry()
     txt_Category->clear();
     categoryTag_ = 0;
     serviceTag_ = 0;
-    mode_ = kModeAdd;
+    mode_ = core::EntryMode::Add;
     txt_Name->clear();
     txt_Price->clear();
     ListServices();
@@ -295,7 +239,7 @@ void frm_Services::ListServices(const QString& searchText, const std::vector<int
 void frm_Services::updateButtons()
 {
     const bool blank = txt_Name->text().trimmed().isEmpty();
-    const bool editing = mode_ == kModeEdit;
+    const bool editing = mode_ == core::EntryMode::Edit;
     cmd_Save->setEnabled(!blank && !editing);
     cmd_Modify->setEnabled(!blank && editing);
     cmd_Delete->setEnabled(!blank && editing);
@@ -322,17 +266,8 @@ void frm_Services::cmd_Add_Click()
 
 void frm_Services::togglePicker(TreeView* picker, QWidget* under, QWidget* rightEdge)
 {
-    if (picker->isVisible()) {
-        picker->hide();
-        return;
-    }
     // The picker drops down under its box, as wide as the box and its button.
-    const QPoint topLeft = under->mapTo(this, QPoint(0, under->height()));
-    const int right = rightEdge->mapTo(this, QPoint(rightEdge->width(), 0)).x();
-    picker->setGeometry(topLeft.x(), topLeft.y(), right - topLeft.x(), kPickerHeight);
-    picker->show();
-    picker->raise();
-    picker->setFocus();
+    core::ToggleDropUnder(picker, under, rightEdge, 0, kPickerHeightTwips);
 }
 
 void frm_Services::cmd_Down_Click()
@@ -351,13 +286,13 @@ void frm_Services::trv_DropDown_NodeClick(TreeNode* node)
         if (!node)
             return;
         // A service taken from the list cannot be moved to the category it already stands in.
-        if (serviceTag_ > 0 && NodeId(node) == downTag_) {
+        if (serviceTag_ > 0 && CategoryNodeId(TreeView::key(node)) == downTag_) {
             platform::ui::inform(QStringLiteral("The Service Category should be same as the Service Name"));
             trv_DropDown->setFocus();
             return;
         }
         txt_Category->setText(node->text(0));
-        categoryTag_ = NodeId(node);
+        categoryTag_ = CategoryNodeId(TreeView::key(node));
         trv_DropDown->hide();
         txt_Name->setFocus();
     });
@@ -369,7 +304,7 @@ void frm_Services::trv_s_DropDown_NodeClick(TreeNode* node)
         if (!node)
             return;
         txt_s_Category->setText(node->text(0));
-        searchCategoryTag_ = NodeId(node);
+        searchCategoryTag_ = CategoryNodeId(TreeView::key(node));
         trv_s_DropDown->hide();
         cmd_Search->setFocus();
     });
@@ -384,7 +319,7 @@ void frm_Services::grd_Services_Click()
         const int id = int(core::LeadingNumber(grd_Services->textMatrix(row, kColId)));
         if (id <= 0)
             return; // the empty row of an empty list
-        mode_ = kModeEdit;
+        mode_ = core::EntryMode::Edit;
         txt_Category->setText(grd_Services->textMatrix(row, kColCategory));
         categoryTag_ = int(core::LeadingNumber(grd_Services->textMatrix(row, kColCategoryId)));
         downTag_ = categoryTag_;
@@ -490,6 +425,11 @@ void frm_Services::cmd_Print_Click()
         request.ReportType = kReportServices;
         core::frm_Report::ShowReport();
     });
+}
+
+QString frm_Services::mode() const
+{
+    return core::EntryModeText(mode_, kModeSpelling);
 }
 
 } // namespace masters

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "platform/ui/TreeView.h"
 
 class QGroupBox;
@@ -47,7 +48,7 @@ public:
     platform::ui::FlexGrid* grd_Services = nullptr;
 
     // "ADD" or "EDIT".
-    QString mode() const { return mode_; }
+    QString mode() const;
     // The ids the boxes keep: the chosen category, the service taken from the
     // list (0 while adding), the category the service had when taken, and
     // the search category (0 also for "ROOT LEVEL").
@@ -61,9 +62,7 @@ public:
     void ListServices(const QString& searchText = QString(), const std::vector<int>& categoryIds = {});
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -87,7 +86,7 @@ private:
     bool entryPasses(int ownId);
     bool txt_Name_LostFocus();
 
-    QString mode_;
+    core::EntryMode mode_ = core::EntryMode::Add;
     int categoryTag_ = 0;
     int serviceTag_ = 0;
     int downTag_ = 0;
@@ -95,7 +94,6 @@ private:
     // The stored prices of the listed rows (row 1 first): the list shows them
     // rounded to cents, an edit keeps them as stored.
     std::vector<double> listedPrices_;
-    bool placed_ = false;
     bool closing_ = false;
 };
 

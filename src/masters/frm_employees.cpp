@@ -30,8 +30,7 @@ using platform::ui::WinColor;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("ADD");
-const QString kModeEdit = QStringLiteral("EDIT");
+constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 
 // The list's columns.
 constexpr int kColKey = 1;
@@ -44,7 +43,7 @@ constexpr int kColLastName = 8;
 constexpr int kListColumns = 11;
 
 constexpr int kNameLength = 50;
-constexpr int kEmployeesReport = 3;
+constexpr int kEmployeesReport = core::Number(core::Report::Employees);
 
 const char* kTitlesQuery = "select titleid as code,title as name from titles where titleid>0 order by title";
 const char* kDepartmentsQuery =
@@ -55,34 +54,6 @@ const char* kDesignationsQuery =
 int MaxAppEmployees()
 {
     return core::App().MaxAppEmployees;
-}
-
-QLineEdit* MakeField(QWidget* parent, const QString& name)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setMaxLength(kNameLength);
-    return field;
-}
-
-ComboBox* MakeList(QWidget* parent, const QString& name)
-{
-    auto* list = new ComboBox(parent);
-    list->setObjectName(name);
-    list->setMinimumWidth(TwipsToPixels(1800));
-    list->setMaxVisibleItems(15);
-    return list;
-}
-
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor)
-{
-    return core::MakeScreenButton(parent, caption, name, backColor, 1200, 435);
-}
-
-// A caption with the red star of a required entry after it.
-QWidget* StarredLabel(QWidget* parent, const QString& text, QLabel*& star)
-{
-    return core::StarredCaption(parent, new QLabel(text), star, QStringLiteral("lbl_Star"));
 }
 
 // The hourglass while a report request is built.
@@ -97,54 +68,55 @@ struct WaitCursor {
 
 frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_employees"));
-    setWindowTitle(QStringLiteral("Employees"));
-    QFont screenFont(QStringLiteral("Verdana"));
-    screenFont.setPointSizeF(8.25);
-    setFont(screenFont);
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, WinColor(0xE0E0E0));
-    setPalette(grey);
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_employees"), QStringLiteral("Employees"), {.verdana = true});
 
     // The employee's entries and the buttons that act on them.
     auto* entries = new QWidget(this);
     entries->setObjectName(QStringLiteral("Frame1"));
-    cmb_Title = MakeList(entries, QStringLiteral("cmb_Title"));
-    txt_FirstName = MakeField(entries, QStringLiteral("txt_FirstName"));
-    txt_LastName = MakeField(entries, QStringLiteral("txt_LastName"));
-    cmb_Department = MakeList(entries, QStringLiteral("cmb_Department"));
-    cmb_Designation = MakeList(entries, QStringLiteral("cmb_Designation"));
-    cmb_Order = MakeList(entries, QStringLiteral("cmb_Order"));
+    cmb_Title = core::MakeCombo(entries, QStringLiteral("cmb_Title"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    txt_FirstName = core::MakeField(entries, QStringLiteral("txt_FirstName"), {.maxLength = kNameLength});
+    txt_LastName = core::MakeField(entries, QStringLiteral("txt_LastName"), {.maxLength = kNameLength});
+    cmb_Department =
+        core::MakeCombo(entries, QStringLiteral("cmb_Department"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    cmb_Designation =
+        core::MakeCombo(entries, QStringLiteral("cmb_Designation"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    cmb_Order = core::MakeCombo(entries, QStringLiteral("cmb_Order"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(6);
-    fields->addWidget(StarredLabel(entries, QStringLiteral("Title"), lbl_Star[0]), 0, 0);
+    fields->addWidget(
+        core::StarredCaption(entries, new QLabel(QStringLiteral("Title")), lbl_Star[0], QStringLiteral("lbl_Star")), 0,
+        0);
     fields->addWidget(cmb_Title, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("App. Order"), entries), 0, 3);
     fields->addWidget(cmb_Order, 0, 4);
-    fields->addWidget(StarredLabel(entries, QStringLiteral("First Name"), lbl_Star[1]), 1, 0);
+    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("First Name")), lbl_Star[1],
+                                           QStringLiteral("lbl_Star")),
+                      1, 0);
     fields->addWidget(txt_FirstName, 1, 1);
-    fields->addWidget(StarredLabel(entries, QStringLiteral("Last Name"), lbl_Star[2]), 1, 3);
+    fields->addWidget(
+        core::StarredCaption(entries, new QLabel(QStringLiteral("Last Name")), lbl_Star[2], QStringLiteral("lbl_Star")),
+        1, 3);
     fields->addWidget(txt_LastName, 1, 4);
-    fields->addWidget(StarredLabel(entries, QStringLiteral("Department"), lbl_Star[3]), 2, 0);
+    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("Department")), lbl_Star[3],
+                                           QStringLiteral("lbl_Star")),
+                      2, 0);
     fields->addWidget(cmb_Department, 2, 1);
-    fields->addWidget(StarredLabel(entries, QStringLiteral("Designation"), lbl_Star[4]), 2, 3);
+    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("Designation")), lbl_Star[4],
+                                           QStringLiteral("lbl_Star")),
+                      2, 3);
     fields->addWidget(cmb_Designation, 2, 4);
     fields->setColumnMinimumWidth(2, 16);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(4, 1);
 
-    cmd_Add = MakeButton(entries, QStringLiteral("Add"), QStringLiteral("cmd_Add"), 0xFFFF80);
-    cmd_Modify = MakeButton(entries, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), 0xFFFF80);
-    cmd_Save = MakeButton(entries, QStringLiteral("Save"), QStringLiteral("cmd_Save"), 0x80C0FF);
-    cmd_Delete = MakeButton(entries, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), 0x8080FF);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch();
-    for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete})
-        buttons->addWidget(button);
+    const core::EntryButtons entryButtons = core::MakeEntryButtons(entries, {.verdana = true});
+    cmd_Add = entryButtons.add;
+    cmd_Modify = entryButtons.edit;
+    cmd_Save = entryButtons.save;
+    cmd_Delete = entryButtons.remove;
+    QHBoxLayout* buttons = core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete}, core::RowAlign::Right, 12);
     buttons->addStretch();
 
     auto* entryLayout = new QVBoxLayout(entries);
@@ -156,13 +128,17 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     // The search: name, department and designation, with the print of what is found.
     fra_Search = new QGroupBox(QStringLiteral("Search"), this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
-    txt_s_EmployeeName = MakeField(fra_Search, QStringLiteral("txt_s_EmployeeName"));
-    cmb_s_Department = MakeList(fra_Search, QStringLiteral("cmb_s_Department"));
-    cmb_s_Designation = MakeList(fra_Search, QStringLiteral("cmb_s_Designation"));
+    txt_s_EmployeeName = core::MakeField(fra_Search, QStringLiteral("txt_s_EmployeeName"), {.maxLength = kNameLength});
+    cmb_s_Department =
+        core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Department"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    cmb_s_Designation = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Designation"),
+                                        {.minWidthTwips = 1800, .maxVisibleItems = 15});
     for (QWidget* field : std::initializer_list<QWidget*>{txt_s_EmployeeName, cmb_s_Department, cmb_s_Designation})
         field->setMinimumWidth(TwipsToPixels(1600));
-    cmd_Search = MakeButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), 0xFFFF80);
-    cmd_Print = MakeButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), 0x80FF80);
+    cmd_Search =
+        core::MakeScreenButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"), 0xFFFF80, 1200, 435);
+    cmd_Print =
+        core::MakeScreenButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"), 0x80FF80, 1200, 435);
     auto* searchLayout = new QGridLayout(fra_Search);
     searchLayout->setHorizontalSpacing(8);
     searchLayout->setVerticalSpacing(2);
@@ -229,21 +205,6 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     loading_ = false;
 }
 
-bool frm_employees::event(QEvent* event)
-{
-    core::KeepFrameFixed(this, event);
-    return QWidget::event(event);
-}
-
-void frm_employees::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        core::FixFrameAndPlace(this);
-    }
-}
-
 void frm_employees::ResetEmployeeForm()
 {
     LoadEmployeeList();
@@ -262,7 +223,7 @@ void frm_employees::ResetEmployeeForm()
     cmb_Order->setListIndex(cmb_Order->count() - 1);
     cmd_Modify->setEnabled(false);
     cmd_Save->setEnabled(false);
-    entryMode_ = kModeAdd;
+    entryMode_ = core::EntryMode::Add;
 }
 
 void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
@@ -285,8 +246,8 @@ void frm_employees::UpdateEmployeeButtons()
     if (loading_)
         return;
     const bool complete = entryComplete();
-    cmd_Save->setEnabled(complete && entryMode_ == kModeAdd);
-    cmd_Modify->setEnabled(complete && entryMode_ == kModeEdit);
+    cmd_Save->setEnabled(complete && entryMode_ == core::EntryMode::Add);
+    cmd_Modify->setEnabled(complete && entryMode_ == core::EntryMode::Edit);
 }
 
 void frm_employees::EntryChanged()
@@ -343,7 +304,7 @@ void frm_employees::cmd_Add_Click()
 void frm_employees::cmd_Save_Click()
 {
     TrapErrors([this] {
-        if (entryMode_ != kModeAdd || !entryComplete())
+        if (entryMode_ != core::EntryMode::Add || !entryComplete())
             return;
         const EmployeeEntry employee = entry();
         if (EmployeeExists(employee)) {
@@ -362,7 +323,7 @@ void frm_employees::cmd_Modify_Click()
 {
     TrapErrors([this] {
         const int empId = chosenEmployee_.toInt();
-        if (entryMode_ != kModeEdit || empId <= 0 || !entryComplete())
+        if (entryMode_ != core::EntryMode::Edit || empId <= 0 || !entryComplete())
             return;
         const EmployeeEntry employee = entry();
         const bool replace = confirmReplace(employee.place, empId);
@@ -438,7 +399,7 @@ void frm_employees::grd_Employee_Click()
 
 void frm_employees::loadRow(int row)
 {
-    entryMode_ = kModeEdit;
+    entryMode_ = core::EntryMode::Edit;
     chosenEmployee_ = QString::number(int(core::LeadingNumber(grd_Employee->textMatrix(row, kColKey))));
     core::SelectComboItem(cmb_Title, core::LeadingNumber(grd_Employee->textMatrix(row, kColTitleId)), QString());
     txt_FirstName->setText(grd_Employee->textMatrix(row, kColFirstName).trimmed());
@@ -464,6 +425,11 @@ void frm_employees::grd_Employee_MouseMove()
         if (row >= 0 && row < grd_Employee->rows() && col >= 0 && col < grd_Employee->cols())
             grd_Employee->setToolTip(grd_Employee->textMatrix(row, col));
     });
+}
+
+QString frm_employees::EntryMode() const
+{
+    return core::EntryModeText(entryMode_, kModeSpelling);
 }
 
 } // namespace masters

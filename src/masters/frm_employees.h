@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/Numbers.h"
 #include "masters/Employees.h"
 
 class QGroupBox;
@@ -48,7 +49,7 @@ public:
     platform::ui::FlexGrid* grd_Employee = nullptr;
 
     // "ADD" or "EDIT".
-    QString EntryMode() const { return entryMode_; }
+    QString EntryMode() const;
     // The chosen employee's key as text (empty when none is chosen) and his
     // place when he was chosen (MaxAppEmployees + 1 for a hidden one).
     QString ChosenEmployeeTag() const { return chosenEmployee_; }
@@ -59,9 +60,6 @@ public:
     void UpdateEmployeeButtons();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmd_Add_Click();
     void cmd_Save_Click();
@@ -83,12 +81,11 @@ private:
     bool confirmReplace(int place, int exceptEmpId) const;
     void loadRow(int row);
 
-    QString entryMode_;
+    core::EntryMode entryMode_ = core::EntryMode::Add;
     QString chosenEmployee_;
     QString previousPlace_;
     int pressedRow_ = -1;
     bool loading_ = false;
-    bool placed_ = false;
 };
 
 } // namespace masters
