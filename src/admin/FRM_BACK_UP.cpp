@@ -10,6 +10,7 @@
 
 #include "admin/BackupFiles.h"
 #include "admin/clsHuffman.h"
+#include "core/ScreenLook.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
 #include "platform/ui/CommandButton.h"
@@ -25,8 +26,10 @@ constexpr int kBackupPicture = 9;
 
 FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FRM_BACK_UP"));
-    setWindowTitle(QStringLiteral("Back up Database ..."));
+    core::SetUpWorkingScreen(this, QStringLiteral("FRM_BACK_UP"), QStringLiteral("Back up Database ..."),
+                             {.fixedFrame = false, .grey = false, .firstShown = [this] {
+                                  platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
+                              }});
 
     Image2 = MakeSidePicture(this, kBackupPicture, 190);
 
@@ -102,15 +105,6 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
 }
 
 FRM_BACK_UP::~FRM_BACK_UP() = default;
-
-void FRM_BACK_UP::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
-}
 
 void FRM_BACK_UP::closeEvent(QCloseEvent* event)
 {

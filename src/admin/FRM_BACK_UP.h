@@ -43,7 +43,6 @@ public:
     double tickCount() const { return tickCount_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -60,7 +59,6 @@ private:
     clsHuffman* Huffman = nullptr;
     double tickCount_ = 0;
     bool working_ = false;
-    bool placed_ = false;
 };
 
 } // namespace admin

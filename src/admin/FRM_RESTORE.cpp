@@ -9,6 +9,7 @@
 
 #include "admin/BackupFiles.h"
 #include "admin/clsHuffman.h"
+#include "core/ScreenLook.h"
 #include "core/AppState.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
@@ -23,8 +24,10 @@ constexpr int kRestorePicture = 13;
 
 FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FRM_RESTORE"));
-    setWindowTitle(QStringLiteral("Restore Database ...."));
+    core::SetUpWorkingScreen(this, QStringLiteral("FRM_RESTORE"), QStringLiteral("Restore Database ...."),
+                             {.fixedFrame = false, .grey = false, .firstShown = [this] {
+                                  platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
+                              }});
 
     Image2 = MakeSidePicture(this, kRestorePicture, 380);
 
@@ -100,15 +103,6 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
 }
 
 FRM_RESTORE::~FRM_RESTORE() = default;
-
-void FRM_RESTORE::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
-}
 
 void FRM_RESTORE::closeEvent(QCloseEvent* event)
 {

@@ -42,7 +42,6 @@ public:
     bool working() const { return working_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -63,7 +62,6 @@ private:
     // The folder last shown on each drive, as each drive keeps its current folder.
     QMap<QString, QString> currentFolders_;
     bool working_ = false;
-    bool placed_ = false;
     bool returning_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "core/SearchText.h"
 
+#include <QDate>
+#include <QLocale>
+
 namespace core {
 
 QString LikeContains(const QString& text)
@@ -16,6 +19,11 @@ QString FormulaText(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return quoted;
+}
+
+QString FormulaDate(const QDate& date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/InputRoutines.h"
+#include "core/SearchText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
@@ -11,26 +12,6 @@
 namespace finance {
 
 using platform::db::DateValue;
-
-namespace {
-
-// The formulas read English month names whatever the desktop's language.
-QString FormulaDate(const QDate& date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
-// Escapes the wildcards of a typed text for LIKE ... ESCAPE '\'.
-QString LikePattern(const QString& typed)
-{
-    QString escaped = typed;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-} // namespace
 
 int InsertExpense(const ExpenseEntry& e)
 {
@@ -135,7 +116,7 @@ core::SqlQuery ExpenseListQuery(const ExpenseSearch& s)
     const QString text = s.text.trimmed();
     if (!text.isEmpty()) {
         sql += QStringLiteral(" and (exp_details like :text escape '\\' or supplier_name like :text escape '\\')");
-        params.emplace_back(QStringLiteral(":text"), LikePattern(text));
+        params.emplace_back(QStringLiteral(":text"), core::LikeContains(text));
     }
     const std::pair<int, const char*> codes[] = {{s.modeId, " and exp_mode=:mode"},
                                                  {s.statusId, " and a.exp_status=:status"},
@@ -157,7 +138,7 @@ core::SqlQuery ExpenseListQuery(const ExpenseSearch& s)
 QString ExpensesSelectionFormula(const ExpenseSearch& s)
 {
     QString formula = QStringLiteral("{expenses.exp_date}>=#%1# and {expenses.exp_date}<=#%2#")
-                          .arg(FormulaDate(s.from), FormulaDate(s.to));
+                          .arg(core::FormulaDate(s.from), core::FormulaDate(s.to));
     if (s.categoryId > 0)
         formula += QStringLiteral(" and {expenses.exp_category} in [%1]").arg(CategoryIdList(s.categoryId));
     if (s.modeId > 0)
