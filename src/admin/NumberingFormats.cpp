@@ -52,6 +52,24 @@ bool NumberingNameTaken(const QString& name, int exceptId)
     return false;
 }
 
+std::vector<NumberingFormatRow> ReadNumberingFormats()
+{
+    const auto text = [](const QVariant& value) { return value.isNull() ? QString() : value.toString(); };
+    std::vector<NumberingFormatRow> rows;
+    Statement formats(core::DbConnection(), QStringLiteral("select numbering_id,numbering_name,numbering_prefix,"
+                                                           "numbering_start,numbering_size,numbering_suffix "
+                                                           "from numbering order by numbering_name"));
+    formats.exec();
+    while (formats.next())
+        rows.push_back({formats.value(QStringLiteral("numbering_id")).toInt(),
+                        text(formats.value(QStringLiteral("numbering_name"))),
+                        text(formats.value(QStringLiteral("numbering_prefix"))),
+                        formats.value(QStringLiteral("numbering_start")).toDouble(),
+                        formats.value(QStringLiteral("numbering_size")).toDouble(),
+                        text(formats.value(QStringLiteral("numbering_suffix")))});
+    return rows;
+}
+
 int AddNumberingFormat(const NumberingEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 // The document-number formats of the `numbering` table as the numbering
@@ -20,6 +22,18 @@ struct NumberingEntry {
 // Whether a format other than exceptId already has the name, compared
 // without surrounding blanks and without regard to letter case.
 bool NumberingNameTaken(const QString& name, int exceptId = 0);
+
+// A stored numbering format as the numbering lists show it (a null text reads as empty).
+struct NumberingFormatRow {
+    int id = 0;
+    QString name;
+    QString prefix;
+    double start = 0;
+    double size = 0;
+    QString suffix;
+};
+// Every format, by name.
+std::vector<NumberingFormatRow> ReadNumberingFormats();
 
 // Adds a format under a new key and returns the key; throws when no key
 // could be drawn, and nothing is stored.

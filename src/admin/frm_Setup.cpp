@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "admin/CompanyData.h"
+#include "admin/NumberingFormats.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
@@ -481,18 +482,9 @@ void frm_Setup::FillNumberingCombo(ComboBox* combo)
     combo->clear();
     combo->addItem(QStringLiteral("Auto Number"), 0);
     combo->addItem(QStringLiteral("Manual"), -1);
-    platform::db::Statement formats(core::DbConnection(),
-                                    QStringLiteral("select numbering_id,numbering_name,numbering_prefix,"
-                                                   "numbering_start,numbering_size,numbering_suffix "
-                                                   "from numbering order by numbering_name"));
-    formats.exec();
-    while (formats.next())
-        combo->addItem(NumberingItemText(StoredSettingText(formats.value(QStringLiteral("numbering_name"))),
-                                         StoredSettingText(formats.value(QStringLiteral("numbering_prefix"))),
-                                         formats.value(QStringLiteral("numbering_start")).toDouble(),
-                                         formats.value(QStringLiteral("numbering_size")).toDouble(),
-                                         StoredSettingText(formats.value(QStringLiteral("numbering_suffix")))),
-                       formats.value(QStringLiteral("numbering_id")).toInt());
+    for (const NumberingFormatRow& format : ReadNumberingFormats())
+        combo->addItem(NumberingItemText(format.name, format.prefix, format.start, format.size, format.suffix),
+                       format.id);
     combo->addItem(QStringLiteral("Add New"), 0);
     combo->setListIndex(0);
 }

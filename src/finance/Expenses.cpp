@@ -71,6 +71,18 @@ double ReadAmount(const QString& text)
     return core::LeadingNumber(plain);
 }
 
+std::vector<masters::CategoryRow> ReadExpenseCategoryRows()
+{
+    std::vector<masters::CategoryRow> rows;
+    platform::db::Statement statement(
+        QStringLiteral("select exp_cat_id,exp_parentid,exp_name from expense_category order by exp_parentid,exp_name"));
+    statement.exec();
+    while (statement.next())
+        rows.push_back({statement.value("exp_cat_id").toInt(), statement.value("exp_name").toString(),
+                        statement.value("exp_parentid").toInt()});
+    return rows;
+}
+
 QString TotalText(const QString& units, const QString& unitPrice)
 {
     return QString::number(core::LeadingNumber(units) * ReadAmount(unitPrice), 'g', 15);

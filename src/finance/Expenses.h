@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/DataRoutines.h"
+#include "masters/CategoryTrees.h"
 
 // The company's expenses: one row of `expenses` per expense, entered on the
 // expenses window, and the list, search and print over them. Every value goes
@@ -29,6 +30,10 @@ inline const QString kExpenseGone = QStringLiteral("This expense no longer exist
 // Writes a new expense with the next key (dates created and modified today);
 // returns the key. Throws when no key could be drawn; nothing is stored.
 int InsertExpense(const ExpenseEntry& entry);
+
+// Every expense category whatever its status, by parent and then by name: the
+// rows of the category pickers, which hang each under its parent.
+std::vector<masters::CategoryRow> ReadExpenseCategoryRows();
 // Rewrites an expense; its date created stays, its date modified is today.
 // Both raise platform::db::RecordGone when the expense no longer exists.
 void UpdateExpense(int id, const ExpenseEntry& entry);

@@ -403,16 +403,7 @@ void frm_expenses::Lsub_LoadSuppliers()
 
 void frm_expenses::Lsub_LoadCategoryTree()
 {
-    // Every category, whatever its status; the tree hangs each under its
-    // parent whatever the order of the rows.
-    std::vector<masters::CategoryRow> rows;
-    platform::db::Statement statement(
-        QStringLiteral("select exp_cat_id,exp_parentid,exp_name from expense_category order by exp_parentid,exp_name"));
-    statement.exec();
-    while (statement.next())
-        rows.push_back({statement.value("exp_cat_id").toInt(), statement.value("exp_name").toString(),
-                        statement.value("exp_parentid").toInt()});
-    masters::FillCategoryTree(trv_DropDown, rows);
+    masters::FillCategoryTree(trv_DropDown, ReadExpenseCategoryRows());
 }
 
 void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
