@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "CustomerMasters.h"
@@ -295,6 +296,109 @@ TEST_F(CustomerSearchWindow, CustomerListPrintsEachGroupingWithTheTypedText)
     EXPECT_TRUE(page.contains("Delta Mart"));
     EXPECT_TRUE(page.contains("Customers listed: 4"));
     EXPECT_TRUE(page.contains("12 Dock Road, Harbour, Coast 4100"));
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+// Words of the given text repeated up to exactly "length" characters.
+QString FullLength(const QString& words, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += words;
+    return text.left(length);
+}
+
+// Text of the PDF's first page within the twips from "left" to "right" of
+// the page, without spaces and line breaks: a value wrapped in its column
+// reads whole here.
+QString Column(const QString& pdf, double left, double right)
+{
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", "-x", QString::number(static_cast<int>(left / 20)), "-y", "0", "-W",
+                             QString::number(static_cast<int>((right - left) / 20)), "-H", "1200", pdf, "-"});
+    EXPECT_TRUE(text.waitForFinished());
+    return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+}
+
+QString Squeezed(QString text)
+{
+    return text.remove(QRegularExpression("\\s"));
+}
+
+TEST_F(CustomerSearchWindow, EveryValueAtItsFullLengthPrintsWholeUnderItsHeading)
+{
+    const QString file = "CF-0123/2026-" + QString(37, QLatin1Char('8'));
+    const QString name = FullLength("Northwind Trading ", 50);
+    const QString phone = FullLength("555-0101,", 50);
+    const QString fax = FullLength("666-0202,", 50);
+    const QString email = QString(88, QLatin1Char('m')) + "@example.com";
+    const QString website = "www." + QString(42, QLatin1Char('w')) + ".com";
+    const QString country = FullLength("Republic Of Farland ", 50);
+    const QString address = FullLength("Harbour Lanes ", 255);
+    const QString notes = FullLength("Pays late in winter ", 255);
+    exec("insert into locations (location_id, location_name) values (900, '" + country + "')");
+    exec("insert into customers (customer_id, customer_name, customer_file, customer_date, customer_grade, "
+         "customer_phone, customer_fax, customer_address, customer_city, customer_state, customer_zip, "
+         "customer_country, customer_website, customer_email, customer_notes, customer_status) values (5, '" +
+         name + "', '" + file + "', '2026-06-01', 'E', '" + phone + "', '" + fax + "', '" + address + "', '" +
+         FullLength("Cityvilles ", 50) + "', '" + FullLength("Statelands ", 50) + "', '" + QString(50, '4') +
+         "', 900, '" + website + "', '" + email + "', '" + notes + "', 1)");
+    exec("insert into customer_reps (customer_rep_id, customer_id, emp_id) values (9, 5, 2)");
+    exec("insert into contact_persons (contact_id, customer_id, contact_name, contact_mobile, contact_phone) values "
+         "(9, 5, 'Long Mobile', '" +
+         FullLength("0700-1,", 50) + "', '" + FullLength("0800-2,", 50) + "')");
+
+    // The customer list: each value whole in the column of its heading.
+    window->cmb_GroupBy->setListIndex(0);
+    QTest::mouseClick(window->cmd_Report, Qt::LeftButton);
+    const QString page = printed("CRT_CUSTOMERS");
+    const QString pdf = programFolder() + "/CRT_CUSTOMERS.pdf";
+    const struct {
+        const char* heading;
+        int x, w;
+        QString value;
+    } columns[] = {{"File#", 600, 1500, file},       {"Name", 2250, 2700, name},   {"Phone#", 5750, 1600, phone},
+                   {"Fax#", 7500, 1600, fax},        {"Email", 9250, 2600, email}, {"Website", 12000, 1900, website},
+                   {"Country", 14050, 1348, country}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.heading);
+        const QString column = Column(pdf, 720 + c.x, 720 + c.x + c.w);
+        EXPECT_TRUE(column.contains(QString::fromUtf8(c.heading))) << column.toStdString();
+        EXPECT_TRUE(column.contains(Squeezed(c.value))) << column.toStdString();
+    }
+    EXPECT_TRUE(Squeezed(page).contains("Notes:" + Squeezed(notes)));
+    EXPECT_TRUE(Squeezed(page).contains(Squeezed(address + ", " + FullLength("Cityvilles ", 50))));
+    // The bare customer has no address: the next customer follows on the next line.
+    const QStringList lines = page.split('\n');
+    const qsizetype bare = lines.indexOf(QRegularExpression(".*Bare Abe.*"));
+    ASSERT_GE(bare, 0);
+    ASSERT_LT(bare + 1, lines.size());
+    EXPECT_TRUE(lines[bare + 1].contains("Cabra Stores")) << lines[bare + 1].toStdString();
+
+    // The customer file: the values in their columns, Mobile # and Phone # apart.
+    core::frm_Report::Instance()->close();
+    search("Northwind");
+    pick(name);
+    ASSERT_TRUE(window->cmd_View->isEnabled());
+    QTest::mouseClick(window->cmd_View, Qt::LeftButton);
+    ASSERT_EQ(core::App().Report.ReportType, 9);
+    printed("CRT_CUSTOMER");
+    const QString file9 = programFolder() + "/CRT_CUSTOMER.pdf";
+    const struct {
+        const char* what;
+        int x, w;
+        QString value;
+    } fields[] = {{"phone", 1900, 3300, phone},
+                  {"email", 1900, 3300, email},
+                  {"website", 1900, 3300, website},
+                  {"address", 7266, 3200, address},
+                  {"country", 7266, 3200, country},
+                  {"mobile", 6500, 1500, FullLength("0700-1,", 50)},
+                  {"contact phone", 8150, 1500, FullLength("0800-2,", 50)}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        EXPECT_TRUE(Column(file9, 720 + f.x, 720 + f.x + f.w).contains(Squeezed(f.value)));
+    }
     EXPECT_EQ(messages.boxes().size(), 0u);
 }
 

@@ -752,6 +752,8 @@ private:
         QColor color;
         QColor fill;
         double growth;
+        int flags;
+        double shift = 0;
     };
 
     // Places objects whose tops lie from "top" on as one block of the given
@@ -774,7 +776,7 @@ private:
             const ReportObject& object = *co->object;
             if (!visible(object, ctx))
                 continue;
-            Piece piece{co, QString(), co->font, object.color, object.fill, 0};
+            Piece piece{co, QString(), co->font, object.color, object.fill, 0, co->flags};
             if (!object.styles.empty()) {
                 FontSpec font = object.font;
                 bool changed = false;
@@ -802,12 +804,37 @@ private:
             else if (object.type == ObjectType::Field)
                 piece.text = FormatValue(object.value.evaluate(ctx), object.format, object.decimals);
             if (object.wrap && !piece.text.isEmpty()) {
-                const QRectF needed =
-                    metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), co->flags, piece.text);
+                QRectF needed = metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), co->flags, piece.text);
+                // A word wider than its box (a long file number, a phone
+                // number) breaks where it must rather than run past the box.
+                if (needed.width() > object.w + 0.5) {
+                    piece.flags = (co->flags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
+                    needed = metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), piece.flags, piece.text);
+                }
                 piece.growth = std::max(0.0, std::ceil(needed.height()) - object.h);
                 extra = std::max(extra, piece.growth);
             }
             items.push_back(std::move(piece));
+        }
+        if (extra > 0) {
+            // Objects below a growing text move down by its growth and by
+            // whatever moved that text down, so stacked rows that each wrap
+            // push one another rather than overlap.
+            order_.clear();
+            for (std::size_t i = 0; i < items.size(); ++i)
+                order_.push_back(i);
+            std::stable_sort(order_.begin(), order_.end(), [&items](std::size_t a, std::size_t b) {
+                return items[a].co->object->y < items[b].co->object->y;
+            });
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                Piece& piece = items[order_[i]];
+                for (std::size_t j = 0; j < i; ++j) {
+                    const Piece& above = items[order_[j]];
+                    if (above.co->object->y + above.co->object->h <= piece.co->object->y)
+                        piece.shift = std::max(piece.shift, above.shift + above.growth);
+                }
+                extra = std::max(extra, piece.shift + piece.growth);
+            }
         }
         const double blockHeight = height + extra;
         if (flowing)
@@ -817,12 +844,9 @@ private:
         const double y0 = y_ - top;
         for (const Piece& piece : items) {
             const ReportObject& object = *piece.co->object;
-            double shift = 0;
+            const double shift = piece.shift;
             double stretch = 0;
             if (extra > 0) {
-                for (const Piece& other : items)
-                    if (other.growth > 0 && other.co->object->y + other.co->object->h <= object.y)
-                        shift = std::max(shift, other.growth);
                 // Boxes and rules that reach the bottom of the block grow with it.
                 const int bottom =
                     object.type == ObjectType::Line ? std::max(object.y, object.y2) : object.y + object.h;
@@ -836,7 +860,7 @@ private:
                 op.type = DrawOp::Type::Text;
                 op.rect = QRectF(x0 + object.x, y0 + object.y + shift, object.w, object.h + piece.growth);
                 op.font = piece.font;
-                op.flags = piece.co->flags;
+                op.flags = piece.flags;
                 op.text = piece.text;
                 op.color = piece.color;
                 op.fill = piece.fill;
@@ -865,6 +889,7 @@ private:
         y_ += blockHeight;
     }
 
+    std::vector<std::size_t> order_;
     const Template& template_;
     const std::vector<Expression>& formulaExpressions_;
     const Expression& selection_;
