@@ -199,6 +199,8 @@ void frm_Alerts::cmd_PrintInvoiceBalance_Click()
 {
     PrintReport(kRightPrintInvoiceBalances, [this](ReportRequest& request) {
         request.ReportType = 28;
+        // The report window's caption: without it the window would show the program's file name.
+        request.ReportTitle = QStringLiteral("Invoice Balances");
         request.ReportSelectionFormula = InvoiceBalancesFormula(grd_InvoiceBalance);
         request.ReportFormulaValues[1] = QStringLiteral("'Invoice Balances'");
         request.ReportFormulaValues[2] = QStringLiteral("''");

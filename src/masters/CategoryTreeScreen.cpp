@@ -171,7 +171,8 @@ void CategoryTreeScreen::RefreshCategoryTrees()
     try {
         rows = ReadCategories(*setup_.table);
     } catch (...) {
-        platform::ui::critical(platform::ui::CurrentErrorDescription(), core::kProgramExeTitle);
+        // Whichever button is pressed, the refresh goes no further.
+        platform::ui::abortRetryIgnore(platform::ui::CurrentErrorDescription(), core::kProgramExeTitle);
         return;
     }
     const int missing = FillCategoryTree(tree_, rows);
@@ -285,8 +286,8 @@ bool CategoryTreeScreen::passesDuplicateTest(const QString& storedName, int excl
     if (!found)
         return true;
     if (found->underChosenParent) {
-        platform::ui::inform(QStringLiteral("This category name already exists under ") + parentBox_->text(),
-                             core::kProgramExeTitle);
+        platform::ui::plain(QStringLiteral("This category name already exists under ") + parentBox_->text(),
+                            core::kProgramExeTitle);
         nameBox_->setFocus();
         return false;
     }

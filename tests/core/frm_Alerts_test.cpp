@@ -345,7 +345,7 @@ TEST_F(RemindersTest, SalesCallPrintShowsTheUsersCallsOfToday)
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(RemindersTest, BalancePrintShowsTheListedDocumentsUnderAnEmptyCaption)
+TEST_F(RemindersTest, BalancePrintShowsTheListedDocumentsUnderItsTitle)
 {
     frm_Alerts window;
     window.show();
@@ -354,7 +354,7 @@ TEST_F(RemindersTest, BalancePrintShowsTheListedDocumentsUnderAnEmptyCaption)
     exec("insert into inv_payments (inv_id, inv_pay_amount) values (2, 300)");
     const OpenedReport report = clickPrint(window.cmd_PrintInvoiceBalance);
     ASSERT_TRUE(report.opened);
-    EXPECT_EQ(report.caption, "");
+    EXPECT_EQ(report.caption, "Invoice Balances");
     EXPECT_EQ(report.selection, "{invoices.inv_id} in [2,1]");
     EXPECT_EQ(report.formulas, QStringList({"'Invoice Balances'", "''", "''"}));
     EXPECT_TRUE(report.texts.contains("Invoice Balances"));

@@ -160,7 +160,18 @@ TEST_F(ExpenseCategoryWindow, ANameUnderAnotherParentIsAskedAbout)
     messages.expectOk();
     QTest::mouseClick(w->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList{"This category name already exists under Travel"});
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::None);
     EXPECT_EQ(count("expense_category"), 6);
+
+    // A failing refresh offers Abort, Retry and Ignore; the list stays as it was.
+    exec("alter table expense_category rename to expense_category_away");
+    messages.clear();
+    messages.expectOk();
+    auto failing = open();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().abortRetryIgnore);
+    EXPECT_TRUE(messages.last().text.contains("expense_category")) << messages.last().text.toStdString();
+    exec("alter table expense_category_away rename to expense_category");
 }
 
 TEST_F(ExpenseCategoryWindow, EditRenamesAndMovesButNeverUnderItself)

@@ -34,9 +34,9 @@ QWidget* BoxParent()
     return QApplication::activeWindow();
 }
 
-Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo)
+Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bool abortRetryIgnore = false)
 {
-    MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo};
+    MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo, abortRetryIgnore};
     if (Responder())
         return Responder()->respond(box);
     QMessageBox::Icon qtIcon = QMessageBox::Information;
@@ -45,12 +45,19 @@ Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo)
     case Icon::Question: qtIcon = QMessageBox::Question; break;
     case Icon::Critical: qtIcon = QMessageBox::Critical; break;
     case Icon::Exclamation: qtIcon = QMessageBox::Warning; break;
+    case Icon::None: qtIcon = QMessageBox::NoIcon; break;
     }
-    QMessageBox messageBox(qtIcon, box.title, box.text,
-                           yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, BoxParent());
+    const QMessageBox::StandardButtons buttons = abortRetryIgnore
+                                                     ? (QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore)
+                                                     : (yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    QMessageBox messageBox(qtIcon, box.title, box.text, buttons, BoxParent());
     if (yesNo)
         messageBox.setDefaultButton(QMessageBox::Yes);
     const int result = messageBox.exec();
+    if (abortRetryIgnore)
+        return result == QMessageBox::Retry    ? Answer::Retry
+               : result == QMessageBox::Ignore ? Answer::Ignore
+                                               : Answer::Abort;
     if (!yesNo)
         return Answer::Ok;
     return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -58,9 +65,15 @@ Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo)
 
 } // namespace
 
-void SetMessageResponder(MessageResponder* responder) { Responder() = responder; }
+void SetMessageResponder(MessageResponder* responder)
+{
+    Responder() = responder;
+}
 
-void SetDefaultTitleProvider(std::function<QString()> provider) { TitleProvider() = std::move(provider); }
+void SetDefaultTitleProvider(std::function<QString()> provider)
+{
+    TitleProvider() = std::move(provider);
+}
 
 QString DefaultTitle()
 {
@@ -69,11 +82,30 @@ QString DefaultTitle()
     return QStringLiteral("Vellmark Software");
 }
 
-void inform(const QString& text, const QString& title) { Show(Icon::Information, text, title, false); }
+void inform(const QString& text, const QString& title)
+{
+    Show(Icon::Information, text, title, false);
+}
 
-void exclaim(const QString& text, const QString& title) { Show(Icon::Exclamation, text, title, false); }
+void exclaim(const QString& text, const QString& title)
+{
+    Show(Icon::Exclamation, text, title, false);
+}
 
-void critical(const QString& text, const QString& title) { Show(Icon::Critical, text, title, false); }
+void critical(const QString& text, const QString& title)
+{
+    Show(Icon::Critical, text, title, false);
+}
+
+void plain(const QString& text, const QString& title)
+{
+    Show(Icon::None, text, title, false);
+}
+
+Answer abortRetryIgnore(const QString& text, const QString& title)
+{
+    return Show(Icon::Critical, text, title, false, true);
+}
 
 bool question(const QString& text, const QString& title)
 {
@@ -97,6 +129,9 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     return text;
 }
 
-void SetMessageParent(QWidget* parent) { ParentOverride() = parent; }
+void SetMessageParent(QWidget* parent)
+{
+    ParentOverride() = parent;
+}
 
 } // namespace platform::ui

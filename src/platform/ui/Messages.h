@@ -11,14 +11,15 @@ class QWidget;
 // answer them from a script and see exactly what the user would have seen.
 namespace platform::ui {
 
-enum class Icon { Information, Question, Critical, Exclamation };
-enum class Answer { Ok, Yes, No, Cancel };
+enum class Icon { Information, Question, Critical, Exclamation, None };
+enum class Answer { Ok, Yes, No, Cancel, Abort, Retry, Ignore };
 
 struct MessageBox {
     Icon icon = Icon::Information;
     QString title;
     QString text;
-    bool yesNo = false; // a Yes/No question rather than an OK box
+    bool yesNo = false;            // a Yes/No question rather than an OK box
+    bool abortRetryIgnore = false; // the three buttons Abort, Retry and Ignore
 };
 
 // Answers boxes in place of the user (tests).
@@ -44,6 +45,10 @@ QString DefaultTitle();
 void inform(const QString& text, const QString& title = QString());
 void exclaim(const QString& text, const QString& title = QString());
 void critical(const QString& text, const QString& title = QString());
+// An OK box without an icon.
+void plain(const QString& text, const QString& title = QString());
+// An error box with the buttons Abort, Retry and Ignore; the button pressed.
+Answer abortRetryIgnore(const QString& text, const QString& title = QString());
 // A Yes/No question; true for Yes.
 bool question(const QString& text, const QString& title = QString());
 // A Yes/No box with the information icon (some questions carry it); true for Yes.
