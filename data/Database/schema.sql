@@ -5,7 +5,7 @@
 -- No NOT NULL (except the keys), no DEFAULT, no FOREIGN KEY, UNIQUE or CHECK:
 -- the program relies on Nulls and keeps its rules itself.
 
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- ---------------------------------------------------------------- company administration (subsystem 2)
 

@@ -44,9 +44,8 @@ void FillSampleCompany(const QString& path, const QString& connectionName)
         {{":password", HashPassword(defaultPassword)}, {":rights", scrambledRights}, {":today", today}});
 }
 
-} // namespace
-
-void UpgradeCompanyDatabase(const QSqlDatabase& db)
+// The document totals, their triggers and index, added to a file made before them.
+void AddDocumentTotals(const QSqlDatabase& db)
 {
     const bool hasTotals = platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master"
                                                                    " where type = 'table' and name = 'inv_totals'"))
@@ -73,6 +72,21 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
                 .toInt() == 0)
             throw;
     }
+}
+
+} // namespace
+
+void UpgradeCompanyDatabase(const QSqlDatabase& db)
+{
+    AddDocumentTotals(db);
+    const int version = platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+    if (version >= kSchemaVersion)
+        return;
+    // Files of the first version had their text indexes ordered by a case
+    // rule that folded A to Z only; they are ordered again by today's rule,
+    // which folds every letter.
+    platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
 
 void OpenCompanyDatabase(const QString& path)

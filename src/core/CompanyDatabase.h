@@ -18,19 +18,24 @@ int ModuleCount(const QString& connectionName);
 // Refuses to overwrite an existing file.
 void CreateSampleCompanyDatabase(const QString& path);
 
+// The version of the company database this program makes (the schema's
+// PRAGMA user_version).
+inline constexpr int kSchemaVersion = 2;
+
 // Brings a company database made by an earlier version of the program up to
-// the current schema, in one transaction: adds the documents' totals (table,
-// triggers and index) and fills them once. Does nothing on a current file.
+// the current schema: adds the documents' totals (table, triggers and index,
+// in one transaction) and fills them once, orders the text indexes again by
+// today's case rule, and marks the file with the current version. Does
+// nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);
 
 // Recomputes the totals of every document that has a row in invoices,
 // inv_services or inv_payments: run once when the totals are added to a file,
 // or after a bulk load made without their triggers.
-inline constexpr const char* kRefillDocumentTotals =
-    "INSERT INTO inv_totals_refresh (inv_id)"
-    " SELECT inv_id FROM invoices WHERE inv_id IS NOT NULL"
-    " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
-    " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
+inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_refresh (inv_id)"
+                                                     " SELECT inv_id FROM invoices WHERE inv_id IS NOT NULL"
+                                                     " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
+                                                     " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
 
 // Opens the company database at path as the program's connection and
 // upgrades it.

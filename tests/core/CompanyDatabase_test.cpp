@@ -92,7 +92,7 @@ TEST_F(CompanySchema, LookUpsSettingsAndSeedRows)
     EXPECT_EQ(scalar("select dept_name from departments where dept_id=1").toString(), "Administration");
     EXPECT_EQ(scalar("select desig_name from designations where desig_id=1").toString(), "Administrator");
     EXPECT_EQ(scalar("select emp_firstname from employees where emp_id=1").toString(), "Administrator");
-    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), 1);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
 }
 
 TEST_F(CompanySchema, AdministratorRowHoldsTheHashOfTheDefaultPasswordAndEveryRight)
@@ -138,6 +138,11 @@ QStringList Balances(const QSqlDatabase& db)
 
 } // namespace
 
+TEST(CompanySchemaText, CarriesTheProgramsVersion)
+{
+    EXPECT_TRUE(core::SchemaText().contains(QStringLiteral("PRAGMA user_version = %1;").arg(core::kSchemaVersion)));
+}
+
 TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
 {
     const QStringList current = TotalsObjects(core::DbConnection());
@@ -167,12 +172,14 @@ TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
                 " (2, 1, 100), (3, 3, 0.1), (4, 1, 10);"
                 "insert into inv_payments (inv_id, inv_pay_amount) values (1, 40), (2, 89.99), (3, 0.3),"
                 " (3, 0), (7, 5);");
+        platform::db::Execute(db, "PRAGMA user_version = 1");
     }
     platform::db::CloseDatabase("earlier");
 
     core::OpenCompanyDatabase(earlier);
     const QSqlDatabase db = core::DbConnection();
     EXPECT_EQ(TotalsObjects(db), current);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
     // Filled once from the rows already there: document 3 is paid to the cent,
     // 4 has no payment, the payment of 7 has no document.
     EXPECT_EQ(Balances(db), QStringList({"2|0.01", "1|60.1"}));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QSqlDatabase>
+
+#include "platform/report/Expression.h"
+#include "platform/report/Rendered.h"
+#include "platform/report/Template.h"
+
+// The report engine: reads a template's queries and look-ups, picks the rows
+// the selection formula lets through, groups, sorts and totals them, runs the
+// sub-reports and lays every band out on pages. It works on the parsed
+// template alone and knows nothing of the Report that holds it.
+namespace platform::report {
+
+// formulas are the parsed formula fields of definition, in its order;
+// an empty selection takes every row. Every failure throws ReportError.
+std::shared_ptr<const RenderedReport> RenderTemplate(const Template& definition,
+                                                     const std::vector<Expression>& formulas,
+                                                     const Expression& selection, const QSqlDatabase& db);
+
+} // namespace platform::report

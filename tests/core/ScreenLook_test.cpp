@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/ScreenLook.h"
+#include "support/CompanyFixture.h"
+
+using namespace core;
+
+class ScreenKit : public testsupport::CompanyFixture {};
+
+TEST_F(ScreenKit, AWorkingScreenGetsAFixedFrameOnceWithoutMinimiseOrMaximise)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* screen = new QWidget;
+    int firstShows = 0;
+    SetUpWorkingScreen(screen, "frm_Test", "Test Screen", {.firstShown = [&] { ++firstShows; }});
+    auto* layout = new QVBoxLayout(screen);
+    layout->addWidget(MakeField(screen, "txt_Name", {.widthTwips = 3000}));
+    QMdiSubWindow* frame = area.addSubWindow(screen);
+    area.show();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    EXPECT_EQ(screen->objectName(), "frm_Test");
+    EXPECT_EQ(screen->windowTitle(), "Test Screen");
+    EXPECT_EQ(screen->palette().color(QPalette::Window), kScreenGrey);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    EXPECT_EQ(firstShows, 1);
+    frame->hide();
+    frame->show();
+    EXPECT_EQ(firstShows, 1);
+}
+
+TEST_F(ScreenKit, FieldsTakeTheirKeyFilterLengthAndWidth)
+{
+    QWidget screen;
+    QLineEdit* digits = MakeField(&screen, "txt_Zip", {.widthTwips = 1500, .keys = KeyFilter::Digits, .maxLength = 4});
+    QTest::keyClicks(digits, "1a2b345");
+    EXPECT_EQ(digits->text(), "1234");
+    EXPECT_EQ(digits->width(), 100);
+    EXPECT_EQ(digits->objectName(), "txt_Zip");
+}
+
+TEST_F(ScreenKit, APopupDropsUnderItsFieldToTheRightEdgeAndTogglesAway)
+{
+    QWidget screen;
+    screen.resize(600, 400);
+    auto* field = new QLineEdit(&screen);
+    field->setGeometry(20, 30, 150, 22);
+    auto* button = new QWidget(&screen);
+    button->setGeometry(172, 30, 22, 22);
+    auto* popup = new QWidget(&screen);
+    popup->hide();
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    EXPECT_TRUE(ToggleDropUnder(popup, field, button, 0, 1500));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(20, 52));
+    EXPECT_EQ(popup->width(), 194 - 20);
+    EXPECT_EQ(popup->height(), 100);
+    // A least width wins over a narrow field.
+    EXPECT_FALSE(ToggleDropUnder(popup, field, button, 4500));
+    EXPECT_FALSE(popup->isVisible());
+    DropUnder(popup, field, button, 4500);
+    EXPECT_EQ(popup->width(), 300);
+}
+
+TEST(EntryModeTexts, EachSpellingOfEachMode)
+{
+    EXPECT_EQ(EntryModeText(EntryMode::Add, ModeSpelling::Capitals), "ADD");
+    EXPECT_EQ(EntryModeText(EntryMode::Edit, ModeSpelling::Capitals), "EDIT");
+    EXPECT_EQ(EntryModeText(EntryMode::Add, ModeSpelling::Title), "Add");
+    EXPECT_EQ(EntryModeText(EntryMode::Edit, ModeSpelling::Title), "Edit");
+}
