@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -381,6 +383,33 @@ TEST_F(ServicesWindow, PrintSendsTheSearchFieldsAsTheSelectionFormula)
     EXPECT_TRUE(texts.contains("Services/products listed: 1"));
     EXPECT_EQ(core::App().Report.ReportType, 2);
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(ServicesWindow, PrintWrapsANameOfFullLengthAtAWordBesideItsPrice)
+{
+    const QString name = QString("Alignment ").repeated(19) + "Balancings"; // the longest name a service takes
+    ASSERT_EQ(name.size(), 200);
+    exec("insert into services values (5, '" + name + "', 99.5, 4, 1, '2026-01-02', '2026-01-02')");
+    ASSERT_TRUE(installTemplates({"CRT_SERVICES.rpt"}));
+    open();
+    window->cmd_Print->click();
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    const QString pdf = programFolder() + "/services.pdf";
+    ASSERT_TRUE(platform::report::WriteReportPdf(*report->report()->render(core::DbConnection()), pdf));
+
+    // The text of the name's column (left margin 900, column from 1000 to
+    // 7700 twips) read line by line: joined with blanks it is the whole name,
+    // so every line ends at a word.
+    QProcess text;
+    text.start("pdftotext", {"-x", QString::number((900 + 1000) / 20), "-y", "0", "-W", QString::number(6700 / 20),
+                             "-H", "900", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString column = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(column.contains(name)) << column.toStdString();
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QRegularExpression("Alignment +99\\.50")));
 }
 
 TEST_F(ServicesWindow, LeavingANameWithoutLettersAsksForOne)
