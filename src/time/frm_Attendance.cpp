@@ -131,10 +131,10 @@ void frm_Attendance::buildSearch()
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
     fra_Search->setStyleSheet(QStringLiteral("QGroupBox#fra_Search { background: #C0C0C0; }"));
     cmb_s_Employee = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Employee"), {.widthTwips = 2500});
-    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1550});
+    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1750});
     cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
     cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
-    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1550});
+    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1750});
     cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
     cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),

@@ -116,10 +116,10 @@ void frm_AttendanceApproval::buildSearch()
     cmb_s_AppliedFor = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_AppliedFor"), {.widthTwips = 1600});
     cmb_GroupBy = core::MakeCombo(fra_Search, QStringLiteral("cmb_GroupBy"), {.widthTwips = 1400});
     cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
-    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1550});
+    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1750});
     cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
     cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
-    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1550});
+    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1750});
     cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
     chk_SelectAll = new QCheckBox(QStringLiteral("Select All"), fra_Search);
     chk_SelectAll->setObjectName(QStringLiteral("chk_SelectAll"));
