@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
 #include "BenchSupport.h"
 #include "core/DataRoutines.h"
 #include "platform/db/Db.h"
@@ -90,19 +91,6 @@ BENCHMARK(BM_StepRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSqlStepAndReadValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per run so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,7 +104,7 @@ int main(int argc, char** argv)
     MakeDatabase(path);
     platform::db::OpenDatabase(path);
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     platform::db::CloseDatabase();
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
 #include "LargeCompany.h"
 #include "core/AppState.h"
 #include "platform/db/Db.h"
@@ -75,18 +76,6 @@ void BM_SearchInvoices(benchmark::State& state)
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SearchInvoices)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +94,7 @@ int main(int argc, char** argv)
     platform::sys::SetClock([] { return QDateTime(kLastDay, QTime(10, 0)); });
     core::App().FinanceStartMonth = 1;
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     platform::db::CloseDatabase();
 

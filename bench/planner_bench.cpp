@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
 #include "LargeCompany.h"
 #include "core/AppState.h"
 #include "customers/SalesCallPlanner.h"
@@ -116,18 +117,6 @@ BENCHMARK(BM_BareDayQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndLayOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlannerRebuild)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,7 +151,7 @@ int main(int argc, char** argv)
         window.resize(1000, 700);
         window.s_app_date->setValue(kDay);
         planner = &window;
-        RatioReporter reporter;
+        bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         planner = nullptr;
         const double rebuild = reporter.times["BM_PlannerRebuild"];
