@@ -84,14 +84,6 @@ QString ShownDate(const QDate& date)
            QStringLiteral(", ") + QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
 }
 
-QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
-        return {};
-    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
-                 int(core::LeadingNumber(day->currentText())));
-}
-
 } // namespace
 
 frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent)
@@ -318,12 +310,12 @@ void frm_expenses::setDefaultRange()
 
 QDate frm_expenses::searchFrom() const
 {
-    return ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    return core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
 }
 
 QDate frm_expenses::searchTo() const
 {
-    return ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    return core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
 }
 
 ExpenseSearch frm_expenses::rangeOnly() const

@@ -105,14 +105,6 @@ QLineEdit* MakeTotal(QWidget* parent, const QString& name)
     return total;
 }
 
-QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
-        return {};
-    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
-                 int(core::LeadingNumber(day->currentText())));
-}
-
 void SetListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
 {
     month->setListIndex(date.month() - 1);
@@ -1113,8 +1105,8 @@ InvoiceSearch frm_invoice::searchFields() const
 {
     InvoiceSearch search;
     search.type = std::max(0, cmb_s_Scr_Type->currentIndex());
-    search.from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-    search.to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    search.from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    search.to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     search.customerText = txt_s_CustomerName->text();
     search.employeeId = cmb_s_Employees->currentIndex() > 0 ? cmb_s_Employees->currentCode() : 0;
     search.statusId = cmb_s_PaymentStatus->currentIndex() > 0 ? cmb_s_PaymentStatus->currentCode() : 0;
@@ -1223,8 +1215,8 @@ void frm_invoice::placeTotals()
 
 bool frm_invoice::datesInOrder()
 {
-    const QDate from = ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-    const QDate to = ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    const QDate from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    const QDate to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     if (from.isValid() && to.isValid() && to < from) {
         platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
         cmb_s_DayFrom->setFocus();

@@ -44,16 +44,6 @@ namespace {
 
 const QString kChooseAndStart = QStringLiteral("Select your Project/Task and click start");
 
-// The date three lists show: day, month by position, year; invalid while
-// one has no choice.
-QDate ListDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
-        return {};
-    return QDate(int(core::LeadingNumber(year->currentText())), month->currentIndex() + 1,
-                 int(core::LeadingNumber(day->currentText())));
-}
-
 // Shows a date in three lists. A year outside the lists (ten years either
 // side of today) is added, so that any stored date can be shown.
 void ShowListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
@@ -366,22 +356,22 @@ void frm_Tasks::closeEvent(QCloseEvent* event)
 
 QDate frm_Tasks::estimatedStarting() const
 {
-    return ListDate(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting);
+    return core::ListsDate(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting);
 }
 
 QDate frm_Tasks::estimatedClosing() const
 {
-    return ListDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing);
+    return core::ListsDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing);
 }
 
 QDate frm_Tasks::searchFrom() const
 {
-    return ListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    return core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
 }
 
 QDate frm_Tasks::searchTo() const
 {
-    return ListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
+    return core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
 }
 
 TaskSearch frm_Tasks::rangeOnly() const
