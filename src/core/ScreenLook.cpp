@@ -16,6 +16,7 @@
 #include "core/InputRoutines.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
 
@@ -342,6 +343,15 @@ QDate ListsDate(const ComboBox* day, const ComboBox* month, const ComboBox* year
         return {};
     return QDate(int(LeadingNumber(year->currentText())), month->currentIndex() + 1,
                  int(LeadingNumber(day->currentText())));
+}
+
+bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus)
+{
+    if (!from.isValid() || !to.isValid() || to >= from)
+        return true;
+    platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
+    focus->setFocus();
+    return false;
 }
 
 void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)

@@ -190,6 +190,9 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
 // them); invalid while one of them has no choice.
 QDate ListsDate(const platform::ui::ComboBox* day, const platform::ui::ComboBox* month,
                 const platform::ui::ComboBox* year);
+// False, with the box "From date should be earlier than the To date" shown and
+// the focus given to `focus`, when both dates are valid and To lies before From.
+bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);

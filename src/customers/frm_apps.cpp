@@ -404,11 +404,8 @@ void frm_apps::cmd_applist_Click()
                 from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
                 to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
             }
-            if (to < from) {
-                platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
-                cmb_s_DayFrom->setFocus();
+            if (!core::DateRangeInOrder(from, to, cmb_s_DayFrom))
                 return;
-            }
             core::ReportRequest& request = core::App().Report;
             request.ReportType = core::Number(core::Report::SalesCalls);
             const int code = cmb_Value->currentIndex() > 0 ? cmb_Value->currentCode() : 0;

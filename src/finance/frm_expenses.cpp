@@ -644,12 +644,7 @@ bool frm_expenses::datesInOrder()
 {
     const QDate from = searchFrom();
     const QDate to = searchTo();
-    if (from.isValid() && to.isValid() && to < from) {
-        platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
-        cmb_s_DayFrom->setFocus();
-        return false;
-    }
-    return true;
+    return core::DateRangeInOrder(from, to, cmb_s_DayFrom);
 }
 
 void frm_expenses::cmd_Search_Click()

@@ -1217,12 +1217,7 @@ bool frm_invoice::datesInOrder()
 {
     const QDate from = core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
     const QDate to = core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
-    if (from.isValid() && to.isValid() && to < from) {
-        platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
-        cmb_s_DayFrom->setFocus();
-        return false;
-    }
-    return true;
+    return core::DateRangeInOrder(from, to, cmb_s_DayFrom);
 }
 
 void frm_invoice::cmd_Search_Click()

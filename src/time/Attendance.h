@@ -21,7 +21,6 @@ inline const QString kDateOrder = QStringLiteral("The from date should be earlie
 inline const QString kTimeOrder = QStringLiteral("The from time should be earlier than the to time");
 inline const QString kOverlap =
     QStringLiteral("The time is overlaped with you attendance time. You cannot apply for this time");
-inline const QString kSearchDateOrder = QStringLiteral("From date should be earlier than the To date");
 
 // A week-off day: the pattern's character at the date's weekday (Sunday 1 ...
 // Saturday 7) is "1".

@@ -349,11 +349,8 @@ bool frm_Attendance::searchRange(QDate& from, QDate& to)
     const std::optional<QDate> last = TripleDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     if (!first || !last)
         throw std::runtime_error("The search dates are not valid dates");
-    if (first->daysTo(*last) < 0) {
-        platform::ui::inform(kSearchDateOrder);
-        cmb_s_DayFrom->setFocus();
+    if (!core::DateRangeInOrder(*first, *last, cmb_s_DayFrom))
         return false;
-    }
     from = *first;
     to = *last;
     return true;

@@ -226,11 +226,8 @@ bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
     const std::optional<QDate> to = TripleDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     if (!from || !to)
         throw std::runtime_error("The search dates are not valid dates");
-    if (from->daysTo(*to) < 0) {
-        platform::ui::inform(kSearchDateOrder);
-        cmb_s_DayFrom->setFocus();
+    if (!core::DateRangeInOrder(*from, *to, cmb_s_DayFrom))
         return false;
-    }
     search.from = *from;
     search.to = *to;
     // A name typed over the list counts only when no employee is chosen from it.

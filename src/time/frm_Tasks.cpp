@@ -625,12 +625,7 @@ bool frm_Tasks::datesInOrder()
 {
     const QDate from = searchFrom();
     const QDate to = searchTo();
-    if (from.isValid() && to.isValid() && to < from) {
-        platform::ui::inform(QStringLiteral("From date should be earlier than the To date"));
-        cmb_s_DayFrom->setFocus();
-        return false;
-    }
-    return true;
+    return core::DateRangeInOrder(from, to, cmb_s_DayFrom);
 }
 
 void frm_Tasks::cmd_Search_Click()
