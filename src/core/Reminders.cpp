@@ -75,9 +75,7 @@ double SumMoneyColumn(const platform::ui::FlexGrid* grid, int col)
     if (col >= grid->cols())
         return sum;
     for (int row = 1; row < grid->rows(); ++row) {
-        QString text = grid->textMatrix(row, col);
-        text.remove(QLatin1Char(','));
-        sum += LeadingNumber(text);
+        sum += AmountValue(grid->textMatrix(row, col));
     }
     return sum;
 }
