@@ -16,6 +16,7 @@
 #include "core/InputRoutines.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
@@ -364,6 +365,41 @@ void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
     };
     QObject::connect(month, &ComboBox::clicked, day, refill);
     QObject::connect(year, &ComboBox::clicked, day, refill);
+}
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+{
+    const int cols = int(columns.size());
+    const size_t perRow = columns.empty() ? 0 : columns.size() - 1;
+    const size_t rows = perRow > 0 ? cells.size() / perRow : 0;
+    std::vector<QVariant> shown;
+    shown.reserve((std::max<size_t>(rows, 1) + 1) * columns.size());
+    for (const ListColumn& column : columns) {
+        const char* title = rows == 0 && column.emptyTitle ? column.emptyTitle : column.title;
+        shown.emplace_back(*title ? QVariant(QString::fromUtf8(title)) : QVariant());
+    }
+    // A plain int: lists of any size are numbered.
+    for (size_t row = 0; row < rows; ++row) {
+        shown.emplace_back(int(row) + 1);
+        for (size_t col = 0; col < perRow; ++col)
+            shown.push_back(std::move(cells[row * perRow + col]));
+    }
+    if (rows == 0) {
+        shown.emplace_back(1);
+        shown.resize(shown.size() + perRow);
+    }
+    grid->setCells(int(std::max<size_t>(rows, 1)) + 1, cols, std::move(shown));
+    // A list of records: a click marks the whole row, which stays marked
+    // while the user works in the fields the row was loaded into.
+    grid->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(std::min(1, grid->rows()));
+    grid->setFixedCols(std::min(1, grid->cols()));
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+    for (int col = 0; col < cols; ++col)
+        if (columns[size_t(col)].widthTwips >= 0)
+            grid->setColWidth(col, columns[size_t(col)].widthTwips);
 }
 
 } // namespace core

@@ -3,11 +3,15 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
+#include "core/ListColumns.h"
 #include "core/Numbers.h"
 
 class QEvent;
@@ -21,6 +25,7 @@ class QWidget;
 namespace platform::ui {
 class ComboBox;
 class CommandButton;
+class FlexGrid;
 } // namespace platform::ui
 
 // The screen kit: what every working screen is made of. A screen's
@@ -196,6 +201,28 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
+
+// ---- Lists of rows -------------------------------------------------------
+
+// Shows a list's rows in a grid as the lists of a query are shown: row 0 the
+// titles, column 0 the running numbers 1, 2, 3 ..., the rows' cells after
+// it (`cells` holds them row by row, one per column after column 0); with no
+// rows the empty titles over one numbered empty row. The current cell is
+// (1, 1), the grid selects whole rows and each column takes its width.
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);
+// The same for rows of a list function, each turned into its cells by cellsOf
+// (a row's cells after column 0).
+template <class Row, class CellsOf>
+void ShowRows(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const std::vector<Row>& rows,
+              CellsOf cellsOf)
+{
+    std::vector<QVariant> cells;
+    cells.reserve(rows.size() * (columns.empty() ? 0 : columns.size() - 1));
+    for (const Row& row : rows)
+        for (QVariant& cell : cellsOf(row))
+            cells.push_back(std::move(cell));
+    ShowList(grid, columns, std::move(cells));
+}
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 
