@@ -26,10 +26,10 @@ class TreeView;
 // come from the program's own code only. Any value from input or stored data
 // goes into a query as a bound parameter: pass SqlQuery{sql, {{":name", v}}}.
 //
-// Errors: FillComboFromQuery and FillListFromQuery leave a failure to the
-// caller (they throw platform::db::DbError, the control keeping the items
-// added so far); every other routine shows the error's description in an
-// information box and returns as described at each routine.
+// Errors: ReadSetting, FillComboFromQuery and FillListFromQuery leave a
+// failure to the caller (they throw platform::db::DbError, a control keeping
+// the items added so far); every other routine shows the error's description
+// in an information box and returns as described at each routine.
 namespace core {
 
 // The title of the boxes that carry no title of their own.
@@ -55,9 +55,9 @@ inline int DrawNextId(const QString& table, const QString& column)
     return NextId(table, column);
 }
 
-// The stored text of a setting (a SettingId); the empty text when the row is
-// missing; no value when the stored value is null or after an error (box
-// titled AppTitle).
+// The stored text of a setting; the empty text when the row is missing; no
+// value when the stored value is null. A failed read throws
+// platform::db::DbError for the handler to show.
 std::optional<QString> ReadSetting(int id);
 inline std::optional<QString> ReadSetting(Setting id)
 {
@@ -74,6 +74,26 @@ inline std::optional<QString> ReadSetting(Setting id)
 // a missing column, a null code or name, or a selectIndex beyond the list.
 void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem = QString(),
                         double selectIndex = 0, int selectCode = 0);
+
+// One row of a look-up list: the key a combo or list box keeps and the name it shows.
+struct CodeName {
+    int code = 0;
+    QString name;
+    bool operator==(const CodeName&) const = default;
+};
+
+// The rows of a query with the columns `code` and `name`, with the checks of
+// FillComboFromQuery: throws DbError on a failing query, a missing column, a
+// null code or name, or a code that is no 32-bit number.
+std::vector<CodeName> ReadCodeNames(const SqlQuery& query);
+
+// FillComboFromQuery over rows already read (nothing to throw but a
+// selectIndex beyond the list).
+void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem = QString(),
+                       double selectIndex = 0, int selectCode = 0);
+
+// FillListFromQuery over rows already read.
+void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows);
 
 // Selects the first item whose text equals text exactly (letter case
 // counts) or, when text is empty, whose code equals code; with no match the
