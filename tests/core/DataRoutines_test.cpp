@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "platform/ui/ComboBox.h"
@@ -228,8 +226,7 @@ TEST_F(DataRoutines, AFilledGridMarksARowOnlyOnceTheUserChoosesIt)
     FlexGrid grid;
     grid.resize(400, 200);
     FillGridFromQuery(&grid, kItems, "No|code|name", "");
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testsupport::ShowExposed(&grid));
     grid.clearFocus();
     EXPECT_EQ(grid.selectionMode(), FlexGrid::SelectionMode::ByRow);
     // A pixel near the right edge of a cell, clear of its left-aligned text.
