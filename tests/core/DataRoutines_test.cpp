@@ -58,6 +58,9 @@ TEST_F(DataRoutines, ReadSettingOfMissingStoredAndNullRows)
     EXPECT_EQ(ReadSetting(999), std::optional<QString>(""));
     exec("update settings set setting_value = null where setting_id = 2");
     EXPECT_EQ(ReadSetting(2), std::nullopt);
+    // A failed read throws for the handler to show; no box comes from here.
+    exec("drop table settings");
+    EXPECT_THROW(ReadSetting(3), platform::db::DbError);
     EXPECT_TRUE(messages.boxes().empty());
 }
 
