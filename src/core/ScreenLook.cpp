@@ -1,6 +1,7 @@
 #include "core/ScreenLook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/InputRoutines.h"
+#include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -70,6 +72,16 @@ private:
     ScreenSetup setup_;
     bool placed_ = false;
 };
+
+// A width of a widths text ("500|0|1200") in twips.
+int WidthPart(const QString& part)
+{
+    bool ok = false;
+    const double number = part.trimmed().toDouble(&ok);
+    if (!ok)
+        throw platform::db::DbError(QStringLiteral("Type mismatch"));
+    return int(std::nearbyint(number));
+}
 
 } // namespace
 
@@ -320,6 +332,51 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
     return true;
 }
 
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader)
+{
+    using platform::ui::FlexGrid;
+    const QStringList titles = header.split(QLatin1Char('|'));
+    const size_t fields = size_t(std::max<qsizetype>(1, titles.size() - 1));
+    if (values.empty()) {
+        // No rows: the titles over one numbered empty row.
+        const QStringList emptyTitles = emptyHeader.isEmpty() ? titles : emptyHeader.split(QLatin1Char('|'));
+        const int cols = int(emptyTitles.size());
+        std::vector<QVariant> cells(size_t(cols) * 2);
+        for (int col = 0; col < cols; ++col)
+            if (!emptyTitles[col].isEmpty())
+                cells[size_t(col)] = emptyTitles[col];
+        cells[size_t(cols)] = 1;
+        grid->setCells(2, cols, std::move(cells));
+    } else {
+        const size_t rows = values.size() / fields;
+        std::vector<QVariant> cells;
+        cells.reserve((rows + 1) * (fields + 1));
+        for (const QString& title : titles)
+            cells.emplace_back(title);
+        // A plain int: lists of any size are numbered.
+        for (size_t row = 0; row < rows; ++row) {
+            cells.emplace_back(int(row) + 1);
+            for (size_t field = 0; field < fields; ++field)
+                cells.push_back(std::move(values[row * fields + field]));
+        }
+        grid->setCells(int(rows) + 1, int(fields) + 1, std::move(cells));
+    }
+    // A list of records: a click marks the whole row, which stays marked
+    // while the user works in the fields the row was loaded into.
+    grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(std::min(1, grid->rows()));
+    grid->setFixedCols(std::min(1, grid->cols()));
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+    if (!widths.isEmpty()) {
+        const QStringList parts = widths.split(QLatin1Char('|'));
+        for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
+            grid->setColWidth(col, WidthPart(parts[col]));
+    }
+}
+
 void KeepFrameFixed(QWidget* screen, QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)
@@ -369,37 +426,20 @@ void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
 
 void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
 {
-    const int cols = int(columns.size());
-    const size_t perRow = columns.empty() ? 0 : columns.size() - 1;
-    const size_t rows = perRow > 0 ? cells.size() / perRow : 0;
-    std::vector<QVariant> shown;
-    shown.reserve((std::max<size_t>(rows, 1) + 1) * columns.size());
+    QStringList titles;
+    QStringList emptyTitles;
+    QStringList widths;
+    bool ownWidthMet = false;
     for (const ListColumn& column : columns) {
-        const char* title = rows == 0 && column.emptyTitle ? column.emptyTitle : column.title;
-        shown.emplace_back(*title ? QVariant(QString::fromUtf8(title)) : QVariant());
+        titles << QString::fromUtf8(column.title);
+        emptyTitles << QString::fromUtf8(column.emptyTitle ? column.emptyTitle : column.title);
+        // A column that keeps its own width ends the widths: the ones after it keep theirs too.
+        ownWidthMet = ownWidthMet || column.widthTwips < 0;
+        if (!ownWidthMet)
+            widths << QString::number(column.widthTwips);
     }
-    // A plain int: lists of any size are numbered.
-    for (size_t row = 0; row < rows; ++row) {
-        shown.emplace_back(int(row) + 1);
-        for (size_t col = 0; col < perRow; ++col)
-            shown.push_back(std::move(cells[row * perRow + col]));
-    }
-    if (rows == 0) {
-        shown.emplace_back(1);
-        shown.resize(shown.size() + perRow);
-    }
-    grid->setCells(int(std::max<size_t>(rows, 1)) + 1, cols, std::move(shown));
-    // A list of records: a click marks the whole row, which stays marked
-    // while the user works in the fields the row was loaded into.
-    grid->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
-    grid->setFixedRows(std::min(1, grid->rows()));
-    grid->setFixedCols(std::min(1, grid->cols()));
-    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
-    grid->setTopRow(grid->fixedRows());
-    grid->setLeftCol(grid->fixedCols());
-    for (int col = 0; col < cols; ++col)
-        if (columns[size_t(col)].widthTwips >= 0)
-            grid->setColWidth(col, columns[size_t(col)].widthTwips);
+    ShowListRows(grid, titles.join(QLatin1Char('|')), widths.join(QLatin1Char('|')), std::move(cells),
+                 emptyTitles.join(QLatin1Char('|')));
 }
 
 } // namespace core

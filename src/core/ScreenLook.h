@@ -202,13 +202,19 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
 
-// ---- Lists of rows -------------------------------------------------------
+// ---- Lists in grids --------------------------------------------------
 
-// Shows a list's rows in a grid as the lists of a query are shown: row 0 the
-// titles, column 0 the running numbers 1, 2, 3 ..., the rows' cells after
-// it (`cells` holds them row by row, one per column after column 0); with no
-// rows the empty titles over one numbered empty row. The current cell is
-// (1, 1), the grid selects whole rows and each column takes its width.
+// Shows a list's rows in a grid the way FillGridFromQuery shows a query: row
+// 0 the titles of `header` ("No|Id|Name"), column 0 "No" numbering the rows
+// 1, 2, 3 ..., each row's values from column 1 (`values` row after row, one
+// less than the titles per row). With no values the titles stand over one
+// numbered empty row. Whole rows are selected and the current cell is (1, 1);
+// `widths` gives the column widths in twips from column 0 ("500|0|1200"; 0
+// hides a column). `emptyHeader`, when given, titles the empty list instead.
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader = QString());
+// ShowListRows for a list whose columns are described by a table: the
+// titles, the empty list's titles and the widths all come from `columns`.
 void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);
 // The same for rows of a list function, each turned into its cells by cellsOf
 // (a row's cells after column 0).
