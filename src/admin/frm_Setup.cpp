@@ -544,7 +544,9 @@ void frm_Setup::cmb_AppointmentInterval_Click()
         return;
     platform::ui::TrapErrors([this] {
         if (AppointmentsExist() && !platform::ui::question(kIntervalQuestion, core::kProgramExeTitle)) {
-            const std::optional<QString> stored = core::ReadSetting(kSettingAppInterval);
+            // A failed read shows its box and leaves the list without a choice.
+            std::optional<QString> stored;
+            platform::ui::TrapErrors([&] { stored = core::ReadSetting(kSettingAppInterval); });
             restoringInterval_ = true;
             cmb_AppointmentInterval->setListIndex(cmb_AppointmentInterval->findText(stored.value_or(QString())));
             restoringInterval_ = false;

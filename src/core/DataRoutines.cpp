@@ -134,19 +134,14 @@ int NextId(const QString& table, const QString& column)
 
 std::optional<QString> ReadSetting(int id)
 {
-    std::optional<QString> setting;
-    platform::ui::TrapErrors([&] {
-        Statement statement =
-            Run({QStringLiteral("select setting_id,setting_value from settings where setting_id=:id"), {{":id", id}}});
-        if (!statement.next()) {
-            setting = QString();
-            return;
-        }
-        const QVariant value = statement.value(QStringLiteral("setting_value"));
-        if (!value.isNull())
-            setting = value.toString();
-    });
-    return setting;
+    Statement statement =
+        Run({QStringLiteral("select setting_id,setting_value from settings where setting_id=:id"), {{":id", id}}});
+    if (!statement.next())
+        return QString();
+    const QVariant value = statement.value(QStringLiteral("setting_value"));
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
 }
 
 void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem, double selectIndex,

@@ -26,10 +26,10 @@ class TreeView;
 // come from the program's own code only. Any value from input or stored data
 // goes into a query as a bound parameter: pass SqlQuery{sql, {{":name", v}}}.
 //
-// Errors: FillComboFromQuery and FillListFromQuery leave a failure to the
-// caller (they throw platform::db::DbError, the control keeping the items
-// added so far); every other routine shows the error's description in an
-// information box and returns as described at each routine.
+// Errors: ReadSetting, FillComboFromQuery and FillListFromQuery leave a
+// failure to the caller (they throw platform::db::DbError, a control keeping
+// the items added so far); every other routine shows the error's description
+// in an information box and returns as described at each routine.
 namespace core {
 
 // The title of the boxes that carry no title of their own.
@@ -55,9 +55,9 @@ inline int DrawNextId(const QString& table, const QString& column)
     return NextId(table, column);
 }
 
-// The stored text of a setting (a SettingId); the empty text when the row is
-// missing; no value when the stored value is null or after an error (box
-// titled AppTitle).
+// The stored text of a setting; the empty text when the row is missing; no
+// value when the stored value is null. A failed read throws
+// platform::db::DbError for the handler to show.
 std::optional<QString> ReadSetting(int id);
 inline std::optional<QString> ReadSetting(Setting id)
 {

@@ -552,7 +552,11 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
                                  QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
 
-    CustomerNumberingId = core::LeadingNumber(core::ReadSetting(core::Setting::CustomerNumbering).value_or(QString()));
+    // A failed read shows its box and numbers automatically.
+    QString numbering;
+    platform::ui::TrapErrors(
+        [&] { numbering = core::ReadSetting(core::Setting::CustomerNumbering).value_or(QString()); });
+    CustomerNumberingId = core::LeadingNumber(numbering);
     txt_FileNo->setEnabled(CustomerNumberingId < 0);
     txt_FileNo->setText(
         admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"), CustomerNumberingId));

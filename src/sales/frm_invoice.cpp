@@ -583,7 +583,9 @@ void frm_invoice::Form_Load()
 {
     openedDocumentType_ = 0;
     // Without a numbering the screen cannot number a document: the load stops here.
-    const QString numbering = core::ReadSetting(core::Setting::InvoiceNumbering).value_or(QString());
+    // A failed read shows its box and leaves the numbering empty, which stops the load below.
+    QString numbering;
+    TrapErrors([&] { numbering = core::ReadSetting(core::Setting::InvoiceNumbering).value_or(QString()); });
     bool isNumber = false;
     invoiceNumberingId_ = numbering.trimmed().toDouble(&isNumber);
     if (!isNumber)

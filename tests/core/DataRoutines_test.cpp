@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "platform/ui/ComboBox.h"
@@ -60,6 +58,9 @@ TEST_F(DataRoutines, ReadSettingOfMissingStoredAndNullRows)
     EXPECT_EQ(ReadSetting(999), std::optional<QString>(""));
     exec("update settings set setting_value = null where setting_id = 2");
     EXPECT_EQ(ReadSetting(2), std::nullopt);
+    // A failed read throws for the handler to show; no box comes from here.
+    exec("drop table settings");
+    EXPECT_THROW(ReadSetting(3), platform::db::DbError);
     EXPECT_TRUE(messages.boxes().empty());
 }
 
@@ -228,8 +229,7 @@ TEST_F(DataRoutines, AFilledGridMarksARowOnlyOnceTheUserChoosesIt)
     FlexGrid grid;
     grid.resize(400, 200);
     FillGridFromQuery(&grid, kItems, "No|code|name", "");
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testsupport::ShowExposed(&grid));
     grid.clearFocus();
     EXPECT_EQ(grid.selectionMode(), FlexGrid::SelectionMode::ByRow);
     // A pixel near the right edge of a cell, clear of its left-aligned text.

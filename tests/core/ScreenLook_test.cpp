@@ -8,6 +8,7 @@
 
 #include "core/ScreenLook.h"
 #include "support/CompanyFixture.h"
+#include "support/Controls.h"
 
 using namespace core;
 
@@ -59,8 +60,7 @@ TEST_F(ScreenKit, APopupDropsUnderItsFieldToTheRightEdgeAndTogglesAway)
     button->setGeometry(172, 30, 22, 22);
     auto* popup = new QWidget(&screen);
     popup->hide();
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_TRUE(testsupport::ShowExposed(&screen));
 
     EXPECT_TRUE(ToggleDropUnder(popup, field, button, 0, 1500));
     EXPECT_TRUE(popup->isVisible());

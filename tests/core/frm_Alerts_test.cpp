@@ -22,8 +22,8 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -77,11 +77,11 @@ const QString kBalancesFromEveryRow = QStringLiteral(
     " and round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2) > 0"
     " order by inv_date, customer_name, a.inv_id");
 
-class RemindersTest : public testsupport::CompanyFixture {
+class RemindersTest : public testsupport::ScreenFixture<frm_Alerts> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         // The templates the prints open.
         ASSERT_TRUE(installTemplates({"CRT_APPOINTMENTS.rpt", "CRT_BALANCES.rpt", "CRT_EXPENSES.rpt"}));
 
@@ -160,12 +160,12 @@ protected:
 
 TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTotals)
 {
-    frm_Alerts window;
-    EXPECT_EQ(window.windowTitle(), "Reminders");
-    EXPECT_TRUE(window.chk_ShowReminder->isChecked());
+    open();
+    EXPECT_EQ(window->windowTitle(), "Reminders");
+    EXPECT_TRUE(window->chk_ShowReminder->isChecked());
 
     // Jane's calls of today, cancelled ones too, by their first slot.
-    const FlexGrid* calls = window.grd_TodayAppointment;
+    const FlexGrid* calls = window->grd_TodayAppointment;
     ASSERT_EQ(calls->rows(), 3);
     EXPECT_EQ(RowTexts(calls, 0), QStringList({"No", "From", "To", "Customer", "Phone", "Service/Product"}));
     EXPECT_EQ(RowTexts(calls, 1), QStringList({"1", "09:30", "10:30", "Adams & Co", "555-0202", "Parts - Brake pads"}));
@@ -174,23 +174,23 @@ TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTot
 
     // Documents with lines and payments whose balance is open, oldest first;
     // the id stands in the hidden column.
-    const FlexGrid* balances = window.grd_InvoiceBalance;
+    const FlexGrid* balances = window->grd_InvoiceBalance;
     ASSERT_EQ(balances->rows(), 3);
     EXPECT_EQ(RowTexts(balances, 0), QStringList({"No", "inv_id", "Customer", "Balance", "Date", "Invoice #"}));
     EXPECT_EQ(RowTexts(balances, 1), QStringList({"1", "2", "Adams & Co", "300.00", "Feb 15, 2026", "INV-002"}));
     EXPECT_EQ(RowTexts(balances, 2), QStringList({"2", "1", "Baker Ltd", "1,250.00", "Mar 01, 2026", "INV-001"}));
     EXPECT_EQ(balances->colWidth(1), 0);
     EXPECT_EQ(balances->colAlignment(3), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(window.txt_InvoiceBalance->text(), "1,550.00");
-    EXPECT_TRUE(window.txt_InvoiceBalance->isReadOnly());
+    EXPECT_EQ(window->txt_InvoiceBalance->text(), "1,550.00");
+    EXPECT_TRUE(window->txt_InvoiceBalance->isReadOnly());
 
-    const FlexGrid* expenses = window.grd_Expenses;
+    const FlexGrid* expenses = window->grd_Expenses;
     ASSERT_EQ(expenses->rows(), 3);
     EXPECT_EQ(RowTexts(expenses, 0), QStringList({"No", "Category", "Amount", "Date"}));
     EXPECT_EQ(RowTexts(expenses, 1), QStringList({"1", "Fuel", "15.00", "Mar 01, 2026"}));
     EXPECT_EQ(RowTexts(expenses, 2), QStringList({"2", "Rent", "1,200.00", "Mar 05, 2026"}));
     EXPECT_EQ(expenses->colAlignment(2), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(window.txt_ExpenseBalance->text(), "1,215.00");
+    EXPECT_EQ(window->txt_ExpenseBalance->text(), "1,215.00");
     EXPECT_TRUE(messages.boxes().empty());
 }
 
@@ -244,31 +244,31 @@ TEST_F(RemindersTest, EmptyListsShowTheirHeaderOverOneNumberedRowAndZeroTotals)
     exec("delete from inv_payments");
     exec("update expenses set exp_status = 1");
     App().ShowAlertsAtStart = 0;
-    frm_Alerts window;
-    EXPECT_FALSE(window.chk_ShowReminder->isChecked());
-    EXPECT_EQ(RowTexts(window.grd_TodayAppointment, 0),
+    open();
+    EXPECT_FALSE(window->chk_ShowReminder->isChecked());
+    EXPECT_EQ(RowTexts(window->grd_TodayAppointment, 0),
               QStringList({"No", "From", "To", "Customer", "Phone", "Service/Product"}));
-    EXPECT_EQ(RowTexts(window.grd_TodayAppointment, 1), QStringList({"1", "", "", "", "", ""}));
-    EXPECT_EQ(RowTexts(window.grd_InvoiceBalance, 0),
+    EXPECT_EQ(RowTexts(window->grd_TodayAppointment, 1), QStringList({"1", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(window->grd_InvoiceBalance, 0),
               QStringList({"No", "Id", "Customer", "Balance", "Date", "Invoice #"}));
-    EXPECT_EQ(window.grd_InvoiceBalance->rows(), 2);
-    EXPECT_EQ(window.grd_Expenses->rows(), 2);
-    EXPECT_EQ(window.txt_InvoiceBalance->text(), "0.00");
-    EXPECT_EQ(window.txt_ExpenseBalance->text(), "0.00");
-    EXPECT_EQ(core::InvoiceBalancesFormula(window.grd_InvoiceBalance), "{invoices.inv_id} in []");
+    EXPECT_EQ(window->grd_InvoiceBalance->rows(), 2);
+    EXPECT_EQ(window->grd_Expenses->rows(), 2);
+    EXPECT_EQ(window->txt_InvoiceBalance->text(), "0.00");
+    EXPECT_EQ(window->txt_ExpenseBalance->text(), "0.00");
+    EXPECT_EQ(core::InvoiceBalancesFormula(window->grd_InvoiceBalance), "{invoices.inv_id} in []");
 }
 
 TEST_F(RemindersTest, AFailingListIsReportedAndTheOthersAreStillFilled)
 {
     exec("drop table inv_totals");
     messages.expectOk();
-    frm_Alerts window;
+    open();
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().text.contains("inv_totals")) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().title, App().AppTitle);
-    EXPECT_EQ(window.grd_TodayAppointment->rows(), 3);
-    EXPECT_EQ(window.grd_Expenses->rows(), 3);
-    EXPECT_EQ(window.txt_InvoiceBalance->text(), "0.00");
+    EXPECT_EQ(window->grd_TodayAppointment->rows(), 3);
+    EXPECT_EQ(window->grd_Expenses->rows(), 3);
+    EXPECT_EQ(window->txt_InvoiceBalance->text(), "0.00");
 }
 
 TEST_F(RemindersTest, EachPrintTestsItsOwnRightPosition)
@@ -295,11 +295,10 @@ TEST_F(RemindersTest, EachPrintTestsItsOwnRightPosition)
         SCOPED_TRACE(c.name);
         App().Login.CurrentRights = c.rights;
         App().Login.CurrentRightsId = c.rightsId;
-        frm_Alerts window;
-        window.show();
-        const std::pair<QPushButton*, bool> prints[] = {{window.cmb_TodayApointment, c.calls},
-                                                        {window.cmd_PrintInvoiceBalance, c.balances},
-                                                        {window.cmd_PrintExpenseBalance, c.expenses}};
+        open();
+        const std::pair<QPushButton*, bool> prints[] = {{window->cmb_TodayApointment, c.calls},
+                                                        {window->cmd_PrintInvoiceBalance, c.balances},
+                                                        {window->cmd_PrintExpenseBalance, c.expenses}};
         for (const auto& [button, allowed] : prints) {
             SCOPED_TRACE(button->objectName().toStdString());
             messages.clear();
@@ -316,15 +315,14 @@ TEST_F(RemindersTest, EachPrintTestsItsOwnRightPosition)
                 EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
             }
         }
-        window.close();
+        window->close();
     }
 }
 
 TEST_F(RemindersTest, SalesCallPrintShowsTheUsersCallsOfToday)
 {
-    frm_Alerts window;
-    window.show();
-    const OpenedReport report = clickPrint(window.cmb_TodayApointment);
+    open();
+    const OpenedReport report = clickPrint(window->cmb_TodayApointment);
     ASSERT_TRUE(report.opened);
     EXPECT_EQ(report.caption, "SALES CALLS");
     EXPECT_EQ(report.selection, "{appointments.app_employee_id}=2 and {appointments.app_date}>=#10-Mar-2026 00:00:00#"
@@ -342,17 +340,16 @@ TEST_F(RemindersTest, SalesCallPrintShowsTheUsersCallsOfToday)
     // The request is used up; only the kind stays.
     EXPECT_EQ(App().Report.ReportType, 19);
     EXPECT_TRUE(App().Report.ReportSelectionFormula.isEmpty());
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(RemindersTest, BalancePrintShowsTheListedDocumentsUnderItsTitle)
 {
-    frm_Alerts window;
-    window.show();
+    open();
     // A document paid after the window was filled is still printed: the
     // print takes the documents listed at load.
     exec("insert into inv_payments (inv_id, inv_pay_amount) values (2, 300)");
-    const OpenedReport report = clickPrint(window.cmd_PrintInvoiceBalance);
+    const OpenedReport report = clickPrint(window->cmd_PrintInvoiceBalance);
     ASSERT_TRUE(report.opened);
     EXPECT_EQ(report.caption, "Invoice Balances");
     EXPECT_EQ(report.selection, "{invoices.inv_id} in [2,1]");
@@ -367,9 +364,8 @@ TEST_F(RemindersTest, BalancePrintShowsTheListedDocumentsUnderItsTitle)
 
 TEST_F(RemindersTest, ExpensePrintShowsThePartlyPaidAndUnpaidExpenses)
 {
-    frm_Alerts window;
-    window.show();
-    const OpenedReport report = clickPrint(window.cmd_PrintExpenseBalance);
+    open();
+    const OpenedReport report = clickPrint(window->cmd_PrintExpenseBalance);
     ASSERT_TRUE(report.opened);
     EXPECT_EQ(report.caption, "EXPENSES");
     EXPECT_EQ(report.selection, "{expenses.exp_status}=2 or {expenses.exp_status}=3");
@@ -399,11 +395,10 @@ TEST_F(RemindersTest, EveryCloseStoresTheCheckBoxInSetting15)
         SCOPED_TRACE(c.name);
         App().ShowAlertsAtStart = c.checked ? 0 : 1;
         exec("update settings set setting_value = '7' where setting_id = 15");
-        frm_Alerts window;
-        window.show();
-        window.chk_ShowReminder->setChecked(c.checked);
-        c.close(window);
-        EXPECT_FALSE(window.isVisible());
+        open();
+        window->chk_ShowReminder->setChecked(c.checked);
+        c.close(*window);
+        EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(scalar("select setting_value from settings where setting_id = 15").toString(), c.checked ? "1" : "0");
         EXPECT_EQ(App().ShowAlertsAtStart, c.checked ? 1 : 0);
     }
@@ -411,13 +406,12 @@ TEST_F(RemindersTest, EveryCloseStoresTheCheckBoxInSetting15)
 
 TEST_F(RemindersTest, AFailedStoreIsReportedKeepsTheCopyAndStillCloses)
 {
-    frm_Alerts window;
-    window.show();
+    open();
     exec("drop table settings");
-    window.chk_ShowReminder->setChecked(false);
+    window->chk_ShowReminder->setChecked(false);
     messages.expectOk();
-    window.close();
-    EXPECT_FALSE(window.isVisible());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().text.contains("settings")) << messages.last().text.toStdString();
     EXPECT_EQ(App().ShowAlertsAtStart, 1);
@@ -425,10 +419,8 @@ TEST_F(RemindersTest, AFailedStoreIsReportedKeepsTheCopyAndStillCloses)
 
 TEST_F(RemindersTest, TheGridsTipIsTheCellUnderThePointer)
 {
-    frm_Alerts window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    FlexGrid* grid = window.grd_TodayAppointment;
+    open();
+    FlexGrid* grid = window->grd_TodayAppointment;
     const QRect cell = grid->cellRect(2, 3);
     ASSERT_FALSE(cell.isEmpty());
     QTest::mouseMove(grid->viewport(), cell.center());

@@ -352,9 +352,7 @@ protected:
     {
         ForecastWindow::SetUp();
         core::App().SetupCompanyName = "Smith's Garage";
-        const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/";
-        for (const char* name : {"CRT_FORECAST.rpt", "CRT_EXPENSE_FORECAST.rpt", "CRT_FORECAST_SCREEN.rpt"})
-            ASSERT_TRUE(QFile::copy(shipped + name, programFolder() + "/Reports/" + name)) << name;
+        ASSERT_TRUE(installTemplates({"CRT_FORECAST.rpt", "CRT_EXPENSE_FORECAST.rpt", "CRT_FORECAST_SCREEN.rpt"}));
     }
 
     // The first page of the report shown, after writing the report as a PDF.

@@ -27,8 +27,7 @@ void FillGrid(FlexGrid& grid)
     for (int row = 0; row < grid.rows(); ++row)
         for (int col = 0; col < grid.cols(); ++col)
             grid.setTextMatrix(row, col, QStringLiteral("%1,%2").arg(row).arg(col));
-    grid.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_TRUE(testsupport::ShowExposed(&grid));
 }
 
 } // namespace
@@ -98,8 +97,7 @@ TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
     grid.setRows(3);
     grid.setCols(4);
     grid.setColWidth(3, 0); // a hidden key column last
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testsupport::ShowExposed(&grid));
     QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 5, grid.viewport()->height() - 5));
     EXPECT_EQ(grid.mouseRow(), 2);
     EXPECT_EQ(grid.mouseCol(), 2);
@@ -168,8 +166,8 @@ TEST(ComboBox, SortedItemsKeepTheirCodesAndAddingSelectsNothing)
 
 TEST(ComboBox, ItemsAddedTogetherLandWhereAddingThemOneByOneWould)
 {
-    const std::vector<ComboItem> items = {{"beta", 1}, {"Alpha", 2}, {"- Select -", 0}, {"alpha", 3},
-                                          {"Gamma", 4}, {"BETA", 5},   {"!first", 6}};
+    const std::vector<ComboItem> items = {{"beta", 1},  {"Alpha", 2}, {"- Select -", 0}, {"alpha", 3},
+                                          {"Gamma", 4}, {"BETA", 5},  {"!first", 6}};
     for (const bool sorted : {true, false}) {
         SCOPED_TRACE(sorted);
         ComboBox oneByOne;
@@ -267,8 +265,7 @@ TEST(TreeView, ANarrowTreeScrollsSidewaysToItsLongestName)
     const QString name = QStringLiteral("Laser printer consumables and toner");
     tree.addNode(QString(), "EC1", "Office");
     tree.addNode("EC1", "EC2", name)->parent()->setExpanded(true);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_TRUE(testsupport::ShowExposed(&tree));
     EXPECT_GE(tree.columnWidth(0), tree.fontMetrics().horizontalAdvance(name));
     EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
@@ -298,8 +295,7 @@ TEST(ListView, ACentredColumnCentresTheRowsAddedLater)
     list.setColumnAlignment(1, Qt::AlignHCenter);
     ListItem* row = list.addItem("E1", "Mar 10, 2026");
     ListView::setSubItem(row, 1, "I");
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(testsupport::ShowExposed(&list));
     EXPECT_EQ(list.columnAlignment(1), Qt::AlignHCenter);
     EXPECT_EQ(list.columnAlignment(0), Qt::Alignment());
 

@@ -69,11 +69,10 @@ protected:
         exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) values "
              "(1, 1, 7, 10, 100), (2, 2, 7, 10, 100), (3, 2, 8, 2, 25), (4, 3, 8, 3, 50), (5, 4, 8, 1, 50)");
         exec("insert into inv_payments values (1, 2, '2026-02-03', 500, 1, 3, '2026-02-03', '2026-02-03')");
-        const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Reports/");
-        for (int kind = 23; kind <= 30; ++kind) {
-            const QString name = core::FindReportKind(kind)->templateName + ".rpt";
-            ASSERT_TRUE(QFile::copy(source + name, programFolder() + "/Reports/" + name)) << name.toStdString();
-        }
+        QStringList templates;
+        for (int kind = 23; kind <= 30; ++kind)
+            templates << core::FindReportKind(kind)->templateName + ".rpt";
+        ASSERT_TRUE(installTemplates(templates));
         window = std::make_unique<frm_invoice>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -8,6 +8,15 @@
 
 namespace testsupport {
 
+::testing::AssertionResult ShowExposed(QWidget* window)
+{
+    window->show();
+    if (QTest::qWaitForWindowExposed(window))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window->metaObject()->className() << " "
+                                         << window->objectName().toStdString() << " was never exposed";
+}
+
 QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col)
 {
     grid->showCell(row, col);

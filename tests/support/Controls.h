@@ -3,6 +3,10 @@
 #include <QPoint>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+class QWidget;
+
 namespace platform::ui {
 class FlexGrid;
 class TreeView;
@@ -10,6 +14,9 @@ class TreeView;
 
 namespace testsupport {
 
+// Shows a window and waits until it is on screen, so that clicks and
+// geometry reach it as they reach the user's window.
+::testing::AssertionResult ShowExposed(QWidget* window);
 // Clicks a grid cell with the left button as the user would (the grid must
 // be shown): the cell is scrolled into view first.
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col);

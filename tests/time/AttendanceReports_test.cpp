@@ -24,12 +24,9 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        for (const char* name : {"CRT_ATTENDANCE", "CRT_ATTENDANCE_APPROVAL", "CRT_ATTENDANCE_APPROVAL_EMPLOYEE",
-                                 "CRT_ATTENDANCE_APPROVAL_APPLIED_FOR"}) {
-            const QString file = QStringLiteral("/%1.rpt").arg(QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../data/Reports" + file,
-                                    programFolder() + "/Reports" + file));
-        }
+        ASSERT_TRUE(
+            installTemplates({"CRT_ATTENDANCE.rpt", "CRT_ATTENDANCE_APPROVAL.rpt",
+                              "CRT_ATTENDANCE_APPROVAL_EMPLOYEE.rpt", "CRT_ATTENDANCE_APPROVAL_APPLIED_FOR.rpt"}));
         core::App().SetupCompanyName = QStringLiteral("O'Neil Traders");
         testsupport::AddEmployee(5, QStringLiteral("Nora"), QStringLiteral("Quill"));
         testsupport::AddEmployee(6, QStringLiteral("Otto"), QStringLiteral("Berg"));

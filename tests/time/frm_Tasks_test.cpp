@@ -379,12 +379,8 @@ TEST_F(TasksWindow, TheChoiceTicksOneTaskAndStartsIt)
 
 TEST_F(TasksWindow, PrintShowsTheThreeProjectReportsOfTheSelection)
 {
-    for (const char* name : {"CRT_PROJECT_DAYS", "CRT_PROJECT_HOUR_COST", "CRT_PROJECT_EMPLOYEE_HOURS"}) {
-        const QString file = QString(name) + ".rpt";
-        ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data/Reports/" + file,
-                                programFolder() + "/Reports/" + file))
-            << name;
-    }
+    ASSERT_TRUE(
+        installTemplates({"CRT_PROJECT_DAYS.rpt", "CRT_PROJECT_HOUR_COST.rpt", "CRT_PROJECT_EMPLOYEE_HOURS.rpt"}));
     App().SetupCompanyName = "O'Neil Works";
     exec("insert into tasks(task_id,project_id,task_name,total_hours,cost_hour,starting_date,closing_date) values"
          "(4,2,'Stock',20,12.5,'2026-03-05','2026-03-07')");

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "platform/report/Output.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Controls.h"
 
 namespace {
 
@@ -47,8 +47,7 @@ TEST(ReportViewer, PagesThroughALongReport)
 {
     platform::report::ReportViewer viewer;
     viewer.resize(900, 700);
-    viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ASSERT_TRUE(testsupport::ShowExposed(&viewer));
     auto* label = viewer.findChild<QLabel*>("lbl_Page");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "No pages");
