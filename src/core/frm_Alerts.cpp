@@ -1,10 +1,12 @@
 #include "core/frm_Alerts.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -45,7 +47,8 @@ platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
 {
     auto* grid = new platform::ui::FlexGrid(parent);
     grid->setObjectName(name);
-    grid->setFixedSize(3840 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
+    // Wider than 3840 twips, so that a customer's name and the amount beside it show without scrolling.
+    grid->setFixedSize(5100 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
     return grid;
 }
 
@@ -58,7 +61,10 @@ QLineEdit* TotalBox(QWidget* parent, const QString& name)
     QFont font = box->font();
     font.setBold(true);
     box->setFont(font);
-    box->setFixedWidth(1440 / kTwipsPerPixel);
+    // As wide as a total of billions needs in the bold font.
+    box->setFixedWidth(
+        std::max(1440 / kTwipsPerPixel, QFontMetrics(font).horizontalAdvance(QStringLiteral("9,999,999,999.99")) +
+                                            box->textMargins().left() + box->textMargins().right() + 12));
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
@@ -167,13 +173,14 @@ void frm_Alerts::Form_Load()
 
 void frm_Alerts::LoadReminders()
 {
+    // The customer columns are 3000 twips wide: at 2000 most company names were cut.
     FillGridFromQuery(grd_TodayAppointment, TodaySalesCallsQuery(App().Login.CurrentEmpId, platform::sys::Today()),
                       QStringLiteral("No|From|To|Customer|Phone|Service/Product"),
-                      QStringLiteral("300|600|600|2000|1200|3000"));
+                      QStringLiteral("300|600|600|3000|1200|3000"));
 
     FillGridFromQuery(grd_InvoiceBalance, InvoiceBalancesQuery(),
                       QStringLiteral("No|Id|Customer|Balance|Date|Invoice #"),
-                      QStringLiteral("300|0|2000|1200|1500|1200"));
+                      QStringLiteral("300|0|3000|1200|1500|1200"));
     FormatMoneyColumn(grd_InvoiceBalance, 3);
     if (grd_InvoiceBalance->cols() > 3)
         grd_InvoiceBalance->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
