@@ -190,6 +190,65 @@ void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& 
     }
 }
 
+std::vector<CodeName> ReadCodeNames(const SqlQuery& query)
+{
+    auto reader = Read(query);
+    std::vector<CodeName> rows;
+    if (!reader->next())
+        return rows;
+    const CodeAndName columns = CodeAndNameColumns(*reader);
+    do {
+        const int code = ToCode(reader->value(columns.code));
+        const QVariant name = reader->value(columns.name);
+        if (name.isNull())
+            throw DbError(QStringLiteral("Invalid use of Null"));
+        rows.push_back({code, name.toString()});
+    } while (reader->next());
+    return rows;
+}
+
+void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem,
+                       double selectIndex, int selectCode)
+{
+    combo->clear();
+    if (rows.empty()) {
+        platform::ui::AddComboItem(combo, firstItem, 0);
+        combo->setCurrentIndex(0);
+        return;
+    }
+    std::vector<platform::ui::ComboItem> items;
+    items.reserve(rows.size() + 1);
+    if (!firstItem.trimmed().isEmpty())
+        items.push_back({firstItem, 0});
+    int chosen = -1; // the last row with the code asked for wins
+    for (const CodeName& row : rows) {
+        if (row.code == selectCode)
+            chosen = int(items.size());
+        items.push_back({row.name, row.code});
+    }
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    if (chosen >= 0)
+        combo->setCurrentIndex(places[size_t(chosen)]);
+    if (selectIndex > 0) {
+        const int index = int(std::nearbyint(selectIndex));
+        if (index >= combo->count())
+            throw DbError(QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() < 0) {
+        combo->setCurrentIndex(0);
+    }
+}
+
+void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows)
+{
+    list->clear();
+    for (const CodeName& row : rows)
+        platform::ui::AddListItem(list, row.name, row.code);
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    if (list->count() == 0)
+        list->clearSelection();
+}
+
 void SelectComboItem(QComboBox* combo, double code, const QString& text)
 {
     platform::ui::TrapErrors([&] {

@@ -75,6 +75,26 @@ inline std::optional<QString> ReadSetting(Setting id)
 void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem = QString(),
                         double selectIndex = 0, int selectCode = 0);
 
+// One row of a look-up list: the key a combo or list box keeps and the name it shows.
+struct CodeName {
+    int code = 0;
+    QString name;
+    bool operator==(const CodeName&) const = default;
+};
+
+// The rows of a query with the columns `code` and `name`, with the checks of
+// FillComboFromQuery: throws DbError on a failing query, a missing column, a
+// null code or name, or a code that is no 32-bit number.
+std::vector<CodeName> ReadCodeNames(const SqlQuery& query);
+
+// FillComboFromQuery over rows already read (nothing to throw but a
+// selectIndex beyond the list).
+void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem = QString(),
+                       double selectIndex = 0, int selectCode = 0);
+
+// FillListFromQuery over rows already read.
+void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows);
+
 // Selects the first item whose text equals text exactly (letter case
 // counts) or, when text is empty, whose code equals code; with no match the
 // combo is left without a selection.

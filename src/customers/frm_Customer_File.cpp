@@ -19,6 +19,7 @@
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
+#include "masters/Lookups.h"
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Shell.h"
@@ -51,11 +52,6 @@ const QString kListHeader = QStringLiteral("No|customer_id|customer_country|File
 const QString kListWidths = QStringLiteral("500|0|0|1000|2000|2000|1000|1000|1000|2000|1000|1000|1000|1000|1000");
 const QString kPickHeader = QStringLiteral("No|customer_id|Name|Phone #|File #");
 const QString kPickWidths = QStringLiteral("300|0|1500|1000|1000");
-
-const QString kDesignationsSql =
-    QStringLiteral("select desig_id as code,desig_name as name from designations where desig_id>0 order by desig_name");
-const QString kDepartmentsSql =
-    QStringLiteral("select dept_id as code,dept_name as name from departments where dept_id>0 order by dept_name");
 
 ListBox* MakeTickList(QWidget* parent, const QString& name)
 {
@@ -388,8 +384,8 @@ ContactPerson& frm_Customer_File::shownRow()
 
 void frm_Customer_File::fillContactCombos()
 {
-    core::FillComboFromQuery(cmb_Designation, core::SqlQuery(kDesignationsSql), kSelectWithBlank);
-    core::FillComboFromQuery(cmb_Department, core::SqlQuery(kDepartmentsSql), kSelectWithBlank);
+    core::FillComboFromRows(cmb_Designation, masters::DesignationNames(), kSelectWithBlank);
+    core::FillComboFromRows(cmb_Department, masters::DepartmentNames(), kSelectWithBlank);
 }
 
 void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
@@ -574,9 +570,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
     if (mended && change != ListChange::Nothing)
         untick(lst_CompanyRep);
     else
-        core::FillListFromQuery(
-            lst_CompanyRep, core::SqlQuery(QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as "
-                                                          "name from employees order by emp_firstname,emp_lastname")));
+        core::FillListFromRows(lst_CompanyRep, masters::EmployeeNames());
     txt_Address->clear();
     txt_ZipPostalCode->clear();
     txt_City->clear();
@@ -587,11 +581,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
         core::FillListFromQuery(lst_BusinessFields, core::SqlQuery(QStringLiteral(
                                                         "select business_field_id as code,business_field_name as "
                                                         "name from business_fields order by business_field_name")));
-    core::FillComboFromQuery(
-        cmb_Country,
-        core::SqlQuery(QStringLiteral("select location_id as code,location_name as name from locations where "
-                                      "location_id=country_id and location_id>0 order by location_name")),
-        kSelectWithBlank);
+    core::FillComboFromRows(cmb_Country, masters::CountryNames(), kSelectWithBlank);
     txt_WebSite->clear();
     txt_Email->clear();
     txt_Notes->clear();

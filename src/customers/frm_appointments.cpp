@@ -10,6 +10,7 @@
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
+#include "masters/Lookups.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -139,12 +140,7 @@ void frm_appointments::showEvent(QShowEvent* event)
 void frm_appointments::Form_Load()
 {
     loading_ = true;
-    core::FillComboFromQuery(
-        cmb_Employees,
-        core::SqlQuery(QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from employees"
-                                      " where emp_order>0 and emp_order<=:max order by emp_firstname,emp_lastname"),
-                       {{QStringLiteral(":max"), core::App().MaxAppEmployees}}),
-        kSelect);
+    core::FillComboFromRows(cmb_Employees, masters::PlannerEmployeeNames(core::App().MaxAppEmployees), kSelect);
     // The slots in time order: the order checks compare list positions.
     const QString slotsQuery = QStringLiteral("select timeid as code,time_value as name from timings order by timeid");
     core::FillComboFromQuery(cmb_TimeFrom, slotsQuery, kSelect);

@@ -16,6 +16,7 @@
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Report.h"
 #include "customers/frm_appointments.h"
+#include "masters/Lookups.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -40,12 +41,17 @@ constexpr int kHeaderRowHeight = 500;
 constexpr int kSlotRowHeight = 660; // three lines: a long customer name and the phone
 
 // The print-filter lists of cmb_Type, by its sorted position.
-const QString kValueQueries[] = {
-    QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name"),
-    QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from employees"
-                   " order by emp_firstname,emp_lastname"),
-    QStringLiteral("select service_id as code,srv_cat_name||' - '||service_name as name from services a,"
-                   "service_category b where a.service_parentid=b.srv_cat_id order by srv_cat_name,service_name"),
+std::vector<core::CodeName> (*const kValueLists[])() = {
+    [] {
+        return core::ReadCodeNames(
+            QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name"));
+    },
+    masters::EmployeeNames,
+    [] {
+        return core::ReadCodeNames(QStringLiteral(
+            "select service_id as code,srv_cat_name||' - '||service_name as name from services a,"
+            "service_category b where a.service_parentid=b.srv_cat_id order by srv_cat_name,service_name"));
+    },
 };
 
 // The boxes of these handlers carry the program's own title.
@@ -388,8 +394,8 @@ void frm_apps::cmb_Type_Click()
 {
     TrapErrors([this] {
         const int type = cmb_Type->currentIndex();
-        if (type >= 0 && type < int(std::size(kValueQueries)))
-            core::FillComboFromQuery(cmb_Value, core::SqlQuery(kValueQueries[type]), QStringLiteral("All"), 0, 0);
+        if (type >= 0 && type < int(std::size(kValueLists)))
+            core::FillComboFromRows(cmb_Value, kValueLists[type](), QStringLiteral("All"), 0, 0);
     });
 }
 

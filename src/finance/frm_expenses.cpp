@@ -18,6 +18,7 @@
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/CategoryTrees.h"
+#include "masters/Lookups.h"
 #include "masters/QuickAdd.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -365,19 +366,16 @@ void frm_expenses::Lsub_ResetExpenseForm()
     txt_Unit->clear();
     txt_UnitPrice->clear();
     Lsub_LoadSuppliers();
-    const QString modes = QStringLiteral(
-        "select payment_mode_id as code,payment_mode_name as name from payment_modes order by payment_mode_name");
-    core::FillComboFromQuery(cmb_Mode, modes, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_s_Mode, modes, QStringLiteral("All"));
+    const std::vector<core::CodeName> modes = masters::PaymentModeNames();
+    core::FillComboFromRows(cmb_Mode, modes, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_s_Mode, modes, QStringLiteral("All"));
     dtp_ExpDate->setValue(platform::sys::Today());
-    const QString employees = QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from "
-                                             "employees order by emp_firstname,emp_lastname");
-    core::FillComboFromQuery(cmb_MadeBy, employees, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_s_MadeBy, employees, QStringLiteral("All"));
-    const QString statuses = QStringLiteral("select payment_status_id as code,payment_status_name as name from "
-                                            "payment_status where payment_status_id>0 order by payment_status_name");
-    core::FillComboFromQuery(cmb_Status, statuses, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_s_Status, statuses, QStringLiteral("All"));
+    const std::vector<core::CodeName> employees = masters::EmployeeNames();
+    core::FillComboFromRows(cmb_MadeBy, employees, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_s_MadeBy, employees, QStringLiteral("All"));
+    const std::vector<core::CodeName> statuses = masters::PaymentStatusNames();
+    core::FillComboFromRows(cmb_Status, statuses, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_s_Status, statuses, QStringLiteral("All"));
     Lsub_LoadCategoryTree();
     entryMode_ = core::EntryMode::Add;
     cmd_Save->setEnabled(false);
@@ -387,10 +385,9 @@ void frm_expenses::Lsub_ResetExpenseForm()
 
 void frm_expenses::Lsub_LoadSuppliers()
 {
-    const QString suppliers =
-        QStringLiteral("select supplier_id as code,supplier_name as name from suppliers order by supplier_name");
-    core::FillComboFromQuery(cmb_Suppliers, suppliers, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_s_Suppliers, suppliers, QStringLiteral("All"));
+    const std::vector<core::CodeName> suppliers = masters::SupplierNames();
+    core::FillComboFromRows(cmb_Suppliers, suppliers, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_s_Suppliers, suppliers, QStringLiteral("All"));
 }
 
 void frm_expenses::Lsub_LoadCategoryTree()

@@ -13,6 +13,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
+#include "masters/Lookups.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -44,12 +45,6 @@ constexpr int kListColumns = 11;
 
 constexpr int kNameLength = 50;
 constexpr int kEmployeesReport = core::Number(core::Report::Employees);
-
-const char* kTitlesQuery = "select titleid as code,title as name from titles where titleid>0 order by title";
-const char* kDepartmentsQuery =
-    "select dept_id as code,dept_name as name from departments where dept_id>0 order by dept_name";
-const char* kDesignationsQuery =
-    "select desig_id as code,desig_name as name from designations where desig_id>0 order by desig_name";
 
 int MaxAppEmployees()
 {
@@ -209,13 +204,15 @@ void frm_employees::ResetEmployeeForm()
 {
     LoadEmployeeList();
     chosenEmployee_.clear();
-    core::FillComboFromQuery(cmb_Title, kTitlesQuery, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_Title, TitleNames(), QStringLiteral("Select"));
     txt_FirstName->clear();
     txt_LastName->clear();
-    core::FillComboFromQuery(cmb_Department, kDepartmentsQuery, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_Designation, kDesignationsQuery, QStringLiteral("Select"));
-    core::FillComboFromQuery(cmb_s_Department, kDepartmentsQuery, QStringLiteral("All"));
-    core::FillComboFromQuery(cmb_s_Designation, kDesignationsQuery, QStringLiteral("All"));
+    const std::vector<core::CodeName> departments = DepartmentNames();
+    const std::vector<core::CodeName> designations = DesignationNames();
+    core::FillComboFromRows(cmb_Department, departments, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_Designation, designations, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_s_Department, departments, QStringLiteral("All"));
+    core::FillComboFromRows(cmb_s_Designation, designations, QStringLiteral("All"));
     cmb_Order->clear();
     for (int place = 1; place <= MaxAppEmployees(); ++place)
         cmb_Order->addItem(QString::number(place), place);

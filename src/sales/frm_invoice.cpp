@@ -20,6 +20,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
+#include "masters/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
@@ -47,12 +48,6 @@ namespace {
 
 constexpr int kQtyColumn = 1;    // sub-item 1 of the lines list, its "Qty" column
 constexpr int kAmountColumn = 2; // sub-item 2, "Amount"
-const QString kEmployeesSql = QStringLiteral("select emp_id as code,emp_firstname||' '||emp_lastname as name from "
-                                             "employees order by emp_firstname,emp_lastname");
-const QString kModesSql = QStringLiteral(
-    "select payment_mode_id as code,payment_mode_name as name from payment_modes order by payment_mode_name");
-const QString kStatusSql = QStringLiteral("select payment_status_id as code,payment_status_name as name from "
-                                          "payment_status where payment_status_id>0 order by payment_status_name");
 
 QString PlainNumber(double value)
 {
@@ -117,10 +112,10 @@ void SetListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& da
 
 // A search list refilled with "All" first, keeping its chosen position while
 // the refilled list still reaches it.
-void RefillKeepingPosition(ComboBox* combo, const QString& sql)
+void RefillKeepingPosition(ComboBox* combo, const std::vector<core::CodeName>& rows)
 {
     const int position = std::max(0, combo->currentIndex());
-    core::FillComboFromQuery(combo, sql, QStringLiteral("All"));
+    core::FillComboFromRows(combo, rows, QStringLiteral("All"));
     if (position > 0 && position < combo->count())
         combo->setListIndex(position);
 }
@@ -639,9 +634,10 @@ void frm_invoice::ResetInvoiceEntry(bool refreshList)
         txt_CustomerName->clear();
     }
 
-    core::FillComboFromQuery(cmb_Employees, kEmployeesSql, QStringLiteral("Select"));
-    RefillKeepingPosition(cmb_s_Employees, kEmployeesSql);
-    core::FillComboFromQuery(cmb_MadeBy, kEmployeesSql, QStringLiteral("Select"));
+    const std::vector<core::CodeName> employees = masters::EmployeeNames();
+    core::FillComboFromRows(cmb_Employees, employees, QStringLiteral("Select"));
+    RefillKeepingPosition(cmb_s_Employees, employees);
+    core::FillComboFromRows(cmb_MadeBy, employees, QStringLiteral("Select"));
     dtp_Date->setValue(platform::sys::Today());
 
     numberBoxEnabled_ = invoiceNumberingId_ < 0;
@@ -650,7 +646,7 @@ void frm_invoice::ResetInvoiceEntry(bool refreshList)
         invoiceNumberingId_ < 0
             ? QString()
             : admin::NextDocumentNumber(QStringLiteral("invoices"), QStringLiteral("inv_number"), invoiceNumberingId_));
-    core::FillComboFromQuery(cmb_PaymentModes, kModesSql, QStringLiteral("Select"));
+    core::FillComboFromRows(cmb_PaymentModes, masters::PaymentModeNames(), QStringLiteral("Select"));
 
     for (QLineEdit* box :
          {txt_Discount, txt_Paid, txt_CustomerPaid, txt_Fees, txt_NetFee, txt_Balance, txt_PaymentStatus})
@@ -658,7 +654,7 @@ void frm_invoice::ResetInvoiceEntry(bool refreshList)
     statusId_ = NoStatus;
     txt_NetFeeWords->clear();
     dtp_Paid->setValue(platform::sys::Today());
-    RefillKeepingPosition(cmb_s_PaymentStatus, kStatusSql);
+    RefillKeepingPosition(cmb_s_PaymentStatus, masters::PaymentStatusNames());
     LoadServiceLines(0);
     LoadPaymentHistory(true);
     if (refreshList)

@@ -348,13 +348,6 @@ core::SqlQuery AttendanceDetailsQuery(int attendanceId)
         {{QStringLiteral(":id"), attendanceId}});
 }
 
-core::SqlQuery EmployeesQuery()
-{
-    return core::SqlQuery(
-        QStringLiteral("select emp_id as code,ifnull(emp_firstname,'')||' '||ifnull(emp_lastname,'') as name"
-                       " from employees order by emp_firstname,emp_lastname"));
-}
-
 QString FormulaDate(const QDate& date)
 {
     return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));

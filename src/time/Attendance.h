@@ -134,9 +134,6 @@ core::SqlQuery AttendanceDetailsQuery(int attendanceId);
 inline const QString kDetailsHeader = QStringLiteral("No|From|To|Applied|Reason|Comments|Status");
 inline const QString kDetailsWidths = QStringLiteral("300|600|600|1000|1200|1500|1000");
 
-// The employees, "first last" by name.
-core::SqlQuery EmployeesQuery();
-
 // ---- Reports ----
 
 // A date in a selection formula ("01-Dec-2006") and as a quoted value ("'Dec 01, 2006'").

@@ -17,6 +17,7 @@
 #include "core/ScreenLook.h"
 #include "core/WorkingDay.h"
 #include "core/frm_Report.h"
+#include "masters/Lookups.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
@@ -246,7 +247,7 @@ void frm_Attendance::ResetAttendanceEntry(bool resetSearch)
         txt_Reason->clear();
         core::FillComboFromQuery(cmb_ApplyFor, ApplyKindsQuery(), QStringLiteral("Select"), 0, 0);
         if (resetSearch) {
-            core::FillComboFromQuery(cmb_s_Employee, EmployeesQuery(), QStringLiteral("All"), 0, 0);
+            core::FillComboFromRows(cmb_s_Employee, masters::EmployeeNamesWithBlanks(), QStringLiteral("All"), 0, 0);
             core::SelectComboItem(cmb_s_Employee, app.Login.CurrentEmpId, QString());
             if (cmb_s_Employee->currentIndex() < 0)
                 cmb_s_Employee->setListIndex(0);

@@ -15,6 +15,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
+#include "masters/Lookups.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/ListView.h"
@@ -197,8 +198,9 @@ void frm_AttendanceApproval::connectHandlers()
 void frm_AttendanceApproval::ResetApproval()
 {
     TrapErrors([this] {
-        core::FillComboFromQuery(cmb_Employee, EmployeesQuery(), QStringLiteral("[Selected]"), 0, 0);
-        core::FillComboFromQuery(cmb_s_Employee, EmployeesQuery(), QStringLiteral("All"), 0, 0);
+        const std::vector<core::CodeName> employees = masters::EmployeeNamesWithBlanks();
+        core::FillComboFromRows(cmb_Employee, employees, QStringLiteral("[Selected]"), 0, 0);
+        core::FillComboFromRows(cmb_s_Employee, employees, QStringLiteral("All"), 0, 0);
         const core::SqlQuery kinds(
             QStringLiteral("select attendance_status_id as code,attendance_status_name as name from attendance_status"
                            " order by attendance_status_name"));
