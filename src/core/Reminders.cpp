@@ -1,10 +1,12 @@
 #include "core/Reminders.h"
 
+#include <memory>
+
 #include <QLocale>
 
-#include "core/InputRoutines.h"
+#include "core/AppState.h"
+
 #include "platform/db/Formats.h"
-#include "platform/ui/FlexGrid.h"
 
 namespace core {
 
@@ -58,28 +60,71 @@ SqlQuery ExpensesDueQuery()
                         .arg(ShownDateSql(QStringLiteral("exp_date"))));
 }
 
-void FormatMoneyColumn(platform::ui::FlexGrid* grid, int col)
+namespace {
+
+std::unique_ptr<platform::db::RowReader> Run(const SqlQuery& query)
 {
-    if (col >= grid->cols())
-        return;
-    for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
-        const QVariant value = grid->cellValue(row, col);
-        if (!value.isNull() && !value.toString().isEmpty())
-            grid->setTextMatrix(row, col, platform::db::FormatMoney(value.toDouble()));
-    }
+    auto reader = std::make_unique<platform::db::RowReader>(DbConnection(), query.sql);
+    for (const platform::db::Param& param : query.params)
+        reader->bind(param.first, param.second);
+    return reader;
 }
 
-double SumMoneyColumn(const platform::ui::FlexGrid* grid, int col)
+std::optional<double> Amount(const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+template <class Row> double SumShown(const std::vector<Row>& rows, std::optional<double> Row::*amount)
 {
     double sum = 0;
-    if (col >= grid->cols())
-        return sum;
-    for (int row = 1; row < grid->rows(); ++row) {
-        QString text = grid->textMatrix(row, col);
-        text.remove(QLatin1Char(','));
-        sum += LeadingNumber(text);
-    }
+    for (const Row& row : rows)
+        if (const std::optional<double>& value = row.*amount)
+            sum += platform::db::RoundHalfAway(*value, 2);
     return sum;
+}
+
+} // namespace
+
+std::vector<SalesCallRow> ReadTodaySalesCalls(int empId, const QDate& today)
+{
+    auto reader = Run(TodaySalesCallsQuery(empId, today));
+    std::vector<SalesCallRow> rows;
+    while (reader->next())
+        rows.push_back({reader->value(0).toString(), reader->value(1).toString(), reader->value(2).toString(),
+                        reader->value(3).toString(), reader->value(4).toString()});
+    return rows;
+}
+
+std::vector<InvoiceBalanceRow> ReadInvoiceBalances()
+{
+    auto reader = Run(InvoiceBalancesQuery());
+    std::vector<InvoiceBalanceRow> rows;
+    while (reader->next())
+        rows.push_back({reader->value(0).toInt(), reader->value(1).toString(), Amount(reader->value(2)),
+                        reader->value(3).toString(), reader->value(4).toString()});
+    return rows;
+}
+
+std::vector<ExpenseDueRow> ReadExpensesDue()
+{
+    auto reader = Run(ExpensesDueQuery());
+    std::vector<ExpenseDueRow> rows;
+    while (reader->next())
+        rows.push_back({reader->value(0).toString(), Amount(reader->value(1)), reader->value(2).toString()});
+    return rows;
+}
+
+double SumMoneyColumn(const std::vector<InvoiceBalanceRow>& rows)
+{
+    return SumShown(rows, &InvoiceBalanceRow::balance);
+}
+
+double SumMoneyColumn(const std::vector<ExpenseDueRow>& rows)
+{
+    return SumShown(rows, &ExpenseDueRow::amount);
 }
 
 QString SalesCallsFormula(int empId, const QDate& today)
@@ -92,15 +137,13 @@ QString SalesCallsFormula(int empId, const QDate& today)
            QStringLiteral(" and {appointments.app_date}<=#") + day + QStringLiteral(" 23:59:59#");
 }
 
-QString InvoiceBalancesFormula(const platform::ui::FlexGrid* grid)
+QString InvoiceBalancesFormula(const std::vector<InvoiceBalanceRow>& rows)
 {
-    QString formula = QStringLiteral("{invoices.inv_id} in [");
-    if (grid->cols() > 1)
-        for (int row = 1; row < grid->rows(); ++row)
-            formula += grid->textMatrix(row, 1) + QLatin1Char(',');
-    if (formula.endsWith(QLatin1Char(',')))
-        formula.chop(1);
-    return formula + QLatin1Char(']');
+    QStringList ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const InvoiceBalanceRow& row : rows)
+        ids << QString::number(row.id);
+    return QStringLiteral("{invoices.inv_id} in [") + ids.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 QString ExpensesDueFormula()

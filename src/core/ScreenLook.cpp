@@ -1,6 +1,7 @@
 #include "core/ScreenLook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include "core/InputRoutines.h"
+#include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -73,6 +75,16 @@ private:
     ScreenSetup setup_;
     bool placed_ = false;
 };
+
+// A width of a widths text ("500|0|1200") in twips.
+int WidthPart(const QString& part)
+{
+    bool ok = false;
+    const double number = part.trimmed().toDouble(&ok);
+    if (!ok)
+        throw platform::db::DbError(QStringLiteral("Type mismatch"));
+    return int(std::nearbyint(number));
+}
 
 } // namespace
 
@@ -336,6 +348,51 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
     }
     DropUnder(popup, field, rightEdge, minWidthTwips, heightTwips);
     return true;
+}
+
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader)
+{
+    using platform::ui::FlexGrid;
+    const QStringList titles = header.split(QLatin1Char('|'));
+    const size_t fields = size_t(std::max<qsizetype>(1, titles.size() - 1));
+    if (values.empty()) {
+        // No rows: the titles over one numbered empty row.
+        const QStringList emptyTitles = emptyHeader.isEmpty() ? titles : emptyHeader.split(QLatin1Char('|'));
+        const int cols = int(emptyTitles.size());
+        std::vector<QVariant> cells(size_t(cols) * 2);
+        for (int col = 0; col < cols; ++col)
+            if (!emptyTitles[col].isEmpty())
+                cells[size_t(col)] = emptyTitles[col];
+        cells[size_t(cols)] = 1;
+        grid->setCells(2, cols, std::move(cells));
+    } else {
+        const size_t rows = values.size() / fields;
+        std::vector<QVariant> cells;
+        cells.reserve((rows + 1) * (fields + 1));
+        for (const QString& title : titles)
+            cells.emplace_back(title);
+        // A plain int: lists of any size are numbered.
+        for (size_t row = 0; row < rows; ++row) {
+            cells.emplace_back(int(row) + 1);
+            for (size_t field = 0; field < fields; ++field)
+                cells.push_back(std::move(values[row * fields + field]));
+        }
+        grid->setCells(int(rows) + 1, int(fields) + 1, std::move(cells));
+    }
+    // A list of records: a click marks the whole row, which stays marked
+    // while the user works in the fields the row was loaded into.
+    grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(std::min(1, grid->rows()));
+    grid->setFixedCols(std::min(1, grid->cols()));
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+    if (!widths.isEmpty()) {
+        const QStringList parts = widths.split(QLatin1Char('|'));
+        for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
+            grid->setColWidth(col, WidthPart(parts[col]));
+    }
 }
 
 void KeepFrameFixed(QWidget* screen, QEvent* event)

@@ -3,10 +3,12 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include "core/Numbers.h"
 
@@ -204,6 +206,18 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
+
+// ---- Lists in grids --------------------------------------------------
+
+// Shows a list's rows in a grid the way FillGridFromQuery shows a query: row
+// 0 the titles of `header` ("No|Id|Name"), column 0 "No" numbering the rows
+// 1, 2, 3 ..., each row's values from column 1 (`values` row after row, one
+// less than the titles per row). With no values the titles stand over one
+// numbered empty row. Whole rows are selected and the current cell is (1, 1);
+// `widths` gives the column widths in twips from column 0 ("500|0|1200"; 0
+// hides a column). `emptyHeader`, when given, titles the empty list instead.
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader = QString());
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 

@@ -19,6 +19,7 @@
 #include "core/MenuWindows.h"
 #include "core/Reminders.h"
 #include "core/Rights.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -32,7 +33,12 @@ namespace core {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kShowAlertsSetting = 15;
+
+// A money cell shows its amount as money; one with no value stays empty.
+QVariant MoneyCell(const std::optional<double>& amount)
+{
+    return amount ? QVariant(platform::db::FormatMoney(*amount)) : QVariant();
+}
 
 QFrame* VerticalLine(QWidget* parent, const QString& name)
 {
@@ -173,31 +179,42 @@ void frm_Alerts::Form_Load()
 
 void frm_Alerts::LoadReminders()
 {
-    // The customer columns are 3000 twips wide: at 2000 most company names were cut.
-    FillGridFromQuery(grd_TodayAppointment, TodaySalesCallsQuery(App().Login.CurrentEmpId, platform::sys::Today()),
-                      QStringLiteral("No|From|To|Customer|Phone|Service/Product"),
-                      QStringLiteral("300|600|600|3000|1200|3000"));
+    // Each list reads on its own: a failing one is reported, keeps what it
+    // showed, and the others are still filled.
+    platform::ui::TrapErrors([this] {
+        calls_ = ReadTodaySalesCalls(App().Login.CurrentEmpId, platform::sys::Today());
+        std::vector<QVariant> values;
+        for (const SalesCallRow& row : calls_)
+            values.insert(values.end(), {row.from, row.to, row.customer, row.phone, row.service});
+        ShowListRows(grd_TodayAppointment, kSalesCallsHeader, kSalesCallsWidths, std::move(values));
+    });
 
-    FillGridFromQuery(grd_InvoiceBalance, InvoiceBalancesQuery(),
-                      QStringLiteral("No|Id|Customer|Balance|Date|Invoice #"),
-                      QStringLiteral("300|0|3000|1200|1500|1200"));
-    FormatMoneyColumn(grd_InvoiceBalance, 3);
-    if (grd_InvoiceBalance->cols() > 3)
-        grd_InvoiceBalance->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(grd_InvoiceBalance, 3)));
+    platform::ui::TrapErrors([this] {
+        balances_ = ReadInvoiceBalances();
+        std::vector<QVariant> values;
+        for (const InvoiceBalanceRow& row : balances_)
+            values.insert(values.end(), {row.id, row.customer, MoneyCell(row.balance), row.date, row.number});
+        ShowListRows(grd_InvoiceBalance, kInvoiceBalancesTitles, kInvoiceBalancesWidths, std::move(values),
+                     kInvoiceBalancesHeader);
+        grd_InvoiceBalance->setColAlignment(BalanceAmount, Qt::AlignRight | Qt::AlignVCenter);
+    });
+    txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(balances_)));
 
-    FillGridFromQuery(grd_Expenses, ExpensesDueQuery(), QStringLiteral("No|Category|Amount|Date"),
-                      QStringLiteral("300|2000|1200|1500"));
-    FormatMoneyColumn(grd_Expenses, 2);
-    if (grd_Expenses->cols() > 2)
-        grd_Expenses->setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(grd_Expenses, 2)));
+    platform::ui::TrapErrors([this] {
+        expenses_ = ReadExpensesDue();
+        std::vector<QVariant> values;
+        for (const ExpenseDueRow& row : expenses_)
+            values.insert(values.end(), {row.category, MoneyCell(row.amount), row.date});
+        ShowListRows(grd_Expenses, kExpensesDueHeader, kExpensesDueWidths, std::move(values));
+        grd_Expenses->setColAlignment(ExpenseDueAmount, Qt::AlignRight | Qt::AlignVCenter);
+    });
+    txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(expenses_)));
 }
 
 void frm_Alerts::cmb_TodayApointment_Click()
 {
     PrintReport(kRightPrintSalesCalls, [](ReportRequest& request) {
-        request.ReportType = 19;
+        request.ReportType = Number(Report::SalesCalls);
         request.ReportSelectionFormula = SalesCallsFormula(App().Login.CurrentEmpId, platform::sys::Today());
     });
 }
@@ -205,10 +222,10 @@ void frm_Alerts::cmb_TodayApointment_Click()
 void frm_Alerts::cmd_PrintInvoiceBalance_Click()
 {
     PrintReport(kRightPrintInvoiceBalances, [this](ReportRequest& request) {
-        request.ReportType = 28;
+        request.ReportType = Number(Report::Balances);
         // The report window's caption: without it the window would show the program's file name.
         request.ReportTitle = QStringLiteral("Invoice Balances");
-        request.ReportSelectionFormula = InvoiceBalancesFormula(grd_InvoiceBalance);
+        request.ReportSelectionFormula = InvoiceBalancesFormula(balances_);
         request.ReportFormulaValues[1] = QStringLiteral("'Invoice Balances'");
         request.ReportFormulaValues[2] = QStringLiteral("''");
         request.ReportFormulaValues[3] = QStringLiteral("''");
@@ -218,7 +235,7 @@ void frm_Alerts::cmd_PrintInvoiceBalance_Click()
 void frm_Alerts::cmd_PrintExpenseBalance_Click()
 {
     PrintReport(kRightPrintExpenses, [](ReportRequest& request) {
-        request.ReportType = 31;
+        request.ReportType = Number(Report::Expenses);
         request.ReportSelectionFormula = ExpensesDueFormula();
     });
 }
@@ -239,9 +256,10 @@ void frm_Alerts::Form_Unload()
     // A failed store leaves the copy as it was; the window closes all the same.
     platform::ui::TrapErrors([&] {
         const int show = chk_ShowReminder->isChecked() ? 1 : 0;
-        platform::db::Execute(
-            DbConnection(), QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
-            {{QStringLiteral(":value"), QString::number(show)}, {QStringLiteral(":id"), kShowAlertsSetting}});
+        platform::db::Execute(DbConnection(),
+                              QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
+                              {{QStringLiteral(":value"), QString::number(show)},
+                               {QStringLiteral(":id"), Number(Setting::ShowAlertsAtStart)}});
         App().ShowAlertsAtStart = show;
     });
 }

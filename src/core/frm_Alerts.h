@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
+
+#include "core/Reminders.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +50,11 @@ private:
     void cmd_PrintInvoiceBalance_Click();
     void cmd_PrintExpenseBalance_Click();
     void showCellTip(platform::ui::FlexGrid* grid);
+
+    // The rows the three lists show.
+    std::vector<SalesCallRow> calls_;
+    std::vector<InvoiceBalanceRow> balances_;
+    std::vector<ExpenseDueRow> expenses_;
 };
 
 // Shows the reminders window modally over the active window.

@@ -401,14 +401,21 @@ std::vector<ServiceLineRow> ServiceLines(int invoiceId)
     return rows;
 }
 
-core::SqlQuery SalesCustomerPickQuery(const QString& text)
+std::vector<CustomerPickRow> ReadCustomerPicks(const QString& text)
 {
-    return core::SqlQuery(
-        QStringLiteral("select customer_id,customer_name as Name,customer_phone as Phone,customer_file as [File #] "
-                       "from customers where (customer_name like :text escape '\\' or customer_phone like :text "
-                       "escape '\\' or customer_file like :text escape '\\') and customer_file is not null "
-                       "order by customer_name limit :most"),
-        {{QStringLiteral(":text"), core::LikeContains(text.trimmed())}, {QStringLiteral(":most"), kCustomerPickMost}});
+    platform::db::Statement statement(
+        QStringLiteral("select customer_id,customer_name,customer_phone,customer_file from customers where "
+                       "(customer_name like :text escape '\\' or customer_phone like :text escape '\\' or "
+                       "customer_file like :text escape '\\') and customer_file is not null "
+                       "order by customer_name limit :most"));
+    statement.bind(QStringLiteral(":text"), core::LikeContains(text.trimmed()))
+        .bind(QStringLiteral(":most"), kCustomerPickMost)
+        .exec();
+    std::vector<CustomerPickRow> rows;
+    while (statement.next())
+        rows.push_back({statement.value(0).toInt(), statement.value(1).toString(), statement.value(2).toString(),
+                        statement.value(3).toString()});
+    return rows;
 }
 
 ButtonStates InvoiceButtons(const ButtonInputs& in)

@@ -175,8 +175,18 @@ std::vector<ServiceLineRow> ServiceLines(int invoiceId);
 // them, so that a keystroke in a company of a hundred thousand customers
 // reads (and shows) no more than a screenful of names: typing narrows it.
 inline constexpr int kCustomerPickMost = 500;
-core::SqlQuery SalesCustomerPickQuery(const QString& text);
+// Its columns; 0 is the running number.
+enum CustomerPickColumn { PickNo = 0, PickId, PickName, PickPhone, PickFile, CustomerPickColumnCount };
+struct CustomerPickRow {
+    int id = 0;
+    QString name;
+    QString phone;
+    QString file;
+};
+std::vector<CustomerPickRow> ReadCustomerPicks(const QString& text);
 inline const QString kCustomerPickHeader = QStringLiteral("No|Id|Name|Phone|File #");
+// The titles over a list that found customers.
+inline const QString kCustomerPickTitles = QStringLiteral("No|customer_id|Name|Phone|File #");
 inline const QString kCustomerPickWidths = QStringLiteral("300|0|2000|1000|1000");
 
 // The button rule of the entry.

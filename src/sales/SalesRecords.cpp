@@ -8,7 +8,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
-#include "platform/ui/FlexGrid.h"
 
 namespace sales {
 
@@ -402,12 +401,17 @@ const char* const kHistorySql =
 
 } // namespace
 
-bool LoadPaymentHistory(platform::ui::FlexGrid* grid, int documentId)
+PaymentHistory ReadPaymentHistory(int documentId)
 {
-    core::FillGridFromQuery(grid, core::SqlQuery(QString::fromUtf8(kHistorySql), {{":id", documentId}}),
-                            QStringLiteral("No|ModeId|MadeById|Date|Paid|Mode|Made By"),
-                            QStringLiteral("500|0|0|1200|800|1200|1500"));
-    return documentId <= 0 || PaymentCount(documentId) < 2;
+    PaymentHistory history;
+    Statement statement(QString::fromUtf8(kHistorySql));
+    statement.bind(QStringLiteral(":id"), documentId).exec();
+    while (statement.next())
+        history.rows.push_back({statement.value(0).toInt(), statement.value(1).toInt(), statement.value(2).toString(),
+                                statement.value(3).toDouble(), statement.value(4).toString(),
+                                statement.value(5).toString()});
+    history.editable = documentId <= 0 || PaymentCount(documentId) < 2;
+    return history;
 }
 
 int PaymentCount(int documentId)

@@ -5,10 +5,6 @@
 #include <QDate>
 #include <QString>
 
-namespace platform::ui {
-class FlexGrid;
-}
-
 // The stored side of quotations, invoices and receipts (tables `invoices`,
 // `inv_services`, `inv_payments`, `inv_amounts`). One deal is up to three rows
 // of `invoices` sharing one `inv_number`: a quotation, an invoice and a receipt.
@@ -28,8 +24,8 @@ class FlexGrid;
 //   platform::db::DbError with nothing stored (wrap the handler in TrapErrors).
 //   A refusal comes back as the outcome; show its message (Message()), then
 //   reset the screen only after Stored/Edited.
-// - LoadPaymentHistory fills grd_PaymentHistory and says whether the entry
-//   stays editable (fewer than two payments).
+// - ReadPaymentHistory gives the rows grd_PaymentHistory shows and whether
+//   the entry stays editable (fewer than two payments).
 namespace sales {
 
 // `invoices.inv_type`; "Payment Balance" is the type combo's fourth choice.
@@ -169,9 +165,39 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // the entry's number. Used by EditDocument inside its transaction; throws DbError.
 void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber = {});
 
-// Fills the payment-history grid with the document's payments (documentId 0:
-// none) and returns whether the entry stays editable (at most one payment).
-bool LoadPaymentHistory(platform::ui::FlexGrid* grid, int documentId);
+// The columns of the payment-history list; 0 is the running number.
+enum PaymentHistoryColumn {
+    HistoryNo = 0,
+    HistoryModeId,
+    HistoryMadeById,
+    HistoryDate,
+    HistoryPaid,
+    HistoryMode,
+    HistoryMadeBy,
+    PaymentHistoryColumnCount
+};
+inline const QString kPaymentHistoryHeader = QStringLiteral("No|ModeId|MadeById|Date|Paid|Mode|Made By");
+inline const QString kPaymentHistoryWidths = QStringLiteral("500|0|0|1200|800|1200|1500");
+
+// One payment of a document, as the history shows it. A payment whose mode or
+// employee is gone still shows (mode and name empty) and counts.
+struct PaymentHistoryRow {
+    int modeId = 0;   // 0 when the payment has none
+    int madeById = 0; // 0 when the payment has none
+    QString date;     // "Mar 01, 2026"
+    double paid = 0;
+    QString mode;
+    QString madeBy;
+};
+
+struct PaymentHistory {
+    std::vector<PaymentHistoryRow> rows;
+    bool editable = true; // the entry stays editable: at most one payment
+};
+
+// The document's payments in the order they were made (documentId 0: none).
+// Throws platform::db::DbError.
+PaymentHistory ReadPaymentHistory(int documentId);
 
 // Payments of a document that the history lists.
 int PaymentCount(int documentId);

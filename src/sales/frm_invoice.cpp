@@ -188,6 +188,26 @@ void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
     grid->setRowBackColor(gridRow, RowShade(row.type));
 }
 
+void ShowPaymentHistory(FlexGrid* grid, const std::vector<PaymentHistoryRow>& rows)
+{
+    std::vector<QVariant> values;
+    values.reserve(rows.size() * (PaymentHistoryColumnCount - 1));
+    // A payment without a mode or an employee has no key to show.
+    const auto key = [](int id) { return id != 0 ? QVariant(id) : QVariant(); };
+    for (const PaymentHistoryRow& row : rows)
+        values.insert(values.end(), {key(row.modeId), key(row.madeById), row.date, row.paid, row.mode, row.madeBy});
+    core::ShowListRows(grid, kPaymentHistoryHeader, kPaymentHistoryWidths, std::move(values));
+}
+
+void ShowCustomerPicks(FlexGrid* grid, const std::vector<CustomerPickRow>& rows)
+{
+    std::vector<QVariant> values;
+    values.reserve(rows.size() * (CustomerPickColumnCount - 1));
+    for (const CustomerPickRow& row : rows)
+        values.insert(values.end(), {row.id, row.name, row.phone, row.file});
+    core::ShowListRows(grid, kCustomerPickTitles, kCustomerPickWidths, std::move(values), kCustomerPickHeader);
+}
+
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
     // The screen keeps its own icon.
@@ -689,7 +709,10 @@ std::vector<DocumentLine> frm_invoice::lines() const
 
 void frm_invoice::LoadPaymentHistory(bool empty)
 {
-    entryEditable_ = sales::LoadPaymentHistory(grd_PaymentHistory, empty ? 0 : openedDocumentId_);
+    PaymentHistory history = ReadPaymentHistory(empty ? 0 : openedDocumentId_);
+    paymentHistory_ = std::move(history.rows);
+    ShowPaymentHistory(grd_PaymentHistory, paymentHistory_);
+    entryEditable_ = history.editable;
     SetEntryEditable(entryEditable_);
 }
 
@@ -939,8 +962,9 @@ void frm_invoice::txt_s_CustomerName_Change()
 
 void frm_invoice::ShowCustomerPickList(const QString& text)
 {
-    core::FillGridFromQuery(grd_Customers, SalesCustomerPickQuery(text), kCustomerPickHeader, kCustomerPickWidths);
-    core::GiveRoomToColumn(grd_Customers, 2); // the name
+    picks_ = ReadCustomerPicks(text);
+    ShowCustomerPicks(grd_Customers, picks_);
+    core::GiveRoomToColumn(grd_Customers, PickName);
     core::PlaceUnder(grd_Customers, pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName);
     grd_Customers->show();
 }
@@ -949,10 +973,12 @@ void frm_invoice::grd_Customers_Click()
 {
     TrapErrors([this] {
         const int row = grd_Customers->row();
-        if (row < 1 || grd_Customers->cols() < 3)
+        if (row < 1)
             return;
-        const int key = int(core::LeadingNumber(grd_Customers->textMatrix(row, 1)));
-        const QString name = key > 0 ? grd_Customers->textMatrix(row, 2) : QString();
+        // The empty row of a list that found nobody picks no customer.
+        const bool found = size_t(row) <= picks_.size() && picks_[size_t(row - 1)].id > 0;
+        const int key = found ? picks_[size_t(row - 1)].id : 0;
+        const QString name = found ? picks_[size_t(row - 1)].name : QString();
         settingPickedName_ = true;
         FlagReset picking{settingPickedName_};
         if (pickListTarget_ == 1) {
@@ -1081,9 +1107,8 @@ void frm_invoice::OpenListedDocument(int row)
         cmb_Scr_Type->setListIndex(std::clamp(document.type, 1, 3) - 1);
         LoadPaymentHistory(false);
         double paid = 0;
-        for (int line = 1; line < grd_PaymentHistory->rows(); ++line)
-            if (grd_PaymentHistory->cols() > 4)
-                paid += FieldNumber(grd_PaymentHistory->textMatrix(line, 4));
+        for (const PaymentHistoryRow& payment : paymentHistory_)
+            paid += payment.paid;
         txt_Paid->setText(FormatMoney(paid));
         RecalculateTotals();
         setTypeItems(FieldNumber(txt_Balance->text()) > 0 && (document.type == Invoice || document.type == Receipt));

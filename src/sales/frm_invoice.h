@@ -197,6 +197,8 @@ private:
     bool loadingList_ = false;
     int printBalanceRule_ = 0;
     std::vector<InvoiceListRow> listed_;
+    std::vector<CustomerPickRow> picks_;            // the rows grd_Customers shows
+    std::vector<PaymentHistoryRow> paymentHistory_; // the rows grd_PaymentHistory shows
     InvoiceListTotals totals_;
     QWidget* totalsRow_ = nullptr;
     QWidget* middleBand_ = nullptr;
@@ -207,5 +209,9 @@ private:
 void FillInvoiceGrid(platform::ui::FlexGrid* grid, const std::vector<InvoiceListRow>& rows);
 // Writes one document into a grid row (its running number is the row).
 void WriteInvoiceRow(platform::ui::FlexGrid* grid, int gridRow, const InvoiceListRow& row);
+// Shows a document's payments in the history grid.
+void ShowPaymentHistory(platform::ui::FlexGrid* grid, const std::vector<PaymentHistoryRow>& rows);
+// Shows the customers found in the pick list.
+void ShowCustomerPicks(platform::ui::FlexGrid* grid, const std::vector<CustomerPickRow>& rows);
 
 } // namespace sales

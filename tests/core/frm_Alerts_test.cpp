@@ -255,7 +255,7 @@ TEST_F(RemindersTest, EmptyListsShowTheirHeaderOverOneNumberedRowAndZeroTotals)
     EXPECT_EQ(window->grd_Expenses->rows(), 2);
     EXPECT_EQ(window->txt_InvoiceBalance->text(), "0.00");
     EXPECT_EQ(window->txt_ExpenseBalance->text(), "0.00");
-    EXPECT_EQ(core::InvoiceBalancesFormula(window->grd_InvoiceBalance), "{invoices.inv_id} in []");
+    EXPECT_EQ(core::InvoiceBalancesFormula(core::ReadInvoiceBalances()), "{invoices.inv_id} in []");
 }
 
 TEST_F(RemindersTest, AFailingListIsReportedAndTheOthersAreStillFilled)
@@ -485,9 +485,11 @@ TEST_F(RemindersTest, TheTemplatesTakeTheFormulasOfEveryLauncher)
 
 TEST(RemindersFormulas, TheBalanceFormulaTakesTheHiddenIdsInListOrder)
 {
-    FlexGrid grid;
-    grid.setCells(4, 3, {"No", "Id", "Customer", 1, 12, "A", 2, 15, "B", 3, 20, "C"});
-    EXPECT_EQ(core::InvoiceBalancesFormula(&grid), "{invoices.inv_id} in [12,15,20]");
+    std::vector<core::InvoiceBalanceRow> listed(3);
+    listed[0].id = 12;
+    listed[1].id = 15;
+    listed[2].id = 20;
+    EXPECT_EQ(core::InvoiceBalancesFormula(listed), "{invoices.inv_id} in [12,15,20]");
     EXPECT_EQ(core::SalesCallsFormula(0, QDate(2026, 1, 5)),
               "{appointments.app_employee_id}=0 and {appointments.app_date}>=#05-Jan-2026 00:00:00#"
               " and {appointments.app_date}<=#05-Jan-2026 23:59:59#");

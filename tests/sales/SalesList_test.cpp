@@ -329,14 +329,9 @@ TEST_F(SalesListSearch, LinesAndCustomerPickList)
     EXPECT_DOUBLE_EQ(ServiceLines(0)[1].price, 50);
 
     const auto picked = [](const QString& text) {
-        const core::SqlQuery query = SalesCustomerPickQuery(text);
-        platform::db::Statement statement(query.sql);
-        for (const auto& param : query.params)
-            statement.bind(param.first, param.second);
-        statement.exec();
         QStringList names;
-        while (statement.next())
-            names << statement.value("Name").toString();
+        for (const CustomerPickRow& row : ReadCustomerPicks(text))
+            names << row.name;
         return names;
     };
     EXPECT_EQ(picked(""), (QStringList{"Acme Tools", "Birch 50% Ltd"})); // never a customer without a File #

@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
 #include "sales/SalesRecords.h"
+#include "sales/frm_invoice.h"
 #include "support/CompanyFixture.h"
 
 using namespace sales;
@@ -466,23 +467,34 @@ TEST_F(SalesRecords, FailureAnywhereRollsEverythingBack)
 
 TEST_F(SalesRecords, PaymentHistoryShowsEveryPaymentAndLocks)
 {
+    // The rows as the history grid shows them.
     platform::ui::FlexGrid grid;
-    EXPECT_TRUE(LoadPaymentHistory(&grid, 0));
+    const auto load = [&grid](int documentId) {
+        const PaymentHistory history = ReadPaymentHistory(documentId);
+        ShowPaymentHistory(&grid, history.rows);
+        return history;
+    };
+    EXPECT_TRUE(load(0).editable);
     EXPECT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.textMatrix(0, 6), QStringLiteral("Made By"));
 
     const int invoice = store(Entry(Invoice));
-    EXPECT_TRUE(LoadPaymentHistory(&grid, invoice));
+    EXPECT_TRUE(load(invoice).editable);
     // A payment whose mode and employee are gone still shows and counts.
     exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_date, inv_pay_amount, inv_pay_mode_id, "
          "inv_pay_madeby_id) values (50, :id, '2026-03-09', 20, 99, 99)",
          {{":id", invoice}});
-    EXPECT_FALSE(LoadPaymentHistory(&grid, invoice));
+    const PaymentHistory history = load(invoice);
+    EXPECT_FALSE(history.editable);
+    ASSERT_EQ(history.rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(history.rows[1].paid, 20);
+    EXPECT_EQ(history.rows[1].modeId, 99);
     ASSERT_EQ(grid.rows(), 3);
     EXPECT_EQ(grid.textMatrix(1, 3), QStringLiteral("Mar 01, 2026"));
     EXPECT_EQ(grid.textMatrix(1, 5), QStringLiteral("Cash"));
     EXPECT_EQ(grid.textMatrix(1, 6), QStringLiteral("Bea Lind"));
     EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("Mar 09, 2026"));
+    EXPECT_EQ(grid.textMatrix(2, 4), QStringLiteral("20"));
     EXPECT_TRUE(grid.textMatrix(2, 5).isEmpty());
     EXPECT_EQ(PaymentCount(invoice), 2);
 }
