@@ -11,13 +11,10 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
-#include "platform/ui/TreeView.h"
 
 namespace admin {
 
 using platform::db::Statement;
-using platform::ui::TreeNode;
-using platform::ui::TreeView;
 
 namespace {
 
@@ -93,7 +90,9 @@ std::vector<EmployeeLogin> ReadEmployeeLogins()
         row.name = list.value(QStringLiteral("emp_name")).toString();
         row.login = list.value(QStringLiteral("emp_login")).toString();
         row.rightsId = list.value(QStringLiteral("rights_id")).toInt();
-        row.discountText = NumberText(list.value(QStringLiteral("emp_discount")));
+        const QVariant discount = list.value(QStringLiteral("emp_discount"));
+        row.discountText = NumberText(discount);
+        row.discount = discount.toDouble();
         rows.push_back(row);
     }
     return rows;
@@ -108,71 +107,37 @@ QString StoredRightsString(int rightsId)
     return core::UnscrambleText(scrambled);
 }
 
-void SetSiblingChecks(TreeView& tree, TreeNode* node, int& count, std::optional<bool> state)
+core::SqlQuery ModuleTreeQuery()
 {
-    for (; node; node = tree.nextSibling(node)) {
-        if (state) {
-            tree.setChecked(node, *state);
-            if (TreeNode* child = TreeView::firstChild(node)) {
-                int childCount = 0;
-                SetSiblingChecks(tree, child, childCount, *state);
-            }
-        }
-        if (TreeView::isChecked(node))
-            ++count;
-    }
+    return QStringLiteral("select module_id as cat_Id, module_name as cat_name, parent_id "
+                          "from modules order by parent_id, module_id");
 }
 
-void UpdateParentChecks(TreeView& tree, TreeNode* node)
+QString BuildRightsString(const std::vector<RightsNode>& nodes)
 {
-    for (TreeNode* parent = TreeView::parentNode(node); parent; parent = TreeView::parentNode(parent)) {
-        int checked = 0;
-        SetSiblingChecks(tree, TreeView::firstChild(parent), checked);
-        tree.setChecked(parent, checked > 0);
-    }
-}
-
-void PropagateNodeCheck(TreeView& tree, TreeNode* node)
-{
-    if (!node)
-        return;
-    UpdateParentChecks(tree, node);
-    if (TreeNode* child = TreeView::firstChild(node)) {
-        int count = 0;
-        SetSiblingChecks(tree, child, count, TreeView::isChecked(node));
-    }
-}
-
-void CheckAllNodes(TreeView& tree, bool checked)
-{
-    for (TreeNode* node : tree.nodes())
-        tree.setChecked(node, checked);
-}
-
-QString BuildRightsString(const TreeView& tree)
-{
-    const int modules = tree.nodeCount();
+    const int modules = int(nodes.size());
+    // Which modules have a node (a module has one at most), and whether it is ticked.
+    std::vector<int> ticks(size_t(modules) + 1, -1);
+    for (const RightsNode& node : nodes)
+        if (node.module >= 1 && node.module <= modules)
+            ticks[size_t(node.module)] = node.checked ? 1 : 0;
     QString rights;
     rights.reserve(modules);
     for (int module = 1; module <= modules; ++module) {
-        const TreeNode* node = tree.node(QStringLiteral("EC%1").arg(module));
-        if (!node)
+        if (ticks[size_t(module)] < 0)
             throw std::runtime_error(QStringLiteral("Module %1 is missing from the rights tree: the rights cannot be "
                                                     "saved until the modules run from 1 to %2 without gaps.")
                                          .arg(module)
                                          .arg(modules)
                                          .toStdString());
-        rights += TreeView::isChecked(node) ? QLatin1Char('1') : QLatin1Char('0');
+        rights += ticks[size_t(module)] ? QLatin1Char('1') : QLatin1Char('0');
     }
     return rights;
 }
 
-void ShowRightsString(TreeView& tree, const QString& rights)
+bool RightGranted(const QString& rights, int module)
 {
-    CheckAllNodes(tree, false);
-    for (qsizetype position = 0; position < rights.size(); ++position)
-        if (TreeNode* node = tree.node(QStringLiteral("EC%1").arg(position + 1)))
-            tree.setChecked(node, rights.at(position) == QLatin1Char('1'));
+    return module >= 1 && module <= rights.size() && rights.at(module - 1) == QLatin1Char('1');
 }
 
 RightsButtonStates RightsButtons(const QString& login, const QString& password, const QString& retype, RightsMode mode,

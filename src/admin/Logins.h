@@ -6,12 +6,7 @@
 
 #include <QString>
 
-class QTreeWidgetItem;
-
-namespace platform::ui {
-class TreeView;
-using TreeNode = QTreeWidgetItem;
-} // namespace platform::ui
+#include "core/DataRoutines.h"
 
 // The logins of a company: one row of `rights` per login, row 1 being the
 // administrator's. Passwords are stored as salted hashes and never read back
@@ -30,6 +25,7 @@ struct EmployeeLogin {
     QString login;        // empty without a login
     int rightsId = 0;     // 0 without a login
     QString discountText; // the stored discount limit as text; empty without a login
+    double discount = 0;  // the stored discount limit; 0 without a login
 };
 
 // Every employee, ordered by first and last name, with the login it holds.
@@ -38,27 +34,25 @@ std::vector<EmployeeLogin> ReadEmployeeLogins();
 // The plain rights string stored for a login; empty when the row is missing.
 QString StoredRightsString(int rightsId);
 
-// --- the rights tree: node "EC"+N is module N ------------------------------
+// --- the rights: character N of a rights string is "1" when module N is open
 
-// Counts the checked nodes among node and its following siblings; with a
-// state, first sets each of them and its whole subtree to that state.
-void SetSiblingChecks(platform::ui::TreeView& tree, platform::ui::TreeNode* node, int& count,
-                      std::optional<bool> state = std::nullopt);
-// Checks each parent above node while any of its children is checked, and
-// unchecks it otherwise, up to the top level.
-void UpdateParentChecks(platform::ui::TreeView& tree, platform::ui::TreeNode* node);
-// What a user's check or uncheck of a node does: the subtree takes the
-// node's state and the nodes above follow their children.
-void PropagateNodeCheck(platform::ui::TreeView& tree, platform::ui::TreeNode* node);
-void CheckAllNodes(platform::ui::TreeView& tree, bool checked);
+// The modules as the rights tree shows them: `cat_id`, `cat_name` and
+// `parent_id`, parents before their children.
+core::SqlQuery ModuleTreeQuery();
 
-// The rights string of the tree's checks: character N is "1" when module N's
-// node is checked. Throws std::runtime_error when a module number in 1..n
-// (n the number of nodes) has no node, so that no short string is ever stored.
-QString BuildRightsString(const platform::ui::TreeView& tree);
-// Shows a rights string in the tree: node "EC"+N checked exactly when
-// character N is "1"; characters without a node are ignored.
-void ShowRightsString(platform::ui::TreeView& tree, const QString& rights);
+// A node of the rights tree: the module it stands for and whether it is ticked.
+struct RightsNode {
+    int module = 0;
+    bool checked = false;
+};
+
+// The rights string of the tree's nodes (in tree order): character N is "1"
+// when module N's node is ticked. Throws std::runtime_error when a module
+// number in 1..n (n the number of nodes) has no node, so that no short string
+// is ever stored.
+QString BuildRightsString(const std::vector<RightsNode>& nodes);
+// Whether a rights string opens a module; characters past its end open nothing.
+bool RightGranted(const QString& rights, int module);
 
 // --- the entries and the save ---------------------------------------------
 

@@ -1,7 +1,8 @@
 #include "admin/frm_Rights.h"
 
+#include <stdexcept>
+
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,77 +23,106 @@
 
 namespace admin {
 
-using platform::ui::CommandButton;
 using platform::ui::ListItem;
 using platform::ui::ListView;
 using platform::ui::TreeNode;
 using platform::ui::TreeView;
 using platform::ui::TwipsToPixels;
-using platform::ui::WinColor;
 
 namespace {
 
 // The list's columns: the name, the login, and four hidden ones of which
-// "B" keeps the login's row and "D" its discount limit. "A" and "C" stay
+// "B" shows the login's row and "D" its discount limit. "A" and "C" stay
 // empty: passwords and rights strings are never kept in the list.
-constexpr int kColLogin = 1;
-constexpr int kColRightsId = 3;
-constexpr int kColDiscount = 5;
+enum EmployeeColumn { kColLogin = 1, kColRightsId = 3, kColDiscount = 5 };
 constexpr int kLoginWidthShort = 1500;
 constexpr int kLoginWidthLong = 1900;
 constexpr int kRowsWithoutScrollBar = 20;
 // Where the splitter stands when the window opens (twips).
 constexpr int kSplitterLeft = 4000;
 constexpr int kSplitterWidth = 10;
+constexpr int kAdminRightsId = 1;
 
 QString NumberText(double value)
 {
     return QString::number(value, 'g', 15);
 }
 
-int RowEmpId(const ListItem* row)
-{
-    return ListView::key(row).mid(1).toInt();
-}
-
-int RowRightsId(const ListItem* row)
-{
-    return int(core::LeadingNumber(ListView::subItem(row, kColRightsId)));
-}
-
-double RowDiscount(const ListItem* row)
-{
-    return core::LeadingNumber(ListView::subItem(row, kColDiscount));
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name)
+QLabel* MakeCaption(QWidget* parent, const QString& text, const QString& name)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QLineEdit* MakeField(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setFixedWidth(TwipsToPixels(widthTwips));
-    return field;
-}
-
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, unsigned int backColor,
-                          int widthTwips)
-{
-    return core::MakeScreenButton(parent, caption, name, backColor, widthTwips, 495);
-}
-
-// A label with the red star of a required entry after it.
-QWidget* StarredLabel(QWidget* parent, QLabel* label, QLabel*& star, int index)
+// A caption with the red star of a required entry after it.
+QWidget* StarredCaption(QWidget* parent, QLabel* label, QLabel*& star, int index)
 {
     return core::StarredCaption(parent, label, star, QStringLiteral("lbl_Star_%1").arg(index));
 }
 
+// The module of a node of the rights tree ("EC"+N).
+int NodeModule(const TreeNode* node)
+{
+    return TreeView::key(node).mid(2).toInt();
+}
+
 } // namespace
+
+void SetSiblingChecks(TreeView& tree, TreeNode* node, int& count, std::optional<bool> state)
+{
+    for (; node; node = tree.nextSibling(node)) {
+        if (state) {
+            tree.setChecked(node, *state);
+            if (TreeNode* child = TreeView::firstChild(node)) {
+                int childCount = 0;
+                SetSiblingChecks(tree, child, childCount, *state);
+            }
+        }
+        if (TreeView::isChecked(node))
+            ++count;
+    }
+}
+
+void UpdateParentChecks(TreeView& tree, TreeNode* node)
+{
+    for (TreeNode* parent = TreeView::parentNode(node); parent; parent = TreeView::parentNode(parent)) {
+        int checked = 0;
+        SetSiblingChecks(tree, TreeView::firstChild(parent), checked);
+        tree.setChecked(parent, checked > 0);
+    }
+}
+
+void PropagateNodeCheck(TreeView& tree, TreeNode* node)
+{
+    if (!node)
+        return;
+    UpdateParentChecks(tree, node);
+    if (TreeNode* child = TreeView::firstChild(node)) {
+        int count = 0;
+        SetSiblingChecks(tree, child, count, TreeView::isChecked(node));
+    }
+}
+
+void CheckAllNodes(TreeView& tree, bool checked)
+{
+    for (TreeNode* node : tree.nodes())
+        tree.setChecked(node, checked);
+}
+
+std::vector<RightsNode> RightsNodesOf(const TreeView& tree)
+{
+    std::vector<RightsNode> nodes;
+    for (const TreeNode* node : tree.nodes())
+        nodes.push_back({NodeModule(node), TreeView::isChecked(node)});
+    return nodes;
+}
+
+void ShowRightsString(TreeView& tree, const QString& rights)
+{
+    for (TreeNode* node : tree.nodes())
+        tree.setChecked(node, RightGranted(rights, NodeModule(node)));
+}
 
 frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
 {
@@ -100,19 +130,41 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
+    buildEntry();
+    buildLists();
 
-    // The entries and the buttons.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 3, 3);
+    layout->setSpacing(2);
+    layout->addWidget(Frame1);
+    layout->addWidget(splitter_, 1);
+    // A fixed dialog border: the window keeps its designed size.
+    setFixedSize(TwipsToPixels(8820), TwipsToPixels(7440));
+    connectHandlers();
+
+    // Only the administrator gives the administrator's login and sets discount limits.
+    if (administrator())
+        cmb_LoginId->addItem(kAdminLogin);
+    else
+        txt_DiscountAllowed->setEnabled(false);
+    cmb_LoginId->setCurrentIndex(-1);
+    ResetRightsForm();
+}
+
+void frm_Rights::buildEntry()
+{
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     core::PaintGrey(Frame1);
 
-    lbl_EmployeeName = MakeLabel(Frame1, QStringLiteral("Employee Name"), QStringLiteral("lbl_EmployeeName"));
-    txt_Name = MakeField(Frame1, QStringLiteral("txt_Name"), 3825);
+    lbl_EmployeeName = MakeCaption(Frame1, QStringLiteral("Employee Name"), QStringLiteral("lbl_EmployeeName"));
+    txt_Name = core::MakeField(Frame1, QStringLiteral("txt_Name"), {.widthTwips = 3825, .selectOnFocus = true});
     txt_Name->setEnabled(false);
-    Label1 = MakeLabel(Frame1, QStringLiteral("Discount Allowed (%)"), QStringLiteral("Label1"));
-    txt_DiscountAllowed = MakeField(Frame1, QStringLiteral("txt_DiscountAllowed"), 1200);
-    lbl_LoginId = MakeLabel(Frame1, QStringLiteral("Login Id"), QStringLiteral("lbl_LoginId"));
+    Label1 = MakeCaption(Frame1, QStringLiteral("Discount Allowed (%)"), QStringLiteral("Label1"));
+    txt_DiscountAllowed =
+        core::MakeField(Frame1, QStringLiteral("txt_DiscountAllowed"), {.widthTwips = 1200, .selectOnFocus = true});
+    lbl_LoginId = MakeCaption(Frame1, QStringLiteral("Login Id"), QStringLiteral("lbl_LoginId"));
     cmb_LoginId = new QComboBox(Frame1);
     cmb_LoginId->setObjectName(QStringLiteral("cmb_LoginId"));
     cmb_LoginId->setEditable(true);
@@ -120,10 +172,12 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     // What is typed stays as typed: "admin" must not turn into the administrator's "Admin".
     cmb_LoginId->setCompleter(nullptr);
     cmb_LoginId->setFixedWidth(TwipsToPixels(1995));
-    lbl_Password = MakeLabel(Frame1, QStringLiteral("Password"), QStringLiteral("lbl_Password"));
-    txt_Password = MakeField(Frame1, QStringLiteral("txt_Password"), 1995);
-    lbl_ReType = MakeLabel(Frame1, QStringLiteral("Re-Type"), QStringLiteral("lbl_ReType"));
-    txt_ReType = MakeField(Frame1, QStringLiteral("txt_ReType"), 1995);
+    core::InstallSelectOnFocus(cmb_LoginId);
+    lbl_Password = MakeCaption(Frame1, QStringLiteral("Password"), QStringLiteral("lbl_Password"));
+    lbl_ReType = MakeCaption(Frame1, QStringLiteral("Re-Type"), QStringLiteral("lbl_ReType"));
+    const core::FieldLook secretLook{.widthTwips = 1995, .selectOnFocus = true};
+    txt_Password = core::MakeField(Frame1, QStringLiteral("txt_Password"), secretLook);
+    txt_ReType = core::MakeField(Frame1, QStringLiteral("txt_ReType"), secretLook);
     for (QLineEdit* secret : {txt_Password, txt_ReType}) {
         secret->setEchoMode(QLineEdit::Password);
         secret->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
@@ -133,36 +187,40 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     auto* entries = new QGridLayout;
     entries->setHorizontalSpacing(columnGap);
     entries->setVerticalSpacing(2);
-    entries->addWidget(StarredLabel(Frame1, lbl_EmployeeName, lbl_Star[0], 0), 0, 0, 1, 2);
+    entries->addWidget(StarredCaption(Frame1, lbl_EmployeeName, lbl_Star[0], 0), 0, 0, 1, 2);
     entries->addWidget(Label1, 0, 2);
     entries->addWidget(txt_Name, 1, 0, 1, 2, Qt::AlignLeft);
     entries->addWidget(txt_DiscountAllowed, 1, 2, Qt::AlignLeft);
     entries->setRowMinimumHeight(2, 10);
-    entries->addWidget(StarredLabel(Frame1, lbl_LoginId, lbl_Star[1], 1), 3, 0);
-    entries->addWidget(StarredLabel(Frame1, lbl_Password, lbl_Star[2], 2), 3, 1);
-    entries->addWidget(StarredLabel(Frame1, lbl_ReType, lbl_Star[3], 3), 3, 2);
+    entries->addWidget(StarredCaption(Frame1, lbl_LoginId, lbl_Star[1], 1), 3, 0);
+    entries->addWidget(StarredCaption(Frame1, lbl_Password, lbl_Star[2], 2), 3, 1);
+    entries->addWidget(StarredCaption(Frame1, lbl_ReType, lbl_Star[3], 3), 3, 2);
     entries->addWidget(cmb_LoginId, 4, 0);
     entries->addWidget(txt_Password, 4, 1);
     entries->addWidget(txt_ReType, 4, 2);
     for (int column = 0; column < 3; ++column)
         entries->setColumnMinimumWidth(column, TwipsToPixels(1995));
 
-    cmd_Add = MakeButton(Frame1, QStringLiteral("Add"), QStringLiteral("cmd_Add"), 16777088, 1455);
-    cmd_Edit = MakeButton(Frame1, QStringLiteral("Edit"), QStringLiteral("cmd_Edit"), 16777088, 1200);
-    cmd_Save = MakeButton(Frame1, QStringLiteral("Save"), QStringLiteral("cmd_Save"), 8438015, 1200);
-    cmd_Delete = MakeButton(Frame1, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), 8421631, 1455);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(TwipsToPixels(2980 - 870 - 1455));
-    for (CommandButton* button : {cmd_Add, cmd_Edit, cmd_Save, cmd_Delete})
-        buttons->addWidget(button);
-    buttons->addStretch();
+    const core::EntryButtons buttons = core::MakeEntryButtons(Frame1, {.editName = QStringLiteral("cmd_Edit"),
+                                                                       .verdana = true,
+                                                                       .widthsTwips{1455, 1200, 1200, 1455},
+                                                                       .heightTwips = 495});
+    cmd_Add = buttons.add;
+    cmd_Edit = buttons.edit;
+    cmd_Save = buttons.save;
+    cmd_Delete = buttons.remove;
+    QHBoxLayout* buttonRow = core::ButtonRow({cmd_Add, cmd_Edit, cmd_Save, cmd_Delete}, core::RowAlign::Left,
+                                             TwipsToPixels(2980 - 870 - 1455));
 
     auto* frameLayout = new QVBoxLayout(Frame1);
     frameLayout->setContentsMargins(TwipsToPixels(870), 10, 10, 10);
     frameLayout->setSpacing(14);
     frameLayout->addLayout(entries);
-    frameLayout->addLayout(buttons);
+    frameLayout->addLayout(buttonRow);
+}
 
+void frm_Rights::buildLists()
+{
     // The employees and the modules, side by side; the handle between them is the splitter.
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setChildrenCollapsible(false);
@@ -187,15 +245,10 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     shp_Splitter = splitter_->handle(1);
     shp_Splitter->setObjectName(QStringLiteral("shp_Splitter"));
     splitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: black; }"));
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 3, 3);
-    layout->setSpacing(2);
-    layout->addWidget(Frame1);
-    layout->addWidget(splitter_, 1);
-    // A fixed dialog border: the window keeps its designed size.
-    setFixedSize(TwipsToPixels(8820), TwipsToPixels(7440));
-
+void frm_Rights::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &frm_Rights::cmd_Add_Click);
     connect(cmd_Edit, &QPushButton::clicked, this, &frm_Rights::cmd_Edit_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_Rights::cmd_Save_Click);
@@ -208,26 +261,23 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     connect(lvw_Employees, &ListView::itemCheck, this, &frm_Rights::lvw_Employees_ItemCheck);
     connect(lvw_Employees, &ListView::columnClick, this, &frm_Rights::lvw_Employees_ColumnClick);
     connect(tvw_Rights, &TreeView::nodeCheck, this, &frm_Rights::tvw_Rights_NodeCheck);
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{cmb_LoginId, txt_Name, txt_Password, txt_ReType, txt_DiscountAllowed})
-        core::InstallSelectOnFocus(field);
     setTabOrder(txt_DiscountAllowed, cmb_LoginId);
     setTabOrder(cmb_LoginId, txt_Password);
     setTabOrder(txt_Password, txt_ReType);
     setTabOrder(txt_ReType, cmd_Add);
+}
 
-    // Only the administrator gives the administrator's login and sets discount limits.
-    if (administrator())
-        cmb_LoginId->addItem(kAdminLogin);
-    else
-        txt_DiscountAllowed->setEnabled(false);
-    cmb_LoginId->setCurrentIndex(-1);
-    ResetRightsForm();
+const EmployeeLogin& frm_Rights::employeeOf(const ListItem* row) const
+{
+    const int index = lvw_Employees->indexOf(row);
+    if (index < 0 || size_t(index) >= employees_.size())
+        throw std::logic_error("The employees list and its rows disagree");
+    return employees_[size_t(index)];
 }
 
 bool frm_Rights::administrator() const
 {
-    return core::App().Login.CurrentRightsId == 1;
+    return core::App().Login.CurrentRightsId == kAdminRightsId;
 }
 
 void frm_Rights::setLoginFieldsEnabled(bool enabled)
@@ -269,7 +319,9 @@ void frm_Rights::FillEmployeeList()
 {
     platform::ui::TrapErrors([this] {
         lvw_Employees->clear();
-        for (const EmployeeLogin& employee : ReadEmployeeLogins()) {
+        employees_.clear();
+        employees_ = ReadEmployeeLogins();
+        for (const EmployeeLogin& employee : employees_) {
             ListItem* row = lvw_Employees->addItem(QStringLiteral("E%1").arg(employee.empId), employee.name);
             ListView::setSubItem(row, kColLogin, employee.login);
             ListView::setSubItem(row, kColRightsId, employee.rightsId ? QString::number(employee.rightsId) : QString());
@@ -283,10 +335,7 @@ void frm_Rights::FillEmployeeList()
 
 void frm_Rights::FillModuleTree()
 {
-    core::FillTreeFromQuery(tvw_Rights,
-                            QStringLiteral("select module_id as cat_Id, module_name as cat_name, parent_id "
-                                           "from modules order by parent_id, module_id"),
-                            false);
+    core::FillTreeFromQuery(tvw_Rights, ModuleTreeQuery(), false);
     // Another login sees its rights but cannot change them.
     if (!administrator())
         for (TreeNode* node : tvw_Rights->nodes())
@@ -309,7 +358,7 @@ void frm_Rights::refuseUser(ListItem* row)
     cmb_LoginId->setEditText(QString());
     txt_Password->clear();
     txt_ReType->clear();
-    txt_DiscountAllowed->setText(NumberText(RowDiscount(row)));
+    txt_DiscountAllowed->setText(NumberText(employeeOf(row).discount));
     setLoginFieldsEnabled(false);
     for (int index = 0; index < lvw_Employees->count(); ++index)
         lvw_Employees->setChecked(lvw_Employees->item(index), false);
@@ -323,26 +372,27 @@ void frm_Rights::LoadSelectedUser()
         ListItem* row = lvw_Employees->selectedItem();
         if (!row)
             return;
-        const int rightsId = RowRightsId(row);
+        const EmployeeLogin& employee = employeeOf(row);
+        const int rightsId = employee.rightsId;
         if (rightsId != core::App().Login.CurrentRightsId && !administrator()) {
             refuseUser(row);
             return;
         }
         if (core::CountCheckedItems(lvw_Employees) == 1) {
-            txt_Name->setText(ListView::subItem(row, 0));
-            cmb_LoginId->setEditText(ListView::subItem(row, kColLogin));
+            txt_Name->setText(employee.name);
+            cmb_LoginId->setEditText(employee.login);
             // A stored password is never shown: both fields left empty keep it.
             txt_Password->clear();
             txt_ReType->clear();
             ShowRightsString(*tvw_Rights, rightsId ? StoredRightsString(rightsId) : QString());
-            txt_DiscountAllowed->setText(NumberText(RowDiscount(row)));
+            txt_DiscountAllowed->setText(NumberText(employee.discount));
             setLoginFieldsEnabled(true);
         } else {
             txt_Name->setText(QStringLiteral("[Selected]"));
             cmb_LoginId->setEditText(QString());
             txt_Password->clear();
             txt_ReType->clear();
-            txt_DiscountAllowed->setText(NumberText(RowDiscount(row)));
+            txt_DiscountAllowed->setText(NumberText(employee.discount));
             setLoginFieldsEnabled(false);
         }
         mode_ = cmb_LoginId->currentText().isEmpty() ? RightsMode::Add : RightsMode::Edit;
@@ -362,15 +412,16 @@ void frm_Rights::SaveUserRights()
         if (!row || !(allowed.save || allowed.edit))
             return;
         LoginEntry entry;
-        entry.empId = RowEmpId(row);
-        entry.employeeName = ListView::subItem(row, 0);
-        entry.rightsId = RowRightsId(row);
+        const EmployeeLogin& employee = employeeOf(row);
+        entry.empId = employee.empId;
+        entry.employeeName = employee.name;
+        entry.rightsId = employee.rightsId;
         entry.loginText = cmb_LoginId->currentText();
         entry.password = txt_Password->text();
         entry.discount = core::LeadingNumber(txt_DiscountAllowed->text());
         // The administrator's row keeps its rights, and another login cannot change its own.
         if (administrator() && entry.loginText.trimmed() != kAdminLogin)
-            entry.rights = BuildRightsString(*tvw_Rights);
+            entry.rights = BuildRightsString(rightsNodes());
 
         const SaveResult result = SaveUserLogin(entry, [](const QString& employeeName) {
             return platform::ui::question(kRemoveAdminQuestion + employeeName + QStringLiteral("?"),
@@ -411,7 +462,7 @@ void frm_Rights::cmd_Delete_Click()
         ListItem* row = lvw_Employees->selectedItem();
         if (!row || !platform::ui::question(kDeleteQuestion))
             return;
-        if (!DeleteUserLogin(RowEmpId(row))) {
+        if (!DeleteUserLogin(employeeOf(row).empId)) {
             platform::ui::inform(kNotAuthorisedUser);
             return;
         }

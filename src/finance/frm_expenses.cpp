@@ -17,7 +17,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
-#include "masters/CategoryTrees.h"
+#include "masters/CategoryTreeScreen.h"
 #include "masters/Lookups.h"
 #include "masters/QuickAdd.h"
 #include "platform/db/Db.h"
@@ -392,7 +392,7 @@ void frm_expenses::Lsub_LoadSuppliers()
 
 void frm_expenses::Lsub_LoadCategoryTree()
 {
-    masters::FillCategoryTree(trv_DropDown, ReadExpenseCategoryRows());
+    masters::ShowCategoryTree(trv_DropDown, masters::ArrangeCategoryTree(ReadExpenseCategoryRows()));
 }
 
 void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)

@@ -58,6 +58,19 @@ platform::ui::TreeView* MakeTree(QWidget* parent, const QString& name)
 
 } // namespace
 
+int ShowCategoryTree(platform::ui::TreeView* view, const CategoryTree& tree)
+{
+    static const QColor nodeColour(0, 0, 255);
+    view->clear();
+    for (const CategoryNode& node : tree.nodes)
+        view->addNode(node.parentKey, node.key, node.text);
+    for (platform::ui::TreeNode* item : view->nodes()) {
+        platform::ui::TreeView::setNodeForeColor(item, nodeColour);
+        item->setExpanded(true);
+    }
+    return tree.leftOut;
+}
+
 CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* parent)
     : QWidget(parent), setup_(std::move(setup))
 {
@@ -175,8 +188,9 @@ void CategoryTreeScreen::RefreshCategoryTrees()
         platform::ui::abortRetryIgnore(platform::ui::CurrentErrorDescription(), core::kProgramExeTitle);
         return;
     }
-    const int missing = FillCategoryTree(tree_, rows);
-    FillCategoryTree(trv_DropDown, rows);
+    const CategoryTree tree = ArrangeCategoryTree(rows);
+    const int missing = ShowCategoryTree(tree_, tree);
+    ShowCategoryTree(trv_DropDown, tree);
     if (missing > 0)
         platform::ui::inform(
             QStringLiteral("%1 categories could not be shown: their parent category is missing.").arg(missing),

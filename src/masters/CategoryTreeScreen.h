@@ -19,6 +19,10 @@ class CommandButton;
 // names, messages and print kind.
 namespace masters {
 
+// Shows an arranged category tree in a tree view: its nodes in their order,
+// every node blue and expanded. Returns the number of rows left out.
+int ShowCategoryTree(platform::ui::TreeView* view, const CategoryTree& tree);
+
 struct CategoryScreenSetup {
     const CategoryTable* table = nullptr;
     QString windowName;    // "frm_expense_category"

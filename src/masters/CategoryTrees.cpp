@@ -1,11 +1,9 @@
 #include "masters/CategoryTrees.h"
 
-#include <algorithm>
 #include <map>
 
 #include "core/DataRoutines.h"
 #include "platform/db/Db.h"
-#include "platform/ui/TreeView.h"
 
 namespace masters {
 
@@ -17,7 +15,6 @@ namespace {
 
 const QString kRootKey = QStringLiteral("EC0");
 const QString kRootText = QStringLiteral("ROOT LEVEL");
-const QColor kNodeColour(0, 0, 255);
 
 QString NodeKey(int id)
 {
@@ -52,7 +49,7 @@ std::vector<CategoryRow> ReadCategories(const CategoryTable& t)
     return rows;
 }
 
-int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows, bool withRoot)
+CategoryTree ArrangeCategoryTree(const std::vector<CategoryRow>& rows, bool withRoot)
 {
     // First pass: each row under its parent, in the order given.
     std::map<int, std::vector<const CategoryRow*>> children;
@@ -60,12 +57,15 @@ int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow
         children[row.parentId].push_back(&row);
 
     // Second pass: from the root down; a row is placed only once its parent is.
-    tree->clear();
-    platform::ui::TreeNode* root = withRoot ? tree->addNode(QString(), kRootKey, kRootText) : nullptr;
-    std::vector<std::pair<platform::ui::TreeNode*, int>> pending{{root, 0}};
+    CategoryTree tree;
+    tree.nodes.reserve(rows.size() + 1);
+    if (withRoot)
+        tree.nodes.push_back({kRootKey, QString(), kRootText});
+    QSet<int> shown;
+    std::vector<std::pair<QString, int>> pending{{withRoot ? kRootKey : QString(), 0}};
     int placed = 0;
     while (!pending.empty()) {
-        const auto [parentNode, parentId] = pending.back();
+        const auto [parentKey, parentId] = pending.back();
         pending.pop_back();
         auto found = children.find(parentId);
         if (found == children.end())
@@ -73,18 +73,16 @@ int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow
         const std::vector<const CategoryRow*> below = std::move(found->second);
         children.erase(found); // a loop back to this id finds nothing more
         for (const CategoryRow* row : below) {
-            if (tree->node(NodeKey(row->id)))
+            if (shown.contains(row->id) || (withRoot && row->id == 0))
                 continue; // the same id twice: shown once
-            platform::ui::TreeNode* node = tree->addNode(parentNode, NodeKey(row->id), row->name);
+            shown.insert(row->id);
+            tree.nodes.push_back({NodeKey(row->id), parentKey, row->name});
             ++placed;
-            pending.emplace_back(node, row->id);
+            pending.emplace_back(tree.nodes.back().key, row->id);
         }
     }
-    for (platform::ui::TreeNode* node : tree->nodes()) {
-        platform::ui::TreeView::setNodeForeColor(node, kNodeColour);
-        node->setExpanded(true);
-    }
-    return static_cast<int>(rows.size()) - placed;
+    tree.leftOut = static_cast<int>(rows.size()) - placed;
+    return tree;
 }
 
 int CategoryNodeId(const QString& key)

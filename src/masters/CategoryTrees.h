@@ -6,10 +6,6 @@
 #include <QSet>
 #include <QString>
 
-namespace platform::ui {
-class TreeView;
-}
-
 // The two category trees (expense categories and service/product
 // categories): reading them, showing them as a tree under "ROOT LEVEL", and
 // the rules of adding, renaming, moving and deleting a category. Both tables
@@ -39,14 +35,31 @@ struct CategoryRow {
 // The categories the trees show (status 1), by parent id and then by name.
 std::vector<CategoryRow> ReadCategories(const CategoryTable& table);
 
-// Fills a tree with the root node "EC0" "ROOT LEVEL" and every category
-// under its parent ("EC" + id), siblings in the order given. The tree is
-// built in two passes (the rows are first sorted under their parents, then
-// hung from the root down), so the order of ids does not matter. A row whose
-// parent never reaches the root (a missing parent or a loop) is left out, and
-// the number of rows left out is returned. Every node is blue and expanded.
-// Without the root node the top-level categories are the tree's top nodes.
-int FillCategoryTree(platform::ui::TreeView* tree, const std::vector<CategoryRow>& rows, bool withRoot = true);
+// One node of a category tree: its key ("EC" + id; the root "EC0"), the key
+// of the node it hangs from (empty at the top) and its text.
+struct CategoryNode {
+    QString key;
+    QString parentKey;
+    QString text;
+    bool operator==(const CategoryNode&) const = default;
+};
+
+// A category tree as the windows show it: the nodes in the order they are
+// added to the tree (every parent before its children), and the number of
+// rows left out.
+struct CategoryTree {
+    std::vector<CategoryNode> nodes;
+    int leftOut = 0;
+};
+
+// The root node "EC0" "ROOT LEVEL" and every category under its parent,
+// siblings in the order given. The tree is built in two passes (the rows are
+// first sorted under their parents, then hung from the root down), so the
+// order of ids does not matter. A row whose parent never reaches the root (a
+// missing parent or a loop) is left out and counted; an id met twice is
+// shown once. Without the root node the top-level categories are the tree's
+// top nodes.
+CategoryTree ArrangeCategoryTree(const std::vector<CategoryRow>& rows, bool withRoot = true);
 
 // The id of a tree node ("EC12" -> 12; the root "EC0" -> 0).
 int CategoryNodeId(const QString& key);

@@ -15,9 +15,8 @@
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
-#include "masters/CategoryTrees.h"
 #include "core/frm_Report.h"
-#include "masters/CategoryTrees.h"
+#include "masters/CategoryTreeScreen.h"
 #include "masters/Services.h"
 #include "platform/db/Formats.h"
 #include "platform/ui/CommandButton.h"
@@ -205,8 +204,8 @@ void frm_Services::ResetServiceEntry()
     // Hung from the root down, whatever the order of the ids: a category
     // moved under one with a higher id keeps its place in both pickers.
     const std::vector<CategoryRow> categories = ReadCategories(ServiceCategories());
-    FillCategoryTree(trv_DropDown, categories, false);
-    FillCategoryTree(trv_s_DropDown, categories, true);
+    ShowCategoryTree(trv_DropDown, ArrangeCategoryTree(categories, false));
+    ShowCategoryTree(trv_s_DropDown, ArrangeCategoryTree(categories, true));
     trv_DropDown->hide();
     txt_Category->clear();
     categoryTag_ = 0;

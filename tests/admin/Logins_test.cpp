@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "admin/Logins.h"
+#include "admin/frm_Rights.h"
 #include "platform/ui/TreeView.h"
 
 using namespace admin;
@@ -24,7 +26,7 @@ void FillSmallTree(TreeView& tree)
 
 QString Checks(const TreeView& tree)
 {
-    return BuildRightsString(tree);
+    return BuildRightsString(RightsNodesOf(tree));
 }
 
 } // namespace
@@ -68,11 +70,11 @@ TEST(RightsTree, RightsStringsAreReadAndWrittenByModuleNumber)
     EXPECT_FALSE(TreeView::isChecked(tree.node("EC1")));
     EXPECT_TRUE(TreeView::isChecked(tree.node("EC2")));
     EXPECT_TRUE(TreeView::isChecked(tree.node("EC4")));
-    EXPECT_EQ(BuildRightsString(tree), "010100");
+    EXPECT_EQ(Checks(tree), "010100");
 
     // A shorter string leaves the modules past its end unchecked.
     ShowRightsString(tree, "1");
-    EXPECT_EQ(BuildRightsString(tree), "100000");
+    EXPECT_EQ(Checks(tree), "100000");
 }
 
 TEST(RightsTree, AMissingModuleRefusesToBuildTheString)
@@ -81,7 +83,34 @@ TEST(RightsTree, AMissingModuleRefusesToBuildTheString)
     tree.setCheckBoxes(true);
     tree.addNode(QString(), "EC1", "System");
     tree.addNode(QString(), "EC3", "Masters");
-    EXPECT_THROW(BuildRightsString(tree), std::runtime_error);
+    EXPECT_THROW(Checks(tree), std::runtime_error);
+}
+
+TEST(RightsString, IsBuiltFromTheNodesByModuleNumber)
+{
+    struct Case {
+        const char* name;
+        std::vector<RightsNode> nodes; // in tree order
+        const char* rights;            // nullptr: refused
+    };
+    const Case cases[] = {
+        {"no modules", {}, ""},
+        {"tree order is not module order", {{1, false}, {4, true}, {2, true}, {3, false}}, "0101"},
+        {"a gap in the modules", {{1, true}, {3, true}}, nullptr},
+        {"a module beyond the node count", {{1, true}, {2, false}, {5, true}}, nullptr},
+        {"a node without a module", {{0, true}, {1, true}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rights)
+            EXPECT_EQ(BuildRightsString(c.nodes), c.rights);
+        else
+            EXPECT_THROW(BuildRightsString(c.nodes), std::runtime_error);
+    }
+    EXPECT_TRUE(RightGranted("01", 2));
+    EXPECT_FALSE(RightGranted("01", 1));
+    EXPECT_FALSE(RightGranted("01", 3)); // past the end
+    EXPECT_FALSE(RightGranted("11", 0));
 }
 
 TEST(RightsButtonsRule, FollowTheEntriesAndTheMode)

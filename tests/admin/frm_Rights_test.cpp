@@ -113,7 +113,7 @@ protected:
         window->cmb_LoginId->clearEditText();
         QTest::keyClicks(window->cmb_LoginId->lineEdit(), text);
     }
-    static QString treeChecks(frm_Rights* window) { return BuildRightsString(*window->tvw_Rights); }
+    static QString treeChecks(frm_Rights* window) { return BuildRightsString(window->rightsNodes()); }
 
     QVariant rightsColumn(int rightsId, const QString& column)
     {

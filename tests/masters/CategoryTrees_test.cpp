@@ -2,6 +2,7 @@
 // stored name, and the duplicate test.
 #include <gtest/gtest.h>
 
+#include "masters/CategoryTreeScreen.h"
 #include "masters/CategoryTrees.h"
 #include "platform/ui/TreeView.h"
 #include "support/CompanyFixture.h"
@@ -11,7 +12,16 @@ using platform::ui::TreeView;
 
 namespace {
 
-// Each node's key with its parent's key, in the order the tree shows them.
+// Each node's parent key with its text, in the order the nodes are added.
+QStringList Shape(const CategoryTree& tree)
+{
+    QStringList shape;
+    for (const CategoryNode& node : tree.nodes)
+        shape << (node.parentKey.isEmpty() ? QString("-") : node.parentKey) + ">" + node.text;
+    return shape;
+}
+
+// The same read back from a tree view, in the order the tree shows them.
 QStringList Shape(const TreeView& tree)
 {
     QStringList shape;
@@ -29,7 +39,11 @@ TEST(CategoryTree, ChildrenWithLowerIdsThanTheirParentsStillShowUnderThem)
     TreeView tree;
     // Ordered by parent id as the list query brings them: 7 comes before its parent 9.
     const std::vector<CategoryRow> rows{{9, "Travel", 0}, {2, "Office", 0}, {7, "Taxi", 9}, {3, "Local", 7}};
-    EXPECT_EQ(FillCategoryTree(&tree, rows), 0);
+    const CategoryTree arranged = ArrangeCategoryTree(rows);
+    EXPECT_EQ(arranged.leftOut, 0);
+    // In the order added: the children of a node together, every parent before its children.
+    EXPECT_EQ(Shape(arranged), QStringList({"->ROOT LEVEL", "EC0>Travel", "EC0>Office", "EC9>Taxi", "EC7>Local"}));
+    EXPECT_EQ(ShowCategoryTree(&tree, arranged), 0);
     EXPECT_EQ(Shape(tree), QStringList({"->ROOT LEVEL", "EC0>Travel", "EC9>Taxi", "EC7>Local", "EC0>Office"}));
     EXPECT_EQ(TreeView::key(tree.nodeNumber(1)), "EC0");
     for (QTreeWidgetItem* node : tree.nodes()) {
@@ -43,8 +57,19 @@ TEST(CategoryTree, RowsThatNeverReachTheRootAreLeftOutAndCounted)
     TreeView tree;
     // 4 names a parent that is not there; 5 and 6 are each other's parent.
     const std::vector<CategoryRow> rows{{1, "Kept", 0}, {4, "Orphan", 99}, {5, "A", 6}, {6, "B", 5}};
-    EXPECT_EQ(FillCategoryTree(&tree, rows), 3);
+    EXPECT_EQ(ShowCategoryTree(&tree, ArrangeCategoryTree(rows)), 3);
     EXPECT_EQ(Shape(tree), QStringList({"->ROOT LEVEL", "EC0>Kept"}));
+}
+
+TEST(CategoryTree, WithoutTheRootTheTopCategoriesAreTopNodesAndAnIdTwiceShowsOnce)
+{
+    const std::vector<CategoryRow> rows{{2, "Office", 0}, {3, "Paper", 2}, {3, "Paper again", 2}};
+    const CategoryTree arranged = ArrangeCategoryTree(rows, false);
+    EXPECT_EQ(Shape(arranged), QStringList({"->Office", "EC2>Paper"}));
+    EXPECT_EQ(arranged.leftOut, 1);
+    TreeView tree;
+    ShowCategoryTree(&tree, arranged);
+    EXPECT_EQ(Shape(tree), QStringList({"->Office", "EC2>Paper"}));
 }
 
 TEST(CategoryTree, StoredNameIsTrimmedWithACapitalFirstLetter)
