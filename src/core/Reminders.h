@@ -78,6 +78,10 @@ std::vector<ExpenseDueRow> ReadExpensesDue();
 double SumMoneyColumn(const std::vector<InvoiceBalanceRow>& rows);
 double SumMoneyColumn(const std::vector<ExpenseDueRow>& rows);
 
+// Stores whether the reminders open at start-up (setting 15: 1 or 0) and
+// keeps the login's copy; a failed store throws and leaves the copy as it was.
+void StoreShowAlertsAtStart(bool show);
+
 // The selection formula of the sales-call print: the employee's calls of the day.
 QString SalesCallsFormula(int empId, const QDate& today);
 // The selection formula of the balance print: the listed documents, in list

@@ -248,14 +248,7 @@ void frm_Alerts::done(int result)
 void frm_Alerts::Form_Unload()
 {
     // A failed store leaves the copy as it was; the window closes all the same.
-    platform::ui::TrapErrors([&] {
-        const int show = chk_ShowReminder->isChecked() ? 1 : 0;
-        platform::db::Execute(DbConnection(),
-                              QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
-                              {{QStringLiteral(":value"), QString::number(show)},
-                               {QStringLiteral(":id"), Number(Setting::ShowAlertsAtStart)}});
-        App().ShowAlertsAtStart = show;
-    });
+    platform::ui::TrapErrors([&] { StoreShowAlertsAtStart(chk_ShowReminder->isChecked()); });
 }
 
 void ShowAlerts()

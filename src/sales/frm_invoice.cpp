@@ -853,8 +853,7 @@ void frm_invoice::cmb_Scr_Type_Click()
             statusId_ = NoStatus;
             fra_InvoiceBalance->hide();
         }
-        entryMode_ = EntryModeFor(openedDocumentType_, choice) == QLatin1String("Edit") ? core::EntryMode::Edit
-                                                                                        : core::EntryMode::Add;
+        entryMode_ = EntryModeFor(openedDocumentType_, choice);
         SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
         UpdateInvoiceButtons();
     });
