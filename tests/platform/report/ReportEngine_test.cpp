@@ -285,6 +285,21 @@ TEST_F(ReportEngineTest, FormulaFieldsAndSelectionFormulaAreChecked)
     }
 }
 
+TEST_F(ReportEngineTest, PrintedTextKeepsLetterPairsApart)
+{
+    // Ligatures would turn "fi" into one glyph, and a search of the PDF for "file" would find nothing.
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Letters", "query": "select 1 as one",
+      "bands": [ {"type": "detail", "height": 900, "objects": [
+        {"type": "text", "x": 0, "y": 0, "w": 9000, "h": 300, "text": "Profit and Loss"},
+        {"type": "text", "x": 0, "y": 300, "w": 9000, "h": 300, "text": "office file flow",
+         "font": {"size": 12, "bold": true}},
+        {"type": "text", "x": 0, "y": 600, "w": 9000, "h": 300, "text": "Profit", "font": {"italic": true}} ]} ]
+    })";
+    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "letters")));
+    EXPECT_EQ(lines, (QStringList{"Profit and Loss", "office file flow", "Profit"}));
+}
+
 TEST_F(ReportEngineTest, ObjectPropertiesByName)
 {
     auto report = Report::FromJson(kGrouped, "grouped");
