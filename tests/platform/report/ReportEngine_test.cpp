@@ -257,6 +257,7 @@ TEST_F(ReportEngineTest, FaultsInTemplatesAreDescribed)
         {R"({"format": "vm-report/1", "query": "select 1 as x",)", "The report template t is not readable: "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         try {
             Report::FromJson(c.json, "t")->render(platform::db::Connection());
             ADD_FAILURE() << "no error for " << c.json;
