@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "core/Numbers.h"
+#include "core/ScreenControls.h"
 
 class QEvent;
 class QGridLayout;
