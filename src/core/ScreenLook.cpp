@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include "core/InputRoutines.h"
@@ -27,6 +29,7 @@ namespace core {
 
 using platform::ui::ComboBox;
 using platform::ui::CommandButton;
+using platform::ui::PixelsToTwips;
 using platform::ui::TwipsToPixels;
 
 namespace {
@@ -306,6 +309,21 @@ void PlaceUnder(QWidget* popup, const QWidget* field)
     popup->raise();
 }
 
+void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
+{
+    if (col < 0 || col >= grid->cols())
+        return;
+    // The scroll bar's room is kept whether or not it shows, so the width does not depend on the row count.
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    // Counted in whole pixels, as the grid draws each column rounded to its pixel.
+    int roomPixels = grid->width() - 2 * grid->frameWidth() - scrollBar;
+    for (int other = 0; other < grid->cols(); ++other)
+        if (other != col)
+            roomPixels -= TwipsToPixels(grid->colWidth(other));
+    if (PixelsToTwips(roomPixels) > grid->colWidth(col))
+        grid->setColWidth(col, PixelsToTwips(roomPixels));
+}
+
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
 {
     QWidget* screen = popup->parentWidget();
@@ -422,6 +440,24 @@ void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
     };
     QObject::connect(month, &ComboBox::clicked, day, refill);
     QObject::connect(year, &ComboBox::clicked, day, refill);
+}
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+{
+    QStringList titles;
+    QStringList emptyTitles;
+    QStringList widths;
+    bool ownWidthMet = false;
+    for (const ListColumn& column : columns) {
+        titles << QString::fromUtf8(column.title);
+        emptyTitles << QString::fromUtf8(column.emptyTitle ? column.emptyTitle : column.title);
+        // A column that keeps its own width ends the widths: the ones after it keep theirs too.
+        ownWidthMet = ownWidthMet || column.widthTwips < 0;
+        if (!ownWidthMet)
+            widths << QString::number(column.widthTwips);
+    }
+    ShowListRows(grid, titles.join(QLatin1Char('|')), widths.join(QLatin1Char('|')), std::move(cells),
+                 emptyTitles.join(QLatin1Char('|')));
 }
 
 } // namespace core

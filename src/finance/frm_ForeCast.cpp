@@ -31,7 +31,8 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-constexpr int kNameWidth = 3000;  // twips
+// Service names run to forty letters and more (a category, then the item): 3000 twips cut them.
+constexpr int kNameWidth = 4200;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
 constexpr int kTotalWidth = 1500; // twips
@@ -331,7 +332,7 @@ void frm_ForeCast::txt_Navigate_Change()
             return;
         // The typed text stands for the cell until it is committed.
         const ForecastTotals totals =
-            PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, ReadSheetNumber(txt_Navigate->text()));
+            PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, core::AmountValue(txt_Navigate->text()));
         showTotals(row, slot, totals, Moment::Typing);
     });
 }
