@@ -13,6 +13,7 @@
 
 #include "core/ListColumns.h"
 #include "core/Numbers.h"
+#include "core/ScreenControls.h"
 
 class QEvent;
 class QGridLayout;
