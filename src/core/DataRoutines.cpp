@@ -114,6 +114,38 @@ int WidthPart(const QString& part)
     return int(std::nearbyint(number));
 }
 
+// An empty list: the titles come from the header text, over one numbered
+// empty row.
+void ShowEmptyList(platform::ui::FlexGrid* grid, const QString& header)
+{
+    const QStringList titles = header.split(QLatin1Char('|'));
+    const int headerCols = int(titles.size());
+    std::vector<QVariant> cells(size_t(headerCols) * 2);
+    for (int col = 0; col < headerCols; ++col)
+        if (!titles[col].isEmpty())
+            cells[size_t(col)] = titles[col];
+    cells[size_t(headerCols)] = 1;
+    grid->setCells(2, headerCols, std::move(cells));
+}
+
+void FinishList(platform::ui::FlexGrid* grid, const QString& widths)
+{
+    // A list of records: a click marks the whole row, which stays marked
+    // while the user works in the fields the row was loaded into.
+    grid->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(std::min(1, grid->rows()));
+    grid->setFixedCols(std::min(1, grid->cols()));
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+
+    if (!widths.isEmpty()) {
+        const QStringList parts = widths.split(QLatin1Char('|'));
+        for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
+            grid->setColWidth(col, WidthPart(parts[col]));
+    }
+}
+
 } // namespace
 
 int NextId(const QString& table, const QString& column)
@@ -308,35 +340,36 @@ void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, cons
             ++rows;
         }
 
-        if (rows == 1) {
-            // No rows: the titles come from the header text, over one numbered
-            // empty row.
-            const QStringList titles = header.split(QLatin1Char('|'));
-            const int headerCols = int(titles.size());
-            cells.assign(size_t(headerCols) * 2, QVariant());
-            for (int col = 0; col < headerCols; ++col)
-                if (!titles[col].isEmpty())
-                    cells[size_t(col)] = titles[col];
-            cells[size_t(headerCols)] = 1;
-            grid->setCells(2, headerCols, std::move(cells));
-        } else {
+        if (rows == 1)
+            ShowEmptyList(grid, header);
+        else
             grid->setCells(rows, cols, std::move(cells));
-        }
-        // A list of records: a click marks the whole row, which stays marked
-        // while the user works in the fields the row was loaded into.
-        grid->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
-        grid->setFixedRows(std::min(1, grid->rows()));
-        grid->setFixedCols(std::min(1, grid->cols()));
-        grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
-        grid->setTopRow(grid->fixedRows());
-        grid->setLeftCol(grid->fixedCols());
-
-        if (!widths.isEmpty()) {
-            const QStringList parts = widths.split(QLatin1Char('|'));
-            for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
-                grid->setColWidth(col, WidthPart(parts[col]));
-        }
+        FinishList(grid, widths);
     });
+}
+
+void ShowListCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                   const std::vector<std::vector<QVariant>>& rows)
+{
+    if (rows.empty()) {
+        ShowEmptyList(grid, header);
+    } else {
+        const QStringList titles = header.split(QLatin1Char('|'));
+        const int cols = int(titles.size());
+        std::vector<QVariant> cells;
+        cells.reserve(size_t(cols) * (rows.size() + 1));
+        cells.emplace_back(QStringLiteral("No"));
+        for (int col = 1; col < cols; ++col)
+            cells.emplace_back(titles[col]);
+        int number = 1;
+        for (const std::vector<QVariant>& row : rows) {
+            cells.emplace_back(number++);
+            for (int col = 1; col < cols; ++col)
+                cells.push_back(size_t(col - 1) < row.size() ? row[size_t(col - 1)] : QVariant());
+        }
+        grid->setCells(int(rows.size()) + 1, cols, std::move(cells));
+    }
+    FinishList(grid, widths);
 }
 
 void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "core/Numbers.h"
 #include "platform/db/Db.h"
@@ -115,6 +116,27 @@ void FillListFromQuery(QListWidget* list, const SqlQuery& query);
 // rows. A failing query leaves the grid as it was (box titled AppTitle).
 void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
                        const QString& widths);
+
+// Shows the rows a list function read, the way FillGridFromQuery shows a
+// query: row 0 "No" and the titles of header from column 1, column 0 the
+// running numbers, each row's cells from column 1 (as many as header has
+// titles after "No"). With no rows the titles are header's alone, over one
+// numbered empty row. widths, the current cell and the selection as
+// FillGridFromQuery.
+void ShowListCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                   const std::vector<std::vector<QVariant>>& rows);
+
+// The same for rows that give their cells from column 1 (row.cells()).
+template <typename Row>
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  const std::vector<Row>& rows)
+{
+    std::vector<std::vector<QVariant>> cells;
+    cells.reserve(rows.size());
+    for (const Row& row : rows)
+        cells.push_back(row.cells());
+    ShowListCells(grid, header, widths, cells);
+}
 
 // Builds a tree from a query with the columns `cat_id`, `cat_name` and
 // `parent_id`, parents before their children: node "EC"+cat_id under node
