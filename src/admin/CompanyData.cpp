@@ -90,6 +90,44 @@ std::optional<SetupRow> ReadSetupRow()
     return row;
 }
 
+std::vector<StoredSetting> ReadCompanySettings()
+{
+    Statement statement(core::DbConnection(), QStringLiteral("select setting_id,setting_value from settings "
+                                                             "where setting_id between :first and :last "
+                                                             "order by setting_id"));
+    statement.bind(QStringLiteral(":first"), kSettingOfficeStart);
+    statement.bind(QStringLiteral(":last"), kSettingCustomerNumbering + 3);
+    statement.exec();
+    std::vector<StoredSetting> settings;
+    while (statement.next())
+        settings.push_back({core::Setting(statement.value(QStringLiteral("setting_id")).toInt()),
+                            Text(statement.value(QStringLiteral("setting_value")))});
+    return settings;
+}
+
+QTime StoredTime(const QString& value, const QString& what)
+{
+    const QTime time = platform::db::ParseTime(value);
+    if (!time.isValid())
+        throw std::runtime_error(QStringLiteral("The stored %1 \"%2\" is not a time").arg(what, value).toStdString());
+    return time;
+}
+
+int StoredWhole(const QString& value, const QString& what)
+{
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || std::abs(number) > 2147483647.0)
+        throw std::runtime_error(QStringLiteral("The stored %1 \"%2\" is not a number").arg(what, value).toStdString());
+    return static_cast<int>(std::lround(number));
+}
+
+std::vector<core::CodeName> ReadCurrencies()
+{
+    return core::ReadCodeNames(QStringLiteral("select currency_id as code,currency_name||'('||currency_symbol||')' "
+                                              "as name from currencies order by currency_name"));
+}
+
 SetupRow StoredSetup(const SetupRow& typed)
 {
     SetupRow row;

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
+#include "core/DataRoutines.h"
 #include "core/Numbers.h"
 
 // The company's own data (the one row of `setup`), its settings 3 to 14 and
@@ -45,6 +47,24 @@ struct SetupRow {
 
 // The first row of `setup`; nothing when the table is empty.
 std::optional<SetupRow> ReadSetupRow();
+
+// One of the settings the company data screen keeps, as stored (a null value
+// reads as the empty text).
+struct StoredSetting {
+    core::Setting id = core::Setting::OfficeStart;
+    QString value;
+};
+// Settings 3 to 14 in the order of their numbers; a missing row is left out.
+std::vector<StoredSetting> ReadCompanySettings();
+
+// The stored text of a time setting as a time; throws naming `what` when it is none.
+QTime StoredTime(const QString& value, const QString& what);
+// The stored text of a whole-number setting; throws naming `what` when it is
+// no number or beyond 32 bits.
+int StoredWhole(const QString& value, const QString& what);
+
+// The currencies for the base currency list ("Euro(EUR)"), by name.
+std::vector<core::CodeName> ReadCurrencies();
 
 // What the company data screen saves: the texts as typed, the settings as chosen.
 struct CompanyEntry {

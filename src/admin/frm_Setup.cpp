@@ -1,6 +1,5 @@
 #include "admin/frm_Setup.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include <QGridLayout>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -18,8 +16,8 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "platform/db/Db.h"
-#include "platform/db/Formats.h"
+#include "core/ScreenLook.h"
+#include "masters/Lookups.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -47,22 +45,28 @@ const QString kIntervalQuestion =
     QStringLiteral("This change will affect the previous appointments. Do you want to continue?");
 const QString kPlacesMessage = QStringLiteral("Maximum App. Employee should be greated than 0");
 
+// A text field of the screen: its text is selected when it gets the focus.
 QLineEdit* MakeText(QWidget* parent, const QString& name, int maxLength)
 {
-    auto* text = new QLineEdit(parent);
-    text->setObjectName(name);
-    text->setMaxLength(maxLength);
-    core::InstallSelectOnFocus(text);
-    return text;
+    return core::MakeField(parent, name, {.maxLength = maxLength, .selectOnFocus = true});
 }
 
-ComboBox* MakeCombo(QWidget* parent, const QString& name)
+// A list of the screen: as wide as its longest item, whatever it is refilled with.
+ComboBox* MakeList(QWidget* parent, const QString& name)
 {
-    auto* combo = new ComboBox(parent);
-    combo->setObjectName(name);
+    ComboBox* combo = core::MakeCombo(parent, name);
     combo->setEditable(false);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
+}
+
+// A field in its own row with the spare width after it.
+QLayout* LeftAligned(QWidget* field)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addStretch();
+    return row;
 }
 
 // A tab's rows: caption, field, and a red asterisk for a required one.
@@ -115,28 +119,6 @@ private:
     int row_ = 0;
 };
 
-QString StoredSettingText(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-QTime StoredTime(const QString& value, const QString& what)
-{
-    const QTime time = platform::db::ParseTime(value);
-    if (!time.isValid())
-        throw std::runtime_error(QStringLiteral("The stored %1 \"%2\" is not a time").arg(what, value).toStdString());
-    return time;
-}
-
-int StoredWhole(const QString& value, const QString& what)
-{
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok || std::abs(number) > 2147483647.0)
-        throw std::runtime_error(QStringLiteral("The stored %1 \"%2\" is not a number").arg(what, value).toStdString());
-    return static_cast<int>(std::lround(number));
-}
-
 // Chooses the item of a stored code; a value that is no code names no item and chooses none.
 void SelectStoredCode(ComboBox* combo, const QString& value)
 {
@@ -172,123 +154,20 @@ void SetNumberingFormatsWindow(std::function<void()> show)
 
 frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frm_Setup"));
-    setWindowTitle(QStringLiteral("Company Data"));
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_Setup"), QStringLiteral("Company Data"), {.grey = false});
+    buildEntry();
+    connectHandlers();
+    LoadCompanyData();
+}
 
+void frm_Setup::buildEntry()
+{
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-
-    // "Company Data"
-    auto* companyTab = new QWidget(SSTab1);
-    FieldGrid company(companyTab, lbl_Star);
-    txt_Name = MakeText(companyTab, QStringLiteral("txt_Name"), 50);
-    txt_Phone = MakeText(companyTab, QStringLiteral("txt_Phone"), 50);
-    txt_Fax = MakeText(companyTab, QStringLiteral("txt_Fax"), 50);
-    txt_Address = MakeText(companyTab, QStringLiteral("txt_Address"), 200);
-    txt_City = MakeText(companyTab, QStringLiteral("txt_City"), 50);
-    txt_State = MakeText(companyTab, QStringLiteral("txt_State"), 50);
-    cmb_Country = MakeCombo(companyTab, QStringLiteral("cmb_Country"));
-    cmb_Country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    txt_Zip = MakeText(companyTab, QStringLiteral("txt_Zip"), 50);
-    txt_Email = MakeText(companyTab, QStringLiteral("txt_Email"), 50);
-    txt_Name->setMinimumWidth(320);
-    company.add(QStringLiteral("Company Name"), txt_Name, true);
-    company.add(QStringLiteral("Phone #"), txt_Phone, true);
-    company.add(QStringLiteral("Fax #"), txt_Fax, false);
-    company.add(QStringLiteral("Address"), txt_Address, false);
-    company.add(QStringLiteral("City"), txt_City, true);
-    company.add(QStringLiteral("State/Province"), txt_State, false);
-    company.add(QStringLiteral("Country"), cmb_Country, true);
-    company.add(QStringLiteral("Zip/Postal Code"), txt_Zip, false);
-    company.add(QStringLiteral("Email"), txt_Email, false);
-    company.finish();
-    SSTab1->addTab(companyTab, QStringLiteral("Company Data"));
-
-    // "Timings"
-    auto* timingsTab = new QWidget(SSTab1);
-    FieldGrid timings(timingsTab, lbl_Star);
-    dtp_TimeFrom = new platform::ui::TimePicker(timingsTab);
-    dtp_TimeFrom->setObjectName(QStringLiteral("dtp_TimeFrom"));
-    dtp_TimeFrom->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dtp_TimeTo = new platform::ui::TimePicker(timingsTab);
-    dtp_TimeTo->setObjectName(QStringLiteral("dtp_TimeTo"));
-    dtp_TimeTo->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    cmb_AppointmentInterval = MakeCombo(timingsTab, QStringLiteral("cmb_AppointmentInterval"));
-    for (const char* minutes : {"10", "15", "20", "30", "60"})
-        cmb_AppointmentInterval->addItem(QString::fromLatin1(minutes));
-    txt_MaxAppEmployee = MakeText(timingsTab, QStringLiteral("txt_MaxAppEmployee"), 5);
-    txt_MaxAppEmployee->setMaximumWidth(80);
-    core::InstallKeyFilter(txt_MaxAppEmployee, 1);
-    upd_MaxAppEmployee = new platform::ui::UpDown(timingsTab);
-    upd_MaxAppEmployee->setObjectName(QStringLiteral("upd_MaxAppEmployee"));
-    upd_MaxAppEmployee->setRange(1, kPlacesUpDownTop);
-    upd_MaxAppEmployee->setFixedHeight(txt_MaxAppEmployee->sizeHint().height());
-    auto* places = new QHBoxLayout;
-    places->setSpacing(0);
-    places->addWidget(txt_MaxAppEmployee);
-    places->addWidget(upd_MaxAppEmployee);
-    places->addStretch();
-    lst_WeekDayOff = new platform::ui::ListBox(timingsTab);
-    lst_WeekDayOff->setObjectName(QStringLiteral("lst_WeekDayOff"));
-    lst_WeekDayOff->setCheckBoxes(true);
-    for (int day = 0; day < 7; ++day)
-        lst_WeekDayOff->addItem(WeekdayName(day));
-    lst_WeekDayOff->setMaximumWidth(200);
-    lst_WeekDayOff->setFixedHeight(lst_WeekDayOff->sizeHintForRow(0) * 7 + 2 * lst_WeekDayOff->frameWidth() + 4);
-    auto leftAligned = [](QWidget* field) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(field);
-        row->addStretch();
-        return row;
-    };
-    timings.add(QStringLiteral("Start Time"), leftAligned(dtp_TimeFrom), true);
-    timings.add(QStringLiteral("Closing Time"), leftAligned(dtp_TimeTo), true);
-    timings.add(QStringLiteral("Appointment Interval"), leftAligned(cmb_AppointmentInterval), true);
-    timings.add(QStringLiteral("Max App. Screen Employee"), places, true);
-    timings.add(QStringLiteral("Weekday Off"), leftAligned(lst_WeekDayOff), true);
-    timings.finish();
-    SSTab1->addTab(timingsTab, QStringLiteral("Timings"));
-
-    // "General"
-    auto* generalTab = new QWidget(SSTab1);
-    FieldGrid general(generalTab, lbl_Star);
-    cmb_DateFormat = MakeCombo(generalTab, QStringLiteral("cmb_DateFormat"));
-    cmb_BaseCurrency = MakeCombo(generalTab, QStringLiteral("cmb_BaseCurrency"));
-    cmb_FinanceMonth = MakeCombo(generalTab, QStringLiteral("cmb_FinanceMonth"));
-    cmb_FinanceMonthTo = MakeCombo(generalTab, QStringLiteral("cmb_FinanceMonthTo"));
-    cmb_FinanceMonthTo->setEnabled(false);
-    auto* year = new QHBoxLayout;
-    year->addWidget(cmb_FinanceMonth);
-    year->addWidget(new QLabel(QStringLiteral("-"), generalTab));
-    year->addWidget(cmb_FinanceMonthTo);
-    year->addStretch();
-    general.add(QStringLiteral("Date Format"), leftAligned(cmb_DateFormat), false);
-    general.add(QStringLiteral("Base Currency"), leftAligned(cmb_BaseCurrency), false);
-    general.add(QStringLiteral("Financial Year"), year, false);
-    general.finish();
-    SSTab1->addTab(generalTab, QStringLiteral("General"));
-
-    // "Numbering"
-    auto* numberingTab = new QWidget(SSTab1);
-    FieldGrid numbering(numberingTab, lbl_Star);
-    cmb_CustomerFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_CustomerFileNumber"));
-    cmb_InvoiceFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_InvoiceFileNumber"));
-    cmb_QuotationFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_QuotationFileNumber"));
-    cmb_ReceiptFileNumber = MakeCombo(numberingTab, QStringLiteral("cmb_ReceiptFileNumber"));
-    for (ComboBox* combo : NumberingCombos())
-        combo->setMinimumWidth(200);
-    numbering.add(QStringLiteral("Customer File Number"), leftAligned(cmb_CustomerFileNumber), false);
-    numbering.add(QStringLiteral("Invoice File Number"), leftAligned(cmb_InvoiceFileNumber), false);
-    QLabel* quotationLabel =
-        numbering.add(QStringLiteral("Quotation File Number"), leftAligned(cmb_QuotationFileNumber), false);
-    QLabel* receiptLabel =
-        numbering.add(QStringLiteral("Receipt File Number"), leftAligned(cmb_ReceiptFileNumber), false);
-    quotationLabel->hide();
-    cmb_QuotationFileNumber->hide();
-    receiptLabel->hide();
-    cmb_ReceiptFileNumber->hide();
-    numbering.finish();
-    SSTab1->addTab(numberingTab, QStringLiteral("Numbering"));
+    SSTab1->addTab(buildCompanyTab(), QStringLiteral("Company Data"));
+    SSTab1->addTab(buildTimingsTab(), QStringLiteral("Timings"));
+    SSTab1->addTab(buildGeneralTab(), QStringLiteral("General"));
+    SSTab1->addTab(buildNumberingTab(), QStringLiteral("Numbering"));
 
     // The two save buttons, below the tabs.
     cmd_Modify = new platform::ui::CommandButton(QStringLiteral("Edit"), this);
@@ -299,18 +178,134 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
         button->setMinimumWidth(110);
         button->setEnabled(false);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_Modify);
-    buttons->addWidget(cmd_EditClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     layout->addWidget(SSTab1);
-    layout->addLayout(buttons);
+    layout->addLayout(core::ButtonRow({cmd_Modify, cmd_EditClose}, core::RowAlign::Right, layout->spacing()));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+QWidget* frm_Setup::buildCompanyTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    txt_Name = MakeText(tab, QStringLiteral("txt_Name"), 50);
+    txt_Phone = MakeText(tab, QStringLiteral("txt_Phone"), 50);
+    txt_Fax = MakeText(tab, QStringLiteral("txt_Fax"), 50);
+    txt_Address = MakeText(tab, QStringLiteral("txt_Address"), 200);
+    txt_City = MakeText(tab, QStringLiteral("txt_City"), 50);
+    txt_State = MakeText(tab, QStringLiteral("txt_State"), 50);
+    cmb_Country = MakeList(tab, QStringLiteral("cmb_Country"));
+    cmb_Country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    txt_Zip = MakeText(tab, QStringLiteral("txt_Zip"), 50);
+    txt_Email = MakeText(tab, QStringLiteral("txt_Email"), 50);
+    txt_Name->setMinimumWidth(320);
+
+    FieldGrid company(tab, lbl_Star);
+    company.add(QStringLiteral("Company Name"), txt_Name, true);
+    company.add(QStringLiteral("Phone #"), txt_Phone, true);
+    company.add(QStringLiteral("Fax #"), txt_Fax, false);
+    company.add(QStringLiteral("Address"), txt_Address, false);
+    company.add(QStringLiteral("City"), txt_City, true);
+    company.add(QStringLiteral("State/Province"), txt_State, false);
+    company.add(QStringLiteral("Country"), cmb_Country, true);
+    company.add(QStringLiteral("Zip/Postal Code"), txt_Zip, false);
+    company.add(QStringLiteral("Email"), txt_Email, false);
+    company.finish();
+    return tab;
+}
+
+QWidget* frm_Setup::buildTimingsTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    const auto timePicker = [tab](const QString& name) {
+        auto* picker = new platform::ui::TimePicker(tab);
+        picker->setObjectName(name);
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return picker;
+    };
+    dtp_TimeFrom = timePicker(QStringLiteral("dtp_TimeFrom"));
+    dtp_TimeTo = timePicker(QStringLiteral("dtp_TimeTo"));
+    cmb_AppointmentInterval = MakeList(tab, QStringLiteral("cmb_AppointmentInterval"));
+    for (const char* minutes : {"10", "15", "20", "30", "60"})
+        cmb_AppointmentInterval->addItem(QString::fromLatin1(minutes));
+    txt_MaxAppEmployee = core::MakeField(tab, QStringLiteral("txt_MaxAppEmployee"),
+                                         {.keys = core::KeyFilter::Digits, .maxLength = 5, .selectOnFocus = true});
+    txt_MaxAppEmployee->setMaximumWidth(80);
+    upd_MaxAppEmployee = new platform::ui::UpDown(tab);
+    upd_MaxAppEmployee->setObjectName(QStringLiteral("upd_MaxAppEmployee"));
+    upd_MaxAppEmployee->setRange(1, kPlacesUpDownTop);
+    upd_MaxAppEmployee->setFixedHeight(txt_MaxAppEmployee->sizeHint().height());
+    auto* places = new QHBoxLayout;
+    places->setSpacing(0);
+    places->addWidget(txt_MaxAppEmployee);
+    places->addWidget(upd_MaxAppEmployee);
+    places->addStretch();
+    lst_WeekDayOff = new platform::ui::ListBox(tab);
+    lst_WeekDayOff->setObjectName(QStringLiteral("lst_WeekDayOff"));
+    lst_WeekDayOff->setCheckBoxes(true);
+    for (int day = 0; day < 7; ++day)
+        lst_WeekDayOff->addItem(WeekdayName(day));
+    lst_WeekDayOff->setMaximumWidth(200);
+    lst_WeekDayOff->setFixedHeight(lst_WeekDayOff->sizeHintForRow(0) * 7 + 2 * lst_WeekDayOff->frameWidth() + 4);
+
+    FieldGrid timings(tab, lbl_Star);
+    timings.add(QStringLiteral("Start Time"), LeftAligned(dtp_TimeFrom), true);
+    timings.add(QStringLiteral("Closing Time"), LeftAligned(dtp_TimeTo), true);
+    timings.add(QStringLiteral("Appointment Interval"), LeftAligned(cmb_AppointmentInterval), true);
+    timings.add(QStringLiteral("Max App. Screen Employee"), places, true);
+    timings.add(QStringLiteral("Weekday Off"), LeftAligned(lst_WeekDayOff), true);
+    timings.finish();
+    return tab;
+}
+
+QWidget* frm_Setup::buildGeneralTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    cmb_DateFormat = MakeList(tab, QStringLiteral("cmb_DateFormat"));
+    cmb_BaseCurrency = MakeList(tab, QStringLiteral("cmb_BaseCurrency"));
+    cmb_FinanceMonth = MakeList(tab, QStringLiteral("cmb_FinanceMonth"));
+    cmb_FinanceMonthTo = MakeList(tab, QStringLiteral("cmb_FinanceMonthTo"));
+    cmb_FinanceMonthTo->setEnabled(false);
+    auto* year = new QHBoxLayout;
+    year->addWidget(cmb_FinanceMonth);
+    year->addWidget(new QLabel(QStringLiteral("-"), tab));
+    year->addWidget(cmb_FinanceMonthTo);
+    year->addStretch();
+
+    FieldGrid general(tab, lbl_Star);
+    general.add(QStringLiteral("Date Format"), LeftAligned(cmb_DateFormat), false);
+    general.add(QStringLiteral("Base Currency"), LeftAligned(cmb_BaseCurrency), false);
+    general.add(QStringLiteral("Financial Year"), year, false);
+    general.finish();
+    return tab;
+}
+
+QWidget* frm_Setup::buildNumberingTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    cmb_CustomerFileNumber = MakeList(tab, QStringLiteral("cmb_CustomerFileNumber"));
+    cmb_InvoiceFileNumber = MakeList(tab, QStringLiteral("cmb_InvoiceFileNumber"));
+    cmb_QuotationFileNumber = MakeList(tab, QStringLiteral("cmb_QuotationFileNumber"));
+    cmb_ReceiptFileNumber = MakeList(tab, QStringLiteral("cmb_ReceiptFileNumber"));
+    for (ComboBox* combo : NumberingCombos())
+        combo->setMinimumWidth(200);
+
+    FieldGrid numbering(tab, lbl_Star);
+    numbering.add(QStringLiteral("Customer File Number"), LeftAligned(cmb_CustomerFileNumber), false);
+    numbering.add(QStringLiteral("Invoice File Number"), LeftAligned(cmb_InvoiceFileNumber), false);
+    // Quotations and receipts are numbered as invoices are: their lists stay hidden.
+    numbering.add(QStringLiteral("Quotation File Number"), LeftAligned(cmb_QuotationFileNumber), false)->hide();
+    numbering.add(QStringLiteral("Receipt File Number"), LeftAligned(cmb_ReceiptFileNumber), false)->hide();
+    cmb_QuotationFileNumber->hide();
+    cmb_ReceiptFileNumber->hide();
+    numbering.finish();
+    return tab;
+}
+
+void frm_Setup::connectHandlers()
+{
     for (QLineEdit* required : {txt_Name, txt_Phone, txt_City})
         connect(required, &QLineEdit::textChanged, this, &frm_Setup::ValidateCompanyData);
     connect(cmb_Country, &ComboBox::clicked, this, &frm_Setup::ValidateCompanyData);
@@ -326,36 +321,13 @@ frm_Setup::frm_Setup(QWidget* parent) : QWidget(parent)
         connect(combo, &ComboBox::clicked, this, &frm_Setup::NumberingCombo_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_Setup::cmd_Modify_Click);
     connect(cmd_EditClose, &QPushButton::clicked, this, &frm_Setup::cmd_EditClose_Click);
-
-    LoadCompanyData();
-}
-
-void frm_Setup::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    // A fixed border without minimise and maximise boxes.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
-        frame->setOption(QMdiSubWindow::RubberBandResize, false);
-        frame->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        frame->show();
-    }
-    core::PlaceForm(this, false, nullptr, true);
 }
 
 void frm_Setup::LoadCompanyData()
 {
     loading_ = true;
     platform::ui::TrapErrors([this] {
-        core::FillComboFromQuery(cmb_Country,
-                                 QStringLiteral("select location_id as code,location_name as name "
-                                                "from locations where location_id=country_id and "
-                                                "location_id>0 order by location_name"),
-                                 QStringLiteral("Select"), 0, 0);
+        core::FillComboFromRows(cmb_Country, masters::CountryNames(), QStringLiteral("Select"));
         FillDateFormats();
 
         const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -367,10 +339,7 @@ void frm_Setup::LoadCompanyData()
             cmb_FinanceMonthTo->addItem(name);
         }
 
-        core::FillComboFromQuery(cmb_BaseCurrency,
-                                 QStringLiteral("select currency_id as code,currency_name||'('||currency_symbol||')' "
-                                                "as name from currencies order by currency_name"),
-                                 QString(), 0, 0);
+        core::FillComboFromRows(cmb_BaseCurrency, ReadCurrencies());
 
         if (const std::optional<SetupRow> row = ReadSetupRow()) {
             txt_Name->setText(row->company);
@@ -392,69 +361,68 @@ void frm_Setup::LoadCompanyData()
         }
 
         FillNumberingCombos();
-
-        platform::db::Statement settings(core::DbConnection(),
-                                         QStringLiteral("select setting_id,setting_value from settings "
-                                                        "order by setting_id"));
-        settings.exec();
-        while (settings.next()) {
-            const int id = settings.value(QStringLiteral("setting_id")).toInt();
-            const QString value = StoredSettingText(settings.value(QStringLiteral("setting_value")));
-            switch (id) {
-            case kSettingOfficeStart: dtp_TimeFrom->setValue(StoredTime(value, QStringLiteral("start time"))); break;
-            case kSettingOfficeEnd: dtp_TimeTo->setValue(StoredTime(value, QStringLiteral("closing time"))); break;
-            case kSettingAppInterval: {
-                const int index = cmb_AppointmentInterval->findText(value);
-                if (index < 0)
-                    throw std::runtime_error(
-                        QStringLiteral("The stored appointment interval \"%1\" is not one of the listed lengths")
-                            .arg(value)
-                            .toStdString());
-                cmb_AppointmentInterval->setListIndex(index);
-                break;
-            }
-            case kSettingWeekOff:
-                for (int day = 0; day < 7 && day < value.size(); ++day)
-                    if (value[day] == QLatin1Char('1'))
-                        lst_WeekDayOff->setChecked(day, true);
-                break;
-            case kSettingDateFormat: {
-                // The stored picture itself decides: two pictures can read alike on some days.
-                const int index = DatePictures().indexOf(value);
-                if (index >= 0)
-                    cmb_DateFormat->setListIndex(index);
-                else
-                    core::SelectComboItem(cmb_DateFormat, 0, FormatDatePicture(platform::sys::Today(), value));
-                break;
-            }
-            case kSettingBaseCurrency: SelectStoredCode(cmb_BaseCurrency, value); break;
-            case kSettingFinanceStartMonth:
-                cmb_FinanceMonth->setListIndex(StoredWhole(value, QStringLiteral("first month")) - 1);
-                break;
-            case kSettingMaxAppEmployees: {
-                const int places = StoredWhole(value, QStringLiteral("number of places"));
-                // A number above the up-down's top shows as stored.
-                {
-                    const QSignalBlocker quiet(upd_MaxAppEmployee);
-                    upd_MaxAppEmployee->setValue(places);
-                }
-                txt_MaxAppEmployee->setText(QString::number(places));
-                break;
-            }
-            case kSettingCustomerNumbering:
-            case kSettingCustomerNumbering + 1:
-            case kSettingCustomerNumbering + 2:
-            case kSettingCustomerNumbering + 3: {
-                SelectStoredCode(NumberingCombos()[id - kSettingCustomerNumbering], value);
-                break;
-            }
-            default: break;
-            }
-        }
+        // In the order of the settings: a value that cannot be shown ends the load there.
+        for (const StoredSetting& setting : ReadCompanySettings())
+            showSetting(setting);
     });
     // A load that failed half-way still leaves a working window: the buttons follow the fields filled so far.
     loading_ = false;
     ValidateCompanyData();
+}
+
+void frm_Setup::showSetting(const StoredSetting& setting)
+{
+    using core::Setting;
+    const QString& value = setting.value;
+    switch (setting.id) {
+    case Setting::OfficeStart: dtp_TimeFrom->setValue(StoredTime(value, QStringLiteral("start time"))); break;
+    case Setting::OfficeEnd: dtp_TimeTo->setValue(StoredTime(value, QStringLiteral("closing time"))); break;
+    case Setting::AppInterval: {
+        const int index = cmb_AppointmentInterval->findText(value);
+        if (index < 0)
+            throw std::runtime_error(
+                QStringLiteral("The stored appointment interval \"%1\" is not one of the listed lengths")
+                    .arg(value)
+                    .toStdString());
+        cmb_AppointmentInterval->setListIndex(index);
+        break;
+    }
+    case Setting::WeekOff:
+        for (int day = 0; day < 7 && day < value.size(); ++day)
+            if (value[day] == QLatin1Char('1'))
+                lst_WeekDayOff->setChecked(day, true);
+        break;
+    case Setting::DateFormat: {
+        // The stored picture itself decides: two pictures can read alike on some days.
+        const int index = DatePictures().indexOf(value);
+        if (index >= 0)
+            cmb_DateFormat->setListIndex(index);
+        else
+            core::SelectComboItem(cmb_DateFormat, 0, FormatDatePicture(platform::sys::Today(), value));
+        break;
+    }
+    case Setting::BaseCurrency: SelectStoredCode(cmb_BaseCurrency, value); break;
+    case Setting::FinanceStartMonth:
+        cmb_FinanceMonth->setListIndex(StoredWhole(value, QStringLiteral("first month")) - 1);
+        break;
+    case Setting::MaxAppEmployees: {
+        const int places = StoredWhole(value, QStringLiteral("number of places"));
+        // A number above the up-down's top shows as stored.
+        {
+            const QSignalBlocker quiet(upd_MaxAppEmployee);
+            upd_MaxAppEmployee->setValue(places);
+        }
+        txt_MaxAppEmployee->setText(QString::number(places));
+        break;
+    }
+    case Setting::CustomerNumbering:
+    case Setting::InvoiceNumbering:
+    case Setting::QuotationNumbering:
+    case Setting::ReceiptNumbering:
+        SelectStoredCode(NumberingCombos()[size_t(core::Number(setting.id) - kSettingCustomerNumbering)], value);
+        break;
+    default: break;
+    }
 }
 
 void frm_Setup::FillDateFormats()
@@ -546,7 +514,7 @@ void frm_Setup::cmb_AppointmentInterval_Click()
         if (AppointmentsExist() && !platform::ui::question(kIntervalQuestion, core::kProgramExeTitle)) {
             // A failed read shows its box and leaves the list without a choice.
             std::optional<QString> stored;
-            platform::ui::TrapErrors([&] { stored = core::ReadSetting(kSettingAppInterval); });
+            platform::ui::TrapErrors([&] { stored = core::ReadSetting(core::Setting::AppInterval); });
             restoringInterval_ = true;
             cmb_AppointmentInterval->setListIndex(cmb_AppointmentInterval->findText(stored.value_or(QString())));
             restoringInterval_ = false;

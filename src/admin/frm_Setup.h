@@ -20,6 +20,8 @@ class UpDown;
 
 namespace admin {
 
+struct StoredSetting;
+
 // The company data window (screen 5): the company's own data, its office
 // hours and planner slots, general settings and the numbering of customer
 // files and sales documents, on four tabs.
@@ -77,9 +79,6 @@ public:
     // Saves the window; closeAfter closes it once the save went through.
     void SaveCompanyData(bool closeAfter);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void cmb_AppointmentInterval_Click();
     void txt_MaxAppEmployee_Change();
@@ -90,12 +89,19 @@ private slots:
     void cmd_EditClose_Click();
 
 private:
+    void buildEntry();
+    QWidget* buildCompanyTab();
+    QWidget* buildTimingsTab();
+    QWidget* buildGeneralTab();
+    QWidget* buildNumberingTab();
+    void connectHandlers();
+    // Shows one stored setting in its field; throws when the value cannot be shown.
+    void showSetting(const StoredSetting& setting);
     // The numbering lists in the order of settings 11 to 14.
     std::array<platform::ui::ComboBox*, 4> NumberingCombos() const;
 
     bool loading_ = false;           // LoadCompanyData is filling the window
     bool restoringInterval_ = false; // the interval question puts the stored length back
-    bool placed_ = false;
 };
 
 // Shows the numbering formats window modally. The company data window calls

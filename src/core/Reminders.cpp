@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "core/AppState.h"
+#include "platform/db/Db.h"
 
 #include "platform/db/Formats.h"
 
@@ -125,6 +126,16 @@ double SumMoneyColumn(const std::vector<InvoiceBalanceRow>& rows)
 double SumMoneyColumn(const std::vector<ExpenseDueRow>& rows)
 {
     return SumShown(rows, &ExpenseDueRow::amount);
+}
+
+void StoreShowAlertsAtStart(bool show)
+{
+    const int value = show ? 1 : 0;
+    platform::db::Execute(DbConnection(),
+                          QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
+                          {{QStringLiteral(":value"), QString::number(value)},
+                           {QStringLiteral(":id"), Number(Setting::ShowAlertsAtStart)}});
+    App().ShowAlertsAtStart = value;
 }
 
 QString SalesCallsFormula(int empId, const QDate& today)

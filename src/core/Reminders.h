@@ -29,7 +29,8 @@ SqlQuery ExpensesDueQuery();
 // The calls of the day (grd_TodayAppointment); column 0 is the running number.
 enum SalesCallColumn { CallNo = 0, CallFrom, CallTo, CallCustomer, CallPhone, CallService, SalesCallColumnCount };
 inline const QString kSalesCallsHeader = QStringLiteral("No|From|To|Customer|Phone|Service/Product");
-inline const QString kSalesCallsWidths = QStringLiteral("300|600|600|2000|1200|3000");
+// The customer columns of both lists are 3000 twips wide: at 2000 most company names were cut.
+inline const QString kSalesCallsWidths = QStringLiteral("300|600|600|3000|1200|3000");
 struct SalesCallRow {
     QString from;
     QString to;
@@ -52,7 +53,7 @@ enum InvoiceBalanceColumn {
 inline const QString kInvoiceBalancesHeader = QStringLiteral("No|Id|Customer|Balance|Date|Invoice #");
 // The titles over a list that found documents.
 inline const QString kInvoiceBalancesTitles = QStringLiteral("No|inv_id|Customer|Balance|Date|Invoice #");
-inline const QString kInvoiceBalancesWidths = QStringLiteral("300|0|2000|1200|1500|1200");
+inline const QString kInvoiceBalancesWidths = QStringLiteral("300|0|3000|1200|1500|1200");
 struct InvoiceBalanceRow {
     int id = 0;
     QString customer;
@@ -77,6 +78,10 @@ std::vector<ExpenseDueRow> ReadExpensesDue();
 // them, each rounded to the cent; an amount with no value counts as 0.
 double SumMoneyColumn(const std::vector<InvoiceBalanceRow>& rows);
 double SumMoneyColumn(const std::vector<ExpenseDueRow>& rows);
+
+// Stores whether the reminders open at start-up (setting 15: 1 or 0) and
+// keeps the login's copy; a failed store throws and leaves the copy as it was.
+void StoreShowAlertsAtStart(bool show);
 
 // The selection formula of the sales-call print: the employee's calls of the day.
 QString SalesCallsFormula(int empId, const QDate& today);

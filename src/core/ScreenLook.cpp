@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include "core/InputRoutines.h"
@@ -27,6 +29,7 @@ namespace core {
 
 using platform::ui::ComboBox;
 using platform::ui::CommandButton;
+using platform::ui::PixelsToTwips;
 using platform::ui::TwipsToPixels;
 
 namespace {
@@ -304,6 +307,21 @@ void PlaceUnder(QWidget* popup, const QWidget* field)
 {
     popup->move(field->mapTo(popup->parentWidget(), QPoint(0, field->height())));
     popup->raise();
+}
+
+void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
+{
+    if (col < 0 || col >= grid->cols())
+        return;
+    // The scroll bar's room is kept whether or not it shows, so the width does not depend on the row count.
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    // Counted in whole pixels, as the grid draws each column rounded to its pixel.
+    int roomPixels = grid->width() - 2 * grid->frameWidth() - scrollBar;
+    for (int other = 0; other < grid->cols(); ++other)
+        if (other != col)
+            roomPixels -= TwipsToPixels(grid->colWidth(other));
+    if (PixelsToTwips(roomPixels) > grid->colWidth(col))
+        grid->setColWidth(col, PixelsToTwips(roomPixels));
 }
 
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)

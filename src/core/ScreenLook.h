@@ -183,6 +183,13 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 // heightTwips high (0: the height stays), and gives it the focus.
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                int heightTwips = 0);
+// ---- Lists -------------------------------------------------------------
+
+// Widens column `col` of a filled list by the room its other columns leave
+// beside the vertical scroll bar, so that long names show whole; a column
+// never becomes narrower than it was. Call it once the grid has its size.
+void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
+
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);

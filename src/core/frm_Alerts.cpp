@@ -1,10 +1,12 @@
 #include "core/frm_Alerts.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -51,7 +53,8 @@ platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
 {
     auto* grid = new platform::ui::FlexGrid(parent);
     grid->setObjectName(name);
-    grid->setFixedSize(3840 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
+    // Wider than 3840 twips, so that a customer's name and the amount beside it show without scrolling.
+    grid->setFixedSize(5100 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
     return grid;
 }
 
@@ -64,7 +67,10 @@ QLineEdit* TotalBox(QWidget* parent, const QString& name)
     QFont font = box->font();
     font.setBold(true);
     box->setFont(font);
-    box->setFixedWidth(1440 / kTwipsPerPixel);
+    // As wide as a total of billions needs in the bold font.
+    box->setFixedWidth(
+        std::max(1440 / kTwipsPerPixel, QFontMetrics(font).horizontalAdvance(QStringLiteral("9,999,999,999.99")) +
+                                            box->textMargins().left() + box->textMargins().right() + 12));
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
@@ -248,14 +254,7 @@ void frm_Alerts::done(int result)
 void frm_Alerts::Form_Unload()
 {
     // A failed store leaves the copy as it was; the window closes all the same.
-    platform::ui::TrapErrors([&] {
-        const int show = chk_ShowReminder->isChecked() ? 1 : 0;
-        platform::db::Execute(DbConnection(),
-                              QStringLiteral("update settings set setting_value = :value where setting_id = :id"),
-                              {{QStringLiteral(":value"), QString::number(show)},
-                               {QStringLiteral(":id"), Number(Setting::ShowAlertsAtStart)}});
-        App().ShowAlertsAtStart = show;
-    });
+    platform::ui::TrapErrors([&] { StoreShowAlertsAtStart(chk_ShowReminder->isChecked()); });
 }
 
 void ShowAlerts()

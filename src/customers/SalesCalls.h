@@ -83,7 +83,8 @@ std::optional<ShownSalesCall> ReadSalesCall(int appId);
 // phone or File # hold the text as typed.
 core::SqlQuery SalesCallCustomerQuery(const QString& typed);
 inline const QString kSalesCallCustomerHeader = QStringLiteral("No|customer Id|Customer Name|Phone No|File #");
-inline const QString kSalesCallCustomerWidths = QStringLiteral("300|0|1500|1500|1500");
+// The phone and the File # need less than 1500; the name takes what they leave (the window widens it).
+inline const QString kSalesCallCustomerWidths = QStringLiteral("300|0|1500|1300|1000");
 
 // The list positions the slot boxes open on for the handed-over slots. The
 // boxes hold "Select" at position 0 and the slots after it; slotIds[i] is the

@@ -31,7 +31,8 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-constexpr int kNameWidth = 3000;  // twips
+// Service names run to forty letters and more (a category, then the item): 3000 twips cut them.
+constexpr int kNameWidth = 4200;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
 constexpr int kTotalWidth = 1500; // twips

@@ -48,7 +48,7 @@ void InsertPayment(int documentId, const QDate& date, double amount, const Docum
     Execute(QStringLiteral("insert into inv_payments(inv_pay_id,inv_id,inv_pay_date,inv_pay_amount,inv_pay_mode_id,"
                            "inv_pay_madeby_id,inv_pay_date_created,inv_pay_date_modified) "
                            "values(:key,:doc,:date,:amount,:mode,:madeby,:today,:today)"),
-            {{":key", core::DrawNextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"))},
+            {{":key", core::NextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"))},
              {":doc", documentId},
              {":date", DateValue(date)},
              {":amount", amount},
@@ -65,7 +65,7 @@ void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
             continue;
         Execute(QStringLiteral("insert into inv_services(inv_services_id,inv_id,inv_service_id,inv_qty,inv_price) "
                                "values(:key,:doc,:service,:qty,:price)"),
-                {{":key", core::DrawNextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"))},
+                {{":key", core::NextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"))},
                  {":doc", documentId},
                  {":service", line.serviceId},
                  {":qty", line.qty},
@@ -203,11 +203,11 @@ bool ConversionRefused(int openedType, int choice)
     return openedType == Invoice && choice == Quotation;
 }
 
-QString EntryModeFor(int openedType, int choice)
+core::EntryMode EntryModeFor(int openedType, int choice)
 {
     const bool edit =
         choice == openedType || (choice == PaymentBalance && (openedType == Invoice || openedType == Receipt));
-    return edit ? QStringLiteral("Edit") : QStringLiteral("Add");
+    return edit ? core::EntryMode::Edit : core::EntryMode::Add;
 }
 
 QString PrintCaption(int choice)
@@ -252,7 +252,7 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
     if (NumberTaken(number, opened.id))
         return {SaveResult::NumberExists, 0, number};
 
-    const int documentId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));
+    const int documentId = core::NextId(kInvoices, QStringLiteral("inv_id"));
     Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
                            "inv_discount,inv_notes,inv_status,inv_mode_id,inv_madeby_id,inv_type,inv_date_created,"
                            "inv_date_modified) values(:id,:number,:customer,:employee,:date,:discount,:notes,:status,"
@@ -339,7 +339,7 @@ void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, co
                {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {
-        twinId = core::DrawNextId(kInvoices, QStringLiteral("inv_id"));
+        twinId = core::NextId(kInvoices, QStringLiteral("inv_id"));
         Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
                                "inv_discount,inv_notes,inv_status,inv_mode_id,inv_madeby_id,inv_type,"
                                "inv_date_created,inv_date_modified) select :twin,inv_number,inv_customer_id,"
@@ -354,7 +354,7 @@ void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, co
     }
 
     Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", twinId}});
-    int lineKey = core::DrawNextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"));
+    int lineKey = core::NextId(QStringLiteral("inv_services"), QStringLiteral("inv_services_id"));
     Statement lines(QStringLiteral("select inv_service_id,inv_qty,inv_price from inv_services where inv_id=:id "
                                    "order by inv_services_id"));
     lines.bind(QStringLiteral(":id"), sourceId).exec();
@@ -367,7 +367,7 @@ void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, co
                 {{":key", lineKey++}, {":doc", twinId}, {":service", row[0]}, {":qty", row[1]}, {":price", row[2]}});
 
     Execute(QStringLiteral("delete from inv_payments where inv_id=:id"), {{":id", twinId}});
-    int payKey = core::DrawNextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"));
+    int payKey = core::NextId(QStringLiteral("inv_payments"), QStringLiteral("inv_pay_id"));
     Statement payments(QStringLiteral("select inv_pay_date,inv_pay_amount,inv_pay_mode_id,inv_pay_madeby_id from "
                                       "inv_payments where inv_id=:id order by inv_pay_id"));
     payments.bind(QStringLiteral(":id"), sourceId).exec();

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "core/Numbers.h"
+
 // The stored side of quotations, invoices and receipts (tables `invoices`,
 // `inv_services`, `inv_payments`, `inv_amounts`). One deal is up to three rows
 // of `invoices` sharing one `inv_number`: a quotation, an invoice and a receipt.
@@ -99,8 +101,8 @@ QString AmountInWords(double net);
 // Type switch rules for the opened document's type (0 for a new one) and
 // the combo's choice (1 to 4).
 bool ConversionRefused(int openedType, int choice);
-QString EntryModeFor(int openedType, int choice); // "Add" or "Edit"
-QString PrintCaption(int choice);                 // empty for Payment Balance: the caption stays
+core::EntryMode EntryModeFor(int openedType, int choice);
+QString PrintCaption(int choice); // empty for Payment Balance: the caption stays
 
 // The entry's fields as Save and Edit read them (numbers already read with
 // FieldNumber; ids are the combo item codes).

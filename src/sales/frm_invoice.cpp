@@ -292,8 +292,10 @@ void frm_invoice::buildEntry()
     lsv_Services->setObjectName(QStringLiteral("lsv_Services"));
     lsv_Services->setCheckBoxes(true);
     lsv_Services->addColumn(QStringLiteral("Service/Product"), 2955);
-    lsv_Services->addColumn(QStringLiteral("Qty"), 700);
-    lsv_Services->addColumn(QStringLiteral("Amount"), 1200);
+    lsv_Services->addColumn(QStringLiteral("Qty"), 600);
+    lsv_Services->addColumn(QStringLiteral("Amount"), 1000);
+    // The names take every pixel the quantity and the price leave, beside the scroll bar.
+    lsv_Services->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lsv_Services->setColumnAlignment(kQtyColumn, Qt::AlignRight);
     lsv_Services->setColumnAlignment(kAmountColumn, Qt::AlignRight);
     lsv_Services->setFixedHeight(TwipsToPixels(2640));
@@ -853,8 +855,7 @@ void frm_invoice::cmb_Scr_Type_Click()
             statusId_ = NoStatus;
             fra_InvoiceBalance->hide();
         }
-        entryMode_ = EntryModeFor(openedDocumentType_, choice) == QLatin1String("Edit") ? core::EntryMode::Edit
-                                                                                        : core::EntryMode::Add;
+        entryMode_ = EntryModeFor(openedDocumentType_, choice);
         SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
         UpdateInvoiceButtons();
     });
@@ -962,6 +963,7 @@ void frm_invoice::ShowCustomerPickList(const QString& text)
 {
     picks_ = ReadCustomerPicks(text);
     ShowCustomerPicks(grd_Customers, picks_);
+    core::GiveRoomToColumn(grd_Customers, PickName);
     core::PlaceUnder(grd_Customers, pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName);
     grd_Customers->show();
 }

@@ -191,9 +191,9 @@ QString ApprovalSelectionFormula(const TimeEntrySearch& search)
 int ApprovalReportKind(int groupBy)
 {
     switch (groupBy) {
-    case 1: return 21;
-    case 2: return 22;
-    default: return 20;
+    case 1: return core::Number(core::Report::AttendanceApprovalByEmployee);
+    case 2: return core::Number(core::Report::AttendanceApprovalByAppliedFor);
+    default: return core::Number(core::Report::AttendanceApproval);
     }
 }
 

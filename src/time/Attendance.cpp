@@ -96,7 +96,7 @@ bool MeetsDay(int attendanceId, const QTime& from, const QTime& to)
 
 void InsertTimeEntry(int attendanceId, const QString& from, const QString& to, int kind, const QString& reason)
 {
-    const int id = core::DrawNextId(QStringLiteral("time_entry"), QStringLiteral("time_entry_id"));
+    const int id = core::NextId(QStringLiteral("time_entry"), QStringLiteral("time_entry_id"));
     platform::db::Execute(
         QStringLiteral("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,reason,"
                        "hr_comment,status,date_created,date_modified)"
@@ -156,7 +156,7 @@ Arrival StartDay(const ArrivalInput& input)
             QStringLiteral("update attendance set in_time=:in,out_time=null,status=2 where attendance_id=:id"),
             {{QStringLiteral(":in"), input.loginTime}, {QStringLiteral(":id"), arrival.attendanceId}});
     } else {
-        arrival.attendanceId = core::DrawNextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
+        arrival.attendanceId = core::NextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
         platform::db::Execute(
             QStringLiteral("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,"
                            "date_created,date_changed) values(:id,:emp,:day,:in,null,2,:today,"
@@ -224,7 +224,7 @@ ApplyResult ApplyForTime(const Application& a, const QString& weekOffPattern)
             continue;
         int attendanceId = DayRowId(a.empId, day);
         if (attendanceId == 0) {
-            attendanceId = core::DrawNextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
+            attendanceId = core::NextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
             platform::db::Execute(
                 QStringLiteral("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,"
                                "date_created,date_changed) values(:id,:emp,:day,:from,:to,:kind,"

@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/Numbers.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
@@ -171,7 +172,7 @@ TaskSaveResult InsertTask(const TaskEntry& entry)
     RunTaskStatement(QStringLiteral("insert into tasks(task_id,project_id,task_name,total_hours,cost_hour,"
                                     "starting_date,closing_date,date_created,date_modified)"
                                     " values(:id,:project,:name,:hours,:cost,:starting,:closing,:today,:today)"),
-                     core::DrawNextId(QStringLiteral("tasks"), QStringLiteral("task_id")), entry);
+                     core::NextId(QStringLiteral("tasks"), QStringLiteral("task_id")), entry);
     transaction.commit();
     return TaskSaveResult::Saved;
 }
@@ -232,9 +233,9 @@ int TotalWorkedSeconds(const std::vector<WorkedRow>& rows)
 int ProjectReportKind(int printPosition)
 {
     switch (printPosition) {
-    case 1: return kReportProjectHourCost;
-    case 2: return kReportProjectEmployeeHours;
-    default: return kReportProjectDays;
+    case 1: return core::Number(core::Report::ProjectHourCost);
+    case 2: return core::Number(core::Report::ProjectEmployeeHours);
+    default: return core::Number(core::Report::ProjectDays);
     }
 }
 

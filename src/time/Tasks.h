@@ -130,9 +130,6 @@ int TotalWorkedSeconds(const std::vector<WorkedRow>& rows);
 
 // The report kinds of the print list's positions: "Project Days",
 // "Project Hour Cost", "Project Employee Hour".
-inline constexpr int kReportProjectDays = 16;
-inline constexpr int kReportProjectHourCost = 17;
-inline constexpr int kReportProjectEmployeeHours = 18;
 int ProjectReportKind(int printPosition);
 
 // The print's selection formula over the search.

@@ -16,7 +16,7 @@ void RegisterScreens()
     core::RegisterScreenWindow(core::Number(core::Screen::Attendance), [] { return new frm_Attendance; });
     core::RegisterScreenWindow(core::Number(core::Screen::AttendanceApproval),
                                [] { return new frm_AttendanceApproval; });
-    core::RegisterScreenWindow(19, [] { return new frm_Tasks; });
+    core::RegisterScreenWindow(core::Number(core::Screen::ProjectsAndTasks), [] { return new frm_Tasks; });
     core::RegisterMenuWindow(core::MenuWindow::ArrivalEntry, ShowArrivalEntry);
 }
 

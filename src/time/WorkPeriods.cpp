@@ -25,8 +25,8 @@ void LinkEmployee(int taskId, int empId, const QDateTime& now)
                           QStringLiteral("insert into project_employee(project_employee_id,task_id,emp_id,"
                                          "starting_date,date_created,date_modified)"
                                          " values(:id,:task,:emp,:today,:today,:today)"),
-                          {{QStringLiteral(":id"), core::DrawNextId(QStringLiteral("project_employee"),
-                                                                    QStringLiteral("project_employee_id"))},
+                          {{QStringLiteral(":id"),
+                            core::NextId(QStringLiteral("project_employee"), QStringLiteral("project_employee_id"))},
                            {QStringLiteral(":task"), taskId},
                            {QStringLiteral(":emp"), empId},
                            {QStringLiteral(":today"), today}});
@@ -70,7 +70,7 @@ bool StartTask(const std::optional<TaskChoice>& choice)
             core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
         if (!linked)
             LinkEmployee(choice->taskId, empId, now);
-        const int periodId = core::DrawNextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
+        const int periodId = core::NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
         core::InsertWorkPeriod(periodId, choice->taskId, empId, now);
         transaction.commit();
 

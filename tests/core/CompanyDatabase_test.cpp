@@ -68,10 +68,11 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
     EXPECT_EQ(tables.size(), 43u);
     EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 43);
     for (const auto& [table, columns] : tables) {
+        SCOPED_TRACE(table.toStdString());
         const QSqlRecord record = core::DbConnection().record(table);
-        EXPECT_FALSE(record.isEmpty()) << table.toStdString();
+        EXPECT_FALSE(record.isEmpty());
         for (const QString& column : columns)
-            EXPECT_GE(record.indexOf(column), 0) << table.toStdString() << "." << column.toStdString();
+            EXPECT_GE(record.indexOf(column), 0) << column.toStdString();
     }
 }
 

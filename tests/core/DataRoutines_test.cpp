@@ -39,8 +39,10 @@ TEST_F(DataRoutines, NextIdOnEmptyNullAndFilledTables)
         const char* table;
         int next;
     };
-    for (const Case& c : {Case{"t_empty", 1}, Case{"t_nulls", 1}, Case{"t_max", 42}})
-        EXPECT_EQ(NextId(c.table, "id"), c.next) << c.table;
+    for (const Case& c : {Case{"t_empty", 1}, Case{"t_nulls", 1}, Case{"t_max", 42}}) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(NextId(c.table, "id"), c.next);
+    }
 
     // A failure throws its description for the handler to show; no box comes from here.
     try {
@@ -86,12 +88,12 @@ TEST_F(DataRoutines, ComboSelectionRules)
         {kNoItems, "All", 2, 7, 1, 0, "All"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << '"' << c.firstItem << "\" index " << c.selectIndex << " code "
+                                          << c.selectCode << (c.sql == kNoItems ? " no rows" : ""));
         ComboBox combo;
         int clicks = 0;
         QObject::connect(&combo, &ComboBox::clicked, [&] { ++clicks; });
         FillComboFromQuery(&combo, c.sql, c.firstItem, c.selectIndex, c.selectCode);
-        SCOPED_TRACE(std::string(c.firstItem) + " index " + std::to_string(c.selectIndex) + " code " +
-                     std::to_string(c.selectCode));
         EXPECT_EQ(combo.count(), c.count);
         EXPECT_EQ(combo.currentIndex(), c.selected);
         EXPECT_EQ(combo.currentText(), c.selectedText);
@@ -129,9 +131,10 @@ TEST_F(DataRoutines, SelectComboItemByExactTextOrByCode)
         {99, "Gamma", 2}, {99, "", -1}, {0, "Beta ", -1}, // no trimming
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << '"' << c.text << "\" code " << c.code);
         combo.setCurrentIndex(0);
         SelectComboItem(&combo, c.code, c.text);
-        EXPECT_EQ(combo.currentIndex(), c.selected) << c.text << " " << c.code;
+        EXPECT_EQ(combo.currentIndex(), c.selected);
     }
 }
 
@@ -310,9 +313,10 @@ TEST_F(DataRoutines, DescendantsOfALeafASubtreeAndACycle)
         {77, "", "77,"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "id " << c.id << " from \"" << c.start << '"');
         QString acc = c.start;
         CollectDescendantIds("t_tree", "id", "parent", c.id, acc);
-        EXPECT_EQ(acc, c.result) << c.id;
+        EXPECT_EQ(acc, c.result);
     }
     EXPECT_TRUE(messages.boxes().empty());
 }

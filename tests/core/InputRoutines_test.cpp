@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <QLocale>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,25 +24,27 @@ TEST(FilterKey, ModesLetThroughTheirCharactersAndBackspaceOnly)
         {1, "5"}, {2, "aZ"}, {3, "5."}, {4, "5,-"}, {5, "aZ. "}, {6, "aZ., "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         for (const QChar probe : probes) {
             int code = probe.unicode();
             FilterKey(code, c.mode);
-            EXPECT_EQ(code != 0, c.allowed.contains(probe)) << "mode " << c.mode << " '" << probe.toLatin1() << "'";
+            EXPECT_EQ(code != 0, c.allowed.contains(probe)) << "'" << probe.toLatin1() << "'";
         }
         for (int control : {kKeyEnter, kKeyEscape, 22 /* Ctrl+V */, 9, 0xe9 /* e acute */}) {
             int code = control;
             FilterKey(code, c.mode);
-            EXPECT_EQ(code, 0) << "mode " << c.mode << " code " << control;
+            EXPECT_EQ(code, 0) << "code " << control;
         }
         int backspace = kKeyBackspace;
         FilterKey(backspace, c.mode);
         EXPECT_EQ(backspace, kKeyBackspace);
     }
     for (int mode : {0, 7, -1}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
         for (int control : {int('a'), int('-'), kKeyEnter, 22}) {
             int code = control;
             FilterKey(code, mode);
-            EXPECT_EQ(code, control) << "mode " << mode;
+            EXPECT_EQ(code, control) << "code " << control;
         }
     }
 }
@@ -89,8 +93,10 @@ TEST(CheckTextKind, KindsOneAndTwo)
         {"abc", 3, false},
         {"abc", 0, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckTextKind(c.text, c.kind), c.passes) << c.text.toStdString() << " kind " << c.kind;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << '"' << c.text.toStdString() << "\" kind " << c.kind);
+        EXPECT_EQ(CheckTextKind(c.text, c.kind), c.passes);
+    }
 }
 
 TEST(ProperCase, CapitalisesWordsAndFoldsBlankRuns)
@@ -107,8 +113,10 @@ TEST(ProperCase, CapitalisesWordsAndFoldsBlankRuns)
         {"\u00e9mile zola", "\u00c9mile Zola"},
         {"tab\tsep", "Tab\tsep"},
     };
-    for (const auto& [typed, stored] : cases)
-        EXPECT_EQ(ProperCase(typed), stored) << typed.toStdString();
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE('"' + typed.toStdString() + '"');
+        EXPECT_EQ(ProperCase(typed), stored);
+    }
 }
 
 TEST(SelectAllText, SelectsTheTrimmedLengthFromTheStart)
@@ -116,9 +124,10 @@ TEST(SelectAllText, SelectsTheTrimmedLengthFromTheStart)
     QLineEdit field;
     for (const auto& [text, selected] : std::initializer_list<std::pair<QString, QString>>{
              {"  ab", "  "}, {"abc  ", "abc"}, {"abc", "abc"}, {"", ""}}) {
+        SCOPED_TRACE('"' + text.toStdString() + '"');
         field.setText(text);
         SelectTextBoxText(&field);
-        EXPECT_EQ(field.selectedText(), selected) << text.toStdString();
+        EXPECT_EQ(field.selectedText(), selected);
     }
     QComboBox combo;
     combo.setEditable(true);
@@ -149,8 +158,10 @@ TEST(NumberToWords, WordsAsStored)
         {1000000000, ""},
         {std::numeric_limits<double>::quiet_NaN(), ""},
     };
-    for (const auto& [amount, words] : cases)
-        EXPECT_EQ(NumberToWords(amount), words) << amount;
+    for (const auto& [amount, words] : cases) {
+        SCOPED_TRACE(::testing::Message() << std::setprecision(12) << amount);
+        EXPECT_EQ(NumberToWords(amount), words);
+    }
 }
 
 TEST(SecondsToHms, HoursAreNotWrapped)
@@ -159,8 +170,10 @@ TEST(SecondsToHms, HoursAreNotWrapped)
         {0, "00:00:00"},    {59, "00:00:59"},    {60, "00:01:00"},
         {3725, "01:02:05"}, {90061, "25:01:01"}, {360000, "100:00:00"},
     };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(SecondsToHms(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(SecondsToHms(seconds), text);
+    }
 }
 
 TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
@@ -169,8 +182,10 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         {"", 0},    {"abc", 0},  {"2   ", 2},    {"  12abc", 12}, {"1,234", 1}, {"3.5.1", 3.5},
         {"-4", -4}, {"1 2", 12}, {"1e3x", 1000}, {"2e", 2},       {".5", 0.5},  {"-", 0},
     };
-    for (const auto& [text, number] : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(text), number) << text.toStdString();
+    for (const auto& [text, number] : cases) {
+        SCOPED_TRACE('"' + text.toStdString() + '"');
+        EXPECT_DOUBLE_EQ(LeadingNumber(text), number);
+    }
 }
 
 // The date lists depend on today: the fixture's fixed clock (10 March 2026).
@@ -181,9 +196,10 @@ TEST_F(DateLists, FebruaryFollowsTheLeapRule)
     QComboBox days;
     const std::pair<int, int> cases[] = {{1900, 28}, {2000, 29}, {2023, 28}, {2024, 29}};
     for (const auto& [year, count] : cases) {
+        SCOPED_TRACE(year);
         days.clear();
         FillDayCombo(&days, 2, year, QString());
-        EXPECT_EQ(days.count(), count) << year;
+        EXPECT_EQ(days.count(), count);
         EXPECT_EQ(days.itemText(count - 1), QString::number(count));
         EXPECT_EQ(days.currentText(), "10"); // a fresh list shows today's day
     }

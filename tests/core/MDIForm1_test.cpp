@@ -197,10 +197,11 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryCaptionShortcutAndStateInOrder)
         }
     }
     for (const auto& [menuName, names] : expectedOrder) {
+        SCOPED_TRACE(menuName.toStdString());
         auto* menu = window->findChild<QMenu*>(menuName);
         for (QAction* action : menu->actions())
             actualOrder[menuName] << (action->menu() ? action->menu()->objectName() : action->objectName());
-        EXPECT_EQ(actualOrder[menuName], names) << menuName.toStdString();
+        EXPECT_EQ(actualOrder[menuName], names);
     }
     // Tags are kept for the menu painter and left out of what shows.
     EXPECT_EQ(window->mnu_backup->text(), "Backup Database");

@@ -76,6 +76,9 @@ TEST_F(MainStart, WithoutHistoryTheSampleCompanysSettingsDecideTheFolder)
         {"1", QVariant(), true, ""}, // no row of setting 1
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "setting 1 " << (c.deleteSetting1 ? "missing" : c.setting1.toString().toStdString())
+                     << ", setting 2 " << c.setting2.toString().toStdString());
         setSetting(1, c.setting1);
         setSetting(2, c.setting2);
         if (c.deleteSetting1) {
@@ -91,7 +94,7 @@ TEST_F(MainStart, WithoutHistoryTheSampleCompanysSettingsDecideTheFolder)
         EXPECT_EQ(App().AppTitle, "Vellmark Software");
         EXPECT_EQ(App().DbFileName, "/company");
         const QString expected = c.expectedFolder == "<db>" ? platform::sys::ProgramDatabaseFolder() : c.expectedFolder;
-        EXPECT_EQ(App().DbFolder, expected) << c.setting1.toString().toStdString();
+        EXPECT_EQ(App().DbFolder, expected);
         EXPECT_EQ(DbConnection().databaseName(), databasePath());
         EXPECT_TRUE(DbConnection().isOpen());
         EXPECT_EQ(splashCount(), 1);

@@ -38,6 +38,8 @@ TEST_F(RecordFiles, HistoryTextRecordsArePaddedOrCutTo255Bytes)
         {QString::fromUtf8("Jos\u00e9"), QByteArray("Jos\xe9") + QByteArray(251, ' '), QString::fromUtf8("Jos\u00e9")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << '"' << c.written.left(12).toStdString() << "\" of " << c.written.size() << " characters");
         WriteHistoryText(kHistoryLastLogin, c.written);
         const QByteArray bytes = fileBytes("History.inf");
         ASSERT_EQ(bytes.size(), 255);
@@ -84,8 +86,9 @@ TEST_F(RecordFiles, RecordFourIsALittleEndianDoubleAndGapsReadEmpty)
     EXPECT_EQ(ReadHistoryNumber(kHistoryCompanyCount), 1.0);
     // Records 1 to 3, never written, read as empty.
     for (int record = 1; record <= 3; ++record) {
-        EXPECT_EQ(ReadHistoryText(record), "") << record;
-        EXPECT_EQ(ReadHistoryLeadingNumber(record), 0) << record;
+        SCOPED_TRACE(::testing::Message() << "record " << record);
+        EXPECT_EQ(ReadHistoryText(record), "");
+        EXPECT_EQ(ReadHistoryLeadingNumber(record), 0);
     }
     // Writing record 3 leaves record 4 as it was.
     WriteHistoryText(kHistoryCurrentCompany, "2");

@@ -23,10 +23,11 @@ TEST(Scrambler, LayoutAndLengths)
         int scrambledLength;
     };
     for (const Case c : {Case{0, 20}, Case{15, 20}, Case{16, 21}, Case{40, 45}}) {
+        SCOPED_TRACE(::testing::Message() << c.length << " characters");
         const QString plain(c.length, QLatin1Char('a'));
         const auto scrambled = TryScrambleText(plain, 42);
         ASSERT_TRUE(scrambled);
-        EXPECT_EQ(scrambled->size(), c.scrambledLength) << c.length;
+        EXPECT_EQ(scrambled->size(), c.scrambledLength);
         EXPECT_EQ((*scrambled)[1].unicode(), 42 + c.length); // second character: key + n
         EXPECT_EQ(TryUnscrambleText(*scrambled), plain);
     }
@@ -49,9 +50,10 @@ TEST(Scrambler, RoundTripOverEveryKeyForCodesUpTo156)
     for (int code = 1; code <= 156; ++code) // 156 characters, codes up to 156
         plain += QChar(static_cast<char16_t>(code));
     for (int key = 0; key <= 99; ++key) {
+        SCOPED_TRACE(::testing::Message() << "key " << key);
         const auto scrambled = TryScrambleText(plain, key);
-        ASSERT_TRUE(scrambled) << key;
-        EXPECT_EQ(TryUnscrambleText(*scrambled), plain) << key;
+        ASSERT_TRUE(scrambled);
+        EXPECT_EQ(TryUnscrambleText(*scrambled), plain);
     }
 }
 

@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "core/ScreenLook.h"
+#include "platform/ui/FlexGrid.h"
 #include "support/CompanyFixture.h"
 #include "support/Controls.h"
 
@@ -72,6 +74,36 @@ TEST_F(ScreenKit, APopupDropsUnderItsFieldToTheRightEdgeAndTogglesAway)
     EXPECT_FALSE(popup->isVisible());
     DropUnder(popup, field, button, 4500);
     EXPECT_EQ(popup->width(), 300);
+}
+
+TEST_F(ScreenKit, AListColumnTakesTheRoomTheOthersLeaveButNeverShrinks)
+{
+    QWidget screen;
+    auto* grid = new platform::ui::FlexGrid(&screen);
+    grid->setCols(4);
+    grid->setRows(30);
+    grid->setFixedSize(340, 150);
+    for (const int col : {0, 2, 3})
+        grid->setColWidth(col, 1000);
+    grid->setColWidth(1, 1500);
+    ASSERT_TRUE(testsupport::ShowExposed(&screen));
+
+    GiveRoomToColumn(grid, 1);
+    // Every column fits beside the vertical scroll bar, to the pixel: nothing to scroll sideways, and one
+    // pixel more would be.
+    const int given = grid->colWidth(1);
+    EXPECT_GT(given, 1500);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    grid->setColWidth(1, given + 15);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 1);
+    grid->setColWidth(1, given);
+
+    // Columns wider than the grid already: the chosen one keeps its width.
+    grid->setColWidth(0, 4000);
+    const int before = grid->colWidth(1);
+    GiveRoomToColumn(grid, 1);
+    EXPECT_EQ(grid->colWidth(1), before);
+    GiveRoomToColumn(grid, 9); // no such column: nothing happens
 }
 
 TEST(EntryModeTexts, EachSpellingOfEachMode)

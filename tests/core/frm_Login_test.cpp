@@ -66,8 +66,10 @@ TEST_F(LoginWindow, LooksLikeTheProgramAndPrefillsTheAdministrator)
     EXPECT_EQ(window->txt_UserName->text(), "admin");
     EXPECT_EQ(window->txt_Password->text(), "1234");
     for (const char* name : {"txt_UserName", "txt_Password", "cmd_Ok", "cmb_Cancel", "fra_FirstTime", "opt_LocalPath",
-                             "opt_ServerPath", "txt_ServerPath", "cmd_Browse", "cmd_SrvPathOk", "cmd_SrvPathCancel"})
-        EXPECT_TRUE(window->findChild<QWidget*>(name)) << name;
+                             "opt_ServerPath", "txt_ServerPath", "cmd_Browse", "cmd_SrvPathOk", "cmd_SrvPathCancel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(window->findChild<QWidget*>(name));
+    }
 }
 
 TEST_F(LoginWindow, NameInAnotherCaseLogsInPasswordInAnotherCaseFails)
@@ -141,6 +143,7 @@ TEST_F(LoginWindow, ThreeFailuresAreAnnouncedAndTheFourthEndsTheProgram)
     messages.clear();
     messages.expectOk(3);
     for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(::testing::Message() << "attempt " << attempt);
         logIn(window, "admin", "wrong");
         EXPECT_EQ(messages.boxes().size(), static_cast<size_t>(attempt));
         EXPECT_EQ(endProgramCalls, 0);
@@ -251,11 +254,12 @@ TEST_F(LoginWindow, PrefillFollowsTheAdministratorSavedFlag)
         {"", "1", "admin", "1234"}, {"Jane", "0", "admin", "1234"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "last login \"" << c.lastLogin.toStdString() << "\", saved \""
+                                          << c.adminSaved.toStdString() << '"');
         WriteHistoryText(kHistoryLastLogin, c.lastLogin);
         WriteHistoryText(kHistoryAdminSaved, c.adminSaved);
         frm_Login window;
-        EXPECT_EQ(window.txt_UserName->text(), c.name)
-            << c.lastLogin.toStdString() << "/" << c.adminSaved.toStdString();
+        EXPECT_EQ(window.txt_UserName->text(), c.name);
         EXPECT_EQ(window.txt_Password->text(), c.password);
     }
     // The default password is the company's setting 16, not a built-in one.

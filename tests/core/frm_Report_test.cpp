@@ -201,6 +201,7 @@ TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoRequestBehind)
          "not in the report's data."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
         App().Report.ReportType = c.kind;
         App().Report.ReportTitle = "LEFT OVER";
         App().Report.ReportSelectionFormula = c.formula;
@@ -208,7 +209,7 @@ TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoRequestBehind)
             App().Report.ReportFormulaValues[c.value] = "'x'";
         messages.expectOk();
         frm_Report* window = frm_Report::ShowReport();
-        ASSERT_EQ(messages.boxes().size(), 1u) << c.kind;
+        ASSERT_EQ(messages.boxes().size(), 1u);
         EXPECT_EQ(messages.last().text.toStdString(), c.message.toStdString());
         EXPECT_EQ(messages.last().title, App().AppTitle);
         EXPECT_TRUE(window->isVisible());
@@ -254,9 +255,9 @@ TEST(ReportKinds, ForecastColumnLayoutWorkedRows)
         {"A3", 2, 8, 22300, 1446, 1448, 17352, 20852, 1448},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + " mode " + std::to_string(c.mode));
         auto report = Report::FromJson(ForecastTemplate(), "forecast");
         core::LayoutForecastColumns(*report, c.paper, c.mode);
-        SCOPED_TRACE(std::string(c.paper) + " mode " + std::to_string(c.mode));
         EXPECT_EQ(report->paperSize(), c.paperCode);
         for (const char* name : {"Field1", "Field2"})
             EXPECT_EQ(report->objectProperty(name, "Width"), c.width);

@@ -314,8 +314,10 @@ QString FullLength(const QString& words, int length)
 QString Column(const QString& pdf, double left, double right)
 {
     QProcess text;
-    text.start("pdftotext", {"-f", "1", "-l", "1", "-x", QString::number(static_cast<int>(left / 20)), "-y", "0", "-W",
-                             QString::number(static_cast<int>((right - left) / 20)), "-H", "1200", pdf, "-"});
+    // -layout: without it pdftotext joins a line that ends in "-" to the next and drops the "-".
+    text.start("pdftotext",
+               {"-layout", "-f", "1", "-l", "1", "-x", QString::number(static_cast<int>(left / 20)), "-y", "0", "-W",
+                QString::number(static_cast<int>((right - left) / 20)), "-H", "1200", pdf, "-"});
     EXPECT_TRUE(text.waitForFinished());
     return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
 }

@@ -103,15 +103,16 @@ TEST_F(MenuMeasuringTest, ParseItemCaptionSplitsTagsCaptionAndHotKey)
         {"Profit && Loss\tF12", "Profit && Loss", "F12", 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
         QString caption = QString::fromUtf8(c.raw);
         QString hotKey = QStringLiteral("stale");
         int mode = -1;
         int icon = -1;
         ParseItemCaption(key, caption, mode, hotKey, icon);
-        EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.raw;
-        EXPECT_EQ(hotKey, QString::fromUtf8(c.hotKey)) << c.raw;
-        EXPECT_EQ(icon, c.icon) << c.raw;
-        EXPECT_EQ(mode, c.mode) << c.raw;
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(hotKey, QString::fromUtf8(c.hotKey));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(mode, c.mode);
     }
 }
 

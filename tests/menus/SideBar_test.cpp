@@ -90,20 +90,21 @@ TEST_F(SideBarTest, FittingTheTextToTheStrip)
         {"{SIDEBAR:picNowhere|CAPTION:X}", 200, -1},             // no such control
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tag << " in a popup " << c.height << " high");
         const PanelMetrics m = build(c.tag, c.height);
         if (c.expectedPixels < 0) {
-            EXPECT_EQ(m[10], 0) << c.tag;
-            EXPECT_EQ(m[4], 0) << c.tag;
-            EXPECT_EQ(m[0], 100) << c.tag;
+            EXPECT_EQ(m[10], 0);
+            EXPECT_EQ(m[4], 0);
+            EXPECT_EQ(m[0], 100);
             continue;
         }
         FontSpec font;
-        ASSERT_TRUE(FontOfHandle(m[10], &font)) << c.tag;
+        ASSERT_TRUE(FontOfHandle(m[10], &font));
         if (c.expectedPixels > 0)
-            EXPECT_EQ(font.pixelHeight, c.expectedPixels) << c.tag;
+            EXPECT_EQ(font.pixelHeight, c.expectedPixels);
         else
-            EXPECT_LT(font.pixelHeight, 32) << c.tag;
-        EXPECT_LE(QFontMetrics(FontFromSpec(font)).height(), m[4]) << c.tag;
+            EXPECT_LT(font.pixelHeight, 32);
+        EXPECT_LE(QFontMetrics(FontFromSpec(font)).height(), m[4]);
         DeleteFontHandle(m[10]);
     }
 }
@@ -125,10 +126,11 @@ TEST_F(SideBarTest, Colours)
         {"{SIDEBAR:TEXT|CAPTION:X|fcolor:255abc}", menu, 255},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
         const PanelMetrics m = build(c.tag);
-        EXPECT_EQ(m[6], c.back) << c.tag;
-        EXPECT_EQ(m[7], c.fore) << c.tag;
-        EXPECT_EQ(m[9], kSideBarText) << c.tag;
+        EXPECT_EQ(m[6], c.back);
+        EXPECT_EQ(m[7], c.fore);
+        EXPECT_EQ(m[9], kSideBarText);
         DeleteFontHandle(m[10]);
     }
 }

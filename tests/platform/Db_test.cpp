@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
@@ -99,8 +101,10 @@ TEST(Formats, StoredTextsAndNumberPatterns)
     EXPECT_EQ(TimeText(QTime(7, 5, 9)), "07:05:09");
     EXPECT_FALSE(DateValue(QDate()).isValid());
     EXPECT_EQ(ParseDate("2024-02-29 07:05:09"), QDate(2024, 2, 29));
-    for (const char* text : {"2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-1-05", "2024/01/05", "x"})
-        EXPECT_EQ(ParseDate(text), QDate::fromString(QString(text).left(10), "yyyy-MM-dd")) << text;
+    for (const char* text : {"2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-1-05", "2024/01/05", "x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseDate(text), QDate::fromString(QString(text).left(10), "yyyy-MM-dd"));
+    }
     EXPECT_EQ(ParseDate(" 2024-01-05 "), QDate(2024, 1, 5));
     EXPECT_EQ(ParseDateTime("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     EXPECT_EQ(ParseTime("09:30"), QTime(9, 30));
@@ -138,8 +142,9 @@ TEST(Formats, StoredTextsAndNumberPatterns)
         {-2.5, "-2.50", "-3"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatMoney(c.value), c.money) << c.value;
-        EXPECT_EQ(FormatWhole(c.value), c.whole) << c.value;
+        SCOPED_TRACE(::testing::Message() << std::setprecision(15) << c.value);
+        EXPECT_EQ(FormatMoney(c.value), c.money);
+        EXPECT_EQ(FormatWhole(c.value), c.whole);
     }
     EXPECT_EQ(RoundHalfAway(2.675, 2), 2.68);
     EXPECT_EQ(RoundHalfAway(-1.005, 2), -1.01);

@@ -95,7 +95,9 @@ TEST(SalesTypeSwitch, ConversionsModesAndCaptions)
     for (const Case& c : cases) {
         EXPECT_EQ(ConversionRefused(c.opened, c.choice), c.refused) << c.opened << " " << c.choice;
         if (!c.refused) {
-            EXPECT_EQ(EntryModeFor(c.opened, c.choice), QString::fromLatin1(c.mode)) << c.opened << " " << c.choice;
+            EXPECT_EQ(core::EntryModeText(EntryModeFor(c.opened, c.choice), core::ModeSpelling::Title),
+                      QString::fromLatin1(c.mode))
+                << c.opened << " " << c.choice;
         }
     }
     EXPECT_EQ(PrintCaption(Receipt), QStringLiteral("Print Receipt"));

@@ -323,6 +323,10 @@ private:
         font.setItalic(spec.italic);
         font.setUnderline(spec.underline);
         font.setHintingPreference(QFont::PreferNoHinting);
+        // A printed report is searched and copied as text: "fi", "fl" and "ffi" must stay two or three letters,
+        // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
+        // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
         const int index = static_cast<int>(out_->fonts.size());
         out_->fonts.push_back(font);
         metrics_.emplace_back();

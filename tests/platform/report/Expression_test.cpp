@@ -354,8 +354,10 @@ TEST(Expression, TheFormulaShapesOfTheScreens)
         {"{customers.customer_id} <> 1 and {customers.customer_id} < 8", "customers", {2, 7}},
     };
     const FormulaFixture fixture;
-    for (const Case& c : cases)
-        EXPECT_EQ(fixture.select(c.formula, c.set), c.selected) << c.formula;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(fixture.select(c.formula, c.set), c.selected);
+    }
 }
 
 TEST(Expression, ThreeValuedLogicWithNull)
@@ -402,11 +404,12 @@ TEST(Expression, RefusedFormulasAreDescribed)
     };
     const FormulaFixture fixture;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
         try {
             fixture.compile(c.formula);
-            ADD_FAILURE() << "accepted: " << c.formula;
+            ADD_FAILURE() << "accepted";
         } catch (const ReportError& error) {
-            EXPECT_EQ(error.description().toStdString(), c.message) << c.formula;
+            EXPECT_EQ(error.description().toStdString(), c.message);
         }
     }
 }

@@ -257,6 +257,7 @@ TEST_F(ReportEngineTest, FaultsInTemplatesAreDescribed)
         {R"({"format": "vm-report/1", "query": "select 1 as x",)", "The report template t is not readable: "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         try {
             Report::FromJson(c.json, "t")->render(platform::db::Connection());
             ADD_FAILURE() << "no error for " << c.json;
@@ -282,6 +283,21 @@ TEST_F(ReportEngineTest, FormulaFieldsAndSelectionFormulaAreChecked)
         EXPECT_EQ(error.description(), "The field {t_sales.nothing} named in the selection formula is not in the "
                                        "report's data.");
     }
+}
+
+TEST_F(ReportEngineTest, PrintedTextKeepsLetterPairsApart)
+{
+    // Ligatures would turn "fi" into one glyph, and a search of the PDF for "file" would find nothing.
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Letters", "query": "select 1 as one",
+      "bands": [ {"type": "detail", "height": 900, "objects": [
+        {"type": "text", "x": 0, "y": 0, "w": 9000, "h": 300, "text": "Profit and Loss"},
+        {"type": "text", "x": 0, "y": 300, "w": 9000, "h": 300, "text": "office file flow",
+         "font": {"size": 12, "bold": true}},
+        {"type": "text", "x": 0, "y": 600, "w": 9000, "h": 300, "text": "Profit", "font": {"italic": true}} ]} ]
+    })";
+    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "letters")));
+    EXPECT_EQ(lines, (QStringList{"Profit and Loss", "office file flow", "Profit"}));
 }
 
 TEST_F(ReportEngineTest, ObjectPropertiesByName)
