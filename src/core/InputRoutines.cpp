@@ -401,4 +401,9 @@ double LeadingNumber(const QString& text)
     return ok && std::isfinite(value) ? value : 0;
 }
 
+double AmountValue(const QString& text)
+{
+    return LeadingNumber(QString(text).remove(QLatin1Char(',')));
+}
+
 } // namespace core

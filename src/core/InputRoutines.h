@@ -93,4 +93,8 @@ QString SecondsToHms(double seconds);
 // first character that cannot continue the number. 0 when there is none.
 double LeadingNumber(const QString& text);
 
+// The number an amount as the screens show or take it begins with, after
+// every "," is removed: "1,500.00" reads 1500, "23,456" 23456, "abc" 0.
+double AmountValue(const QString& text);
+
 } // namespace core

@@ -442,4 +442,22 @@ void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
     QObject::connect(year, &ComboBox::clicked, day, refill);
 }
 
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+{
+    QStringList titles;
+    QStringList emptyTitles;
+    QStringList widths;
+    bool ownWidthMet = false;
+    for (const ListColumn& column : columns) {
+        titles << QString::fromUtf8(column.title);
+        emptyTitles << QString::fromUtf8(column.emptyTitle ? column.emptyTitle : column.title);
+        // A column that keeps its own width ends the widths: the ones after it keep theirs too.
+        ownWidthMet = ownWidthMet || column.widthTwips < 0;
+        if (!ownWidthMet)
+            widths << QString::number(column.widthTwips);
+    }
+    ShowListRows(grid, titles.join(QLatin1Char('|')), widths.join(QLatin1Char('|')), std::move(cells),
+                 emptyTitles.join(QLatin1Char('|')));
+}
+
 } // namespace core

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/ListColumns.h"
 #include "core/Numbers.h"
 
 class QEvent;
@@ -218,6 +220,22 @@ void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month,
 // hides a column). `emptyHeader`, when given, titles the empty list instead.
 void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
                   std::vector<QVariant>&& values, const QString& emptyHeader = QString());
+// ShowListRows for a list whose columns are described by a table: the
+// titles, the empty list's titles and the widths all come from `columns`.
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);
+// The same for rows of a list function, each turned into its cells by cellsOf
+// (a row's cells after column 0).
+template <class Row, class CellsOf>
+void ShowRows(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const std::vector<Row>& rows,
+              CellsOf cellsOf)
+{
+    std::vector<QVariant> cells;
+    cells.reserve(rows.size() * (columns.empty() ? 0 : columns.size() - 1));
+    for (const Row& row : rows)
+        for (QVariant& cell : cellsOf(row))
+            cells.push_back(std::move(cell));
+    ShowList(grid, columns, std::move(cells));
+}
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 

@@ -16,6 +16,7 @@
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/ReportKinds.h"
+#include "core/SearchText.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportViewer.h"
@@ -185,9 +186,8 @@ void frm_Report::Form_Load()
                     QStringLiteral("The report has no sub-report named %1.").arg(kind->subreport));
 
             // The company name goes into formula field 1 as a quoted text.
-            QString company = App().SetupCompanyName;
-            company.replace(QLatin1Char('\''), QStringLiteral("''"));
-            request.ReportFormulaValues[0] = QLatin1Char('\'') + company + QLatin1Char('\'');
+            request.ReportFormulaValues[0] =
+                QLatin1Char('\'') + FormulaText(App().SetupCompanyName) + QLatin1Char('\'');
             for (int i = 0; i <= 9; ++i)
                 if (!request.ReportFormulaValues[i].isEmpty())
                     report->setFormula(i + 1, request.ReportFormulaValues[i]);

@@ -70,7 +70,7 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
 {
     for (int employee : entry.representatives)
         Execute(QStringLiteral("insert into customer_reps(customer_rep_id,customer_id,emp_id) values(:key,:id,:emp)"),
-                {{":key", core::DrawNextId(QStringLiteral("customer_reps"), QStringLiteral("customer_rep_id"))},
+                {{":key", core::NextId(QStringLiteral("customer_reps"), QStringLiteral("customer_rep_id"))},
                  {":id", customerId},
                  {":emp", employee}});
 
@@ -81,8 +81,8 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
     for (int field : fields)
         Execute(QStringLiteral("insert into customer_business_fields(customer_business_fields_id,customer_id,"
                                "business_field_id) values(:key,:id,:field)"),
-                {{":key", core::DrawNextId(QStringLiteral("customer_business_fields"),
-                                           QStringLiteral("customer_business_fields_id"))},
+                {{":key", core::NextId(QStringLiteral("customer_business_fields"),
+                                       QStringLiteral("customer_business_fields_id"))},
                  {":id", customerId},
                  {":field", field}});
 
@@ -93,7 +93,7 @@ void InsertChildren(int customerId, const CustomerEntry& entry)
         Execute(QStringLiteral("insert into contact_persons(contact_id,customer_id,contact_name,contact_designation,"
                                "contact_department,contact_mobile,contact_phone,contact_extension) "
                                "values(:key,:id,:name,:designation,:department,:mobile,:phone,:extension)"),
-                {{":key", core::DrawNextId(QStringLiteral("contact_persons"), QStringLiteral("contact_id"))},
+                {{":key", core::NextId(QStringLiteral("contact_persons"), QStringLiteral("contact_id"))},
                  {":id", customerId},
                  {":name", core::ProperCase(contact.name)},
                  {":designation", contact.designation},
@@ -125,7 +125,7 @@ SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
     platform::db::Transaction transaction;
     if (NameTaken(StoredName(entry.name), 0))
         return {CustomerCheck::DuplicateName, 0};
-    const int customerId = core::DrawNextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
+    const int customerId = core::NextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
     const QString fileNo = numberingId < 0 ? entry.fileNo.trimmed()
                                            : admin::DrawDocumentNumber(QStringLiteral("customers"),
                                                                        QStringLiteral("customer_file"), numberingId);

@@ -1,5 +1,6 @@
 #include "customers/CustomerSearch.h"
 
+#include "core/AppState.h"
 #include "core/SearchText.h"
 
 namespace customers {
@@ -25,23 +26,79 @@ CustomerFilter SearchFilter(int pickedCustomerId, const QString& searchText)
 
 core::SqlQuery CustomerListQuery(const CustomerFilter& filter)
 {
-    return core::SqlQuery(
-        QStringLiteral(
-            "select customer_id,customer_country,customer_file as [File #],customer_name as Name,customer_email as "
-            "Email,customer_grade as [Grade],customer_phone as [Phone #],customer_fax as [Fax #],customer_address "
-            "as Address,customer_city as City,customer_state as State,location_name as Country,customer_zip as "
-            "Zip,customer_website as Website,customer_notes as Notes from customers a left join locations b on "
-            "a.customer_country=b.location_id where 1=1") +
-            filter.sql,
-        filter.params);
+    return core::SqlQuery(QStringLiteral("select ") + core::SelectColumns(kCustomerListColumns) +
+                              QStringLiteral(" from customers a left join locations b on "
+                                             "a.customer_country=b.location_id where 1=1") +
+                              filter.sql,
+                          filter.params);
+}
+
+std::vector<CustomerListRow> ReadCustomerList(const CustomerFilter& filter)
+{
+    const core::SqlQuery query = CustomerListQuery(filter);
+    platform::db::RowReader reader(core::DbConnection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        reader.bind(name, value);
+    const auto at = [&reader](CustomerCol::Column col) { return reader.value(col - 1); };
+    std::vector<CustomerListRow> rows;
+    while (reader.next()) {
+        CustomerListRow row;
+        row.id = at(CustomerCol::Id).toInt();
+        if (const QVariant country = at(CustomerCol::CountryId); !country.isNull())
+            row.countryId = country.toInt();
+        row.fileNo = at(CustomerCol::FileNo).toString();
+        row.name = at(CustomerCol::Name).toString();
+        row.email = at(CustomerCol::Email).toString();
+        row.grade = at(CustomerCol::Grade).toString();
+        row.phone = at(CustomerCol::Phone).toString();
+        row.fax = at(CustomerCol::Fax).toString();
+        row.address = at(CustomerCol::Address).toString();
+        row.city = at(CustomerCol::City).toString();
+        row.state = at(CustomerCol::State).toString();
+        row.country = at(CustomerCol::Country).toString();
+        row.zip = at(CustomerCol::Zip).toString();
+        row.website = at(CustomerCol::Website).toString();
+        row.notes = at(CustomerCol::Notes).toString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::array<QVariant, CustomerCol::Count - 1> CustomerListCells(const CustomerListRow& row)
+{
+    return {row.id,      row.countryId ? QVariant(*row.countryId) : QVariant(),
+            row.fileNo,  row.name,
+            row.email,   row.grade,
+            row.phone,   row.fax,
+            row.address, row.city,
+            row.state,   row.country,
+            row.zip,     row.website,
+            row.notes};
 }
 
 core::SqlQuery CustomerPickQuery(const QString& searchText)
 {
-    return core::SqlQuery(QStringLiteral("select customer_id,customer_name as Name,customer_phone as [Phone #],"
-                                         "customer_file as [File #] from customers where ") +
-                              kTextTerms,
+    return core::SqlQuery(QStringLiteral("select ") + core::SelectColumns(kCustomerPickColumns) +
+                              QStringLiteral(" from customers where ") + kTextTerms,
                           {{QStringLiteral(":search"), core::LikeContains(searchText.trimmed())}});
+}
+
+std::vector<CustomerPickRow> ReadCustomerPicks(const core::SqlQuery& query)
+{
+    platform::db::RowReader reader(core::DbConnection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        reader.bind(name, value);
+    const auto at = [&reader](CustomerPickCol::Column col) { return reader.value(col - 1); };
+    std::vector<CustomerPickRow> rows;
+    while (reader.next())
+        rows.push_back({at(CustomerPickCol::Id).toInt(), at(CustomerPickCol::Name).toString(),
+                        at(CustomerPickCol::Phone).toString(), at(CustomerPickCol::FileNo).toString()});
+    return rows;
+}
+
+std::array<QVariant, CustomerPickCol::Count - 1> CustomerPickCells(const CustomerPickRow& row)
+{
+    return {row.id, row.name, row.phone, row.fileNo};
 }
 
 QString CustomerListFormula(int pickedCustomerId, const QString& searchText)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
-#include "core/Numbers.h"
 #include "core/DataRoutines.h"
+#include "core/ListColumns.h"
+#include "core/Numbers.h"
 #include "platform/db/Db.h"
 
 // Finding customers on the Customer File screen: the pick list under the
@@ -30,13 +34,107 @@ struct CustomerFilter {
 // text, otherwise every customer.
 CustomerFilter SearchFilter(int pickedCustomerId, const QString& searchText);
 
+// The columns of the customer list (grd_Customers); 0 is the running number.
+namespace CustomerCol {
+enum Column : int {
+    No = 0,
+    Id,
+    CountryId,
+    FileNo,
+    Name,
+    Email,
+    Grade,
+    Phone,
+    Fax,
+    Address,
+    City,
+    State,
+    Country,
+    Zip,
+    Website,
+    Notes,
+    Count
+};
+} // namespace CustomerCol
+
+// What the list selects for each column, with its title and width, in the
+// order of CustomerCol; the notes keep the grid's own width.
+inline constexpr std::array<core::ListColumn, CustomerCol::Count> kCustomerListColumns{{
+    {"", "No", nullptr, 500},
+    {"customer_id", "customer_id", nullptr, 0},
+    {"customer_country", "customer_country", nullptr, 0},
+    {"customer_file", "File #", nullptr, 1000},
+    {"customer_name", "Name", nullptr, 2000},
+    {"customer_email", "Email", nullptr, 2000},
+    {"customer_grade", "Grade", nullptr, 1000},
+    {"customer_phone", "Phone #", nullptr, 1000},
+    {"customer_fax", "Fax #", nullptr, 1000},
+    {"customer_address", "Address", nullptr, 2000},
+    {"customer_city", "City", nullptr, 1000},
+    {"customer_state", "State", nullptr, 1000},
+    {"location_name", "Country", nullptr, 1000},
+    {"customer_zip", "Zip", nullptr, 1000},
+    {"customer_website", "Website", nullptr, 1000},
+    {"customer_notes", "Notes", nullptr, -1},
+}};
+
+// One listed customer, as stored (a bare customer has no File # and no country).
+struct CustomerListRow {
+    int id = 0;
+    std::optional<int> countryId;
+    QString fileNo;
+    QString name;
+    QString email;
+    QString grade;
+    QString phone;
+    QString fax;
+    QString address;
+    QString city;
+    QString state;
+    QString country;
+    QString zip;
+    QString website;
+    QString notes;
+};
+
 // The list grid's query with the filter appended. Customers without a
 // country are listed too.
 core::SqlQuery CustomerListQuery(const CustomerFilter& filter);
+// Runs it into rows (throws platform::db::DbError).
+std::vector<CustomerListRow> ReadCustomerList(const CustomerFilter& filter);
+// A row's cells after column 0, as the list shows them.
+std::array<QVariant, CustomerCol::Count - 1> CustomerListCells(const CustomerListRow& row);
+
+// The columns of the two pick lists of customers: the Customer File's under
+// its search box and the sales-call dialog's under the name box.
+namespace CustomerPickCol {
+enum Column : int { No = 0, Id, Name, Phone, FileNo, Count };
+} // namespace CustomerPickCol
+
+inline constexpr std::array<core::ListColumn, CustomerPickCol::Count> kCustomerPickColumns{{
+    {"", "No", nullptr, 300},
+    {"customer_id", "customer_id", nullptr, 0},
+    {"customer_name", "Name", nullptr, 1500},
+    {"customer_phone", "Phone #", nullptr, 1000},
+    {"customer_file", "File #", nullptr, 1000},
+}};
+
+// One customer of a pick list.
+struct CustomerPickRow {
+    int id = 0;
+    QString name;
+    QString phone;
+    QString fileNo;
+};
 
 // The pick list's query: every customer whose name, phone or File # holds
 // the trimmed text (every customer for an empty text).
 core::SqlQuery CustomerPickQuery(const QString& searchText);
+// Runs a pick list's query (columns in the order of CustomerPickCol) into
+// rows; throws platform::db::DbError.
+std::vector<CustomerPickRow> ReadCustomerPicks(const core::SqlQuery& query);
+// A row's cells after column 0.
+std::array<QVariant, CustomerPickCol::Count - 1> CustomerPickCells(const CustomerPickRow& row);
 
 // The selection formula of "Customer List": the picked customer, else the
 // three like terms on the trimmed text, else empty (every customer).

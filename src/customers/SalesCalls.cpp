@@ -52,7 +52,7 @@ bool HasClash(const QString& partyColumn, int partyId, const QDate& date, int fr
 // stored, the phone trimmed, nothing else. Inside the caller's transaction.
 int InsertBareCustomer(const SalesCallEntry& entry, const QString& today)
 {
-    const int id = core::DrawNextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
+    const int id = core::NextId(QStringLiteral("customers"), QStringLiteral("customer_id"));
     Execute(QStringLiteral("insert into customers(customer_id,customer_name,customer_date,customer_phone,"
                            "customer_status,customer_date_created,customer_date_modified)"
                            " values(:id,:name,:today,:phone,1,:today,:today)"),
@@ -61,6 +61,18 @@ int InsertBareCustomer(const SalesCallEntry& entry, const QString& today)
              {":today", today},
              {":phone", entry.customerPhone.trimmed()}});
     return id;
+}
+
+// The call's values, as the insert and the update both bind them.
+void BindCall(Statement& statement, const SalesCallEntry& entry, int customerId)
+{
+    statement.bind({{":customer", customerId},
+                    {":employee", entry.employeeId},
+                    {":service", entry.serviceId},
+                    {":from", entry.timeFrom},
+                    {":to", entry.timeTo},
+                    {":day", platform::db::DateText(entry.date)},
+                    {":status", entry.status}});
 }
 
 } // namespace
@@ -81,19 +93,13 @@ StoredSalesCall InsertSalesCall(const SalesCallEntry& entry)
     platform::db::Transaction transaction;
     StoredSalesCall stored;
     stored.customerId = entry.customerId > 0 ? entry.customerId : InsertBareCustomer(entry, today);
-    stored.appId = core::DrawNextId(QStringLiteral("appointments"), QStringLiteral("app_id"));
-    Execute(QStringLiteral("insert into appointments(app_id,app_customer_id,app_employee_id,app_service_id,"
-                           "app_time_from,app_time_to,app_date,app_status,app_date_created,app_date_modified)"
-                           " values(:id,:customer,:employee,:service,:from,:to,:day,:status,:today,:today)"),
-            {{":id", stored.appId},
-             {":customer", stored.customerId},
-             {":employee", entry.employeeId},
-             {":service", entry.serviceId},
-             {":from", entry.timeFrom},
-             {":to", entry.timeTo},
-             {":day", platform::db::DateText(entry.date)},
-             {":status", entry.status},
-             {":today", today}});
+    stored.appId = core::NextId(QStringLiteral("appointments"), QStringLiteral("app_id"));
+    Statement insert(QStringLiteral("insert into appointments(app_id,app_customer_id,app_employee_id,app_service_id,"
+                                    "app_time_from,app_time_to,app_date,app_status,app_date_created,"
+                                    "app_date_modified) values(:id,:customer,:employee,:service,:from,:to,:day,"
+                                    ":status,:today,:today)"));
+    BindCall(insert, entry, stored.customerId);
+    insert.bind({{":id", stored.appId}, {":today", today}}).exec();
     transaction.commit();
     return stored;
 }
@@ -105,18 +111,12 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     StoredSalesCall stored;
     stored.appId = appId;
     stored.customerId = entry.customerId > 0 ? entry.customerId : InsertBareCustomer(entry, today);
-    platform::db::RequireChanged(
-        Execute(QStringLiteral("update appointments set app_customer_id=:customer,app_employee_id=:employee,"
-                               "app_service_id=:service,app_time_from=:from,app_time_to=:to,app_date=:day,"
-                               "app_status=:status where app_id=:id"),
-                {{":customer", stored.customerId},
-                 {":employee", entry.employeeId},
-                 {":service", entry.serviceId},
-                 {":from", entry.timeFrom},
-                 {":to", entry.timeTo},
-                 {":day", platform::db::DateText(entry.date)},
-                 {":status", entry.status},
-                 {":id", appId}}));
+    Statement update(QStringLiteral("update appointments set app_customer_id=:customer,app_employee_id=:employee,"
+                                    "app_service_id=:service,app_time_from=:from,app_time_to=:to,app_date=:day,"
+                                    "app_status=:status where app_id=:id"));
+    BindCall(update, entry, stored.customerId);
+    update.bind(QStringLiteral(":id"), appId).exec();
+    platform::db::RequireChanged(update.numRowsAffected());
     transaction.commit();
     return stored;
 }
@@ -136,10 +136,10 @@ std::optional<ShownSalesCall> ReadSalesCall(int appId)
 core::SqlQuery SalesCallCustomerQuery(const QString& typed)
 {
     return core::SqlQuery(
-        QStringLiteral("select customer_id,customer_name as [Customer Name],customer_phone as [Phone No],"
-                       "customer_file as [File #] from customers where (customer_name like :text escape '\\'"
-                       " or customer_phone like :text escape '\\' or customer_file like :text escape '\\')"
-                       " and customer_file is not null and customer_status=1 order by customer_name"),
+        QStringLiteral("select ") + core::SelectColumns(kSalesCallCustomerColumns) +
+            QStringLiteral(" from customers where (customer_name like :text escape '\\'"
+                           " or customer_phone like :text escape '\\' or customer_file like :text escape '\\')"
+                           " and customer_file is not null and customer_status=1 order by customer_name"),
         {{QStringLiteral(":text"), core::LikeContains(typed)}});
 }
 

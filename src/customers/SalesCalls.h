@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/DataRoutines.h"
+#include "customers/CustomerSearch.h"
 
 // Sales calls: the rows of `appointments` that only the sales-call dialog
 // writes, the clash rule between calls of one employee or one customer, and
@@ -80,11 +81,17 @@ struct ShownSalesCall {
 std::optional<ShownSalesCall> ReadSalesCall(int appId);
 
 // The pick list under the name box: customers with a File # whose name,
-// phone or File # hold the text as typed.
+// phone or File # hold the text as typed, its columns in the order of
+// CustomerPickCol.
+inline constexpr std::array<core::ListColumn, CustomerPickCol::Count> kSalesCallCustomerColumns{{
+    {"", "No", nullptr, 300},
+    {"customer_id", "customer_id", "customer Id", 0},
+    {"customer_name", "Customer Name", nullptr, 1500},
+    // The phone and the File # need less than 1500; the name takes what they leave (the window widens it).
+    {"customer_phone", "Phone No", nullptr, 1300},
+    {"customer_file", "File #", nullptr, 1000},
+}};
 core::SqlQuery SalesCallCustomerQuery(const QString& typed);
-inline const QString kSalesCallCustomerHeader = QStringLiteral("No|customer Id|Customer Name|Phone No|File #");
-// The phone and the File # need less than 1500; the name takes what they leave (the window widens it).
-inline const QString kSalesCallCustomerWidths = QStringLiteral("300|0|1500|1300|1000");
 
 // The list positions the slot boxes open on for the handed-over slots. The
 // boxes hold "Select" at position 0 and the slots after it; slotIds[i] is the

@@ -45,13 +45,6 @@ namespace {
 
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Title; // "Add" and "Edit"
 const QString kSelectWithBlank = QStringLiteral("- Select - ");
-constexpr int kColCustomerId = 1;
-
-const QString kListHeader = QStringLiteral("No|customer_id|customer_country|File #|Name|Email|Grade|Phone #|Fax "
-                                           "#|Address|City|State|Country|Zip|Website|Notes");
-const QString kListWidths = QStringLiteral("500|0|0|1000|2000|2000|1000|1000|1000|2000|1000|1000|1000|1000|1000");
-const QString kPickHeader = QStringLiteral("No|customer_id|Name|Phone #|File #");
-const QString kPickWidths = QStringLiteral("300|0|1500|1000|1000");
 
 ListBox* MakeTickList(QWidget* parent, const QString& name)
 {
@@ -391,7 +384,8 @@ void frm_Customer_File::fillContactCombos()
 void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
 {
     listingAll_ = false;
-    core::FillGridFromQuery(grd_Customers, CustomerListQuery(filter), kListHeader, kListWidths);
+    listed_ = ReadCustomerList(filter);
+    core::ShowRows(grd_Customers, kCustomerListColumns, listed_, CustomerListCells);
     listingAll_ = filter.sql.isEmpty();
 }
 
@@ -399,65 +393,45 @@ int frm_Customer_File::listedRow(int customerId) const
 {
     // The list runs in the order of the keys: halving finds the row, and a
     // list in another order is searched through.
-    const auto keyAt = [this](int row) { return grd_Customers->cellValue(row, kColCustomerId).toLongLong(); };
-    int low = 1;
-    int high = grd_Customers->rows() - 1;
-    while (low <= high) {
-        const int middle = low + (high - low) / 2;
-        const qlonglong key = keyAt(middle);
-        if (key == customerId)
-            return middle;
-        if (key < customerId)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    for (int row = 1; row < grd_Customers->rows(); ++row)
-        if (keyAt(row) == customerId)
-            return row;
-    return -1;
+    const auto byKey = std::lower_bound(listed_.begin(), listed_.end(), customerId,
+                                        [](const CustomerListRow& row, int key) { return row.id < key; });
+    if (byKey != listed_.end() && byKey->id == customerId)
+        return int(byKey - listed_.begin()) + 1;
+    const auto anywhere = std::find_if(listed_.begin(), listed_.end(),
+                                       [customerId](const CustomerListRow& row) { return row.id == customerId; });
+    return anywhere == listed_.end() ? -1 : int(anywhere - listed_.begin()) + 1;
 }
 
-bool frm_Customer_File::mendGrid(ListChange change, int customerId)
+bool frm_Customer_File::mendGrid(ListChange change, int customerId, const CustomerListRow& stored)
 {
     platform::ui::FlexGrid* grid = grd_Customers;
     // A grid showing its one empty row is refilled.
-    if (grid->rows() < 2 || grid->cellValue(1, kColCustomerId).isNull() ||
-        grid->textMatrix(1, kColCustomerId).isEmpty())
+    if (listed_.empty() || grid->cols() != CustomerCol::Count || grid->rows() != int(listed_.size()) + 1)
         return false;
-    const int cols = grid->cols();
     if (change == ListChange::Deleted) {
         const int row = listedRow(customerId);
         if (row < 0)
             return true; // not listed: nothing to take away
-        if (grid->rows() <= 2)
+        if (listed_.size() <= 1)
             return false;
+        listed_.erase(listed_.begin() + (row - 1));
         grid->removeItem(row);
         for (int below = row; below < grid->rows(); ++below)
             grid->setCellValue(below, 0, below);
     } else {
-        CustomerFilter one{QStringLiteral(" and customer_id=:id"), {{QStringLiteral(":id"), customerId}}};
-        const core::SqlQuery query = CustomerListQuery(one);
-        platform::db::RowReader reader(core::DbConnection(), query.sql);
-        for (const auto& [name, value] : query.params)
-            reader.bind(name, value);
-        if (reader.columnCount() + 1 != cols)
-            return false;
-        const bool found = reader.next();
         int row = listedRow(customerId);
-        if (!found) {
-            if (row >= 0)
-                return false;
-            return true;
-        }
         if (row < 0) {
             // A new key is the greatest: the row goes at the end.
+            listed_.push_back(stored);
             row = grid->rows();
             grid->setRows(row + 1);
             grid->setCellValue(row, 0, row);
+        } else {
+            listed_[size_t(row - 1)] = stored;
         }
-        for (int col = 1; col < cols; ++col)
-            grid->setCellValue(row, col, reader.value(col - 1));
+        int col = CustomerCol::Id;
+        for (QVariant& cell : CustomerListCells(stored))
+            grid->setCellValue(row, col++, std::move(cell));
     }
     grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
     grid->setTopRow(grid->fixedRows());
@@ -507,18 +481,17 @@ bool frm_Customer_File::mendLists(ListChange change, int customerId)
         cmb_ParentCompany->setCurrentIndex(-1);
         return true;
     }
-    QString name;
+    CustomerListRow stored;
     if (change != ListChange::Deleted) {
-        const QVariant stored = platform::db::Scalar(
-            core::DbConnection(), QStringLiteral("select customer_name from customers where customer_id=:id"),
-            {{QStringLiteral(":id"), customerId}});
-        if (stored.isNull())
+        const std::vector<CustomerListRow> found =
+            ReadCustomerList({QStringLiteral(" and customer_id=:id"), {{QStringLiteral(":id"), customerId}}});
+        if (found.empty())
             return false;
-        name = stored.toString();
+        stored = found.front();
     }
-    if (!mendGrid(change, customerId))
+    if (!mendGrid(change, customerId, stored))
         return false;
-    mendParentList(change, customerId, name);
+    mendParentList(change, customerId, stored.name);
     return true;
 }
 
@@ -786,7 +759,7 @@ void frm_Customer_File::cmd_Delete_Click()
 void frm_Customer_File::cmd_Email_Click()
 {
     // An address of the wrong shape is left alone without a word.
-    if (core::CheckTextKind(txt_Email->text(), 2))
+    if (core::CheckTextKind(txt_Email->text(), core::TextKind::Email))
         platform::sys::ShellOpen(QStringLiteral("mailto:") + txt_Email->text().trimmed());
 }
 
@@ -821,7 +794,8 @@ void frm_Customer_File::cmd_AddDepartment_Click()
 void frm_Customer_File::grd_Customers_Click()
 {
     TrapErrors([this] {
-        CurrentCustomerId = int(core::LeadingNumber(grd_Customers->textMatrix(grd_Customers->row(), kColCustomerId)));
+        const int row = grd_Customers->row();
+        CurrentCustomerId = row >= 1 && size_t(row) <= listed_.size() ? listed_[size_t(row - 1)].id : 0;
         LoadCustomer();
     });
 }
@@ -842,9 +816,9 @@ void frm_Customer_File::txt_s_CustomerName_Change()
 {
     TrapErrors([this] {
         grd_s_Customers_Tag.clear();
-        core::FillGridFromQuery(grd_s_Customers, CustomerPickQuery(txt_s_CustomerName->text()), kPickHeader,
-                                kPickWidths);
-        const bool found = core::LeadingNumber(grd_s_Customers->textMatrix(1, kColCustomerId)) > 0;
+        picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
+        core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
+        const bool found = !picks_.empty();
         if (found)
             placePickList();
         grd_s_Customers->setVisible(found);
@@ -854,7 +828,8 @@ void frm_Customer_File::txt_s_CustomerName_Change()
 void frm_Customer_File::grd_s_Customers_Click()
 {
     TrapErrors([this] {
-        const int key = int(core::LeadingNumber(grd_s_Customers->textMatrix(grd_s_Customers->row(), kColCustomerId)));
+        const int row = grd_s_Customers->row();
+        const int key = row >= 1 && size_t(row) <= picks_.size() ? picks_[size_t(row - 1)].id : 0;
         if (key > 0) {
             CurrentCustomerId = key;
             grd_s_Customers_Tag = QString::number(key);

@@ -149,14 +149,19 @@ private:
     int pickedCustomerId() const;
     void placePickList();
 
-    // Mends the customer grid and the parent-company list for one customer;
-    // false when they have to be refilled instead.
+    // Mends the customer grid and the parent-company list for one customer
+    // (stored: its row as read again, unless it was deleted); false when they
+    // have to be refilled instead.
     bool mendLists(ListChange change, int customerId);
-    bool mendGrid(ListChange change, int customerId);
+    bool mendGrid(ListChange change, int customerId, const CustomerListRow& stored);
     void mendParentList(ListChange change, int customerId, const QString& name);
     int listedRow(int customerId) const;
 
     core::EntryMode entryMode_ = core::EntryMode::Add;
+    // The customers the list shows and those the pick list offers, in their
+    // grids' order (grid row r shows element r - 1).
+    std::vector<CustomerListRow> listed_;
+    std::vector<CustomerPickRow> picks_;
     // The grid lists every customer (no search is shown).
     bool listingAll_ = false;
     // The name of the loaded customer as stored, to find it in the parent-company list.

@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kFieldWidth = 2600;     // twips
 constexpr int kPickListHeight = 1900; // twips
-constexpr int kPickColCustomerId = 1; // the hidden key column of the pick list
-constexpr int kPickColName = 2;
-constexpr int kPickColPhone = 3;
 const QString kSelect = QStringLiteral("Select");
 
 // The key of a box's chosen item; 0 for "Select" or no choice.
@@ -304,14 +301,14 @@ void frm_appointments::txt_CustomerName_Change()
     TrapErrors([this] {
         handOver_.SelAppCustomerId = 0;
         if (!pickingCustomer_) {
-            core::FillGridFromQuery(grd_Customers, SalesCallCustomerQuery(txt_CustomerName->text()),
-                                    kSalesCallCustomerHeader, kSalesCallCustomerWidths);
-            const bool found = core::LeadingNumber(grd_Customers->textMatrix(1, kPickColCustomerId)) > 0;
+            picks_ = ReadCustomerPicks(SalesCallCustomerQuery(txt_CustomerName->text()));
+            core::ShowRows(grd_Customers, kSalesCallCustomerColumns, picks_, CustomerPickCells);
+            const bool found = !picks_.empty();
             if (found) {
                 // Across the dialog, so that its columns fit beside the scroll bar.
                 const int margin = layout()->contentsMargins().left();
                 grd_Customers->setFixedSize(width() - 2 * margin, TwipsToPixels(kPickListHeight));
-                core::GiveRoomToColumn(grd_Customers, kPickColName);
+                core::GiveRoomToColumn(grd_Customers, CustomerPickCol::Name);
                 const QPoint under = txt_CustomerName->mapTo(this, QPoint(0, txt_CustomerName->height()));
                 grd_Customers->move(margin, under.y());
                 grd_Customers->raise();
@@ -327,13 +324,13 @@ void frm_appointments::grd_Customers_Click()
 {
     TrapErrors([this] {
         const int row = grd_Customers->row();
-        const int customerId = int(core::LeadingNumber(grd_Customers->textMatrix(row, kPickColCustomerId)));
-        if (row < 1 || customerId <= 0)
+        if (row < 1 || size_t(row) > picks_.size() || picks_[size_t(row - 1)].id <= 0)
             return;
+        const CustomerPickRow picked = picks_[size_t(row - 1)];
         pickingCustomer_ = true;
-        txt_CustomerName->setText(grd_Customers->textMatrix(row, kPickColName).trimmed());
-        handOver_.SelAppCustomerId = customerId;
-        txt_PhoneNo->setText(grd_Customers->textMatrix(row, kPickColPhone).trimmed());
+        txt_CustomerName->setText(picked.name.trimmed());
+        handOver_.SelAppCustomerId = picked.id;
+        txt_PhoneNo->setText(picked.phone.trimmed());
         txt_PhoneNo->setReadOnly(true);
         pickingCustomer_ = false;
         grd_Customers->hide();

@@ -71,6 +71,8 @@ private:
     bool loading_ = false;
     bool pickingCustomer_ = false;
     bool placed_ = false;
+    // The customers the pick list offers, in its order (grid row r shows picks_[r - 1]).
+    std::vector<CustomerPickRow> picks_;
 };
 
 } // namespace customers

@@ -13,6 +13,33 @@ namespace finance {
 
 using platform::db::DateValue;
 
+namespace {
+
+// A date as the list shows it, "MMM dd, yyyy" with English month names; empty
+// for a date that could not be read.
+QString ShownDate(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    return QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy"));
+}
+
+// The entry's values, as the insert and the update both bind them.
+void BindEntry(platform::db::Statement& statement, const ExpenseEntry& e)
+{
+    statement.bind({{":category", e.categoryId},
+                    {":details", e.details.trimmed()},
+                    {":quantity", e.quantity},
+                    {":price", e.price},
+                    {":mode", e.modeId},
+                    {":date", DateValue(e.date)},
+                    {":madeby", e.madeById},
+                    {":status", e.statusId},
+                    {":supplier", e.supplierId}});
+}
+
+} // namespace
+
 int InsertExpense(const ExpenseEntry& e)
 {
     // The key is drawn and used in one write transaction: another user's
@@ -20,55 +47,30 @@ int InsertExpense(const ExpenseEntry& e)
     platform::db::Transaction transaction;
     const int id = core::NextId(QStringLiteral("expenses"), QStringLiteral("exp_id"));
     const QVariant today = DateValue(platform::sys::Today());
-    platform::db::Execute(
+    platform::db::Statement insert(QStringLiteral(
         "insert into expenses(exp_id,exp_category,exp_details,exp_quantity,exp_price,exp_mode,exp_date,exp_madeby,"
         "exp_status,exp_supplier,exp_date_created,exp_date_modified) values (:id,:category,:details,:quantity,:price,"
-        ":mode,:date,:madeby,:status,:supplier,:created,:modified)",
-        {{":id", id},
-         {":category", e.categoryId},
-         {":details", e.details.trimmed()},
-         {":quantity", e.quantity},
-         {":price", e.price},
-         {":mode", e.modeId},
-         {":date", DateValue(e.date)},
-         {":madeby", e.madeById},
-         {":status", e.statusId},
-         {":supplier", e.supplierId},
-         {":created", today},
-         {":modified", today}});
+        ":mode,:date,:madeby,:status,:supplier,:created,:modified)"));
+    BindEntry(insert, e);
+    insert.bind({{":id", id}, {":created", today}, {":modified", today}}).exec();
     transaction.commit();
     return id;
 }
 
 void UpdateExpense(int id, const ExpenseEntry& e)
 {
-    platform::db::RequireChanged(platform::db::Execute(
+    platform::db::Statement update(QStringLiteral(
         "update expenses set exp_category=:category,exp_details=:details,exp_quantity=:quantity,exp_price=:price,"
         "exp_mode=:mode,exp_date=:date,exp_madeby=:madeby,exp_status=:status,exp_supplier=:supplier,"
-        "exp_date_modified=:modified where exp_id=:id",
-        {{":category", e.categoryId},
-         {":details", e.details.trimmed()},
-         {":quantity", e.quantity},
-         {":price", e.price},
-         {":mode", e.modeId},
-         {":date", DateValue(e.date)},
-         {":madeby", e.madeById},
-         {":status", e.statusId},
-         {":supplier", e.supplierId},
-         {":modified", DateValue(platform::sys::Today())},
-         {":id", id}}));
+        "exp_date_modified=:modified where exp_id=:id"));
+    BindEntry(update, e);
+    update.bind({{":modified", DateValue(platform::sys::Today())}, {":id", id}}).exec();
+    platform::db::RequireChanged(update.numRowsAffected());
 }
 
 void DeleteExpense(int id)
 {
     platform::db::RequireChanged(platform::db::Execute("delete from expenses where exp_id=:id", {{":id", id}}));
-}
-
-double ReadAmount(const QString& text)
-{
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    return core::LeadingNumber(plain);
 }
 
 std::vector<masters::CategoryRow> ReadExpenseCategoryRows()
@@ -85,7 +87,7 @@ std::vector<masters::CategoryRow> ReadExpenseCategoryRows()
 
 QString TotalText(const QString& units, const QString& unitPrice)
 {
-    return QString::number(core::LeadingNumber(units) * ReadAmount(unitPrice), 'g', 15);
+    return QString::number(core::LeadingNumber(units) * core::AmountValue(unitPrice), 'g', 15);
 }
 
 QDate DefaultFromDate(const QDate& today, int financeStartMonth)
@@ -107,14 +109,11 @@ QString CategoryIdList(int categoryId)
 
 core::SqlQuery ExpenseListQuery(const ExpenseSearch& s)
 {
-    QString sql = QStringLiteral(
-        "select exp_id,exp_category,exp_mode,exp_madeby,a.exp_status,exp_supplier,exp_date as \"Date\","
-        "exp_name as Category,exp_details as Description,exp_quantity as Quantity,exp_price as Price,"
-        "exp_quantity*exp_price as Total,payment_mode_name as Mode,emp_firstname||' '||emp_lastname as \"Mady By\","
-        "supplier_name as Supplier,payment_status_name as Status"
-        " from expenses a,expense_category b,payment_modes c,employees d,payment_status e,suppliers f"
-        " where a.exp_category=b.exp_cat_id and a.exp_mode=c.payment_mode_id and a.exp_madeby=d.emp_id"
-        " and a.exp_status=e.payment_status_id and a.exp_supplier=f.supplier_id");
+    QString sql =
+        QStringLiteral("select ") + core::SelectColumns(kExpenseListColumns) +
+        QStringLiteral(" from expenses a,expense_category b,payment_modes c,employees d,payment_status e,suppliers f"
+                       " where a.exp_category=b.exp_cat_id and a.exp_mode=c.payment_mode_id and a.exp_madeby=d.emp_id"
+                       " and a.exp_status=e.payment_status_id and a.exp_supplier=f.supplier_id");
     std::vector<platform::db::Param> params;
     if (s.categoryId > 0) {
         QStringList holders;
@@ -145,6 +144,68 @@ core::SqlQuery ExpenseListQuery(const ExpenseSearch& s)
     params.emplace_back(QStringLiteral(":from"), DateValue(s.from));
     params.emplace_back(QStringLiteral(":to"), DateValue(s.to));
     return core::SqlQuery(sql, std::move(params));
+}
+
+std::vector<ExpenseListRow> ReadExpenseList(const ExpenseSearch& search)
+{
+    const core::SqlQuery query = ExpenseListQuery(search);
+    platform::db::RowReader reader(platform::db::Connection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        reader.bind(name, value);
+    std::vector<ExpenseListRow> rows;
+    // The reader's columns are the list's, shifted by the running number.
+    const auto at = [&reader](ExpenseCol::Column col) { return reader.value(col - 1); };
+    while (reader.next()) {
+        ExpenseListRow row;
+        row.id = at(ExpenseCol::Id).toInt();
+        row.categoryId = at(ExpenseCol::CategoryId).toInt();
+        row.modeId = at(ExpenseCol::ModeId).toInt();
+        row.madeById = at(ExpenseCol::MadeById).toInt();
+        row.statusId = at(ExpenseCol::StatusId).toInt();
+        row.supplierId = at(ExpenseCol::SupplierId).toInt();
+        row.date = platform::db::ParseDate(at(ExpenseCol::Date));
+        row.category = at(ExpenseCol::Category).toString();
+        row.description = at(ExpenseCol::Description).toString();
+        row.quantity = at(ExpenseCol::Quantity).toDouble();
+        row.price = at(ExpenseCol::Price).toDouble();
+        row.total = at(ExpenseCol::Total).toDouble();
+        row.mode = at(ExpenseCol::Mode).toString();
+        row.madeBy = at(ExpenseCol::MadeBy).toString();
+        row.supplier = at(ExpenseCol::Supplier).toString();
+        row.status = at(ExpenseCol::Status).toString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::array<QVariant, ExpenseCol::Count - 1> ExpenseListCells(const ExpenseListRow& row)
+{
+    return {row.id,
+            row.categoryId,
+            row.modeId,
+            row.madeById,
+            row.statusId,
+            row.supplierId,
+            ShownDate(row.date),
+            row.category,
+            row.description,
+            row.quantity,
+            platform::db::FormatMoney(row.price),
+            platform::db::FormatMoney(row.total),
+            row.mode,
+            row.madeBy,
+            row.supplier,
+            row.status};
+}
+
+ExpenseListTotals ListTotals(const std::vector<ExpenseListRow>& rows)
+{
+    ExpenseListTotals totals;
+    for (const ExpenseListRow& row : rows) {
+        totals.units += row.quantity;
+        totals.amount += core::AmountValue(platform::db::FormatMoney(row.total));
+    }
+    return totals;
 }
 
 QString ExpensesSelectionFormula(const ExpenseSearch& s)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include "core/DataRoutines.h"
+#include "core/ListColumns.h"
 #include "masters/CategoryTrees.h"
 
 // The company's expenses: one row of `expenses` per expense, entered on the
@@ -39,9 +44,6 @@ std::vector<masters::CategoryRow> ReadExpenseCategoryRows();
 void UpdateExpense(int id, const ExpenseEntry& entry);
 void DeleteExpense(int id);
 
-// The number a typed amount begins with, after every "," is removed
-// ("1,500.00" reads 1500).
-double ReadAmount(const QString& text);
 // The entry's total: units x unit price as plain decimal text (7.5, 3000).
 QString TotalText(const QString& units, const QString& unitPrice);
 
@@ -67,13 +69,87 @@ struct ExpenseSearch {
     int supplierId = 0;
 };
 
-// The list's query, newest first, with the titles of the list's columns.
+// The columns of the list (grd_Expenses); 0 is the running number and the
+// hidden keys come first.
+namespace ExpenseCol {
+enum Column : int {
+    No = 0,
+    Id,
+    CategoryId,
+    ModeId,
+    MadeById,
+    StatusId,
+    SupplierId,
+    Date,
+    Category,
+    Description,
+    Quantity,
+    Price,
+    Total,
+    Mode,
+    MadeBy,
+    Supplier,
+    Status,
+    Count
+};
+} // namespace ExpenseCol
+
+// What the list selects for each column, with its titles and width, in the
+// order of ExpenseCol.
+inline constexpr std::array<core::ListColumn, ExpenseCol::Count> kExpenseListColumns{{
+    {"", "No", nullptr, 500},
+    {"exp_id", "exp_id", "ExpId", 0},
+    {"exp_category", "exp_category", "CategoryId", 0},
+    {"exp_mode", "exp_mode", "ModeId", 0},
+    {"exp_madeby", "exp_madeby", "MadeById", 0},
+    {"a.exp_status", "exp_status", "StatusId", 0},
+    {"exp_supplier", "exp_supplier", "SupplierId", 0},
+    {"exp_date", "Date", nullptr, 1500},
+    {"exp_name", "Category", nullptr, 1500},
+    {"exp_details", "Description", nullptr, 1500},
+    {"exp_quantity", "Quantity", nullptr, 1000},
+    {"exp_price", "Price", nullptr, 1500},
+    {"exp_quantity*exp_price", "Total", nullptr, 1500},
+    {"payment_mode_name", "Mode", nullptr, 1000},
+    {"emp_firstname||' '||emp_lastname", "Mady By", "Madyby", 1500},
+    {"supplier_name", "Supplier", nullptr, 1500},
+    {"payment_status_name", "Status", nullptr, 1000},
+}};
+
+// One listed expense, as stored.
+struct ExpenseListRow {
+    int id = 0;
+    int categoryId = 0;
+    int modeId = 0;
+    int madeById = 0;
+    int statusId = 0;
+    int supplierId = 0;
+    QDate date;
+    QString category;
+    QString description;
+    double quantity = 0;
+    double price = 0;
+    double total = 0; // quantity x price
+    QString mode;
+    QString madeBy;
+    QString supplier;
+    QString status;
+};
+
+// The list's query, newest first, its columns in the order of ExpenseCol.
 core::SqlQuery ExpenseListQuery(const ExpenseSearch& search);
-inline const QString kExpenseListHeader = QStringLiteral(
-    "No|ExpId|CategoryId|ModeId|MadeById|StatusId|SupplierId|Date|Category|Description|Quantity|Price|Total|Mode|"
-    "Madyby|Supplier|Status");
-inline const QString kExpenseListWidths =
-    QStringLiteral("500|0|0|0|0|0|0|1500|1500|1500|1000|1500|1500|1000|1500|1500|1000");
+// Runs the query into rows (throws platform::db::DbError).
+std::vector<ExpenseListRow> ReadExpenseList(const ExpenseSearch& search);
+// The cells of a row after column 0, as the list shows them: the date as
+// "Mar 01, 2026", price and total as money ("1,500.00").
+std::array<QVariant, ExpenseCol::Count - 1> ExpenseListCells(const ExpenseListRow& row);
+
+// The totals under the list: the units, and the sum of the shown (rounded) totals.
+struct ExpenseListTotals {
+    double units = 0;
+    double amount = 0;
+};
+ExpenseListTotals ListTotals(const std::vector<ExpenseListRow>& rows);
 
 // The print's selection formula (the search text takes no part).
 QString ExpensesSelectionFormula(const ExpenseSearch& search);

@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/SearchText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 
@@ -146,16 +147,9 @@ QString SheetNumber(double value)
     return platform::db::FormatWhole(value);
 }
 
-double ReadSheetNumber(const QString& text)
-{
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    return core::LeadingNumber(plain);
-}
-
 double CommittedValue(const QString& typed)
 {
-    return platform::db::RoundHalfAway(ReadSheetNumber(typed), 0);
+    return platform::db::RoundHalfAway(core::AmountValue(typed), 0);
 }
 
 std::vector<ForecastItem> LoadForecastItems(ForecastEntries entries)
@@ -273,7 +267,7 @@ void SaveForecast(const ForecastSheet& sheet)
 
     platform::db::Transaction transaction;
     // Drawn inside the transaction: no other writer can take the same keys.
-    int key = core::DrawNextId(table, QStringLiteral("forecast_id"));
+    int key = core::NextId(table, QStringLiteral("forecast_id"));
     Statement update(QStringLiteral("update ") + table + QStringLiteral(" set ") + valueColumn +
                      QStringLiteral("=:value where ") + idColumn +
                      QStringLiteral("=:id and forecast_year=:year and forecast_month=:month"));
@@ -364,9 +358,8 @@ std::array<QString, 6> ComparisonValues(ForecastEntries entries, ForecastPrint p
         values = {"'Actual Expenses Vs Actual Expenses Last Year'", "2", "'Current Year Expenses'",
                   "'Last Year Expenses'"};
     auto quoted = [](const QString& month, int year) {
-        QString text = month + QLatin1Char(' ') + QString::number(year);
-        text.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
+        return QLatin1Char('\'') + core::FormulaText(month + QLatin1Char(' ') + QString::number(year)) +
+               QLatin1Char('\'');
     };
     values[4] = quoted(fromMonthName, fromYear);
     values[5] = quoted(toMonthName, toYear);

@@ -92,9 +92,6 @@ struct ForecastSheet {
 // The sheet's texts: a month figure or total as "###,###,###" (whole
 // number, thousands separators, empty for 0).
 QString SheetNumber(double value);
-// A number read back from a cell or the edit box: every "," removed, then
-// the number the text begins with (0 for none).
-double ReadSheetNumber(const QString& text);
 // What a committed cell holds: the typed number rounded to a whole number.
 double CommittedValue(const QString& typed);
 

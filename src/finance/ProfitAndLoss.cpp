@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include "core/SearchText.h"
 #include "platform/db/Db.h"
 
 namespace finance {
@@ -110,9 +111,7 @@ std::vector<Category> ExpenseCategories()
 
 QString Quoted(const QString& text)
 {
-    QString inside = text;
-    inside.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inside + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::FormulaText(text) + QLatin1Char('\'');
 }
 
 QString YearCaption(int year, bool actual)

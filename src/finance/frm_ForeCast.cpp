@@ -332,7 +332,7 @@ void frm_ForeCast::txt_Navigate_Change()
             return;
         // The typed text stands for the cell until it is committed.
         const ForecastTotals totals =
-            PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, ReadSheetNumber(txt_Navigate->text()));
+            PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, core::AmountValue(txt_Navigate->text()));
         showTotals(row, slot, totals, Moment::Typing);
     });
 }

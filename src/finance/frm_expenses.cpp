@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -43,20 +42,8 @@ using platform::ui::TwipsToPixels;
 namespace {
 
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
-constexpr int kColId = 1;
-constexpr int kColCategoryId = 2;
-constexpr int kColModeId = 3;
-constexpr int kColMadeById = 4;
-constexpr int kColStatusId = 5;
-constexpr int kColSupplierId = 6;
-constexpr int kColDate = 7;
-constexpr int kColCategory = 8;
-constexpr int kColDescription = 9;
-constexpr int kColQuantity = 10;
-constexpr int kColPrice = 11;
-constexpr int kColTotal = 12;
-constexpr int kDropDownWidth = 2865;  // twips
-constexpr int kDropDownHeight = 1410; // twips
+constexpr int kDropDownWidth = 2865;                                       // twips
+constexpr int kDropDownHeight = 1410;                                      // twips
 
 QLineEdit* MakeTotal(QWidget* parent, const QString& name)
 {
@@ -69,20 +56,6 @@ QLineEdit* MakeTotal(QWidget* parent, const QString& name)
     total->setFont(font);
     total->setText(platform::db::FormatMoney(0));
     return total;
-}
-
-// The date a search date's three lists show; invalid while one has no choice.
-// A date as the list shows it, "MMM dd, yyyy" with English month names.
-QString ShownDate(const QDate& date)
-{
-    static const QStringList months = [] {
-        QStringList names;
-        for (int month = 1; month <= 12; ++month)
-            names << QLocale::c().monthName(month, QLocale::ShortFormat);
-        return names;
-    }();
-    return months[date.month() - 1] + QLatin1Char(' ') + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')) +
-           QStringLiteral(", ") + QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
 }
 
 } // namespace
@@ -269,18 +242,8 @@ void frm_expenses::connectHandlers()
     for (ComboBox* combo : {cmb_MadeBy, cmb_Mode, cmb_Status, cmb_Suppliers})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
     // A new month or year refills its day list.
-    const auto refillDays = [](ComboBox* day, ComboBox* month, ComboBox* year) {
-        TrapErrors([=] {
-            if (month->currentIndex() >= 0)
-                core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
-        });
-    };
-    for (ComboBox* combo : {cmb_s_MonthFrom, cmb_s_YearFrom})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom); });
-    for (ComboBox* combo : {cmb_s_MonthTo, cmb_s_YearTo})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     connect(grd_Expenses, &platform::ui::FlexGrid::enterCell, this, &frm_expenses::grd_Expenses_EnterCell);
     connect(grd_Expenses, &platform::ui::FlexGrid::mouseMove, this, &frm_expenses::grd_Expenses_MouseMove);
     connect(Timer2, &QTimer::timeout, this, &frm_expenses::Timer2_Timer);
@@ -346,7 +309,7 @@ ExpenseEntry frm_expenses::entryFields() const
     entry.categoryId = int(core::LeadingNumber(categoryTag_));
     entry.details = txt_Description->text().trimmed();
     entry.quantity = core::LeadingNumber(txt_Unit->text());
-    entry.price = ReadAmount(txt_UnitPrice->text());
+    entry.price = core::AmountValue(txt_UnitPrice->text());
     entry.modeId = cmb_Mode->currentCode();
     entry.date = dtp_ExpDate->value();
     entry.madeById = cmb_MadeBy->currentCode();
@@ -397,35 +360,16 @@ void frm_expenses::Lsub_LoadCategoryTree()
 
 void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
 {
+    listed_ = ReadExpenseList(search);
     // A reload by code opens no record.
     loadingList_ = true;
-    core::FillGridFromQuery(grd_Expenses, ExpenseListQuery(search), kExpenseListHeader, kExpenseListWidths);
+    core::ShowRows(grd_Expenses, kExpenseListColumns, listed_, ExpenseListCells);
     loadingList_ = false;
-    double units = 0;
-    double amount = 0;
-    for (int row = 1; row < grd_Expenses->rows() && grd_Expenses->cols() > kColTotal; ++row) {
-        // Rows of this load hold the stored values; the shown forms are written once.
-        const QVariant date = grd_Expenses->cellValue(row, kColDate);
-        if (date.typeId() == QMetaType::QString && date.toString().contains(QLatin1Char('-'))) {
-            const QDate parsed = platform::db::ParseDate(date);
-            if (parsed.isValid())
-                grd_Expenses->setTextMatrix(row, kColDate, ShownDate(parsed));
-        }
-        for (int col : {kColPrice, kColTotal}) {
-            const QVariant value = grd_Expenses->cellValue(row, col);
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
-                value.typeId() == QMetaType::Int)
-                grd_Expenses->setTextMatrix(row, col, platform::db::FormatMoney(value.toDouble()));
-        }
-        units += ReadAmount(grd_Expenses->textMatrix(row, kColQuantity));
-        amount += ReadAmount(grd_Expenses->textMatrix(row, kColTotal));
-    }
-    if (grd_Expenses->cols() > kColTotal) {
-        grd_Expenses->setColAlignment(kColPrice, Qt::AlignRight | Qt::AlignVCenter);
-        grd_Expenses->setColAlignment(kColTotal, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    txt_TotalQuantity->setText(platform::db::FormatMoney(units));
-    txt_TotalAmount->setText(platform::db::FormatMoney(amount));
+    grd_Expenses->setColAlignment(ExpenseCol::Price, Qt::AlignRight | Qt::AlignVCenter);
+    grd_Expenses->setColAlignment(ExpenseCol::Total, Qt::AlignRight | Qt::AlignVCenter);
+    const ExpenseListTotals totals = ListTotals(listed_);
+    txt_TotalQuantity->setText(platform::db::FormatMoney(totals.units));
+    txt_TotalAmount->setText(platform::db::FormatMoney(totals.amount));
     Timer2_Timer();
 }
 
@@ -514,31 +458,26 @@ void frm_expenses::grd_Expenses_EnterCell()
     if (loadingList_)
         return;
     TrapErrors([this] {
-        suppressCategoryChange_ = true;
         const int row = grd_Expenses->row();
-        const int id = row >= 1 && grd_Expenses->cols() > kColTotal
-                           ? int(core::LeadingNumber(grd_Expenses->textMatrix(row, kColId)))
-                           : 0;
-        if (id > 0) {
-            const auto code = [&](int col) { return core::LeadingNumber(grd_Expenses->textMatrix(row, col)); };
-            entryMode_ = core::EntryMode::Edit;
-            editExpenseId_ = id;
-            categoryTag_ = QString::number(int(code(kColCategoryId)));
-            txt_Category->setText(grd_Expenses->textMatrix(row, kColCategory));
-            txt_Description->setText(grd_Expenses->textMatrix(row, kColDescription));
-            txt_Unit->setText(grd_Expenses->textMatrix(row, kColQuantity));
-            txt_UnitPrice->setText(grd_Expenses->textMatrix(row, kColPrice));
-            core::SelectComboItem(cmb_Suppliers, code(kColSupplierId), QString());
-            core::SelectComboItem(cmb_Mode, code(kColModeId), QString());
-            dtp_ExpDate->setValue(
-                platform::db::ParseDate(grd_Expenses->cellValue(row, kColDate)).isValid()
-                    ? platform::db::ParseDate(grd_Expenses->cellValue(row, kColDate))
-                    : QLocale::c().toDate(grd_Expenses->textMatrix(row, kColDate), QStringLiteral("MMM dd, yyyy")));
-            core::SelectComboItem(cmb_MadeBy, code(kColMadeById), QString());
-            Lsub_ComputeTotal();
-            core::SelectComboItem(cmb_Status, code(kColStatusId), QString());
-            Lsub_RefreshButtons();
-        }
+        if (row < 1 || size_t(row) > listed_.size() || listed_[size_t(row - 1)].id <= 0)
+            return;
+        // A copy: the handlers of the fields below may reload the list.
+        const ExpenseListRow expense = listed_[size_t(row - 1)];
+        suppressCategoryChange_ = true;
+        entryMode_ = core::EntryMode::Edit;
+        editExpenseId_ = expense.id;
+        categoryTag_ = QString::number(expense.categoryId);
+        txt_Category->setText(expense.category);
+        txt_Description->setText(expense.description);
+        txt_Unit->setText(QString::number(expense.quantity, 'g', 15));
+        txt_UnitPrice->setText(platform::db::FormatMoney(expense.price));
+        core::SelectComboItem(cmb_Suppliers, expense.supplierId, QString());
+        core::SelectComboItem(cmb_Mode, expense.modeId, QString());
+        dtp_ExpDate->setValue(expense.date);
+        core::SelectComboItem(cmb_MadeBy, expense.madeById, QString());
+        Lsub_ComputeTotal();
+        core::SelectComboItem(cmb_Status, expense.statusId, QString());
+        Lsub_RefreshButtons();
     });
     suppressCategoryChange_ = false;
 }
@@ -554,7 +493,7 @@ void frm_expenses::grd_Expenses_MouseMove()
 void frm_expenses::Timer2_Timer()
 {
     // The totals follow their columns when the list scrolls sideways or a column is resized.
-    if (grd_Expenses->cols() <= kColTotal)
+    if (grd_Expenses->cols() <= ExpenseCol::Total)
         return;
     const int left = grd_Expenses->x() - totalsRow_->x();
     const auto place = [&](QLineEdit* total, int col) {
@@ -563,8 +502,8 @@ void frm_expenses::Timer2_Timer()
         total->setGeometry(x, 0, width, totalsRow_->height());
         total->setVisible(width > 0 && x >= left && x + width <= left + grd_Expenses->width());
     };
-    place(txt_TotalQuantity, kColQuantity);
-    place(txt_TotalAmount, kColTotal);
+    place(txt_TotalQuantity, ExpenseCol::Quantity);
+    place(txt_TotalAmount, ExpenseCol::Total);
 }
 
 void frm_expenses::cmd_Add_Click()
@@ -650,7 +589,7 @@ void frm_expenses::cmd_Search_Click()
         if (!datesInOrder())
             return;
         Lsub_LoadExpenseGrid(searchFields(true));
-        if (core::LeadingNumber(grd_Expenses->textMatrix(1, kColId)) <= 0)
+        if (listed_.empty())
             platform::ui::inform(QStringLiteral("No search data found"));
     });
 }

@@ -138,6 +138,8 @@ private:
 
     core::EntryMode entryMode_ = core::EntryMode::Add;
     int editExpenseId_ = 0;
+    // The expenses the list shows, in its order (grid row r shows listed_[r - 1]).
+    std::vector<ExpenseListRow> listed_;
     QString categoryTag_;
     QString searchCategoryTag_;
     QString dropDownTag_;

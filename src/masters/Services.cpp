@@ -104,8 +104,7 @@ QString ServicesSelectionFormula(const QString& searchText, const std::vector<in
     QString formula;
     const QString text = searchText.trimmed();
     if (!text.isEmpty())
-        formula = QStringLiteral("{services.service_name} like '*") +
-                  QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("*'");
+        formula = QStringLiteral("{services.service_name} like '*") + core::FormulaText(text) + QStringLiteral("*'");
     if (!categoryIds.empty()) {
         if (!formula.isEmpty())
             formula += QStringLiteral(" and ");

@@ -133,11 +133,6 @@ QString StatusText(int status)
     }
 }
 
-double FieldNumber(const QString& text)
-{
-    return core::LeadingNumber(QString(text).remove(QLatin1Char(',')));
-}
-
 double Fees(const std::vector<DocumentLine>& lines)
 {
     double fees = 0;

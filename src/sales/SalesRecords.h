@@ -13,7 +13,7 @@
 //
 // How the entry screen uses this:
 // - Totals: ComputeTotals (fees, discount, paid as read from the boxes with
-//   FieldNumber) gives fees, net, balance and the PaymentStatus the boxes show;
+//   core::AmountValue) gives fees, net, balance and the PaymentStatus the boxes show;
 //   ComputePaymentPanel does the same for the payment panel. AmountInWords
 //   fills the words box from the net; ApplyDiscountLimit checks a typed
 //   discount against core::App().Login.CurrentDiscountLimit (show the
@@ -44,10 +44,6 @@ inline const QString kEditedSuccessfully = QStringLiteral("Edited Successfully")
 
 // The screen's text for a status id ("Paid" ...); empty for 0.
 QString StatusText(int status);
-
-// The number a box or cell holds: its leading number after every "," is
-// removed; 0 when there is none.
-double FieldNumber(const QString& text);
 
 // What the totals boxes show, as numbers rounded to their two shown decimals.
 struct Totals {
@@ -105,7 +101,7 @@ core::EntryMode EntryModeFor(int openedType, int choice);
 QString PrintCaption(int choice); // empty for Payment Balance: the caption stays
 
 // The entry's fields as Save and Edit read them (numbers already read with
-// FieldNumber; ids are the combo item codes).
+// core::AmountValue; ids are the combo item codes).
 struct DocumentEntry {
     QString number; // txt_InvNo as typed or previewed
     int customerId = 0;

@@ -701,8 +701,8 @@ std::vector<DocumentLine> frm_invoice::lines() const
     result.reserve(size_t(lsv_Services->count()));
     for (int index = 0; index < lsv_Services->count(); ++index) {
         const ListItem* item = lsv_Services->item(index);
-        result.push_back({ListView::key(item).mid(1).toInt(), FieldNumber(ListView::subItem(item, kQtyColumn)),
-                          FieldNumber(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
+        result.push_back({ListView::key(item).mid(1).toInt(), core::AmountValue(ListView::subItem(item, kQtyColumn)),
+                          core::AmountValue(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
     }
     return result;
 }
@@ -739,7 +739,7 @@ void frm_invoice::setQuietly(QLineEdit* box, const QString& text)
 void frm_invoice::RecalculateTotals()
 {
     const Totals totals =
-        ComputeTotals(Fees(lines()), FieldNumber(txt_Discount->text()), FieldNumber(txt_Paid->text()));
+        ComputeTotals(Fees(lines()), core::AmountValue(txt_Discount->text()), core::AmountValue(txt_Paid->text()));
     setQuietly(txt_Fees, FormatMoney(totals.fees));
     setQuietly(txt_NetFee, FormatMoney(totals.net));
     setQuietly(txt_Balance, FormatMoney(totals.balance));
@@ -748,7 +748,7 @@ void frm_invoice::RecalculateTotals()
 
     txt_Inv_Balance->setText(txt_Balance->text());
     const PanelTotals panel =
-        ComputePaymentPanel(FieldNumber(txt_Inv_Balance->text()), FieldNumber(txt_CustomerPaid->text()));
+        ComputePaymentPanel(core::AmountValue(txt_Inv_Balance->text()), core::AmountValue(txt_CustomerPaid->text()));
     lbl_Minus->setVisible(panel.minusShown);
     txt_Paid_Balance->setText(FormatMoney(panel.balance));
     panelStatusId_ = panel.status;
@@ -761,13 +761,13 @@ void frm_invoice::UpdateInvoiceButtons()
         return;
     ButtonInputs inputs;
     inputs.customerId = pickedCustomerId_;
-    inputs.fees = FieldNumber(txt_Fees->text());
-    inputs.net = FieldNumber(txt_NetFee->text());
+    inputs.fees = core::AmountValue(txt_Fees->text());
+    inputs.net = core::AmountValue(txt_NetFee->text());
     inputs.employeeChosen = cmb_Employees->currentIndex() > 0;
     inputs.modeChosen = cmb_PaymentModes->currentIndex() > 0;
     inputs.madeByChosen = cmb_MadeBy->currentIndex() > 0;
     inputs.choice = cmb_Scr_Type->currentIndex() + 1;
-    inputs.paid = FieldNumber(txt_Paid->text());
+    inputs.paid = core::AmountValue(txt_Paid->text());
     inputs.openedType = openedDocumentType_;
     inputs.entryEditable = entryEditable_;
     inputs.editMode = entryMode_ == core::EntryMode::Edit;
@@ -785,7 +785,7 @@ void frm_invoice::txt_Discount_Change()
         // applies to what is typed.
         if (!eventsSuppressed_) {
             const DiscountCheck check =
-                ApplyDiscountLimit(FieldNumber(txt_Discount->text()), core::App().Login.CurrentDiscountLimit);
+                ApplyDiscountLimit(core::AmountValue(txt_Discount->text()), core::App().Login.CurrentDiscountLimit);
             if (check.refused) {
                 platform::ui::inform(check.message);
                 txt_Discount->setText(PlainNumber(check.allowed)); // runs this rule again, which passes
@@ -815,7 +815,7 @@ void frm_invoice::txt_CustomerPaid_Change()
 void frm_invoice::txt_NetFee_Change()
 {
     TrapErrors([this] {
-        txt_NetFeeWords->setPlainText(AmountInWords(FieldNumber(txt_NetFee->text())));
+        txt_NetFeeWords->setPlainText(AmountInWords(core::AmountValue(txt_NetFee->text())));
         UpdateInvoiceButtons();
     });
 }
@@ -868,17 +868,17 @@ DocumentEntry frm_invoice::entryFields() const
     entry.customerId = pickedCustomerId_;
     entry.employeeId = cmb_Employees->currentCode();
     entry.date = dtp_Date->value();
-    entry.discount = FieldNumber(txt_Discount->text());
+    entry.discount = core::AmountValue(txt_Discount->text());
     entry.notes = txt_Notes->toPlainText();
     entry.status = statusId_;
     entry.modeId = cmb_PaymentModes->currentCode();
     entry.madeById = cmb_MadeBy->currentCode();
     entry.choice = cmb_Scr_Type->currentIndex() + 1;
-    entry.paid = FieldNumber(txt_Paid->text());
-    entry.fees = FieldNumber(txt_Fees->text());
+    entry.paid = core::AmountValue(txt_Paid->text());
+    entry.fees = core::AmountValue(txt_Fees->text());
     entry.lines = lines();
-    entry.panelInvoiceBalance = FieldNumber(txt_Inv_Balance->text());
-    entry.panelPaid = FieldNumber(txt_CustomerPaid->text());
+    entry.panelInvoiceBalance = core::AmountValue(txt_Inv_Balance->text());
+    entry.panelPaid = core::AmountValue(txt_CustomerPaid->text());
     entry.panelDate = dtp_Paid->value();
     entry.panelStatus = panelStatusId_;
     return entry;
@@ -998,7 +998,7 @@ void frm_invoice::lsv_Services_ItemCheck(ListItem* item)
 {
     TrapErrors([this, item] {
         // A ticked service with no quantity is one of it.
-        if (item && ListView::isChecked(item) && FieldNumber(ListView::subItem(item, kQtyColumn)) == 0)
+        if (item && ListView::isChecked(item) && core::AmountValue(ListView::subItem(item, kQtyColumn)) == 0)
             ListView::setSubItem(item, kQtyColumn, QStringLiteral("1"));
         RecalculateTotals();
     });
@@ -1045,7 +1045,7 @@ void frm_invoice::confirmCell()
         txt_Navigate->selectAll();
         RecalculateTotals();
     } else {
-        ListView::setSubItem(item, kAmountColumn, text.isEmpty() ? text : FormatMoney(FieldNumber(text)));
+        ListView::setSubItem(item, kAmountColumn, text.isEmpty() ? text : FormatMoney(core::AmountValue(text)));
         txt_Navigate->clear();
         editColumn_ = 0;
         txt_Navigate->hide();
@@ -1061,7 +1061,7 @@ void frm_invoice::txt_Navigate_LostFocus()
     TrapErrors([this] {
         ListItem* item = lsv_Services->currentItem();
         if (item)
-            ListView::setSubItem(item, editColumn_ - 1, PlainNumber(FieldNumber(txt_Navigate->text())));
+            ListView::setSubItem(item, editColumn_ - 1, PlainNumber(core::AmountValue(txt_Navigate->text())));
         editColumn_ = 0;
         txt_Navigate->hide();
         // What the cell now holds is counted at once.
@@ -1110,7 +1110,8 @@ void frm_invoice::OpenListedDocument(int row)
             paid += payment.paid;
         txt_Paid->setText(FormatMoney(paid));
         RecalculateTotals();
-        setTypeItems(FieldNumber(txt_Balance->text()) > 0 && (document.type == Invoice || document.type == Receipt));
+        setTypeItems(core::AmountValue(txt_Balance->text()) > 0 &&
+                     (document.type == Invoice || document.type == Receipt));
     }
     eventsSuppressed_ = false;
     UpdateInvoiceButtons();

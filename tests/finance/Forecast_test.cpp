@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include "core/InputRoutines.h"
 #include "finance/Forecast.h"
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
@@ -110,7 +111,7 @@ TEST(ForecastNumbersTest, ShowWholeNumbersAndReadBackWhatTheyShowOrWhatWasTyped)
     EXPECT_EQ(SheetNumber(0.4), "");
     EXPECT_EQ(SheetNumber(1234567), "1,234,567");
     // A total of the totals row reads its thousands, not the part before the first ",".
-    EXPECT_EQ(ReadSheetNumber("23,456"), 23456);
+    EXPECT_EQ(core::AmountValue("23,456"), 23456);
 
     struct Case {
         const char* typed;

@@ -34,8 +34,8 @@ TEST(SalesTotals, NetBalanceAndStatus)
         EXPECT_EQ(totals.status, c.status) << c.fees << " " << c.paid;
     }
     EXPECT_DOUBLE_EQ(Fees({{1, 2, 10.5, true}, {2, 3, 100, false}, {3, 1, 4, true}}), 25);
-    EXPECT_DOUBLE_EQ(FieldNumber(QStringLiteral("1,234.50")), 1234.5);
-    EXPECT_DOUBLE_EQ(FieldNumber(QStringLiteral("abc")), 0);
+    EXPECT_DOUBLE_EQ(core::AmountValue(QStringLiteral("1,234.50")), 1234.5);
+    EXPECT_DOUBLE_EQ(core::AmountValue(QStringLiteral("abc")), 0);
     EXPECT_EQ(StatusText(PartiallyPaid), QStringLiteral("Partially Paid"));
 }
 
