@@ -30,7 +30,7 @@
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 
 using namespace core;
 
@@ -75,15 +75,6 @@ protected:
     {
         App().Login.CurrentRightsId = rightsId;
         App().Login.CurrentRights = rights;
-    }
-
-    std::vector<int> openScreens() const
-    {
-        std::vector<int> numbers;
-        for (const ScreenEntry& entry : ScreenTable())
-            if (ScreenWindow(entry.number))
-                numbers.push_back(entry.number);
-        return numbers;
     }
 
     static QStringList captions(const QList<QAction*>& items)
@@ -299,7 +290,7 @@ TEST_F(MainWindowTest, ToolbarButtonsRunTheirMenuItems)
         if (c.position == 19) {
             EXPECT_EQ(remindersShown, reminders + 1);
         } else {
-            EXPECT_EQ(openScreens(), std::vector<int>{byButton});
+            EXPECT_EQ(testsupport::OpenScreenNumbers(), std::vector<int>{byButton});
         }
     }
     EXPECT_EQ(remindersShown, 2);
@@ -350,7 +341,7 @@ TEST_F(MainWindowTest, ItemsTestRightsThemselvesOrThroughTheSwitcher)
 TEST_F(MainWindowTest, RefreshReopensTheCurrentScreen)
 {
     window->mnu_refresh->trigger();
-    EXPECT_TRUE(openScreens().empty());
+    EXPECT_TRUE(testsupport::OpenScreenNumbers().empty());
     window->mnu_expenses->trigger();
     QWidget* first = ScreenWindow(25);
     window->mnu_refresh->trigger();
@@ -366,7 +357,7 @@ TEST_F(MainWindowTest, ExitAsksClosesTheScreensAndEndsTheProgram)
     window->mnu_exit->trigger();
     EXPECT_EQ(messages.texts(), QStringList{"Do you want to exit?"});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(openScreens().empty()) << "the screens close before the question";
+    EXPECT_TRUE(testsupport::OpenScreenNumbers().empty()) << "the screens close before the question";
     EXPECT_EQ(endProgramCalls, 0);
 
     messages.expectYes();
@@ -424,14 +415,14 @@ TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
     // The screen's frame must not claim Ctrl+W for itself.
     QTest::keyClick(screen, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(App().ProjectChoicePending);
-    EXPECT_EQ(openScreens(), (std::vector<int>{16, 19}));
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), (std::vector<int>{16, 19}));
     App().ProjectChoicePending = false;
     CloseScreenWindow(19);
     QTest::keyClick(ScreenWindow(16), Qt::Key_F9);
-    EXPECT_EQ(openScreens(), std::vector<int>{25});
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), std::vector<int>{25});
     // The frame still closes with Ctrl+F4.
     QTest::keyClick(ScreenWindow(25), Qt::Key_F4, Qt::ControlModifier);
-    EXPECT_TRUE(openScreens().empty());
+    EXPECT_TRUE(testsupport::OpenScreenNumbers().empty());
 
     // A text field in a screen does not take the menus' keys for its own editing.
     RegisterScreenWindow(16, [] { return new QLineEdit(QStringLiteral("some text")); });

@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include "core/AppState.h"
 #include "core/Rights.h"
 #include "core/ScreenSwitcher.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 
 using namespace core;
 
@@ -62,10 +63,8 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        area = new QMdiArea;
-        area->resize(1000, 700);
-        area->show();
-        SetScreenArea(area);
+        screens = std::make_unique<testsupport::ScreenArea>();
+        ASSERT_TRUE(testsupport::ShowExposed(area()));
         for (int number : kRegistered)
             RegisterScreenWindow(number, [this, number] { return new FakeScreen(number, log); });
         App().Login.CurrentRightsId = 2;
@@ -76,22 +75,14 @@ protected:
     {
         for (int number : kRegistered)
             UnregisterScreenWindow(number);
-        SetScreenArea(nullptr);
-        delete area;
+        screens.reset();
         CompanyFixture::TearDown();
     }
 
-    std::vector<int> openScreens() const
-    {
-        std::vector<int> numbers;
-        for (const ScreenEntry& entry : ScreenTable())
-            if (ScreenWindow(entry.number))
-                numbers.push_back(entry.number);
-        return numbers;
-    }
-
     static constexpr int kRegistered[] = {5, 11, 16, 18, 19, 25, 221};
-    QMdiArea* area = nullptr;
+    QMdiArea* area() const { return screens->get(); }
+
+    std::unique_ptr<testsupport::ScreenArea> screens;
     ScreenLog log;
 };
 
@@ -143,7 +134,7 @@ TEST_F(ScreenSwitcherTest, OpenScreenFollowsRightsPendingChoiceAndTheTable)
         OpenScreen(App().CurrentScreen, c.screen);
         EXPECT_EQ(messages.texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
         EXPECT_EQ(App().CurrentScreen, c.current);
-        EXPECT_EQ(openScreens(), c.open);
+        EXPECT_EQ(testsupport::OpenScreenNumbers(), c.open);
         EXPECT_EQ(log.loads[c.screen], c.loadsOfScreen);
         // Back to no screen for the next case.
         App().ProjectChoicePending = false;
@@ -158,12 +149,12 @@ TEST_F(ScreenSwitcherTest, PendingChoiceBringsTheTasksWindowForwardAndClosesNoth
     OpenScreen(0, 16);
     ShowScreenWindow(19); // shown directly for the choice
     EXPECT_EQ(App().CurrentScreen, 16);
-    area->setActiveSubWindow(area->subWindowList().first());
+    area()->setActiveSubWindow(area()->subWindowList().first());
     App().ProjectChoicePending = true;
     messages.expectOk();
     OpenScreen(App().CurrentScreen, 25);
-    EXPECT_EQ(area->activeSubWindow()->widget(), ScreenWindow(19));
-    EXPECT_EQ(openScreens(), (std::vector<int>{16, 19}));
+    EXPECT_EQ(area()->activeSubWindow()->widget(), ScreenWindow(19));
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), (std::vector<int>{16, 19}));
     EXPECT_EQ(log.closes[16], 0);
 }
 
@@ -174,13 +165,13 @@ TEST_F(ScreenSwitcherTest, EachScreensCloseRuleAppliesHoweverItCloses)
     ASSERT_TRUE(ScreenWindow(16));
     ScreenWindow(16)->parentWidget()->close();
     EXPECT_EQ(App().CurrentScreen, 0);
-    EXPECT_EQ(area->subWindowList().size(), 0);
+    EXPECT_EQ(area()->subWindowList().size(), 0);
 
     // Leaves it: closed by the screen itself; Refresh-like reopening then finds it again.
     OpenScreen(0, 18);
     ScreenWindow(18)->close();
     EXPECT_EQ(App().CurrentScreen, 18);
-    EXPECT_EQ(area->subWindowList().size(), 0) << "no empty frame is left behind";
+    EXPECT_EQ(area()->subWindowList().size(), 0) << "no empty frame is left behind";
     OpenScreen(App().CurrentScreen, App().CurrentScreen);
     EXPECT_TRUE(ScreenWindow(18));
     EXPECT_EQ(log.loads[18], 2);
@@ -206,7 +197,7 @@ TEST_F(ScreenSwitcherTest, APreviousScreenThatRefusesToCloseKeepsTheNewOneShut)
     log.refuse[19] = true;
     OpenScreen(App().CurrentScreen, 16);
     EXPECT_EQ(App().CurrentScreen, 19);
-    EXPECT_EQ(openScreens(), std::vector<int>{19});
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), std::vector<int>{19});
     log.refuse[19] = false;
 }
 
@@ -219,7 +210,7 @@ TEST_F(ScreenSwitcherTest, AnErrorWhileLoadingIsReportedAndTheNumberKept)
     EXPECT_EQ(messages.texts(), QStringList{"no such table: expenses"});
     EXPECT_EQ(messages.last().title, App().AppTitle);
     EXPECT_EQ(App().CurrentScreen, 25);
-    EXPECT_TRUE(openScreens().empty());
+    EXPECT_TRUE(testsupport::OpenScreenNumbers().empty());
 }
 
 TEST(ScreenTable, HoldsTheTwentyOneScreens)

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TreeView.h"
 
@@ -15,6 +16,13 @@ namespace testsupport {
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << window->metaObject()->className() << " "
                                          << window->objectName().toStdString() << " was never exposed";
+}
+
+void Choose(platform::ui::ComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString() << " is not in " << combo->objectName().toStdString();
+    combo->setListIndex(index);
 }
 
 QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col)

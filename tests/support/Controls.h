@@ -8,6 +8,7 @@
 class QWidget;
 
 namespace platform::ui {
+class ComboBox;
 class FlexGrid;
 class TreeView;
 } // namespace platform::ui
@@ -17,6 +18,9 @@ namespace testsupport {
 // Shows a window and waits until it is on screen, so that clicks and
 // geometry reach it as they reach the user's window.
 ::testing::AssertionResult ShowExposed(QWidget* window);
+// Chooses a list's item by its text as the user's pick does (the list's
+// Click handling runs); fails the test when no item has the text.
+void Choose(platform::ui::ComboBox* combo, const QString& text);
 // Clicks a grid cell with the left button as the user would (the grid must
 // be shown): the cell is scrolled into view first.
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col);

@@ -1,8 +1,10 @@
 #include "support/ScreenFixture.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QWidget>
 
+#include "core/ScreenSwitcher.h"
 #include "core/frm_Report.h"
 
 namespace testsupport {
@@ -13,6 +15,27 @@ void CloseReportWindow()
         report->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+std::vector<int> OpenScreenNumbers()
+{
+    std::vector<int> numbers;
+    for (const core::ScreenEntry& entry : core::ScreenTable())
+        if (core::ScreenWindow(entry.number))
+            numbers.push_back(entry.number);
+    return numbers;
+}
+
+ScreenArea::ScreenArea(QSize size) : area_(new QMdiArea)
+{
+    area_->resize(size);
+    core::SetScreenArea(area_);
+}
+
+ScreenArea::~ScreenArea()
+{
+    core::SetScreenArea(nullptr);
+    delete area_.data();
 }
 
 } // namespace testsupport

@@ -2,6 +2,11 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,29 @@ namespace testsupport {
 
 // Closes the report window a print opened, if any, and deletes it now.
 void CloseReportWindow();
+
+// The numbers of the screens open through the switcher, in the screen
+// table's order.
+std::vector<int> OpenScreenNumbers();
+
+// An MDI area standing in for the main window's: while it lives, screens
+// opened through the switcher land in it. It is not shown until the test
+// shows it (ShowExposed(area.get())); at its end the switcher forgets it and
+// the screens in it go with it. Screen registrations are the test's own.
+class ScreenArea {
+public:
+    explicit ScreenArea(QSize size = QSize(1000, 700));
+    ~ScreenArea();
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+
+    QMdiArea* get() const { return area_.data(); }
+    QMdiArea* operator->() const { return area_.data(); }
+
+private:
+    // Guarded: CompanyFixture's TearDown deletes the top-level windows left.
+    QPointer<QMdiArea> area_;
+};
 
 // A screen test: the temporary company of CompanyFixture, plus the window
 // under test built on it. `open()` builds and shows the window; the end of the
