@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
@@ -70,6 +71,24 @@ std::vector<NumberingFormatRow> ReadNumberingFormats()
     return rows;
 }
 
+std::vector<QVariant> NumberingListValues(const std::vector<NumberingFormatRow>& rows)
+{
+    std::vector<QVariant> values;
+    values.reserve(rows.size() * 7);
+    for (const NumberingFormatRow& row : rows) {
+        values.emplace_back(row.id);
+        values.emplace_back(row.name);
+        values.emplace_back(row.prefix);
+        values.emplace_back(row.start);
+        values.emplace_back(row.size);
+        values.emplace_back(row.suffix);
+        values.emplace_back(row.id > 0
+                                ? FormatDocumentNumber(row.prefix.trimmed(), row.start, row.size, row.suffix.trimmed())
+                                : QString());
+    }
+    return values;
+}
+
 int AddNumberingFormat(const NumberingEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());
@@ -99,8 +118,10 @@ void ChangeNumberingFormat(int id, const NumberingEntry& entry)
 
 bool NumberingFormatInUse(int id)
 {
-    Statement statement(core::DbConnection(),
-                        QStringLiteral("select setting_value from settings where setting_id in (11,12,13,14)"));
+    Statement statement(core::DbConnection(), QStringLiteral("select setting_value from settings "
+                                                             "where setting_id between :first and :last"));
+    statement.bind(QStringLiteral(":first"), core::Number(core::Setting::CustomerNumbering));
+    statement.bind(QStringLiteral(":last"), core::Number(core::Setting::ReceiptNumbering));
     statement.exec();
     while (statement.next()) {
         if (core::LeadingNumber(statement.value(0).toString()) == id)

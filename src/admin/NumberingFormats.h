@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 // The document-number formats of the `numbering` table as the numbering
 // formats window keeps them. Every function works on the shared connection
@@ -34,6 +35,16 @@ struct NumberingFormatRow {
 };
 // Every format, by name.
 std::vector<NumberingFormatRow> ReadNumberingFormats();
+
+// The numbering formats window's list of the formats: its grid columns (0
+// numbers the rows) and their titles, widths and values.
+enum class NumberingColumn { No, Id, Name, Prefix, Start, Size, Suffix, Sample };
+inline const QString kNumberingListTitles = QStringLiteral("No|numbering_id|Name|Prefix|Start|Size|Suffix|Sample");
+inline const QString kNumberingListEmptyTitles = QStringLiteral("No|Id|Name|Prefix|Start|Size|Suffix|Sample");
+inline const QString kNumberingListWidths = QStringLiteral("400|0|800|800|800|800|800|1500");
+// The formats' values from column Id on, row after row; Sample is the first
+// number the format makes.
+std::vector<QVariant> NumberingListValues(const std::vector<NumberingFormatRow>& rows);
 
 // Adds a format under a new key and returns the key; throws when no key
 // could be drawn, and nothing is stored.

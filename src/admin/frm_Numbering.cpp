@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,6 @@
 
 #include "admin/DocumentNumbers.h"
 #include "admin/NumberingFormats.h"
-#include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "platform/ui/CommandButton.h"
@@ -31,17 +29,7 @@ using platform::ui::TrapErrors;
 
 namespace {
 
-const QString kModeAdd = QStringLiteral("Add");
-const QString kModeEdit = QStringLiteral("Edit");
 constexpr int kMaxNumberSize = 6;
-
-QLabel* MakeStar(QWidget* parent)
-{
-    auto* star = new QLabel(QStringLiteral("*"), parent);
-    star->setObjectName(QStringLiteral("lbl_Star"));
-    star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    return star;
-}
 
 platform::ui::CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name)
 {
@@ -66,9 +54,22 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     setObjectName(QStringLiteral("frm_Numbering"));
     setWindowTitle(QStringLiteral("Numbering"));
     setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(12);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buildEntry();
+    buildList();
+    connectHandlers();
+    TrapErrors([this] { ResetNumberingForm(); });
+}
 
-    txt_Name = core::MakeField(this, QStringLiteral("txt_Name"));
-    txt_StartingNumber = core::MakeField(this, QStringLiteral("txt_StartingNumber"), {.maxLength = 6});
+void frm_Numbering::buildEntry()
+{
+    const core::FieldLook text{.selectOnFocus = true};
+    txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), text);
+    txt_StartingNumber = core::MakeField(this, QStringLiteral("txt_StartingNumber"),
+                                         {.keys = core::KeyFilter::Digits, .maxLength = 6, .selectOnFocus = true});
     txt_NumberSize = core::MakeField(this, QStringLiteral("txt_NumberSize"), {.maxLength = 1});
     txt_NumberSize->setFixedWidth(40);
     upd_NumberSize = new QSpinBox(this);
@@ -80,38 +81,30 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     if (auto* spinText = upd_NumberSize->findChild<QLineEdit*>())
         spinText->hide();
     upd_NumberSize->setFixedSize(20, txt_NumberSize->sizeHint().height());
-    txt_Prefix = core::MakeField(this, QStringLiteral("txt_Prefix"), {.maxLength = 5});
-    txt_Suffix = core::MakeField(this, QStringLiteral("txt_Suffix"), {.maxLength = 5});
+    txt_Prefix = core::MakeField(this, QStringLiteral("txt_Prefix"), {.maxLength = 5, .selectOnFocus = true});
+    txt_Suffix = core::MakeField(this, QStringLiteral("txt_Suffix"), {.maxLength = 5, .selectOnFocus = true});
     txt_Sample = core::MakeField(this, QStringLiteral("txt_Sample"));
     txt_Sample->setReadOnly(true);
     txt_Sample->setFocusPolicy(Qt::NoFocus);
 
+    // Caption, the red star of a required entry, and the field.
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(8);
     int row = 0;
-    auto addRow = [&](const QString& caption, QWidget* field, bool required, QWidget* beside = nullptr) {
+    const auto addRow = [&](const QString& caption, QWidget* field, core::Entry entry, QWidget* beside = nullptr) {
         fields->addWidget(new QLabel(caption, this), row, 0);
-        if (required)
-            fields->addWidget(MakeStar(this), row, 1);
-        if (beside) {
-            auto* pair = new QHBoxLayout;
-            pair->setSpacing(2);
-            pair->addWidget(field);
-            pair->addWidget(beside);
-            pair->addStretch();
-            fields->addLayout(pair, row, 2);
-        } else {
-            fields->addWidget(field, row, 2);
-        }
+        if (entry == core::Entry::Required)
+            fields->addWidget(core::RequiredStar(this), row, 1);
+        fields->addWidget(beside ? core::Beside(this, {field, beside}) : field, row, 2);
         ++row;
     };
-    addRow(QStringLiteral("Name"), txt_Name, true);
-    addRow(QStringLiteral("Starting Number"), txt_StartingNumber, true);
-    addRow(QStringLiteral("Number Size"), txt_NumberSize, false, upd_NumberSize);
-    addRow(QStringLiteral("Prefix"), txt_Prefix, false);
-    addRow(QStringLiteral("Suffix"), txt_Suffix, false);
-    addRow(QStringLiteral("Sample"), txt_Sample, false);
+    addRow(QStringLiteral("Name"), txt_Name, core::Entry::Required);
+    addRow(QStringLiteral("Starting Number"), txt_StartingNumber, core::Entry::Required);
+    addRow(QStringLiteral("Number Size"), txt_NumberSize, core::Entry::Optional, upd_NumberSize);
+    addRow(QStringLiteral("Prefix"), txt_Prefix, core::Entry::Optional);
+    addRow(QStringLiteral("Suffix"), txt_Suffix, core::Entry::Optional);
+    addRow(QStringLiteral("Sample"), txt_Sample, core::Entry::Optional);
     fields->setColumnStretch(2, 1);
 
     cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"));
@@ -121,28 +114,25 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     cmd_Modify->setEnabled(false);
     cmd_Save->setEnabled(false);
     cmd_Delete->setEnabled(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_Add);
-    buttons->addWidget(cmd_Modify);
-    buttons->addWidget(cmd_Save);
-    buttons->addWidget(cmd_Delete);
 
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->addLayout(fields);
+    layout->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete}, core::RowAlign::Right, -1));
+}
+
+void frm_Numbering::buildList()
+{
     grd_Numbering = new platform::ui::FlexGrid(this);
     grd_Numbering->setObjectName(QStringLiteral("grd_Numbering"));
     // Wide enough for the list's columns beside a vertical scroll bar.
     const int listWidth = platform::ui::TwipsToPixels(5900) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                           2 * grd_Numbering->frameWidth() + 2;
     grd_Numbering->setMinimumSize(listWidth, 200);
+    layout()->addWidget(grd_Numbering);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(12);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addWidget(grd_Numbering);
-
+void frm_Numbering::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &frm_Numbering::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_Numbering::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_Numbering::cmd_Modify_Click);
@@ -154,10 +144,6 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     connect(txt_Prefix, &QLineEdit::textChanged, this, &frm_Numbering::txt_Prefix_Change);
     connect(txt_Suffix, &QLineEdit::textChanged, this, &frm_Numbering::txt_Suffix_Change);
     connect(upd_NumberSize, &QSpinBox::valueChanged, this, &frm_Numbering::upd_NumberSize_Change);
-
-    core::InstallKeyFilter(txt_StartingNumber, 1);
-    for (QLineEdit* field : {txt_Name, txt_Prefix, txt_StartingNumber, txt_Suffix})
-        core::InstallSelectOnFocus(field);
     txt_NumberSize->installEventFilter(this);
 
     setTabOrder(txt_Name, txt_StartingNumber);
@@ -170,8 +156,6 @@ frm_Numbering::frm_Numbering(QWidget* parent)
     setTabOrder(cmd_Modify, cmd_Save);
     setTabOrder(cmd_Save, cmd_Delete);
     setTabOrder(cmd_Delete, grd_Numbering);
-
-    TrapErrors([this] { ResetNumberingForm(); });
 }
 
 void frm_Numbering::showEvent(QShowEvent* event)
@@ -182,7 +166,7 @@ void frm_Numbering::showEvent(QShowEvent* event)
 
 void frm_Numbering::ResetNumberingForm()
 {
-    mode_ = kModeAdd;
+    mode_ = core::EntryMode::Add;
     id_ = 0;
     txt_Name->clear();
     txt_StartingNumber->clear();
@@ -195,24 +179,13 @@ void frm_Numbering::ResetNumberingForm()
 
 void frm_Numbering::FillNumberingGrid()
 {
-    core::FillGridFromQuery(grd_Numbering,
-                            QStringLiteral("select numbering_id,numbering_name as Name,numbering_prefix as Prefix,"
-                                           "numbering_start as Start,numbering_size as [Size],"
-                                           "numbering_suffix as Suffix,'' as Sample from numbering "
-                                           "order by numbering_name"),
-                            QStringLiteral("No|Id|Name|Prefix|Start|Size|Suffix|Sample"),
-                            QStringLiteral("400|0|800|800|800|800|800|1500"));
-    if (grd_Numbering->cols() < 8)
-        return;
-    for (int row = grd_Numbering->fixedRows(); row < grd_Numbering->rows(); ++row) {
-        if (core::LeadingNumber(grd_Numbering->textMatrix(row, 1)) <= 0)
-            continue;
-        grd_Numbering->setTextMatrix(row, 7,
-                                     FormatDocumentNumber(grd_Numbering->textMatrix(row, 3).trimmed(),
-                                                          core::LeadingNumber(grd_Numbering->textMatrix(row, 4)),
-                                                          core::LeadingNumber(grd_Numbering->textMatrix(row, 5)),
-                                                          grd_Numbering->textMatrix(row, 6).trimmed()));
-    }
+    // A failed read leaves the list as it was.
+    TrapErrors([this] {
+        std::vector<NumberingFormatRow> formats = ReadNumberingFormats();
+        core::ShowListRows(grd_Numbering, kNumberingListTitles, kNumberingListWidths, NumberingListValues(formats),
+                           kNumberingListEmptyTitles);
+        formats_ = std::move(formats);
+    });
 }
 
 bool frm_Numbering::entryValid() const
@@ -223,7 +196,7 @@ bool frm_Numbering::entryValid() const
 void frm_Numbering::UpdateNumberingButtons()
 {
     const bool valid = entryValid();
-    const bool editing = mode_ == kModeEdit;
+    const bool editing = mode_ == core::EntryMode::Edit;
     cmd_Modify->setEnabled(valid && editing);
     cmd_Save->setEnabled(valid && !editing);
     cmd_Delete->setEnabled(valid && editing);
@@ -317,16 +290,18 @@ void frm_Numbering::grd_Numbering_Click()
 {
     TrapErrors([this] {
         const int row = grd_Numbering->row();
-        if (row < grd_Numbering->fixedRows() || grd_Numbering->cols() < 8)
+        if (row < grd_Numbering->fixedRows())
             return;
-        id_ = int(core::LeadingNumber(grd_Numbering->textMatrix(row, 1)));
         // The empty row of an empty list is no format to edit.
-        mode_ = id_ > 0 ? kModeEdit : kModeAdd;
-        txt_Name->setText(grd_Numbering->textMatrix(row, 2).trimmed());
-        txt_StartingNumber->setText(WholeText(core::LeadingNumber(grd_Numbering->textMatrix(row, 4))));
-        txt_NumberSize->setText(WholeText(core::LeadingNumber(grd_Numbering->textMatrix(row, 5))));
-        txt_Prefix->setText(grd_Numbering->textMatrix(row, 3).trimmed());
-        txt_Suffix->setText(grd_Numbering->textMatrix(row, 6).trimmed());
+        const size_t index = size_t(row - grd_Numbering->fixedRows());
+        const NumberingFormatRow format = index < formats_.size() ? formats_[index] : NumberingFormatRow{};
+        id_ = format.id;
+        mode_ = id_ > 0 ? core::EntryMode::Edit : core::EntryMode::Add;
+        txt_Name->setText(format.name.trimmed());
+        txt_StartingNumber->setText(WholeText(format.start));
+        txt_NumberSize->setText(WholeText(format.size));
+        txt_Prefix->setText(format.prefix.trimmed());
+        txt_Suffix->setText(format.suffix.trimmed());
         refreshSample();
         UpdateNumberingButtons();
     });
@@ -355,7 +330,7 @@ NumberingEntry EntryOf(const frm_Numbering& window)
 void frm_Numbering::cmd_Save_Click()
 {
     TrapErrors([this] {
-        if (mode_ != kModeAdd || !entryValid())
+        if (mode_ != core::EntryMode::Add || !entryValid())
             return;
         const NumberingEntry entry = EntryOf(*this);
         if (NumberingNameTaken(entry.name)) {
@@ -372,7 +347,7 @@ void frm_Numbering::cmd_Save_Click()
 void frm_Numbering::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        if (mode_ != kModeEdit || id_ <= 0 || !entryValid())
+        if (mode_ != core::EntryMode::Edit || id_ <= 0 || !entryValid())
             return;
         const NumberingEntry entry = EntryOf(*this);
         if (NumberingNameTaken(entry.name, id_)) {
@@ -389,7 +364,7 @@ void frm_Numbering::cmd_Modify_Click()
 void frm_Numbering::cmd_Delete_Click()
 {
     TrapErrors([this] {
-        if (mode_ != kModeEdit || id_ <= 0)
+        if (mode_ != core::EntryMode::Edit || id_ <= 0)
             return;
         if (NumberingFormatInUse(id_)) {
             platform::ui::inform(QStringLiteral("This numbering format already assinged. Cannot delete"));

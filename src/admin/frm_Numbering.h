@@ -1,6 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
+
+#include "admin/NumberingFormats.h"
+#include "core/Numbers.h"
 
 class QLineEdit;
 class QSpinBox;
@@ -39,8 +44,8 @@ public:
     void UpdateNumberingButtons();
     void FillNumberingGrid();
 
-    // "Add" or "Edit", and the format being edited (0 while adding).
-    QString mode() const { return mode_; }
+    // Adding or editing, and the format being edited (0 while adding).
+    core::EntryMode mode() const { return mode_; }
     int editedId() const { return id_; }
 
 protected:
@@ -62,11 +67,16 @@ private slots:
     void upd_NumberSize_Change(int value);
 
 private:
+    void buildEntry();
+    void buildList();
+    void connectHandlers();
     void refreshSample();
     bool entryValid() const;
 
-    QString mode_ = QStringLiteral("Add");
+    core::EntryMode mode_ = core::EntryMode::Add;
     int id_ = 0;
+    // The formats grd_Numbering lists, in its order.
+    std::vector<NumberingFormatRow> formats_;
 };
 
 // Shows the numbering formats dialog modally over parent (the active window

@@ -94,9 +94,7 @@ public:
         grid_->addWidget(label, row_, 0, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         grid_->addLayout(field, row_, 1);
         if (required) {
-            auto* star = new QLabel(QStringLiteral("*"), tab_);
-            star->setObjectName(QStringLiteral("lbl_Star"));
-            star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+            QLabel* star = core::RequiredStar(tab_);
             grid_->addWidget(star, row_, 2, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
             stars_.push_back(star);
         }

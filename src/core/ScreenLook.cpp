@@ -173,6 +173,14 @@ QWidget* Beside(QWidget* parent, std::initializer_list<QWidget*> widgets, RowFil
     return box;
 }
 
+QLabel* RequiredStar(QWidget* parent)
+{
+    auto* star = new QLabel(QStringLiteral("*"), parent);
+    star->setObjectName(QStringLiteral("lbl_Star"));
+    star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    return star;
+}
+
 QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
 {
     auto* box = new QWidget(parent);
@@ -180,12 +188,8 @@ QWidget* EntryCaption(QWidget* parent, const QString& text, bool required)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     row->addWidget(new QLabel(text, box));
-    if (required) {
-        auto* star = new QLabel(QStringLiteral("*"), box);
-        star->setObjectName(QStringLiteral("lbl_Star"));
-        star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-        row->addWidget(star);
-    }
+    if (required)
+        row->addWidget(RequiredStar(box));
     row->addStretch();
     return box;
 }

@@ -108,6 +108,8 @@ QWidget* Beside(QWidget* parent, std::initializer_list<QWidget*> widgets, RowFil
 
 enum class Entry { Optional, Required };
 
+// The red star ("lbl_Star") that marks a required entry.
+QLabel* RequiredStar(QWidget* parent);
 // An entry's caption in the desktop's font with a red star ("lbl_Star")
 // after it when the entry is required.
 QWidget* EntryCaption(QWidget* parent, const QString& text, bool required = false);

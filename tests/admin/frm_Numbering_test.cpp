@@ -81,7 +81,7 @@ TEST_F(NumberingWindow, OpensEmptyWithAnEmptyListThatChoosesNothing)
 {
     frm_Numbering* window = open();
     EXPECT_EQ(window->windowTitle(), "Numbering");
-    EXPECT_EQ(window->mode(), "Add");
+    EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->txt_NumberSize->text(), "0");
     EXPECT_EQ(window->txt_Sample->text(), "");
     EXPECT_TRUE(window->txt_Sample->isReadOnly());
@@ -135,7 +135,7 @@ TEST_F(NumberingWindow, SavesATypedFormatTrimmedAndListsItsSample)
               "Invoices|INV|100|4|/A'|2026-03-10|2026-03-10");
 
     // Back to adding, with the new format listed.
-    EXPECT_EQ(window->mode(), "Add");
+    EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->txt_Name->text(), "");
     EXPECT_EQ(window->txt_NumberSize->text(), "0");
     EXPECT_EQ(window->txt_Sample->text(), "");
@@ -218,7 +218,7 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
 
     // Editing a format may keep its own name, but not take another's.
     choose(window, "Files");
-    EXPECT_EQ(window->mode(), "Edit");
+    EXPECT_EQ(window->mode(), core::EntryMode::Edit);
     EXPECT_EQ(window->editedId(), 2);
     EXPECT_EQ(window->txt_Name->text(), "Files");
     EXPECT_EQ(window->txt_StartingNumber->text(), "1");
@@ -244,7 +244,7 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
                      "from numbering where numbering_id = 2")
                   .toString(),
               "FILES|CF-|2025-01-01|2026-03-10");
-    EXPECT_EQ(window->mode(), "Add");
+    EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->editedId(), 0);
     EXPECT_EQ(window->grd_Numbering->textMatrix(gridRow(window, "FILES"), 7), "CF-001");
 }
@@ -273,7 +273,7 @@ TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
     expectBox("Are you sure to delete?");
     EXPECT_EQ(messages.last().icon, Icon::Question);
     EXPECT_EQ(count("numbering"), 5);
-    EXPECT_EQ(window->mode(), "Edit");
+    EXPECT_EQ(window->mode(), core::EntryMode::Edit);
 
     messages.expectYes();
     messages.expectOk();
@@ -281,7 +281,7 @@ TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
     expectBox("Deleted successfullY");
     EXPECT_EQ(count("numbering"), 4);
     EXPECT_EQ(gridRow(window, "Format 5"), -1);
-    EXPECT_EQ(window->mode(), "Add");
+    EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(messages.pending(), 0);
 }
 
