@@ -13,6 +13,7 @@
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/SmallImages.h"
 
 namespace admin {

@@ -138,7 +138,9 @@ void SingleNameScreen::setEditing(bool editing)
 void SingleNameScreen::Reset()
 {
     rows_ = ReadNameList(list_);
-    core::ShowListRows(grid_, list_.header, list_.widths, rows_);
+    // Found rows are numbered under "No"; an empty list shows the list's own titles.
+    core::ShowRowCells(grid_, QStringLiteral("No|") + list_.header.section(QLatin1Char('|'), 1), list_.widths, rows_,
+                       list_.header);
     // The name column takes the width that the buttons give the grid beyond the list's own widths.
     const int spare = platform::ui::PixelsToTwips(grid_->width() - 2 * grid_->frameWidth() - 4 -
                                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent)) -

@@ -215,7 +215,7 @@ void frm_Services::ResetServiceEntry()
 void frm_Services::ListServices(const QString& searchText, const std::vector<int>& categoryIds)
 {
     rows_ = ReadServiceList(searchText, categoryIds);
-    core::ShowListRows(grd_Services, kServiceListHeader, kServiceListWidths, rows_);
+    core::ShowRowCells(grd_Services, kServiceListHeader, kServiceListWidths, rows_);
     grd_Services->setColAlignment(kSrvColPrice, Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -210,7 +210,7 @@ void frm_employees::ResetEmployeeForm()
 void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
 {
     rows_ = ReadEmployeeList(search, MaxAppEmployees());
-    core::ShowListRows(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
+    core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
     grd_Employee->setColAlignment(kEmpColPlace, Qt::AlignCenter);
 }
