@@ -13,6 +13,7 @@
 #include "RatioReporter.h"
 #include "BenchSupport.h"
 #include "core/DataRoutines.h"
+#include "core/ScreenControls.h"
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
 

@@ -13,6 +13,7 @@
 
 #include "admin/NewCompany.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -8,28 +9,15 @@
 #include "core/Numbers.h"
 #include "platform/db/Db.h"
 
-class QComboBox;
-class QListWidget;
-
-namespace platform::ui {
-class FlexGrid;
-class ListView;
-class TreeView;
-} // namespace platform::ui
-
-// The common data routines: how every screen reads the company database into
-// its combos, lists, grids and trees, and draws the keys of new rows. They
-// keep no state and work on the shared connection and the control they are
-// given.
+// The common data routines: queries with their bound values, the keys of new
+// rows, settings, look-up rows and category trees, read from the shared
+// connection. They keep no state, touch no control and show no box: an
+// error throws platform::db::DbError for the handler to show. The kit's
+// ScreenControls fills combos, lists, grids and trees from these queries.
 //
 // Table and column names (NextId, CollectDescendantIds) and the SQL texts
 // come from the program's own code only. Any value from input or stored data
 // goes into a query as a bound parameter: pass SqlQuery{sql, {{":name", v}}}.
-//
-// Errors: ReadSetting, FillComboFromQuery and FillListFromQuery leave a
-// failure to the caller (they throw platform::db::DbError, a control keeping
-// the items added so far); every other routine shows the error's description
-// in an information box and returns as described at each routine.
 namespace core {
 
 // The title of the boxes that carry no title of their own.
@@ -43,6 +31,28 @@ struct SqlQuery {
     QString sql;
     std::vector<platform::db::Param> params;
 };
+
+// A query's rows one after the other, straight from SQLite (the query runs
+// on the first next()).
+std::unique_ptr<platform::db::RowReader> ReadRows(const SqlQuery& query);
+// A query run through a statement.
+platform::db::Statement RunQuery(const SqlQuery& query);
+
+// Where a look-up query (columns `code` and `name`, any order, any letter
+// case) has its two columns; throws DbError when one is missing.
+struct CodeAndName {
+    int code;
+    int name;
+};
+CodeAndName CodeAndNameColumns(const platform::db::RowReader& reader);
+// A stored number as a 32-bit code; texts that are no number and values
+// beyond 32 bits throw DbError, as every code of a list is a 32-bit number.
+int ToCode(const QVariant& value);
+// A stored value that reads as the number.
+bool SameNumber(const QVariant& value, double number);
+// An id as it is written into keys and lists: whole numbers without a
+// decimal point.
+QString DecimalText(const QVariant& value);
 
 // The key of a new row: the column's maximum plus one, 1 for an empty table
 // or a column of nulls. Nothing is reserved. An error throws
@@ -64,17 +74,6 @@ inline std::optional<QString> ReadSetting(Setting id)
     return ReadSetting(Number(id));
 }
 
-// Refills a combo from a query with the columns `code` and `name` (any
-// order, any letter case). Every item keeps its code. With no rows the combo
-// holds firstItem alone (code 0), selected. Otherwise firstItem comes first
-// (code 0) when it is not blank; each row whose code equals selectCode is
-// selected as it is added (a later one wins); then a selectIndex above 0
-// selects that position (it wins over selectCode), and otherwise, when
-// nothing is selected, the first item is. Throws DbError on a failing query,
-// a missing column, a null code or name, or a selectIndex beyond the list.
-void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem = QString(),
-                        double selectIndex = 0, int selectCode = 0);
-
 // One row of a look-up list: the key a combo or list box keeps and the name it shows.
 struct CodeName {
     int code = 0;
@@ -87,52 +86,12 @@ struct CodeName {
 // null code or name, or a code that is no 32-bit number.
 std::vector<CodeName> ReadCodeNames(const SqlQuery& query);
 
-// FillComboFromQuery over rows already read (nothing to throw but a
-// selectIndex beyond the list).
-void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem = QString(),
-                       double selectIndex = 0, int selectCode = 0);
-
-// FillListFromQuery over rows already read.
-void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows);
-
-// Selects the first item whose text equals text exactly (letter case
-// counts) or, when text is empty, whose code equals code; with no match the
-// combo is left without a selection.
-void SelectComboItem(QComboBox* combo, double code, const QString& text);
-
-// Refills a list box from a `code`/`name` query; selects the first item when
-// there is one, nothing otherwise; nothing is ticked. Throws as
-// FillComboFromQuery.
-void FillListFromQuery(QListWidget* list, const SqlQuery& query);
-
-// Shows a query in a grid: row 0 the titles, column 0 "No" with the running
-// numbers 1, 2, 3 ..., the query's columns from column 1 titled by their
-// names. With no rows the titles come from header ("No|Id|Name", which also
-// fixes the number of columns) and one row numbered 1 stands empty. widths
-// gives column widths in twips from column 0 ("400|0|2000"; 0 hides a
-// column); columns beyond its parts keep their width, parts beyond the last
-// column are ignored. The current cell is (1, 1) and the grid selects whole
-// rows. A failing query leaves the grid as it was (box titled AppTitle).
-void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
-                       const QString& widths);
-
-// Builds a tree from a query with the columns `cat_id`, `cat_name` and
-// `parent_id`, parents before their children: node "EC"+cat_id under node
-// "EC"+parent_id, at the top when parent_id is 0, or under the root node
-// "EC0" "ROOT LEVEL" when withRoot. Every node is blue and expanded. A row
-// whose parent is not there yet (or whose key is taken) stops the build with
-// a box titled "Hesper"; the nodes added so far stay.
-void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot);
-
 // Extends acc with id and all its descendants in a tree table, depth first,
 // each followed by "," ("3,5,9,8,"); id itself is written only when acc
 // starts empty. A node met twice (a cycle in the parent links) is not
-// followed again. After an error (box titled AppTitle) acc keeps what was
-// collected.
+// followed again. A failed read throws platform::db::DbError; acc keeps
+// what was collected.
 void CollectDescendantIds(const QString& table, const QString& idColumn, const QString& parentColumn, double id,
                           QString& acc);
-
-// The number of ticked rows of a list view.
-int CountCheckedItems(const platform::ui::ListView* listView);
 
 } // namespace core

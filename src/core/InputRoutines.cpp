@@ -3,20 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMainWindow>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QScreen>
-#include <QTextEdit>
-
-#include "platform/sys/Clock.h"
-
 namespace core {
 
 namespace {
@@ -28,69 +14,6 @@ bool IsLetter(int code)
 bool IsDigit(int code)
 {
     return code >= '0' && code <= '9';
-}
-
-// Passes each typed character of a field through FilterKey.
-class KeyFilterObject : public QObject {
-public:
-    KeyFilterObject(QObject* parent, int mode) : QObject(parent), mode_(mode) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            // Enter and Esc never become text; they still reach the window's
-            // default and cancel buttons, as they did before the field saw them.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
-                return QObject::eventFilter(watched, event);
-            int code = KeyPressCode(*key);
-            if (code != 0) {
-                FilterKey(code, mode_);
-                if (code == 0)
-                    return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    int mode_;
-};
-
-// Selects the field's text each time it gets the focus. The selection is made
-// once the focus change (and the click that caused it) has been handled, so
-// that it is not undone by the field's own focus and mouse handling.
-class SelectOnFocus : public QObject {
-public:
-    explicit SelectOnFocus(QObject* parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            QPointer<QWidget> control = qobject_cast<QWidget*>(watched);
-            QMetaObject::invokeMethod(
-                this,
-                [control] {
-                    if (control && control->hasFocus())
-                        SelectAllText(control);
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-qsizetype TrimmedBlankLength(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return last - first;
 }
 
 const std::array<const char*, 20> kUnits = {
@@ -121,6 +44,17 @@ QString TwoDigits(qint64 value)
 
 } // namespace
 
+qsizetype TrimmedBlankLength(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return last - first;
+}
+
 void FilterKey(int& keyCode, int mode)
 {
     if (mode < 1 || mode > 6 || keyCode == kKeyBackspace)
@@ -137,38 +71,6 @@ void FilterKey(int& keyCode, int mode)
     }
     if (!allowed)
         keyCode = 0;
-}
-
-int KeyPressCode(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Backspace: return kKeyBackspace;
-    case Qt::Key_Escape: return kKeyEscape;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete: return 0; // they move the focus or edit; they type no character
-    default: break;
-    }
-    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
-    if (control && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        return event.key() - Qt::Key_A + 1; // Ctrl+A is 1 ... Ctrl+V is 22
-    const QString text = event.text();
-    if (text.isEmpty() || text[0].unicode() == 0x7f)
-        return 0;
-    return text[0].unicode();
-}
-
-void InstallKeyFilter(QLineEdit* field, int mode)
-{
-    field->installEventFilter(new KeyFilterObject(field, mode));
-}
-
-void InstallKeyFilter(QComboBox* combo, int mode)
-{
-    if (QLineEdit* field = combo->lineEdit())
-        InstallKeyFilter(field, mode);
 }
 
 bool CheckTextKind(const QString& text, int kind)
@@ -219,65 +121,6 @@ QString ProperCase(const QString& text)
     return result;
 }
 
-void SelectAllText(QWidget* control)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->lineEdit())
-            SelectTextBoxText(combo->lineEdit());
-    } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        SelectTextBoxText(line);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        QTextCursor cursor = plain->textCursor();
-        cursor.setPosition(0);
-        cursor.setPosition(static_cast<int>(TrimmedBlankLength(plain->toPlainText())), QTextCursor::KeepAnchor);
-        plain->setTextCursor(cursor);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        QTextCursor cursor = rich->textCursor();
-        cursor.setPosition(0);
-        cursor.setPosition(static_cast<int>(TrimmedBlankLength(rich->toPlainText())), QTextCursor::KeepAnchor);
-        rich->setTextCursor(cursor);
-    }
-}
-
-void SelectTextBoxText(QLineEdit* textBox)
-{
-    textBox->setSelection(0, static_cast<int>(TrimmedBlankLength(textBox->text())));
-}
-
-void InstallSelectOnFocus(QWidget* control)
-{
-    control->installEventFilter(new SelectOnFocus(control));
-}
-
-void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon)
-{
-    QWidget* placed = form;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        placed = sub;
-    if (centre) {
-        QScreen* screen = container ? container : placed->screen();
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            const QSize size = placed->isVisible() ? placed->frameGeometry().size() : placed->size();
-            placed->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-        }
-    } else {
-        placed->move(0, 0);
-    }
-    if (takeIcon) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<QMainWindow*>(widget); main && main != form) {
-                form->setWindowIcon(main->windowIcon());
-                if (placed != form)
-                    placed->setWindowIcon(main->windowIcon());
-                break;
-            }
-        }
-    }
-}
-
 int DaysInMonth(double month, double year)
 {
     if (month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 || month == 12)
@@ -289,52 +132,6 @@ int DaysInMonth(double month, double year)
         return (y % 400 == 0 || (y % 4 == 0 && y % 100 != 0)) ? 29 : 28;
     }
     return 0;
-}
-
-void FillDayCombo(QComboBox* dayCombo, double month, double year, const QString& firstItem)
-{
-    const int lastDay = DaysInMonth(month, year);
-    const int remembered = dayCombo->currentIndex();
-    dayCombo->clear();
-    const bool withFirst = TrimmedBlankLength(firstItem) > 0;
-    if (withFirst)
-        dayCombo->addItem(firstItem);
-    for (int day = 1; day <= lastDay; ++day)
-        dayCombo->addItem(QString::number(day));
-    if (dayCombo->count() == 0)
-        return;
-    if (remembered >= 0 && remembered < dayCombo->count()) {
-        dayCombo->setCurrentIndex(remembered);
-    } else if (lastDay > 0) {
-        // No chosen day, or one beyond the new month's end: today's day, kept
-        // within the month so that the 31st never leaves the list unselected.
-        const int today = std::min(platform::sys::Today().day(), lastDay);
-        dayCombo->setCurrentIndex(today - 1 + (withFirst ? 1 : 0));
-    }
-}
-
-void FillDateCombos(QComboBox* dayCombo, QComboBox* monthCombo, QComboBox* yearCombo, const QString& firstItem)
-{
-    const QDate today = platform::sys::Today();
-    const bool withFirst = TrimmedBlankLength(firstItem) > 0;
-    yearCombo->clear();
-    if (withFirst)
-        yearCombo->addItem(firstItem);
-    for (int year = today.year() - 10; year <= today.year() + 10; ++year)
-        yearCombo->addItem(QString::number(year));
-    yearCombo->setCurrentIndex(yearCombo->findText(QString::number(today.year())));
-
-    monthCombo->clear();
-    if (withFirst)
-        monthCombo->addItem(firstItem);
-    // The program's own English month names, whatever the desktop's language:
-    // screens build dates and report formulas from them.
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    for (int month = 1; month <= 12; ++month)
-        monthCombo->addItem(locale.standaloneMonthName(month, QLocale::LongFormat));
-    monthCombo->setCurrentIndex(today.month() - 1 + (withFirst ? 1 : 0));
-
-    FillDayCombo(dayCombo, today.month(), today.year(), firstItem);
 }
 
 QString NumberToWords(double amount)

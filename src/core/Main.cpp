@@ -1,11 +1,9 @@
 #include "core/Main.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
+#include "core/ScreenControls.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"
 #include "platform/report/ValueFormats.h"
@@ -22,14 +20,6 @@ namespace {
 
 const QString kSampleFileName = QStringLiteral("/company");
 
-bool AnyWindowOpen()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible())
-            return true;
-    return false;
-}
-
 QVariant SettingRow(int settingId, bool* found)
 {
     platform::db::Statement query(
@@ -43,7 +33,7 @@ QVariant SettingRow(int settingId, bool* found)
 void ReadSampleDatabaseFolder(AppState& app)
 {
     bool found = false;
-    const QVariant location = SettingRow(1, &found);
+    const QVariant location = SettingRow(Number(Setting::DbLocation), &found);
     if (!found) {
         app.DbFolder.clear();
         return;
@@ -59,7 +49,7 @@ void ReadSampleDatabaseFolder(AppState& app)
     } else if (value == 1) {
         app.DbFolder = platform::sys::ProgramDatabaseFolder();
     } else if (value == 2) {
-        const QVariant folder = SettingRow(2, &found);
+        const QVariant folder = SettingRow(Number(Setting::ServerFolder), &found);
         app.DbFolder = (found && !folder.isNull()) ? folder.toString() : QString();
     }
     // Any other value leaves the folder as it was.
@@ -109,7 +99,7 @@ bool Main()
     app.AppTitle = kProgramName;
     if (platform::ui::TrapErrors([&app] { ChooseCompanyAndShowSplash(app); }))
         return true;
-    if (!AnyWindowOpen())
+    if (!AnyWindowShown())
         platform::sys::EndProgram();
     return false;
 }

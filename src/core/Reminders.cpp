@@ -63,14 +63,6 @@ SqlQuery ExpensesDueQuery()
 
 namespace {
 
-std::unique_ptr<platform::db::RowReader> Run(const SqlQuery& query)
-{
-    auto reader = std::make_unique<platform::db::RowReader>(DbConnection(), query.sql);
-    for (const platform::db::Param& param : query.params)
-        reader->bind(param.first, param.second);
-    return reader;
-}
-
 std::optional<double> Amount(const QVariant& value)
 {
     if (value.isNull() || value.toString().isEmpty())
@@ -91,7 +83,7 @@ template <class Row> double SumShown(const std::vector<Row>& rows, std::optional
 
 std::vector<SalesCallRow> ReadTodaySalesCalls(int empId, const QDate& today)
 {
-    auto reader = Run(TodaySalesCallsQuery(empId, today));
+    auto reader = ReadRows(TodaySalesCallsQuery(empId, today));
     std::vector<SalesCallRow> rows;
     while (reader->next())
         rows.push_back({reader->value(0).toString(), reader->value(1).toString(), reader->value(2).toString(),
@@ -101,7 +93,7 @@ std::vector<SalesCallRow> ReadTodaySalesCalls(int empId, const QDate& today)
 
 std::vector<InvoiceBalanceRow> ReadInvoiceBalances()
 {
-    auto reader = Run(InvoiceBalancesQuery());
+    auto reader = ReadRows(InvoiceBalancesQuery());
     std::vector<InvoiceBalanceRow> rows;
     while (reader->next())
         rows.push_back({reader->value(0).toInt(), reader->value(1).toString(), Amount(reader->value(2)),
@@ -111,7 +103,7 @@ std::vector<InvoiceBalanceRow> ReadInvoiceBalances()
 
 std::vector<ExpenseDueRow> ReadExpensesDue()
 {
-    auto reader = Run(ExpensesDueQuery());
+    auto reader = ReadRows(ExpensesDueQuery());
     std::vector<ExpenseDueRow> rows;
     while (reader->next())
         rows.push_back({reader->value(0).toString(), Amount(reader->value(1)), reader->value(2).toString()});

@@ -525,6 +525,11 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus)
     return false;
 }
 
+bool SearchRange::inOrder() const
+{
+    return DateRangeInOrder(from(), to(), dayFrom);
+}
+
 void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
 {
     const auto refill = [day, month, year] {

@@ -13,6 +13,7 @@
 
 #include "core/ListColumns.h"
 #include "core/Numbers.h"
+#include "core/ScreenControls.h"
 
 class QEvent;
 class QGridLayout;
@@ -212,6 +213,30 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
+
+// The From and To dates of a search, each chosen with a day, a month and a
+// year list: the lists it reads, kept by the screen once it has made them.
+struct SearchRange {
+    platform::ui::ComboBox* dayFrom = nullptr;
+    platform::ui::ComboBox* monthFrom = nullptr;
+    platform::ui::ComboBox* yearFrom = nullptr;
+    platform::ui::ComboBox* dayTo = nullptr;
+    platform::ui::ComboBox* monthTo = nullptr;
+    platform::ui::ComboBox* yearTo = nullptr;
+
+    QDate from() const { return ListsDate(dayFrom, monthFrom, yearFrom); }
+    QDate to() const { return ListsDate(dayTo, monthTo, yearTo); }
+    // False, with the box shown and the focus on the From day, when To lies before From.
+    bool inOrder() const;
+    // A search of the range alone (any search type with `from` and `to`).
+    template <class Search> Search only() const
+    {
+        Search search;
+        search.from = from();
+        search.to = to();
+        return search;
+    }
+};
 
 // ---- Lists in grids --------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/MakerInfo.h"
 #include "platform/sys/Shell.h"
 

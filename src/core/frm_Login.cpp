@@ -14,6 +14,7 @@
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/Login.h"
 #include "core/MakerInfo.h"
 #include "platform/sys/ProgramFolder.h"

@@ -8,6 +8,7 @@
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/MakerInfo.h"
 #include "core/frm_Login.h"
 #include "platform/sys/Shell.h"

@@ -208,21 +208,28 @@ SalesCallEntry frm_appointments::entryFields() const
     return entry;
 }
 
-void frm_appointments::SaveNewSalesCall()
+bool frm_appointments::clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
 {
-    const SalesCallEntry entry = entryFields();
-    if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, 0)) {
+    if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptEmployeeAppId)) {
         platform::ui::exclaim(kEmployeeClash);
         cmb_TimeFrom->setFocus();
-        return;
+        return true;
     }
     // Asked before the store begins, so that no write waits on the answer.
     if (entry.customerId > 0 &&
         CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId) &&
         !platform::ui::question(kCustomerClash)) {
         cmb_TimeFrom->setFocus();
-        return;
+        return true;
     }
+    return false;
+}
+
+void frm_appointments::SaveNewSalesCall()
+{
+    const SalesCallEntry entry = entryFields();
+    if (clashRefused(entry, 0))
+        return;
     // Stored and committed before the dialog closes.
     handOver_.SelAppCustomerId = InsertSalesCall(entry).customerId;
     accept();
@@ -237,17 +244,8 @@ void frm_appointments::cmd_Modify_Click()
 {
     TrapErrors([this] {
         const SalesCallEntry entry = entryFields();
-        if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId)) {
-            platform::ui::exclaim(kEmployeeClash);
-            cmb_TimeFrom->setFocus();
+        if (clashRefused(entry, handOver_.SelAppId))
             return;
-        }
-        if (entry.customerId > 0 &&
-            CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId) &&
-            !platform::ui::question(kCustomerClash)) {
-            cmb_TimeFrom->setFocus();
-            return;
-        }
         handOver_.SelAppCustomerId = UpdateSalesCall(handOver_.SelAppId, entry).customerId;
         accept();
     });

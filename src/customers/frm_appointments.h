@@ -64,6 +64,11 @@ private:
     // The slot boxes after a choice in one of them.
     void checkSlotOrder(bool fromChosen);
     SalesCallEntry entryFields() const;
+    // True, after the box and with the focus on Time From, when the employee
+    // already has a call in the slots (calls other than exceptEmployeeAppId:
+    // a new call, a follow-up included, is checked against every call) or the
+    // customer has one and the user does not want to save.
+    bool clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
 
     SalesCallHandOver& handOver_;
     QWidget* planner_ = nullptr;

@@ -10,7 +10,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
-#include "core/GridEdit.h"
+#include "core/ScreenControls.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"

@@ -172,6 +172,7 @@ void frm_expenses::buildSearch(QVBoxLayout* layout)
     cmb_s_MonthTo = list("cmb_s_MonthTo", 1500);
     cmb_s_DayTo = list("cmb_s_DayTo", 750);
     cmb_s_YearTo = list("cmb_s_YearTo", 1000);
+    searchRange_ = {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo};
     cmd_Search = core::MakeBoldButton(frame_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
                                       core::ButtonColour::Search);
     cmd_Print = core::MakeBoldButton(frame_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
@@ -270,24 +271,6 @@ void frm_expenses::setDefaultRange()
     if (year >= 0)
         cmb_s_YearFrom->setListIndex(year);
     cmb_s_DayFrom->setListIndex(0);
-}
-
-QDate frm_expenses::searchFrom() const
-{
-    return core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-}
-
-QDate frm_expenses::searchTo() const
-{
-    return core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
-}
-
-ExpenseSearch frm_expenses::rangeOnly() const
-{
-    ExpenseSearch search;
-    search.from = searchFrom();
-    search.to = searchTo();
-    return search;
 }
 
 ExpenseSearch frm_expenses::searchFields(bool withText) const
@@ -576,17 +559,10 @@ void frm_expenses::cmd_AddDesignation_Click()
                    masters::kNotAuthorisedSuppliers, cmb_Suppliers);
 }
 
-bool frm_expenses::datesInOrder()
-{
-    const QDate from = searchFrom();
-    const QDate to = searchTo();
-    return core::DateRangeInOrder(from, to, cmb_s_DayFrom);
-}
-
 void frm_expenses::cmd_Search_Click()
 {
     TrapErrors([this] {
-        if (!datesInOrder())
+        if (!searchRange_.inOrder())
             return;
         Lsub_LoadExpenseGrid(searchFields(true));
         if (listed_.empty())
@@ -598,7 +574,7 @@ void frm_expenses::cmd_Print_Click()
 {
     TrapErrors(
         [this] {
-            if (!datesInOrder())
+            if (!searchRange_.inOrder())
                 return;
             // The hourglass shows until the report window has the report.
             struct WaitCursor {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "core/ScreenLook.h"
 #include "finance/Expenses.h"
 #include "platform/ui/TreeView.h"
 
@@ -87,8 +88,8 @@ public:
     QString categoryTag() const { return categoryTag_; }
     QString searchCategoryTag() const { return searchCategoryTag_; }
     // The date range the search lists show.
-    QDate searchFrom() const;
-    QDate searchTo() const;
+    QDate searchFrom() const { return searchRange_.from(); }
+    QDate searchTo() const { return searchRange_.to(); }
 
     void Lsub_ResetExpenseForm();
     void Lsub_LoadExpenseGrid(const ExpenseSearch& search);
@@ -128,15 +129,14 @@ private:
     void Lsub_ComputeTotal();
     void toggleDropDown(const QString& tag, QLineEdit* under, QWidget* rightEdge);
     // The range alone, as every reset and every Save reloads the list.
-    ExpenseSearch rangeOnly() const;
+    ExpenseSearch rangeOnly() const { return searchRange_.only<ExpenseSearch>(); }
     // The search as the frame's fields stand; the text only when withText.
     ExpenseSearch searchFields(bool withText) const;
-    // False, with the box shown, when To lies before From.
-    bool datesInOrder();
     ExpenseEntry entryFields() const;
     void setDefaultRange();
 
     core::EntryMode entryMode_ = core::EntryMode::Add;
+    core::SearchRange searchRange_;
     int editExpenseId_ = 0;
     // The expenses the list shows, in its order (grid row r shows listed_[r - 1]).
     std::vector<ExpenseListRow> listed_;

@@ -193,6 +193,7 @@ void frm_Tasks::buildSearch(QVBoxLayout* layout)
     cmb_s_DayTo = to.day;
     cmb_s_MonthTo = to.month;
     cmb_s_YearTo = to.year;
+    searchRange_ = {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo};
     cmb_Print = core::MakeCombo(fra_Search, QStringLiteral("cmb_Print"), {.widthTwips = 2600});
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
                                       core::ButtonColour::Search);
@@ -362,24 +363,6 @@ QDate frm_Tasks::estimatedStarting() const
 QDate frm_Tasks::estimatedClosing() const
 {
     return core::ListsDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing);
-}
-
-QDate frm_Tasks::searchFrom() const
-{
-    return core::ListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-}
-
-QDate frm_Tasks::searchTo() const
-{
-    return core::ListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
-}
-
-TaskSearch frm_Tasks::rangeOnly() const
-{
-    TaskSearch search;
-    search.from = searchFrom();
-    search.to = searchTo();
-    return search;
 }
 
 TaskSearch frm_Tasks::searchFields() const
@@ -621,17 +604,10 @@ void frm_Tasks::cmd_Delete_Click()
     });
 }
 
-bool frm_Tasks::datesInOrder()
-{
-    const QDate from = searchFrom();
-    const QDate to = searchTo();
-    return core::DateRangeInOrder(from, to, cmb_s_DayFrom);
-}
-
 void frm_Tasks::cmd_Search_Click()
 {
     TrapErrors([this] {
-        if (datesInOrder())
+        if (searchRange_.inOrder())
             LoadTaskList(searchFields());
     });
 }
@@ -639,7 +615,7 @@ void frm_Tasks::cmd_Search_Click()
 void frm_Tasks::cmd_Print_Click()
 {
     TrapErrors([this] {
-        if (!datesInOrder())
+        if (!searchRange_.inOrder())
             return;
         const TaskSearch search = searchFields();
         core::ReportRequest& request = core::App().Report;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "core/ScreenLook.h"
 #include "time/Tasks.h"
 
 class QLabel;
@@ -87,8 +88,8 @@ public:
     const std::vector<TaskListRow>& rows() const { return rows_; }
     QDate estimatedStarting() const;
     QDate estimatedClosing() const;
-    QDate searchFrom() const;
-    QDate searchTo() const;
+    QDate searchFrom() const { return searchRange_.from(); }
+    QDate searchTo() const { return searchRange_.to(); }
 
     void ResetTaskEntry();
     void ComputeEstimatedHours();
@@ -124,10 +125,8 @@ private:
     void Form_Load();
     void setDefaultRange();
     // The range alone, as every reset reloads the list.
-    TaskSearch rangeOnly() const;
+    TaskSearch rangeOnly() const { return searchRange_.only<TaskSearch>(); }
     TaskSearch searchFields() const;
-    // False, with the box shown, when To lies before From.
-    bool datesInOrder();
     TaskEntry entryFields() const;
     void showWorkedTime(int taskId);
     void placeTotals();
@@ -135,6 +134,7 @@ private:
     void estimatedDateChanged();
 
     core::EntryMode entryMode_ = core::EntryMode::Add;
+    core::SearchRange searchRange_;
     int selectedTaskId_ = 0;
     int officeHoursPerDay_ = 0;
     bool resettingEntry_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/ScreenControls.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"

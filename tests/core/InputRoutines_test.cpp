@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "support/CompanyFixture.h"
 
 using namespace core;

@@ -106,8 +106,10 @@ TEST_F(CustomerRecords, DuplicateNamesAndFileNumbersAreRefused)
         {" ACME trading ", "F-9", CustomerCheck::DuplicateName},
         {"Gamma", " f-1 ", CustomerCheck::DuplicateFile},
     };
-    for (const Case& c : saves)
-        EXPECT_EQ(SaveCustomer(Entry(c.name, c.fileNo), admin::kNumberingByHand).check, c.check) << c.name;
+    for (const Case& c : saves) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaveCustomer(Entry(c.name, c.fileNo), admin::kNumberingByHand).check, c.check);
+    }
     EXPECT_EQ(count("customers"), 2);
 
     // An edit may keep its own name and number, but not take another's.
@@ -120,8 +122,10 @@ TEST_F(CustomerRecords, DuplicateNamesAndFileNumbersAreRefused)
         {"acme trading", "F-2", CustomerCheck::DuplicateName},
         {"Beta", "f-1", CustomerCheck::DuplicateFile},
     };
-    for (const EditCase& c : edits)
-        EXPECT_EQ(EditCustomer(other, Entry(c.name, c.fileNo)), c.check) << c.name;
+    for (const EditCase& c : edits) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EditCustomer(other, Entry(c.name, c.fileNo)), c.check);
+    }
     EXPECT_EQ(scalar("select customer_file from customers where customer_id=:id", {{":id", other}}).toString(), "F-2");
 }
 

@@ -25,8 +25,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using customers::frm_Customer_File;
 
@@ -35,11 +35,11 @@ namespace {
 constexpr int kColKey = 1;
 constexpr int kColName = 4;
 
-class CustomerSearchWindow : public testsupport::CompanyFixture {
+class CustomerSearchWindow : public testsupport::ScreenFixture<frm_Customer_File> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         // Three filed customers with their children, and one bare customer of the sales-call dialog.
         testsupport::AddCustomerMasters();
         exec("insert into departments (dept_id, dept_name) values (2, 'Purchasing')");
@@ -66,18 +66,14 @@ protected:
         for (int kind = 9; kind <= 14; ++kind)
             templates << core::FindReportKind(kind)->templateName + ".rpt";
         ASSERT_TRUE(installTemplates(templates));
-        window = std::make_unique<frm_Customer_File>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        open();
     }
 
     void TearDown() override
     {
-        if (core::frm_Report* report = core::frm_Report::Instance())
-            report->close();
-        window.reset();
+        closeScreen();
         core::UnregisterScreenWindow(16);
-        CompanyFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void search(const QString& text)
@@ -127,8 +123,6 @@ protected:
         EXPECT_TRUE(text.waitForFinished());
         return QString::fromUtf8(text.readAllStandardOutput());
     }
-
-    std::unique_ptr<frm_Customer_File> window;
 };
 
 TEST_F(CustomerSearchWindow, TypingOpensThePickListOfMatchingCustomers)
@@ -151,10 +145,11 @@ TEST_F(CustomerSearchWindow, TypingOpensThePickListOfMatchingCustomers)
         {"", {"Abbot Freight", "Bare Abe", "Cabra Stores", "Delta Mart"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         search(QString::fromUtf8(c.typed));
-        EXPECT_EQ(pickList->isVisible(), !c.found.isEmpty()) << c.typed;
+        EXPECT_EQ(pickList->isVisible(), !c.found.isEmpty());
         if (!c.found.isEmpty()) {
-            EXPECT_EQ(names(pickList, 2), c.found) << c.typed;
+            EXPECT_EQ(names(pickList, 2), c.found);
         }
     }
     EXPECT_EQ(pickList->textMatrix(0, 2), "Name");
@@ -216,10 +211,11 @@ TEST_F(CustomerSearchWindow, SearchFiltersTheListAndShowsOneEmptyRowWhenNothingI
         {"nobody", {""}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         search(QString::fromUtf8(c.typed));
         QTest::keyClick(window->txt_s_CustomerName, Qt::Key_Escape);
         QTest::mouseClick(window->cmd_Search, Qt::LeftButton);
-        EXPECT_EQ(names(window->grd_Customers, kColName), c.listed) << c.typed;
+        EXPECT_EQ(names(window->grd_Customers, kColName), c.listed);
     }
     // The empty list still shows its titles and its numbered placeholder row.
     EXPECT_EQ(window->grd_Customers->textMatrix(0, 12), "Country");
@@ -268,22 +264,23 @@ TEST_F(CustomerSearchWindow, CustomerListPrintsEachGroupingWithTheTypedText)
     search("ab");
     QTest::keyClick(window->txt_s_CustomerName, Qt::Key_Escape);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping);
         window->cmb_GroupBy->setListIndex(window->cmb_GroupBy->findText(c.grouping));
         QTest::mouseClick(window->cmd_Report, Qt::LeftButton);
         core::frm_Report* report = core::frm_Report::Instance();
-        ASSERT_NE(report, nullptr) << c.grouping;
-        ASSERT_NE(report->report(), nullptr) << c.grouping;
+        ASSERT_NE(report, nullptr);
+        ASSERT_NE(report->report(), nullptr);
         EXPECT_EQ(core::App().Report.ReportType, c.kind);
         EXPECT_EQ(report->report()->selectionFormula(),
                   "{customers.customer_name} like '*ab*' or {customers.customer_phone} like '*ab*' or "
                   "{customers.customer_file} like '*ab*'");
         EXPECT_TRUE(core::App().Report.ReportTitle.isEmpty());
         const QString page = printed(core::FindReportKind(c.kind)->templateName);
-        EXPECT_TRUE(page.contains("Hill & O'Neil Ltd")) << c.grouping;
+        EXPECT_TRUE(page.contains("Hill & O'Neil Ltd"));
         for (const QString& text : c.printedTexts)
-            EXPECT_TRUE(page.contains(text)) << c.grouping << " lacks " << text.toStdString();
-        EXPECT_TRUE(page.contains("Bare Abe")) << c.grouping;
-        EXPECT_FALSE(page.contains("Delta Mart")) << c.grouping;
+            EXPECT_TRUE(page.contains(text)) << "lacks " << text.toStdString();
+        EXPECT_TRUE(page.contains("Bare Abe"));
+        EXPECT_FALSE(page.contains("Delta Mart"));
     }
 
     // With no text and no pick every customer is printed.

@@ -3,11 +3,10 @@
 // from the list, editing and deleting.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -25,8 +24,8 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using customers::frm_Customer_File;
 
@@ -34,30 +33,21 @@ namespace {
 
 constexpr int kCustomerFile = 16;
 
-class CustomerFileWindow : public testsupport::CompanyFixture {
+class CustomerFileWindow : public testsupport::ScreenFixture<frm_Customer_File> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         testsupport::AddCustomerMasters();
     }
 
     void TearDown() override
     {
-        window.reset();
+        closeScreen();
         for (int number : {11, 12, 16})
             core::UnregisterScreenWindow(number);
-        core::SetScreenArea(nullptr);
         area.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_Customer_File* open()
-    {
-        window = std::make_unique<frm_Customer_File>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
+        ScreenFixture::TearDown();
     }
 
     static void type(QLineEdit* field, const QString& text)
@@ -75,13 +65,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no item " << text.toStdString();
-    }
-
-    static void choose(platform::ui::ComboBox* combo, const QString& text)
-    {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setListIndex(index);
     }
 
     // Types the smallest complete customer.
@@ -114,8 +97,8 @@ protected:
         QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     }
 
-    std::unique_ptr<frm_Customer_File> window;
-    std::unique_ptr<QMdiArea> area;
+    // The main window's area, for a test that opens the screen through the switcher.
+    std::optional<testsupport::ScreenArea> area;
 };
 
 TEST_F(CustomerFileWindow, ResetPreviewsTheFileNumberByTheNumberingSetting)
@@ -126,10 +109,11 @@ TEST_F(CustomerFileWindow, ResetPreviewsTheFileNumberByTheNumberingSetting)
         bool editable;
     } cases[] = {{"0", "000001", false}, {"-1", "", true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("numbering setting ") + c.setting);
         exec("update settings set setting_value=:v where setting_id=11", {{":v", c.setting}});
         open();
-        EXPECT_EQ(window->txt_FileNo->text(), c.shown) << c.setting;
-        EXPECT_EQ(window->txt_FileNo->isEnabled(), c.editable) << c.setting;
+        EXPECT_EQ(window->txt_FileNo->text(), c.shown);
+        EXPECT_EQ(window->txt_FileNo->isEnabled(), c.editable);
         EXPECT_EQ(window->cmb_Grade->currentText(), "A");
         EXPECT_EQ(window->cmb_ParentCompany->currentText(), "- Select -");
         EXPECT_EQ(window->cmb_Country->currentText(), "- Select - ");
@@ -150,7 +134,7 @@ TEST_F(CustomerFileWindow, SaveStoresTheTypedCustomerWithTwoContacts)
     QTest::keyClicks(window->txt_Phone, QStringLiteral("x"));
     EXPECT_EQ(window->txt_CustomerName->text(), "acme trading");
     EXPECT_EQ(window->txt_Phone->text(), "555-100");
-    choose(window->cmb_Designation, QStringLiteral("Manager"));
+    testsupport::Choose(window->cmb_Designation, QStringLiteral("Manager"));
     tick(window->lst_BusinessFields, QStringLiteral("Transport"));
     type(window->txt_Email, QStringLiteral("Sales@Acme.com"));
 
@@ -340,16 +324,14 @@ TEST_F(CustomerFileWindow, EmailButtonOpensOnlyAnAddressOfTheRightShape)
 
 TEST_F(CustomerFileWindow, QuickAddDesignationReloadsTheContactListsAndEscCloses)
 {
-    area = std::make_unique<QMdiArea>();
-    area->resize(1400, 1000);
-    area->show();
-    core::SetScreenArea(area.get());
+    area.emplace(QSize(1400, 1000));
+    ASSERT_TRUE(testsupport::ShowExposed(area->get()));
     masters::RegisterScreens();
     customers::RegisterScreens();
     core::OpenScreen(0, kCustomerFile);
     auto* screen = qobject_cast<frm_Customer_File*>(core::ScreenWindow(kCustomerFile));
     ASSERT_TRUE(screen);
-    choose(screen->cmb_Designation, QStringLiteral("Manager"));
+    testsupport::Choose(screen->cmb_Designation, QStringLiteral("Manager"));
 
     // Without the right the designation "+" refuses.
     core::App().Login.CurrentRights[11] = QLatin1Char('0');

@@ -5,10 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -25,8 +25,8 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using customers::frm_appointments;
 using customers::frm_apps;
@@ -36,13 +36,6 @@ using platform::ui::FlexGrid;
 namespace {
 
 const QDate kToday(2026, 3, 10);
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
 
 // A press on one cell, a drag to another and the release, as the mouse does them.
 void Drag(FlexGrid* grid, int row, int col, int toRow)
@@ -77,11 +70,11 @@ void WhenDialogOpens(std::function<void(frm_appointments*)> steps, bool* ran)
     });
 }
 
-class PlannerWindow : public testsupport::CompanyFixture {
+class PlannerWindow : public testsupport::ScreenFixture<frm_apps> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().MaxAppEmployees = 5;
         core::App().Login.CurrentRightsId = 2;
         core::App().Login.CurrentRights = QString(32, QLatin1Char('1'));
@@ -98,15 +91,10 @@ protected:
 
     void TearDown() override
     {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
+        closeScreen();
         core::UnregisterScreenWindow(8);
-        core::SetScreenArea(nullptr);
         area.reset();
-        CompanyFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void addCall(int id, int customer, int employee, int from, int to, const QDate& day, int status)
@@ -122,14 +110,6 @@ protected:
               {":s", status}});
     }
 
-    frm_apps* open()
-    {
-        window = std::make_unique<frm_apps>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
-    }
-
     QString row(int appId)
     {
         return scalar("select app_customer_id||'|'||app_employee_id||'|'||app_service_id||'|'||app_time_from||'|'||"
@@ -138,8 +118,8 @@ protected:
             .toString();
     }
 
-    std::unique_ptr<frm_apps> window;
-    std::unique_ptr<QMdiArea> area;
+    // The main window's area, for a test that opens a screen through the switcher.
+    std::optional<testsupport::ScreenArea> area;
 };
 
 } // namespace
@@ -208,7 +188,7 @@ TEST_F(PlannerWindow, ADragOverFreeSlotsEntersANewCallForATypedCustomer)
             QTest::keyClicks(dialog->txt_PhoneNo, "7x77");
             EXPECT_EQ(dialog->txt_PhoneNo->text(), "777");
             EXPECT_FALSE(dialog->cmd_Save->isEnabled());
-            Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
+            testsupport::Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
             EXPECT_TRUE(dialog->cmd_Save->isEnabled());
             EXPECT_FALSE(dialog->cmd_Modify->isEnabled());
             EXPECT_FALSE(dialog->cmd_followup->isEnabled());
@@ -250,7 +230,7 @@ TEST_F(PlannerWindow, APickedCustomerMakesNoNewCustomer)
             EXPECT_EQ(dialog->txt_PhoneNo->text(), "556");
             EXPECT_TRUE(dialog->txt_PhoneNo->isReadOnly());
             EXPECT_FALSE(dialog->grd_Customers->isVisible());
-            Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
+            testsupport::Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
             dialog->cmd_Save->click();
         },
         &ran);
@@ -263,7 +243,7 @@ TEST_F(PlannerWindow, APickedCustomerMakesNoNewCustomer)
         [&](frm_appointments* dialog) {
             QTest::keyClicks(dialog->txt_CustomerName, "bak");
             testsupport::ClickGridCell(dialog->grd_Customers, 1, 2);
-            Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
+            testsupport::Choose(dialog->cmb_ServiceCategory, "Repair-Boiler");
             dialog->cmd_Save->click();
         },
         &ran);
@@ -287,9 +267,9 @@ TEST_F(PlannerWindow, AClickOnACallOpensItForEditAndFollowUp)
             EXPECT_FALSE(dialog->cmd_Save->isEnabled());
             EXPECT_TRUE(dialog->cmd_Modify->isEnabled());
             EXPECT_TRUE(dialog->cmd_followup->isEnabled());
-            Choose(dialog->cmb_TimeTo, "12:00");
-            Choose(dialog->cmb_TimeFrom, "11:00");
-            Choose(dialog->cmb_Status, "Meeting");
+            testsupport::Choose(dialog->cmb_TimeTo, "12:00");
+            testsupport::Choose(dialog->cmb_TimeFrom, "11:00");
+            testsupport::Choose(dialog->cmb_Status, "Meeting");
             dialog->cmd_Modify->click();
         },
         &ran);
@@ -331,8 +311,7 @@ TEST_F(PlannerWindow, ADragIntoACallIsRefusedAndAHeaderClickOpensTheEmployees)
     EXPECT_EQ(messages.last().title, "Hesper");
     EXPECT_EQ(planner->handOver().SelAppTimeFrom, 0);
 
-    area = std::make_unique<QMdiArea>();
-    core::SetScreenArea(area.get());
+    area.emplace();
     core::RegisterScreenWindow(8, [] { return new QWidget; });
     // Without right 8 the employees screen stays shut.
     core::App().Login.CurrentRights[7] = QLatin1Char('0');
@@ -355,11 +334,11 @@ TEST_F(PlannerWindow, PrintSendsTheSalesCallsOfTheRange)
     EXPECT_EQ(planner->cmb_Type->itemText(0), "Customer");
     EXPECT_EQ(planner->cmb_Value->itemText(0), "All");
     EXPECT_EQ(planner->cmb_Value->count(), 3);
-    Choose(planner->cmb_Type, "Employee");
-    Choose(planner->cmb_Value, "Bob Ray");
-    Choose(planner->cmb_s_MonthFrom, "March");
-    Choose(planner->cmb_s_DayFrom, "1");
-    Choose(planner->cmb_s_YearFrom, "2026");
+    testsupport::Choose(planner->cmb_Type, "Employee");
+    testsupport::Choose(planner->cmb_Value, "Bob Ray");
+    testsupport::Choose(planner->cmb_s_MonthFrom, "March");
+    testsupport::Choose(planner->cmb_s_DayFrom, "1");
+    testsupport::Choose(planner->cmb_s_YearFrom, "2026");
     // A rebuild leaves a range chosen by hand.
     QMetaObject::invokeMethod(planner->Timer1, "timeout");
     EXPECT_EQ(planner->cmb_s_DayFrom->currentText(), "1");
@@ -380,7 +359,7 @@ TEST_F(PlannerWindow, PrintSendsTheSalesCallsOfTheRange)
     report->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     core::App().Report.ReportType = 0;
-    Choose(planner->cmb_s_MonthTo, "February");
+    testsupport::Choose(planner->cmb_s_MonthTo, "February");
     messages.expectOk();
     planner->cmd_applist->click();
     EXPECT_EQ(messages.last().text, "From date should be earlier than the To date");
@@ -400,9 +379,7 @@ protected:
         handOver.SelAppTimeTo = to;
         handOver.SelAppEmployeeId = employee;
         handOver.SelAppDate = day;
-        dialog = std::make_unique<frm_appointments>(handOver);
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog = openAnother<frm_appointments>(handOver);
         return dialog.get();
     }
 
@@ -424,7 +401,7 @@ TEST_F(SalesCallDialog, TheCustomersOtherCallIsAskedAboutAndNoWritesNothing)
     EXPECT_EQ(d->cmb_TimeTo->currentText(), "11:00");
     QTest::keyClicks(d->txt_CustomerName, "acme");
     testsupport::ClickGridCell(d->grd_Customers, 1, 2);
-    Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
     messages.expectNo();
     d->cmd_Save->click();
     EXPECT_EQ(messages.last().text,
@@ -444,7 +421,7 @@ TEST_F(SalesCallDialog, TheEmployeesOtherCallStopsTheSaveButAnEditPassesItsOwnSl
     frm_appointments* d = openDialog(0, 2, 4, 2); // Ann from 09:30, into her call at 10:00
     QTest::keyClicks(d->txt_CustomerName, "walk in");
     QTest::keyClicks(d->txt_PhoneNo, "1");
-    Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
     messages.expectOk();
     d->cmd_Save->click();
     EXPECT_EQ(messages.last().text, "The Employee already have an Sales Call at this time!!!");
@@ -456,8 +433,8 @@ TEST_F(SalesCallDialog, TheEmployeesOtherCallStopsTheSaveButAnEditPassesItsOwnSl
     // The call itself, moved half an hour earlier, clashes with nothing; a
     // name typed over the picked one makes its bare customer.
     d = openDialog(1, 3, 5, 2);
-    Choose(d->cmb_TimeFrom, "09:30");
-    Choose(d->cmb_TimeTo, "10:30");
+    testsupport::Choose(d->cmb_TimeFrom, "09:30");
+    testsupport::Choose(d->cmb_TimeTo, "10:30");
     d->txt_CustomerName->setText("Acme North");
     d->cmd_Modify->click();
     EXPECT_FALSE(d->isVisible());
@@ -471,13 +448,13 @@ TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)
     EXPECT_EQ(d->cmb_TimeFrom->currentText(), "10:00"); // slot 3
     EXPECT_EQ(d->cmb_TimeTo->currentText(), "12:00");   // slot 7
     messages.expectOk();
-    Choose(d->cmb_TimeFrom, "13:00");
+    testsupport::Choose(d->cmb_TimeFrom, "13:00");
     EXPECT_EQ(messages.texts(), QStringList{"The Time From should be earlier than Time To!!!"});
     EXPECT_EQ(d->cmb_TimeFrom->currentText(), "11:30");
     EXPECT_EQ(d->cmb_TimeTo->currentText(), "12:00");
     EXPECT_EQ(handOver.SelAppTimeFrom, 6);
     messages.expectOk();
-    Choose(d->cmb_TimeTo, "09:00");
+    testsupport::Choose(d->cmb_TimeTo, "09:00");
     EXPECT_EQ(messages.last().text, "The Time To should be later than Time From!!!");
     EXPECT_EQ(d->cmb_TimeTo->currentText(), "12:00");
     EXPECT_TRUE(d->cmb_TimeTo->hasFocus());
@@ -489,7 +466,7 @@ TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)
     EXPECT_EQ(d->cmb_Employees->count(), 1);
     QTest::keyClicks(d->txt_CustomerName, "x");
     QTest::keyClicks(d->txt_PhoneNo, "1");
-    Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
     EXPECT_FALSE(d->cmd_Save->isEnabled());
 }
 
@@ -499,7 +476,7 @@ TEST_F(SalesCallDialog, AFailedSaveKeepsTheDialogAndMakesNoCustomer)
     frm_appointments* d = openDialog(0, 6, 7, 3);
     QTest::keyClicks(d->txt_CustomerName, "walk in");
     QTest::keyClicks(d->txt_PhoneNo, "12");
-    Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
     messages.expectOk();
     d->cmd_Save->click();
     EXPECT_EQ(messages.last().text, "calls refused");

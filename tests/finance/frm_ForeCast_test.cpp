@@ -21,21 +21,14 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using finance::frm_ForeCast;
 using platform::ui::ComboBox;
 using testsupport::ClickGridCell;
 
 namespace {
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
 
 QStringList RowTexts(const platform::ui::FlexGrid* grid, int row, int firstCol, int lastCol)
 {
@@ -47,11 +40,11 @@ QStringList RowTexts(const platform::ui::FlexGrid* grid, int row, int firstCol, 
 
 } // namespace
 
-class ForecastWindow : public testsupport::CompanyFixture {
+class ForecastWindow : public testsupport::ScreenFixture<frm_ForeCast> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().FinanceStartMonth = 1;
         exec("insert into service_category values (1, 'Parts', 0, 1), (2, 'Labour', 0, 1)");
         exec("insert into services (service_id, service_name, service_price, service_parentid) values "
@@ -61,24 +54,6 @@ protected:
         exec("insert into forecast values (1, 1, 2026, 2, 10)");
         exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values (1, 'N1', '2025-02-10', 2)");
         exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values (1, 2, 3, 45)");
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_ForeCast* open()
-    {
-        window = std::make_unique<frm_ForeCast>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     platform::ui::FlexGrid* grid() const { return window->grd_ForeCast; }
@@ -92,8 +67,6 @@ protected:
         QTest::keyClicks(box(), text);
         QTest::keyClick(box(), Qt::Key_Return);
     }
-
-    std::unique_ptr<frm_ForeCast> window;
 };
 
 TEST_F(ForecastWindow, OpensOnThisYearsSalesSheetWithForecastAboveLastYear)
@@ -145,14 +118,14 @@ TEST_F(ForecastWindow, APastYearShowsActualsAndCannotBeEditedOrSaved)
     EXPECT_EQ(RowTexts(grid(), 0, 3, 4), (QStringList{"Apr", "May"}));
     EXPECT_EQ(grid()->textMatrix(0, 14), "Mar");
 
-    Choose(window->cmb_Year, "2024");
+    testsupport::Choose(window->cmb_Year, "2024");
     EXPECT_EQ(grid()->textMatrix(1, 2), "Actual");
     // February 2025 belongs to the financial year from April 2024.
     EXPECT_EQ(grid()->textMatrix(1, 13), "3");
     EXPECT_FALSE(window->cmd_Save->isEnabled());
     EXPECT_FALSE(grid()->isEnabled());
 
-    Choose(window->cmb_Entries, "Expenses");
+    testsupport::Choose(window->cmb_Entries, "Expenses");
     EXPECT_EQ(grid()->cols(), 16);
     EXPECT_EQ(RowTexts(grid(), 0, 0, 0), QStringList{"Expense Category"});
     EXPECT_EQ(grid()->textMatrix(0, 15), "Tot.Value");
@@ -281,7 +254,7 @@ TEST_F(ForecastWindow, SavingNextYearStoresEveryMonthAndReturnsToThisYear)
 {
     core::App().FinanceStartMonth = 4;
     open();
-    Choose(window->cmb_Year, "2027");
+    testsupport::Choose(window->cmb_Year, "2027");
     EXPECT_EQ(grid()->textMatrix(1, 2), "Forecast");
     ClickGridCell(grid(), 1, 3); // April 2027
     enter("5");
@@ -308,7 +281,7 @@ TEST_F(ForecastWindow, SavingNextYearStoresEveryMonthAndReturnsToThisYear)
     EXPECT_EQ(grid()->textMatrix(1, 3), "");
 
     // Saving the year again only updates its rows.
-    Choose(window->cmb_Year, "2027");
+    testsupport::Choose(window->cmb_Year, "2027");
     EXPECT_EQ(grid()->textMatrix(1, 3), "5");
     ClickGridCell(grid(), 1, 3);
     enter("6");
@@ -339,9 +312,9 @@ TEST_F(ForecastWindow, AnotherYearDropsTheOpenEdit)
     open();
     ClickGridCell(grid(), 1, 3);
     QTest::keyClicks(box(), "44");
-    Choose(window->cmb_Year, "2027");
+    testsupport::Choose(window->cmb_Year, "2027");
     EXPECT_FALSE(box()->isVisible());
-    Choose(window->cmb_Year, "2026");
+    testsupport::Choose(window->cmb_Year, "2026");
     EXPECT_EQ(grid()->textMatrix(1, 3), "");
     EXPECT_EQ(grid()->textMatrix(5, 15), "10");
 }
@@ -397,7 +370,7 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
                  "Current Period Sales", "Current Period Forecast", "Labour Hour", "Parts Filter", "135.00", "350.00",
                  "14", "3", "Items listed: 2"});
 
-    Choose(window->cmb_Print, "Actual Period Vs Actual Last Year");
+    testsupport::Choose(window->cmb_Print, "Actual Period Vs Actual Last Year");
     window->cmd_Print->click();
     EXPECT_EQ(scalar("select forecast_qty from forecast_report where service_id=1").toDouble(), 7);
     ExpectTexts(shownTexts("sales-last-year.pdf"),
@@ -406,10 +379,10 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
     exec("insert into expense_forecast values (1, 2, 2025, 5, 300)");
     exec("insert into expenses (exp_id, exp_category, exp_quantity, exp_price, exp_date, exp_status) "
          "values (1, 2, 2, 100, '2025-05-03', 3)");
-    Choose(window->cmb_Entries, "Expenses");
-    Choose(window->cmb_Print, "Actual Period Vs Forecast");
-    Choose(window->cmb_s_MonthFrom, "May");
-    Choose(window->cmb_s_MonthTo, "May");
+    testsupport::Choose(window->cmb_Entries, "Expenses");
+    testsupport::Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    testsupport::Choose(window->cmb_s_MonthFrom, "May");
+    testsupport::Choose(window->cmb_s_MonthTo, "May");
     window->cmd_Print->click();
     EXPECT_EQ(core::App().Report.ReportType, 33);
     EXPECT_EQ(core::frm_Report::Instance()->windowTitle(), "EXPENSE FORECAST");
@@ -421,8 +394,7 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
                  "Current Period Expenses"});
 
     // Without items there is nothing to print.
-    core::frm_Report::Instance()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::CloseReportWindow();
     exec("delete from expense_category");
     messages.expectOk();
     window->cmd_Print->click();
@@ -435,15 +407,15 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
 TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
 {
     open();
-    Choose(window->cmb_s_MonthFrom, "March");
-    Choose(window->cmb_Print, "Forecast");
+    testsupport::Choose(window->cmb_s_MonthFrom, "March");
+    testsupport::Choose(window->cmb_Print, "Forecast");
     EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
     EXPECT_EQ(window->cmb_s_MonthTo->currentText(), "December");
     EXPECT_FALSE(window->cmb_s_MonthFrom->isEnabled());
-    Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    testsupport::Choose(window->cmb_Print, "Actual Period Vs Forecast");
     EXPECT_TRUE(window->cmb_s_MonthTo->isEnabled());
     EXPECT_EQ(window->cmb_s_MonthFrom->currentText(), "January");
-    Choose(window->cmb_Print, "Forecast");
+    testsupport::Choose(window->cmb_Print, "Forecast");
 
     // A committed figure prints before it is saved; one still open does not.
     ClickGridCell(grid(), 1, 3);
@@ -469,10 +441,9 @@ TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
                  "Labour Hour", "Forecast", "Last Year", "1,234", "49,360", "Total Values", "49,610", "1,244"});
 
     // The expense sheet on A3: thirteen columns.
-    report->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::CloseReportWindow();
     exec("insert into expense_forecast values (1, 2, 2026, 1, 2468.4)");
-    Choose(window->cmb_Entries, "Expenses");
+    testsupport::Choose(window->cmb_Entries, "Expenses");
     window->cmd_Print->click();
     report = core::frm_Report::Instance();
     ASSERT_TRUE(report && report->report());

@@ -18,28 +18,17 @@
 #include "platform/report/Report.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 
 using finance::frm_ProfitAndLoss;
 using platform::ui::ComboBox;
 
-namespace {
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
-
-} // namespace
-
 // A year of sales, expenses and forecasts; the clock says 10 March 2026.
-class ProfitAndLossWindow : public testsupport::CompanyFixture {
+class ProfitAndLossWindow : public testsupport::ScreenFixture<frm_ProfitAndLoss> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().FinanceStartMonth = 1;
         exec("insert into services (service_id, service_name, service_price, service_parentid) values "
              "(1, 'Repair', 100, 1)");
@@ -56,24 +45,6 @@ protected:
              "forecast_value) values (1, 3, 2026, 1, 1800)");
         ASSERT_TRUE(installTemplates({"CRT_PROFIT_LOSS.rpt"}));
         core::App().SetupCompanyName = "Vellmark Demo";
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_ProfitAndLoss* open()
-    {
-        window = std::make_unique<frm_ProfitAndLoss>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     // The report shown, printed to PDF and read back as text.
@@ -93,8 +64,6 @@ protected:
         EXPECT_TRUE(text.waitForFinished());
         return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
-
-    std::unique_ptr<frm_ProfitAndLoss> window;
 };
 
 TEST_F(ProfitAndLossWindow, OpensOnTheFinancialYearAndFollowsThePrintRule)
@@ -112,13 +81,13 @@ TEST_F(ProfitAndLossWindow, OpensOnTheFinancialYearAndFollowsThePrintRule)
     EXPECT_EQ(window->Label1->text(), "Maximum Five years P&L Can Print");
     EXPECT_TRUE(window->cmd_Print->isEnabled());
 
-    Choose(window->cmb_YearTo, "2024");
+    testsupport::Choose(window->cmb_YearTo, "2024");
     EXPECT_FALSE(window->cmd_Print->isEnabled());
-    Choose(window->cmb_YearTo, "2025");
+    testsupport::Choose(window->cmb_YearTo, "2025");
     EXPECT_FALSE(window->cmd_Print->isEnabled()); // March before April of the same year
-    Choose(window->cmb_MonthTo, "April");
+    testsupport::Choose(window->cmb_MonthTo, "April");
     EXPECT_TRUE(window->cmd_Print->isEnabled());
-    Choose(window->cmb_Print, "Five Years");
+    testsupport::Choose(window->cmb_Print, "Five Years");
 
     window->cmd_Add->click();
     EXPECT_EQ(window->cmb_Print->currentText(), "Two years");
@@ -154,19 +123,18 @@ TEST_F(ProfitAndLossWindow, TwoYearsPrintsTheStatementWithItsCaptionsAndProfit)
 TEST_F(ProfitAndLossWindow, FiveYearsPrintsAColumnPerYearAndRefusesLongerSpans)
 {
     open();
-    Choose(window->cmb_Print, "Five Years");
-    Choose(window->cmb_YearFrom, "2024");
+    testsupport::Choose(window->cmb_Print, "Five Years");
+    testsupport::Choose(window->cmb_YearFrom, "2024");
     window->cmd_Print->click();
     ASSERT_TRUE(core::frm_Report::Instance());
     const QString text = printed("five-years");
     for (const char* expected : {"2024 Actual", "2025 Actual", "2026 Actual", "2027 Forecast", "4,000.00"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Achieve %"));
-    core::frm_Report::Instance()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::CloseReportWindow();
 
     const int rows = count("p_l_report");
-    Choose(window->cmb_YearFrom, "2020");
+    testsupport::Choose(window->cmb_YearFrom, "2020");
     messages.expectOk();
     window->cmd_Print->click();
     EXPECT_EQ(messages.texts(), QStringList{"Maximum Five years Profit & Loss only can print"});

@@ -24,21 +24,14 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using finance::frm_expenses;
 using platform::ui::ComboBox;
 using testsupport::ClickNode;
 
 namespace {
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
 
 // The ids the list shows, top row first.
 QList<int> ListedIds(const platform::ui::FlexGrid* grid)
@@ -51,11 +44,11 @@ QList<int> ListedIds(const platform::ui::FlexGrid* grid)
 
 } // namespace
 
-class ExpensesWindow : public testsupport::CompanyFixture {
+class ExpensesWindow : public testsupport::ScreenFixture<frm_expenses> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().FinanceStartMonth = 1;
         // Travel > Fuel > Diesel, and Office.
         exec("insert into expense_category values (1, 'Travel', 0, 1), (2, 'Fuel', 1, 1), (3, 'Diesel', 2, 1), "
@@ -69,24 +62,6 @@ protected:
              "(2, 4, 'Paper 50%', 10, 2.5, 2, '2026-02-15', 1, 1, 2, '2026-02-15', '2026-02-15'), "
              "(3, 1, 'Taxi', 1, 40, 1, '2026-01-05', 2, 2, 1, '2026-01-05', '2026-01-05'), "
              "(4, 2, 'Old fuel', 1, 10, 1, '2025-12-20', 2, 2, 1, '2025-12-20', '2025-12-20')");
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_expenses* open()
-    {
-        window = std::make_unique<frm_expenses>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     void chooseCategory(const QString& key)
@@ -111,14 +86,12 @@ protected:
         QTest::keyClicks(window->txt_Unit, "3");
         QTest::keyClicks(window->txt_UnitPrice, "12.5");
         window->txt_Description->setText(description);
-        Choose(window->cmb_Suppliers, "Paper Co");
-        Choose(window->cmb_Mode, "Cheque");
-        Choose(window->cmb_MadeBy, "Ann Lee");
-        Choose(window->cmb_Status, "Unpaid");
+        testsupport::Choose(window->cmb_Suppliers, "Paper Co");
+        testsupport::Choose(window->cmb_Mode, "Cheque");
+        testsupport::Choose(window->cmb_MadeBy, "Ann Lee");
+        testsupport::Choose(window->cmb_Status, "Unpaid");
         window->dtp_ExpDate->setValue(QDate(2026, 3, 2));
     }
-
-    std::unique_ptr<frm_expenses> window;
 };
 
 TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
@@ -192,8 +165,10 @@ TEST(ExpensesRange, StartsOnTheFinancialYearsFirstDay)
         {{2006, 1, 20}, 1, {2005, 1, 1}},
         {{2006, 3, 1}, 12, {2005, 12, 1}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(finance::DefaultFromDate(c.today, c.startMonth), c.from) << c.today.toString().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + ", year from month " + std::to_string(c.startMonth));
+        EXPECT_EQ(finance::DefaultFromDate(c.today, c.startMonth), c.from);
+    }
 }
 
 TEST_F(ExpensesWindow, SaveStoresTheEntryAndKeepsTheCategoryForMore)
@@ -267,7 +242,7 @@ TEST_F(ExpensesWindow, ARowOpensForEditAndDelete)
     EXPECT_FALSE(window->cmd_Modify->isEnabled());
     QTest::keyClicks(window->txt_Unit, "4");
     EXPECT_TRUE(window->cmd_Modify->isEnabled());
-    Choose(window->cmb_Status, "Paid");
+    testsupport::Choose(window->cmb_Status, "Paid");
     messages.expectOk();
     window->cmd_Modify->click();
     EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
@@ -355,7 +330,7 @@ TEST_F(ExpensesWindow, SearchNarrowsTheListByEveryField)
         if (*c.category)
             chooseSearchCategory(c.category);
         window->txt_s_SearchString->setText(c.text);
-        Choose(window->cmb_s_Mode, c.mode);
+        testsupport::Choose(window->cmb_s_Mode, c.mode);
         messages.clear();
         if (c.ids.isEmpty())
             messages.expectOk();
@@ -375,7 +350,7 @@ TEST_F(ExpensesWindow, SearchNarrowsTheListByEveryField)
 
     // A letter typed into the category box drops the chosen category.
     window->txt_s_SearchString->clear();
-    Choose(window->cmb_s_Mode, "All");
+    testsupport::Choose(window->cmb_s_Mode, "All");
     chooseSearchCategory("EC4");
     EXPECT_EQ(window->searchCategoryTag(), "4");
     QTest::keyClicks(window->txt_s_Category, "x");
@@ -384,9 +359,9 @@ TEST_F(ExpensesWindow, SearchNarrowsTheListByEveryField)
     EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 2, 3}));
 
     // Status, employee and supplier; a reset puts the four lists back on "All".
-    Choose(window->cmb_s_Status, "Partially Paid");
-    Choose(window->cmb_s_MadeBy, "Ann Lee");
-    Choose(window->cmb_s_Suppliers, "Shell");
+    testsupport::Choose(window->cmb_s_Status, "Partially Paid");
+    testsupport::Choose(window->cmb_s_MadeBy, "Ann Lee");
+    testsupport::Choose(window->cmb_s_Suppliers, "Shell");
     window->cmd_Search->click();
     EXPECT_EQ(ListedIds(window->grd_Expenses), QList<int>{3});
     window->txt_s_SearchString->setText("taxi");
@@ -401,17 +376,17 @@ TEST_F(ExpensesWindow, TheDateRangeBoundsTheListAndMustBeInOrder)
 {
     open();
     // From equal to To: that one day.
-    Choose(window->cmb_s_MonthFrom, QLocale().monthName(2));
-    Choose(window->cmb_s_DayFrom, "15");
-    Choose(window->cmb_s_MonthTo, QLocale().monthName(2));
-    Choose(window->cmb_s_DayTo, "15");
+    testsupport::Choose(window->cmb_s_MonthFrom, QLocale().monthName(2));
+    testsupport::Choose(window->cmb_s_DayFrom, "15");
+    testsupport::Choose(window->cmb_s_MonthTo, QLocale().monthName(2));
+    testsupport::Choose(window->cmb_s_DayTo, "15");
     window->cmd_Search->click();
     EXPECT_EQ(ListedIds(window->grd_Expenses), QList<int>{2});
 
     // From after To: the box, the focus on the From day, the list unchanged and no report.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    Choose(window->cmb_s_DayFrom, "16");
+    testsupport::Choose(window->cmb_s_DayFrom, "16");
     messages.expectOk(2);
     window->cmd_Search->click();
     window->cmd_Print->click();
@@ -422,7 +397,7 @@ TEST_F(ExpensesWindow, TheDateRangeBoundsTheListAndMustBeInOrder)
     EXPECT_EQ(core::frm_Report::Instance(), nullptr);
 
     // A month with fewer days refills the day list.
-    Choose(window->cmb_s_MonthTo, QLocale().monthName(4));
+    testsupport::Choose(window->cmb_s_MonthTo, QLocale().monthName(4));
     EXPECT_EQ(window->cmb_s_DayTo->count(), 30);
 }
 
@@ -432,7 +407,7 @@ TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
     core::App().SetupCompanyName = "O'Neil Traders";
     open();
     chooseSearchCategory("EC1");
-    Choose(window->cmb_s_MadeBy, "Ann Lee");
+    testsupport::Choose(window->cmb_s_MadeBy, "Ann Lee");
     window->txt_s_SearchString->setText("taxi"); // takes no part in the print
 
     window->cmd_Print->click();
@@ -455,8 +430,7 @@ TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     // The reminders' print of the unpaid expenses uses the same template without a period.
-    report->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::CloseReportWindow();
     core::App().Report.ReportType = 31;
     core::App().Report.ReportSelectionFormula = "{expenses.exp_status}=2 or {expenses.exp_status}=3";
     report = core::frm_Report::ShowReport();
@@ -495,7 +469,7 @@ TEST_F(ExpensesWindow, QuickAddButtonsFollowTheRightsAndTheOpenWindow)
     // Once the quick-add window has closed the lists are read again.
     app.MasterScreenOpen = false;
     app.Login.CurrentRights[12] = QLatin1Char('1');
-    Choose(window->cmb_Suppliers, "Shell");
+    testsupport::Choose(window->cmb_Suppliers, "Shell");
     exec("insert into suppliers values (3, 'Atlas', 1, '2026-03-10', '2026-03-10')");
     exec("insert into expense_category values (5, 'Rent', 0, 2)");
     window->quickAdd->Timer1->start();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include "core/ScreenControls.h"
 #include "masters/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"

@@ -1,0 +1,438 @@
+#include "core/ScreenControls.h"
+
+#include <cmath>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStringList>
+#include <QTextEdit>
+
+#include "core/DataRoutines.h"
+#include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/TrapErrors.h"
+#include "platform/ui/TreeView.h"
+
+namespace core {
+
+using platform::db::DbError;
+using platform::db::Statement;
+
+namespace {
+
+const QColor kNodeColor(0, 0, 255);
+
+// Passes each typed character of a field through FilterKey.
+class KeyFilterObject : public QObject {
+public:
+    KeyFilterObject(QObject* parent, int mode) : QObject(parent), mode_(mode) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // Enter and Esc never become text; they still reach the window's
+            // default and cancel buttons, as they did before the field saw them.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+                return QObject::eventFilter(watched, event);
+            int code = KeyPressCode(*key);
+            if (code != 0) {
+                FilterKey(code, mode_);
+                if (code == 0)
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int mode_;
+};
+
+// Selects the field's text each time it gets the focus. The selection is made
+// once the focus change (and the click that caused it) has been handled, so
+// that it is not undone by the field's own focus and mouse handling.
+class SelectOnFocus : public QObject {
+public:
+    explicit SelectOnFocus(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QWidget> control = qobject_cast<QWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [control] {
+                    if (control && control->hasFocus())
+                        SelectAllText(control);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int KeyPressCode(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: return 0; // they move the focus or edit; they type no character
+    default: break;
+    }
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+    if (control && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return event.key() - Qt::Key_A + 1; // Ctrl+A is 1 ... Ctrl+V is 22
+    const QString text = event.text();
+    if (text.isEmpty() || text[0].unicode() == 0x7f)
+        return 0;
+    return text[0].unicode();
+}
+
+void InstallKeyFilter(QLineEdit* field, int mode)
+{
+    field->installEventFilter(new KeyFilterObject(field, mode));
+}
+
+void InstallKeyFilter(QComboBox* combo, int mode)
+{
+    if (QLineEdit* field = combo->lineEdit())
+        InstallKeyFilter(field, mode);
+}
+
+void SelectAllText(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->lineEdit())
+            SelectTextBoxText(combo->lineEdit());
+    } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        SelectTextBoxText(line);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(static_cast<int>(TrimmedBlankLength(plain->toPlainText())), QTextCursor::KeepAnchor);
+        plain->setTextCursor(cursor);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        QTextCursor cursor = rich->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(static_cast<int>(TrimmedBlankLength(rich->toPlainText())), QTextCursor::KeepAnchor);
+        rich->setTextCursor(cursor);
+    }
+}
+
+void SelectTextBoxText(QLineEdit* textBox)
+{
+    textBox->setSelection(0, static_cast<int>(TrimmedBlankLength(textBox->text())));
+}
+
+void InstallSelectOnFocus(QWidget* control)
+{
+    control->installEventFilter(new SelectOnFocus(control));
+}
+
+void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon)
+{
+    QWidget* placed = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        placed = sub;
+    if (centre) {
+        QScreen* screen = container ? container : placed->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = placed->isVisible() ? placed->frameGeometry().size() : placed->size();
+            placed->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+        }
+    } else {
+        placed->move(0, 0);
+    }
+    if (takeIcon) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<QMainWindow*>(widget); main && main != form) {
+                form->setWindowIcon(main->windowIcon());
+                if (placed != form)
+                    placed->setWindowIcon(main->windowIcon());
+                break;
+            }
+        }
+    }
+}
+
+bool AnyWindowShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            return true;
+    return false;
+}
+
+void FillDayCombo(QComboBox* dayCombo, double month, double year, const QString& firstItem)
+{
+    const int lastDay = DaysInMonth(month, year);
+    const int remembered = dayCombo->currentIndex();
+    dayCombo->clear();
+    const bool withFirst = TrimmedBlankLength(firstItem) > 0;
+    if (withFirst)
+        dayCombo->addItem(firstItem);
+    for (int day = 1; day <= lastDay; ++day)
+        dayCombo->addItem(QString::number(day));
+    if (dayCombo->count() == 0)
+        return;
+    if (remembered >= 0 && remembered < dayCombo->count()) {
+        dayCombo->setCurrentIndex(remembered);
+    } else if (lastDay > 0) {
+        // No chosen day, or one beyond the new month's end: today's day, kept
+        // within the month so that the 31st never leaves the list unselected.
+        const int today = std::min(platform::sys::Today().day(), lastDay);
+        dayCombo->setCurrentIndex(today - 1 + (withFirst ? 1 : 0));
+    }
+}
+
+void FillDateCombos(QComboBox* dayCombo, QComboBox* monthCombo, QComboBox* yearCombo, const QString& firstItem)
+{
+    const QDate today = platform::sys::Today();
+    const bool withFirst = TrimmedBlankLength(firstItem) > 0;
+    yearCombo->clear();
+    if (withFirst)
+        yearCombo->addItem(firstItem);
+    for (int year = today.year() - 10; year <= today.year() + 10; ++year)
+        yearCombo->addItem(QString::number(year));
+    yearCombo->setCurrentIndex(yearCombo->findText(QString::number(today.year())));
+
+    monthCombo->clear();
+    if (withFirst)
+        monthCombo->addItem(firstItem);
+    // The program's own English month names, whatever the desktop's language:
+    // screens build dates and report formulas from them.
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    for (int month = 1; month <= 12; ++month)
+        monthCombo->addItem(locale.standaloneMonthName(month, QLocale::LongFormat));
+    monthCombo->setCurrentIndex(today.month() - 1 + (withFirst ? 1 : 0));
+
+    FillDayCombo(dayCombo, today.month(), today.year(), firstItem);
+}
+
+void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem, double selectIndex,
+                        int selectCode)
+{
+    auto reader = ReadRows(query);
+    const bool any = reader->next();
+    combo->clear();
+    if (!any) {
+        platform::ui::AddComboItem(combo, firstItem, 0);
+        combo->setCurrentIndex(0);
+        return;
+    }
+    const CodeAndName columns = CodeAndNameColumns(*reader);
+    // The items are gathered first and put into the list in one step; a row
+    // that fails stops the fill with the rows before it in the list.
+    std::vector<platform::ui::ComboItem> items;
+    if (!firstItem.trimmed().isEmpty())
+        items.push_back({firstItem, 0});
+    int chosen = -1; // the last row with the code asked for wins
+    try {
+        do {
+            const QVariant code = reader->value(columns.code);
+            const QVariant name = reader->value(columns.name);
+            const int itemCode = ToCode(code);
+            if (name.isNull())
+                throw DbError(QStringLiteral("Invalid use of Null"));
+            if (SameNumber(code, selectCode))
+                chosen = int(items.size());
+            items.push_back({name.toString(), itemCode});
+        } while (reader->next());
+    } catch (...) {
+        platform::ui::AddComboItems(combo, std::move(items));
+        throw;
+    }
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    if (chosen >= 0)
+        combo->setCurrentIndex(places[size_t(chosen)]);
+    if (selectIndex > 0) {
+        const int index = int(std::nearbyint(selectIndex));
+        if (index >= combo->count())
+            throw DbError(QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() < 0) {
+        combo->setCurrentIndex(0);
+    }
+}
+
+void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem,
+                       double selectIndex, int selectCode)
+{
+    combo->clear();
+    if (rows.empty()) {
+        platform::ui::AddComboItem(combo, firstItem, 0);
+        combo->setCurrentIndex(0);
+        return;
+    }
+    std::vector<platform::ui::ComboItem> items;
+    items.reserve(rows.size() + 1);
+    if (!firstItem.trimmed().isEmpty())
+        items.push_back({firstItem, 0});
+    int chosen = -1; // the last row with the code asked for wins
+    for (const CodeName& row : rows) {
+        if (row.code == selectCode)
+            chosen = int(items.size());
+        items.push_back({row.name, row.code});
+    }
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    if (chosen >= 0)
+        combo->setCurrentIndex(places[size_t(chosen)]);
+    if (selectIndex > 0) {
+        const int index = int(std::nearbyint(selectIndex));
+        if (index >= combo->count())
+            throw DbError(QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() < 0) {
+        combo->setCurrentIndex(0);
+    }
+}
+
+void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows)
+{
+    list->clear();
+    for (const CodeName& row : rows)
+        platform::ui::AddListItem(list, row.name, row.code);
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    if (list->count() == 0)
+        list->clearSelection();
+}
+
+void SelectComboItem(QComboBox* combo, double code, const QString& text)
+{
+    platform::ui::TrapErrors([&] {
+        combo->setCurrentIndex(-1);
+        for (int index = 0; index < combo->count(); ++index) {
+            const bool match =
+                text.isEmpty() ? SameNumber(combo->itemData(index), code) : combo->itemText(index) == text;
+            if (match) {
+                combo->setCurrentIndex(index);
+                return;
+            }
+        }
+    });
+}
+
+void FillListFromQuery(QListWidget* list, const SqlQuery& query)
+{
+    auto reader = ReadRows(query);
+    list->clear();
+    if (reader->next()) {
+        const CodeAndName columns = CodeAndNameColumns(*reader);
+        do {
+            const QVariant code = reader->value(columns.code);
+            const QVariant name = reader->value(columns.name);
+            const int itemCode = ToCode(code);
+            if (name.isNull())
+                throw DbError(QStringLiteral("Invalid use of Null"));
+            platform::ui::AddListItem(list, name.toString(), itemCode);
+        } while (reader->next());
+    }
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    if (list->count() == 0)
+        list->clearSelection();
+}
+
+void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
+                       const QString& widths)
+{
+    platform::ui::TrapErrors([&] {
+        // The whole result is read before the grid changes, so a failing
+        // query leaves the grid as it was.
+        auto reader = ReadRows(query);
+        platform::db::RowReader& statement = *reader;
+        const int fields = statement.columnCount();
+        QStringList titles{QStringLiteral("No")};
+        for (int field = 0; field < fields; ++field)
+            titles << statement.columnName(field);
+        std::vector<QVariant> values;
+        values.reserve(size_t(fields) * 64);
+        while (statement.next())
+            for (int field = 0; field < fields; ++field)
+                values.push_back(statement.value(field));
+        // No rows: the titles come from the header text.
+        ShowListRows(grid, titles.join(QLatin1Char('|')), widths, std::move(values), header);
+    });
+}
+
+void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot)
+{
+    platform::ui::TrapErrors(
+        [&] {
+            Statement statement = RunQuery(query);
+            tree->clear();
+            // An empty parent key adds a top-level node.
+            const auto addNode = [tree](const QString& parentKey, const QString& key, const QString& text) {
+                platform::ui::TreeNode* node = tree->addNode(parentKey, key, text);
+                platform::ui::TreeView::setNodeForeColor(node, kNodeColor);
+                node->setExpanded(true);
+            };
+            if (withRoot)
+                addNode(QString(), QStringLiteral("EC0"), QStringLiteral("ROOT LEVEL"));
+            while (statement.next()) {
+                const QString key = QStringLiteral("EC") + DecimalText(statement.value(QStringLiteral("cat_id")));
+                const QString text = statement.value(QStringLiteral("cat_name")).toString();
+                const QVariant parentId = statement.value(QStringLiteral("parent_id"));
+                if (!withRoot && SameNumber(parentId, 0))
+                    addNode(QString(), key, text);
+                else
+                    addNode(QStringLiteral("EC") + DecimalText(parentId), key, text);
+            }
+        },
+        kProgramExeTitle);
+}
+
+int CountCheckedItems(const platform::ui::ListView* listView)
+{
+    int checked = 0;
+    platform::ui::TrapErrors([&] { checked = listView->checkedCount(); });
+    return checked;
+}
+
+void BeginCellEdit(platform::ui::FlexGrid* grid, QLineEdit* editBox)
+{
+    grid->showCell(grid->row(), grid->col());
+    editBox->setText(grid->text());
+    editBox->selectAll();
+    // Inside the cell's lines, so that the grid's lines stay in view around it.
+    const QRect cell = grid->cellRect(grid->row(), grid->col());
+    editBox->setGeometry(cell.adjusted(0, 0, -1, -1));
+    editBox->show();
+    editBox->raise();
+    editBox->setFocus();
+}
+
+void EndCellEdit(platform::ui::FlexGrid* grid, QLineEdit* editBox, const std::function<QString(const QString&)>& format)
+{
+    grid->setText(format(editBox->text()));
+    editBox->clear();
+    editBox->hide();
+}
+
+} // namespace core
