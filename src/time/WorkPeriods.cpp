@@ -6,8 +6,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/TrapErrors.h"
 
 namespace worktime {
 
@@ -48,15 +46,13 @@ int TaskIdFromKey(const QString& key)
     return ok && id > 0 ? id : 0;
 }
 
-bool StartTask(const std::optional<TaskChoice>& choice)
+void StartTask(const std::optional<TaskChoice>& choice)
 {
-    if (!choice || choice->taskId <= 0) {
-        platform::ui::inform(kNoTaskChosen);
-        return false;
-    }
+    if (!choice || choice->taskId <= 0)
+        throw platform::db::DbError(kNoTaskChosen);
     core::AppState& app = core::App();
     const int empId = app.Login.CurrentEmpId;
-    return platform::ui::TrapErrors([&] {
+    {
         const QSqlDatabase db = core::DbConnection();
         const QDateTime now = platform::sys::Now();
         const bool linked =
@@ -79,7 +75,7 @@ bool StartTask(const std::optional<TaskChoice>& choice)
         app.CurrentTaskCaption = choice->projectName + QStringLiteral(" - ") + choice->taskName;
         app.ProjectChoicePending = false;
         app.MustChooseProject = false;
-    });
+    }
 }
 
 std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime)

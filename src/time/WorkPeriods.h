@@ -19,8 +19,8 @@
 // in project_log. Only after the commit does it set CurrentProjectLogId,
 // CurrentTaskId and CurrentTaskCaption and clear ProjectChoicePending and
 // MustChooseProject. A failure rolls everything back, leaves those values and
-// flags as they were and shows the error's description (title AppTitle); no
-// task chosen shows "Invalid project selected" and keeps the choice pending.
+// flags as they were and throws; no task chosen throws "Invalid project
+// selected" and keeps the choice pending.
 //
 // Worked time: a period closes with a time of day only, on the day after its
 // log_date when it passes midnight, so a close earlier in the day than the
@@ -40,8 +40,9 @@ inline const QString kNoTaskChosen = QStringLiteral("Invalid project selected");
 int TaskIdFromKey(const QString& key);
 
 // Starts work on the chosen task for the logged-in employee, as told above.
-// True when the new period is open and current.
-bool StartTask(const std::optional<TaskChoice>& choice);
+// No task chosen, or a failure, throws platform::db::DbError (its text
+// kNoTaskChosen, or the failure's description) for the handler to show.
+void StartTask(const std::optional<TaskChoice>& choice);
 
 // Seconds worked between two stored "HH:mm:ss" times, across midnight when
 // the close is earlier; none while the period is open or a time is unreadable.

@@ -544,7 +544,7 @@ void frm_Tasks::cmd_Start_Click()
             choice = TaskChoice{TaskIdFromKey(ListView::key(item)), item->text(kColProject),
                                 ListView::subItem(item, kColTask)};
     }
-    if (StartTask(choice))
+    if (TrapErrors([&choice] { StartTask(choice); }))
         close();
 }
 

@@ -27,8 +27,11 @@ TEST(SalesListRules, DefaultRangeStartsTheFinancialYear)
         {QDate(2026, 3, 10), 1, QDate(2026, 1, 1)},
         {QDate(2026, 1, 10), 1, QDate(2025, 1, 1)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DefaultSearchFrom(c.today, c.startMonth), c.from) << c.today.toString().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "today " << c.today.toString(Qt::ISODate).toStdString()
+                                        << ", year from month " << c.startMonth);
+        EXPECT_EQ(DefaultSearchFrom(c.today, c.startMonth), c.from);
+    }
 }
 
 TEST(SalesListRules, PrintRequestsByTypeAndGrouping)

@@ -28,10 +28,11 @@ TEST(SalesTotals, NetBalanceAndStatus)
         {10.005, 0, 0, 10.01, 10.01, Unpaid},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fees " << c.fees << ", discount " << c.discount << ", paid " << c.paid);
         const Totals totals = ComputeTotals(c.fees, c.discount, c.paid);
-        EXPECT_DOUBLE_EQ(totals.net, c.net) << c.fees << " " << c.paid;
-        EXPECT_DOUBLE_EQ(totals.balance, c.balance) << c.fees << " " << c.paid;
-        EXPECT_EQ(totals.status, c.status) << c.fees << " " << c.paid;
+        EXPECT_DOUBLE_EQ(totals.net, c.net);
+        EXPECT_DOUBLE_EQ(totals.balance, c.balance);
+        EXPECT_EQ(totals.status, c.status);
     }
     EXPECT_DOUBLE_EQ(Fees({{1, 2, 10.5, true}, {2, 3, 100, false}, {3, 1, 4, true}}), 25);
     EXPECT_DOUBLE_EQ(core::AmountValue(QStringLiteral("1,234.50")), 1234.5);
@@ -52,10 +53,11 @@ TEST(SalesTotals, PaymentPanel)
         {-25, 0, -25, AdvancePaid, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "balance " << c.invoiceBalance << ", payment " << c.payment);
         const PanelTotals panel = ComputePaymentPanel(c.invoiceBalance, c.payment);
-        EXPECT_DOUBLE_EQ(panel.balance, c.balance) << c.invoiceBalance << " " << c.payment;
-        EXPECT_EQ(panel.status, c.status) << c.invoiceBalance << " " << c.payment;
-        EXPECT_EQ(panel.minusShown, c.minus) << c.invoiceBalance;
+        EXPECT_DOUBLE_EQ(panel.balance, c.balance);
+        EXPECT_EQ(panel.status, c.status);
+        EXPECT_EQ(panel.minusShown, c.minus);
     }
 }
 
@@ -93,11 +95,11 @@ TEST(SalesTypeSwitch, ConversionsModesAndCaptions)
         {Receipt, Receipt, true, ""},          {Receipt, PaymentBalance, false, "Edit"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConversionRefused(c.opened, c.choice), c.refused) << c.opened << " " << c.choice;
+        SCOPED_TRACE(testing::Message() << "opened type " << c.opened << ", choice " << c.choice);
+        EXPECT_EQ(ConversionRefused(c.opened, c.choice), c.refused);
         if (!c.refused) {
             EXPECT_EQ(core::EntryModeText(EntryModeFor(c.opened, c.choice), core::ModeSpelling::Title),
-                      QString::fromLatin1(c.mode))
-                << c.opened << " " << c.choice;
+                      QString::fromLatin1(c.mode));
         }
     }
     EXPECT_EQ(PrintCaption(Receipt), QStringLiteral("Print Receipt"));

@@ -24,26 +24,20 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "sales/frm_invoice.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using platform::ui::ComboBox;
 using sales::frm_invoice;
+using testsupport::Choose;
 
 namespace {
 
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
-
-class SalesReports : public testsupport::CompanyFixture {
+class SalesReports : public testsupport::ScreenFixture<frm_invoice> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().FinanceStartMonth = 1;
         core::App().SetupCompanyName = QStringLiteral("Hill & O'Neil Ltd");
         // As the program installs it at start-up.
@@ -73,30 +67,13 @@ protected:
         for (int kind = 23; kind <= 30; ++kind)
             templates << core::FindReportKind(kind)->templateName + ".rpt";
         ASSERT_TRUE(installTemplates(templates));
-        window = std::make_unique<frm_invoice>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        closeReport();
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    void closeReport()
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        open();
     }
 
     // The report window's caption and the text of its report as a PDF.
     QString printed(platform::ui::CommandButton* button, QString* caption)
     {
-        closeReport();
+        testsupport::CloseReportWindow();
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         button->click();
         core::frm_Report* report = core::frm_Report::Instance();
@@ -119,8 +96,6 @@ protected:
         for (const char* part : parts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     }
-
-    std::unique_ptr<frm_invoice> window;
 };
 
 TEST_F(SalesReports, TheOpenedDocumentPrintsWithItsLinesTotalsAndWords)

@@ -21,8 +21,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
 #include "sales/frm_invoice.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 // Texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -33,16 +33,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 using platform::ui::ComboBox;
 using platform::ui::ListView;
 using sales::frm_invoice;
+using testsupport::Choose;
 using testsupport::ClickGridCell;
 
 namespace {
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
 
 QList<int> ListedIds(const frm_invoice& window)
 {
@@ -52,11 +46,11 @@ QList<int> ListedIds(const frm_invoice& window)
     return ids;
 }
 
-class InvoiceWindow : public testsupport::CompanyFixture {
+class InvoiceWindow : public testsupport::ScreenFixture<frm_invoice> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().FinanceStartMonth = 1;
         core::App().Login.CurrentDiscountLimit = 50;
         exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind')");
@@ -66,24 +60,6 @@ protected:
              "(1, 'Repair', 0, 1)");
         exec("insert into services (service_id, service_name, service_price, service_parentid) values "
              "(7, 'Hinge', 100, 1), (8, 'Lock', 50, 1)");
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_invoice* open()
-    {
-        window = std::make_unique<frm_invoice>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     void pickCustomer(const QString& typed)
@@ -149,8 +125,6 @@ protected:
                       {{":id", id}})
             .toString();
     }
-
-    std::unique_ptr<frm_invoice> window;
 };
 
 TEST_F(InvoiceWindow, QuotationBecomesAnInvoicePaidInTwoPartsWithItsReceipt)

@@ -13,6 +13,7 @@
 #include "platform/report/Rendered.h"
 #include "platform/report/ReportViewer.h"
 #include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
 #include "time/Approval.h"
 #include "time/Attendance.h"
@@ -41,10 +42,7 @@ protected:
 
     void TearDown() override
     {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        testsupport::CloseReportWindow();
         CompanyFixture::TearDown();
     }
 
@@ -67,8 +65,7 @@ protected:
         QStringList texts;
         for (int page = 0; page < rendered->pageCount(); ++page)
             texts << rendered->pageTexts(page);
-        report->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseReportWindow();
         return texts;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/WorkingDay.h"
+#include "platform/ui/TrapErrors.h"
 #include "support/CompanyFixture.h"
 #include "time/WorkPeriods.h"
 
@@ -97,7 +98,7 @@ TEST_F(WorkPeriodsTest, StartLinksTheEmployeeClosesTheOpenPeriodAndOpensANewOne)
             openPeriod(c.empId, since[0], since[1]);
         }
 
-        ASSERT_TRUE(StartTask(design()));
+        ASSERT_NO_THROW(StartTask(design()));
 
         const core::AppState& app = core::App();
         const int newPeriod = open ? kOpenPeriod + 1 : 1;
@@ -140,8 +141,9 @@ TEST_F(WorkPeriodsTest, NoTaskChosenKeepsTheChoicePendingAndWritesNothing)
     setChoiceForced();
     for (const std::optional<TaskChoice>& choice :
          {std::optional<TaskChoice>(), std::optional<TaskChoice>(TaskChoice{})}) {
+        // As the screen's handler shows it.
         messages.expectOk();
-        EXPECT_FALSE(StartTask(choice));
+        EXPECT_FALSE(platform::ui::TrapErrors([&choice] { StartTask(choice); }));
         EXPECT_EQ(messages.last().text, kNoTaskChosen);
     }
     const core::AppState& app = core::App();
@@ -162,7 +164,7 @@ TEST_F(WorkPeriodsTest, AFailingStatementRollsEverythingBackAndKeepsTheCurrentPe
          " begin select raise(abort,'The work log is locked'); end");
 
     messages.expectOk();
-    EXPECT_FALSE(StartTask(design()));
+    EXPECT_FALSE(platform::ui::TrapErrors([] { StartTask(design()); }));
     EXPECT_TRUE(messages.last().text.contains("The work log is locked")) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().title, core::App().AppTitle);
 

@@ -16,29 +16,23 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/ListView.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
 #include "time/frm_AttendanceApproval.h"
 
 using platform::ui::ListView;
+using testsupport::Choose;
 using testsupport::Rows;
 using worktime::frm_AttendanceApproval;
 
 namespace {
 
-void Choose(platform::ui::ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
-
 // Today is 10 March 2026; office 09:00 to 17:00.
-class ApprovalWindow : public testsupport::CompanyFixture {
+class ApprovalWindow : public testsupport::ScreenFixture<frm_AttendanceApproval> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         testsupport::AddEmployee(5, QStringLiteral("Nora"), QStringLiteral("Quill"));
         testsupport::AddEmployee(6, QStringLiteral("Otto"), QStringLiteral("Berg"));
         core::AppState& app = core::App();
@@ -53,24 +47,6 @@ protected:
              " values(1,1,'09:00:00','09:20:00',3,'bus',1),(2,2,'16:00:00',"
              "'16:30:00',4,'tea',1),(3,2,'16:30:00','17:00:00',6,'client',1),(4,3,'17:00:00','18:00:00',7,'late "
              "job',2)");
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_AttendanceApproval* open()
-    {
-        window = std::make_unique<frm_AttendanceApproval>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     // Ticks a row's box with the mouse, as the reviewer does.
@@ -90,8 +66,6 @@ protected:
             texts << ListView::subItem(window->lsv_Entry->item(i), col);
         return texts;
     }
-
-    std::unique_ptr<frm_AttendanceApproval> window;
 };
 
 TEST_F(ApprovalWindow, OpensOnTheMonthSoFarWithAnEmptyEntryPart)

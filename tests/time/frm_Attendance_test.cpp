@@ -18,11 +18,12 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
 #include "time/frm_Attendance.h"
 
 using platform::ui::ListView;
+using testsupport::Choose;
 using testsupport::Rows;
 using worktime::frm_Attendance;
 
@@ -31,19 +32,12 @@ namespace {
 constexpr int kNora = 5;
 constexpr int kOtto = 6;
 
-void Choose(platform::ui::ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
-
 // The fixture's today is Tuesday 10 March 2026.
-class AttendanceWindow : public testsupport::CompanyFixture {
+class AttendanceWindow : public testsupport::ScreenFixture<frm_Attendance> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         testsupport::AddEmployee(kNora, QStringLiteral("Nora"), QStringLiteral("Quill"));
         testsupport::AddEmployee(kOtto, QStringLiteral("Otto"), QStringLiteral("Berg"));
         core::AppState& app = core::App();
@@ -52,24 +46,6 @@ protected:
         app.WeekOffPattern = QStringLiteral("1000001");
         app.Login.CurrentEmpId = kNora;
         app.Login.CurrentRightsId = 2;
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_Attendance* open()
-    {
-        window = std::make_unique<frm_Attendance>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     QStringList column(int col) const
@@ -86,8 +62,6 @@ protected:
         const QRect rect = list->visualItemRect(list->item(index));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
-
-    std::unique_ptr<frm_Attendance> window;
 };
 
 TEST_F(AttendanceWindow, OpensOnTheEmployeesMonthSoFar)

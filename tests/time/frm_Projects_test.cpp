@@ -16,6 +16,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/Controls.h"
 #include "time/Projects.h"
 #include "time/frm_Projects.h"
@@ -37,16 +38,13 @@ protected:
         exec("delete from project_employee");
         exec("delete from tasks");
         exec("delete from projects");
-        area = new QMdiArea;
-        area->resize(1000, 700);
-        area->show();
-        core::SetScreenArea(area);
+        area = std::make_unique<testsupport::ScreenArea>();
+        ASSERT_TRUE(testsupport::ShowExposed(area->get()));
     }
 
     void TearDown() override
     {
-        core::SetScreenArea(nullptr);
-        delete area;
+        area.reset();
         CompanyFixture::TearDown();
     }
 
@@ -93,7 +91,7 @@ protected:
         return names;
     }
 
-    QMdiArea* area = nullptr;
+    std::unique_ptr<testsupport::ScreenArea> area;
     QPointer<frm_Projects> window;
 };
 
@@ -156,7 +154,7 @@ TEST_F(ProjectsWindow, SavingANewProjectStoresItsCapitalsAndClosesTheQuickAdd)
     QTest::qWait(1);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(ProjectsQuickAddWindow(), nullptr);
-    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(area->get()->subWindowList().isEmpty());
     EXPECT_FALSE(App().MasterScreenOpen);
     EXPECT_EQ(App().CurrentScreen, kProjectsAndTasks);
     for (int i = 0; i < 50 && caller.Timer1->isActive(); ++i)
@@ -239,7 +237,7 @@ TEST_F(ProjectsWindow, ClosingByHandClearsTheFlagAndAStrayCloseSetsNoScreen)
     open();
     // A second "+" brings the open window forward rather than a second one.
     EXPECT_EQ(ShowProjectsQuickAdd(), window.data());
-    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->get()->subWindowList().size(), 1);
     ASSERT_TRUE(CloseProjectsQuickAdd());
     QTest::qWait(1);
     EXPECT_TRUE(window.isNull());

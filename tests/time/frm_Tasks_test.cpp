@@ -29,6 +29,7 @@
 #include "platform/ui/ListView.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/ScreenFixture.h"
 #include "time/TimeScreens.h"
 #include "time/frm_Projects.h"
 #include "time/frm_Tasks.h"
@@ -36,19 +37,13 @@
 using core::App;
 using platform::ui::ComboBox;
 using platform::ui::ListView;
+using testsupport::Choose;
 using namespace worktime;
 
 namespace {
 
 constexpr int kTasksScreen = 19;
 constexpr int kEmployee = 5;
-
-void Choose(ComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setListIndex(index);
-}
 
 void ChooseDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
 {
@@ -77,10 +72,8 @@ protected:
              "(1,1,'Design',16,20,'2026-03-01','2026-03-02'),"
              "(2,1,'Build',12,25.5,'2026-02-10','2026-02-11'),"
              "(3,2,'Launch',8,10,'2025-12-28','2025-12-28')");
-        area = new QMdiArea;
-        area->resize(1200, 900);
-        area->show();
-        core::SetScreenArea(area);
+        area = std::make_unique<testsupport::ScreenArea>(QSize(1200, 900));
+        ASSERT_TRUE(testsupport::ShowExposed(area->get()));
         RegisterScreens();
     }
 
@@ -89,8 +82,7 @@ protected:
         App().MustChooseProject = false;
         core::UnregisterScreenWindow(kTasksScreen);
         core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
-        core::SetScreenArea(nullptr);
-        delete area;
+        area.reset();
         CompanyFixture::TearDown();
     }
 
@@ -150,7 +142,7 @@ protected:
                    close);
     }
 
-    QMdiArea* area = nullptr;
+    std::unique_ptr<testsupport::ScreenArea> area;
     QPointer<frm_Tasks> window;
 };
 
@@ -248,8 +240,8 @@ TEST_F(TasksWindow, SaveEditAndDeleteATask)
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
     window->cmd_WorkedDown->click();
     EXPECT_TRUE(window->lvw_ProjectLog->isVisible());
-    area->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(area));
+    area->get()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area->get()));
     window->txt_CostHour->setFocus();
     QTest::keyClick(window->txt_CostHour, Qt::Key_Escape);
     EXPECT_FALSE(window->lvw_ProjectLog->isVisible());
@@ -435,8 +427,7 @@ TEST_F(TasksWindow, PrintShowsTheThreeProjectReportsOfTheSelection)
         const QString pdf = QDir(programFolder()).filePath(QString(c.name) + ".pdf");
         platform::report::WriteReportPdf(*rendered, pdf);
         EXPECT_GT(QFileInfo(pdf).size(), 0);
-        report->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseReportWindow();
     }
 
     // A chosen project and task narrow the print as they narrow the list.
@@ -452,8 +443,7 @@ TEST_F(TasksWindow, PrintShowsTheThreeProjectReportsOfTheSelection)
     const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
     EXPECT_TRUE(texts.contains("26:01:01"));
     EXPECT_FALSE(texts.contains("Stock"));
-    report->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::CloseReportWindow();
     EXPECT_TRUE(messages.boxes().empty());
 }
 
