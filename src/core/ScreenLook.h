@@ -197,6 +197,13 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = 
 // never becomes narrower than it was. Call it once the grid has its size.
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
 
+// Places a total (a child of `row`, a strip beside the grid under it) under
+// column `col`: as wide as the column, or wider to the left when its text
+// needs the room, so that the figure is never cut; shown when `shown` and
+// the column stands whole in the grid's view.
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row,
+                     bool shown = true);
+
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
