@@ -256,6 +256,18 @@ struct SearchRange {
 // hides a column). `emptyHeader`, when given, titles the empty list instead.
 void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
                   std::vector<QVariant>&& values, const QString& emptyHeader = QString());
+// ShowListRows for the rows of a list function, each giving its cells after
+// column 0 (row.cells(), one less than the titles).
+template <class Row>
+void ShowRowCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  const std::vector<Row>& rows, const QString& emptyHeader = QString())
+{
+    std::vector<QVariant> values;
+    for (const Row& row : rows)
+        for (QVariant& cell : row.cells())
+            values.push_back(std::move(cell));
+    ShowListRows(grid, header, widths, std::move(values), emptyHeader);
+}
 // ShowListRows for a list whose columns are described by a table: the
 // titles, the empty list's titles and the widths all come from `columns`.
 void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);

@@ -28,8 +28,6 @@ using platform::ui::TwipsToPixels;
 namespace {
 
 constexpr int kNameLength = 50;
-constexpr int kKeyColumn = 1;
-constexpr int kNameColumn = 2;
 
 CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& backColor)
 {
@@ -131,20 +129,24 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
 void SingleNameScreen::setEditing(bool editing)
 {
     editing_ = editing;
-    const bool first = list_.generation == Generation::First;
-    mode_ = editing ? (first ? QStringLiteral("EDIT") : QStringLiteral("Edit"))
-                    : (first ? QStringLiteral("ADD") : QStringLiteral("Add"));
+    // The older lists spell their mode in capitals.
+    mode_ = core::EntryModeText(editing ? core::EntryMode::Edit : core::EntryMode::Add,
+                                list_.generation == Generation::First ? core::ModeSpelling::Capitals
+                                                                      : core::ModeSpelling::Title);
 }
 
 void SingleNameScreen::Reset()
 {
-    core::FillGridFromQuery(grid_, list_.listSql, list_.header, list_.widths);
+    rows_ = ReadNameList(list_);
+    // Found rows are numbered under "No"; an empty list shows the list's own titles.
+    core::ShowRowCells(grid_, QStringLiteral("No|") + list_.header.section(QLatin1Char('|'), 1), list_.widths, rows_,
+                       list_.header);
     // The name column takes the width that the buttons give the grid beyond the list's own widths.
     const int spare = platform::ui::PixelsToTwips(grid_->width() - 2 * grid_->frameWidth() - 4 -
                                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent)) -
                       ListWidthTwips(list_.widths);
-    if (spare > 0 && grid_->cols() > kNameColumn)
-        grid_->setColWidth(kNameColumn, grid_->colWidth(kNameColumn) + spare);
+    if (spare > 0 && grid_->cols() > kNameColName)
+        grid_->setColWidth(kNameColName, grid_->colWidth(kNameColName) + spare);
     setEditing(false);
     // The older lists keep the last chosen key; Delete acts only on a chosen row either way.
     if (list_.generation == Generation::Second)
@@ -177,10 +179,12 @@ void SingleNameScreen::grd_Click()
 {
     TrapErrors([this] {
         const int row = grid_->row();
-        if (row < grid_->fixedRows() || grid_->cols() <= kNameColumn)
+        if (row < grid_->fixedRows())
             return;
-        const int key = static_cast<int>(core::LeadingNumber(grid_->textMatrix(row, kKeyColumn)));
-        const QString name = grid_->textMatrix(row, kNameColumn);
+        // The empty row of an empty list stands for key 0 and no name.
+        const bool listed = row >= 1 && size_t(row) <= rows_.size();
+        const int key = listed ? rows_[size_t(row - 1)].key : 0;
+        const QString name = listed ? rows_[size_t(row - 1)].name : QString();
         if (list_.generation == Generation::First) {
             if (key <= 0)
                 return;
