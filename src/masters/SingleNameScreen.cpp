@@ -29,16 +29,7 @@ namespace {
 
 constexpr int kNameLength = 50;
 
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& backColor)
-{
-    auto* button = new CommandButton(caption, backColor, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(1215), TwipsToPixels(435));
-    return button;
-}
+constexpr int kButtonWidth = 1215; // twips
 
 // The grid's width in twips: the sum of the list's column widths.
 int ListWidthTwips(const QString& widths)
@@ -72,13 +63,16 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     nameRow->addWidget(lbl_Star);
     nameRow->addWidget(nameBox_, 1);
 
-    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    const core::EntryButtons entryButtons =
+        core::MakeEntryButtons(this, {.widthsTwips{kButtonWidth, kButtonWidth, kButtonWidth, kButtonWidth}});
+    cmd_Add = entryButtons.add;
+    cmd_Modify = entryButtons.edit;
+    cmd_Save = entryButtons.save;
+    cmd_Delete = entryButtons.remove;
     // A list without a print keeps no Print button at all.
     if (setup.print)
-        cmd_Print = MakeButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+        cmd_Print = core::MakeBoldButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                         core::ButtonColour::Print, kButtonWidth);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_Print})

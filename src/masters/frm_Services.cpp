@@ -78,7 +78,7 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), {.widthTwips = 5000, .maxLength = 200});
     txt_Price = core::MakeField(this, QStringLiteral("txt_Price"), {.widthTwips = 1500, .maxLength = 8});
     txt_Price->setAlignment(Qt::AlignRight);
-    core::InstallKeyFilter(txt_Price, 3);
+    core::InstallKeyFilter(txt_Price, core::KeyFilter::Decimal);
     trv_DropDown = MakePicker(this, QStringLiteral("trv_DropDown"));
 
     auto* entry = new QGridLayout;
@@ -235,7 +235,7 @@ void frm_Services::txt_Name_Change()
 
 bool frm_Services::txt_Name_LostFocus()
 {
-    if (core::CheckTextKind(txt_Name->text(), 1))
+    if (core::CheckTextKind(txt_Name->text(), core::TextKind::HasLetter))
         return true;
     platform::ui::inform(QStringLiteral("Please type at least one character in the Service Name"));
     txt_Name->setFocus();
