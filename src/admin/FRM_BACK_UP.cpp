@@ -63,6 +63,7 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     buttons->addWidget(but_gen_rpt);
     auto* content = new QVBoxLayout;
     content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(6); // else it and its rows take the picture row's 0: the buttons would touch
     content->addWidget(lbl_select_path);
     content->addSpacing(8);
     content->addWidget(lbl_BackupDescription);

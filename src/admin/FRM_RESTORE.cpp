@@ -68,6 +68,7 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     buttons->addWidget(CMD_RESTORE);
     auto* content = new QVBoxLayout;
     content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(6); // else it and its rows take the picture row's 0: the buttons would touch
     content->addWidget(lbl_instruct);
     content->addLayout(lists, 1);
     content->addWidget(lbl_backup_path);
