@@ -417,6 +417,42 @@ void FixFrameAndPlace(QWidget* screen, bool takesMainIcon)
     PlaceForm(screen, false, nullptr, takesMainIcon);
 }
 
+DateLists MakeDateLists(QWidget* parent, const QString& prefix, const QString& suffix, const DateListsLook& look)
+{
+    DateLists lists;
+    const auto make = [&](const QString& part, int widthTwips) {
+        return MakeCombo(parent, prefix + part + suffix, {.widthTwips = widthTwips});
+    };
+    // Made in the order they stand, so that Tab goes through them in that order.
+    if (look.monthFirst) {
+        lists.month = make(QStringLiteral("Month"), look.monthTwips);
+        lists.day = make(QStringLiteral("Day"), look.dayTwips);
+    } else {
+        lists.day = make(QStringLiteral("Day"), look.dayTwips);
+        lists.month = make(QStringLiteral("Month"), look.monthTwips);
+    }
+    lists.year = make(QStringLiteral("Year"), look.yearTwips);
+    return lists;
+}
+
+void ShowListsDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    day->setListIndex(std::min(date.day() - 1, day->count() - 1));
+    month->setListIndex(date.month() - 1);
+    const QString yearText = QString::number(date.year());
+    int yearIndex = year->findText(yearText);
+    if (yearIndex < 0) {
+        const bool before = year->count() > 0 && date.year() < int(LeadingNumber(year->itemText(0)));
+        yearIndex = before ? 0 : year->count();
+        year->insertItem(yearIndex, yearText);
+    }
+    year->setListIndex(yearIndex);
+    FillDayCombo(day, date.month(), date.year(), QString());
+    day->setListIndex(std::min(date.day(), day->count()) - 1);
+}
+
 QDate ListsDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 {
     if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
@@ -437,6 +473,16 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus)
 bool SearchRange::inOrder() const
 {
     return DateRangeInOrder(from(), to(), dayFrom);
+}
+
+std::optional<DateRange> ListsDateRange(const DateLists& from, const DateLists& to, QWidget* focus)
+{
+    const DateRange range{ListsDate(from.day, from.month, from.year), ListsDate(to.day, to.month, to.year)};
+    if (!range.from.isValid() || !range.to.isValid())
+        throw std::runtime_error("The search dates are not valid dates");
+    if (!DateRangeInOrder(range.from, range.to, focus))
+        return std::nullopt;
+    return range;
 }
 
 void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
