@@ -16,7 +16,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/MakerInfo.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -86,7 +88,80 @@ int WidthPart(const QString& part)
     return int(std::nearbyint(number));
 }
 
+QLabel* AddLabel(QWidget* window, QVBoxLayout* layout, const QString& text, const QString& name, int pointSize,
+                 bool bold)
+{
+    auto* label = new QLabel(text, window);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    layout->addWidget(label);
+    return label;
+}
+
+// Centres a window on the screen each time it is shown.
+class CentreOnShow : public QObject {
+public:
+    explicit CentreOnShow(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show)
+            PlaceForm(window_, true, nullptr, false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
 } // namespace
+
+void ApplyProgramColours(QWidget* window)
+{
+    QPalette palette = window->palette();
+    const QColor darkBlue(0x00, 0x00, 0x80);
+    palette.setColor(QPalette::Window, darkBlue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+CreditLabels AddCreditLabels(QWidget* window, QVBoxLayout* layout)
+{
+    CreditLabels labels;
+    labels.title = AddLabel(window, layout, kProgramName, QStringLiteral("lbl_tarnwick_title"), 24, true);
+    layout->addSpacing(16);
+    labels.developed =
+        AddLabel(window, layout, QStringLiteral("Developed & Managed"), QStringLiteral("Label1"), 11, false);
+    labels.by = AddLabel(window, layout, QStringLiteral("By"), QStringLiteral("Label2"), 11, false);
+    labels.maker = AddLabel(window, layout, kMakerName, QStringLiteral("lbl_maker"), 14, true);
+    labels.web = AddLabel(window, layout, kMakerWebAddress, QStringLiteral("lbl_www"), 11, false);
+    // Ampersands are shown as typed, not taken as hot-key marks.
+    for (QLabel* label : {labels.title, labels.developed, labels.by, labels.maker, labels.web})
+        label->setTextFormat(Qt::PlainText);
+    return labels;
+}
+
+CreditLabels SetUpCreditWindow(QWidget* window, const QString& name)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(kProgramName);
+    ApplyProgramColours(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(40, 36, 40, 36);
+    layout->setSpacing(6);
+    layout->addStretch();
+    const CreditLabels labels = AddCreditLabels(window, layout);
+    layout->addStretch();
+    window->setFixedSize(480, 300);
+    window->installEventFilter(new CentreOnShow(window));
+    return labels;
+}
 
 void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup)
 {

@@ -77,6 +77,25 @@ void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& tit
 // Paints a screen or a frame on it in the working screens' grey.
 void PaintGrey(QWidget* widget);
 
+// ---- The program's own windows: splash, about box, login ---------------
+
+// White text on dark blue (the program's own colours).
+void ApplyProgramColours(QWidget* window);
+
+// The labels of the program's credit.
+struct CreditLabels {
+    QLabel* title = nullptr;
+    QLabel* developed = nullptr;
+    QLabel* by = nullptr;
+    QLabel* maker = nullptr;
+    QLabel* web = nullptr;
+};
+// Sets up the splash or the about box: named, titled with the program's
+// name, in the program's colours, the credit laid out in the middle, of a
+// fixed size and centred on the screen each time it is shown (without the
+// main window's icon).
+CreditLabels SetUpCreditWindow(QWidget* window, const QString& name);
+
 // ---- Fields and lists ---------------------------------------------------
 
 struct FieldLook {
