@@ -403,6 +403,19 @@ void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
         grid->setColWidth(col, PixelsToTwips(roomPixels));
 }
 
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
+{
+    const int left = grid->x() - row->x();
+    const int x = left + TwipsToPixels(grid->colPos(col));
+    const int width = TwipsToPixels(grid->colWidth(col));
+    const QMargins margins = total->textMargins();
+    // The frame and the box's own inner margin take a few pixels on each side.
+    const int needed = total->fontMetrics().horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
+    const int boxWidth = std::max(width, needed);
+    total->setGeometry(x + width - boxWidth, 0, boxWidth, row->height());
+    total->setVisible(shown && width > 0 && x >= left && x + width <= left + grid->width());
+}
+
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
 {
     QWidget* screen = popup->parentWidget();

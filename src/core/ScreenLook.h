@@ -215,6 +215,13 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = 
 // never becomes narrower than it was. Call it once the grid has its size.
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
 
+// Places a total (a child of `row`, a strip beside the grid under it) under
+// column `col`: as wide as the column, or wider to the left when its text
+// needs the room, so that the figure is never cut; shown when `shown` and
+// the column stands whole in the grid's view.
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row,
+                     bool shown = true);
+
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
@@ -300,6 +307,18 @@ struct SearchRange {
 // hides a column). `emptyHeader`, when given, titles the empty list instead.
 void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
                   std::vector<QVariant>&& values, const QString& emptyHeader = QString());
+// ShowListRows for the rows of a list function, each giving its cells after
+// column 0 (row.cells(), one less than the titles).
+template <class Row>
+void ShowRowCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  const std::vector<Row>& rows, const QString& emptyHeader = QString())
+{
+    std::vector<QVariant> values;
+    for (const Row& row : rows)
+        for (QVariant& cell : row.cells())
+            values.push_back(std::move(cell));
+    ShowListRows(grid, header, widths, std::move(values), emptyHeader);
+}
 // ShowListRows for a list whose columns are described by a table: the
 // titles, the empty list's titles and the widths all come from `columns`.
 void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);

@@ -478,15 +478,8 @@ void frm_expenses::Timer2_Timer()
     // The totals follow their columns when the list scrolls sideways or a column is resized.
     if (grd_Expenses->cols() <= ExpenseCol::Total)
         return;
-    const int left = grd_Expenses->x() - totalsRow_->x();
-    const auto place = [&](QLineEdit* total, int col) {
-        const int x = left + TwipsToPixels(grd_Expenses->colPos(col));
-        const int width = TwipsToPixels(grd_Expenses->colWidth(col));
-        total->setGeometry(x, 0, width, totalsRow_->height());
-        total->setVisible(width > 0 && x >= left && x + width <= left + grd_Expenses->width());
-    };
-    place(txt_TotalQuantity, ExpenseCol::Quantity);
-    place(txt_TotalAmount, ExpenseCol::Total);
+    core::PlaceTotalUnder(txt_TotalQuantity, grd_Expenses, ExpenseCol::Quantity, totalsRow_);
+    core::PlaceTotalUnder(txt_TotalAmount, grd_Expenses, ExpenseCol::Total, totalsRow_);
 }
 
 void frm_expenses::cmd_Add_Click()

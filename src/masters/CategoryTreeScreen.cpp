@@ -169,7 +169,7 @@ bool CategoryTreeScreen::eventFilter(QObject* watched, QEvent* event)
 
 bool CategoryTreeScreen::nameHasLetter()
 {
-    if (core::CheckTextKind(nameBox_->text(), 1))
+    if (core::CheckTextKind(nameBox_->text(), core::TextKind::HasLetter))
         return true;
     checkingLetters_ = true;
     platform::ui::inform(QStringLiteral("Please type at least one character in the Category Name"));
@@ -383,7 +383,7 @@ void CategoryTreeScreen::cmd_Print_Click()
 {
     TrapErrors(
         [this] {
-            core::App().Report.ReportType = setup_.reportType;
+            core::App().Report.ReportType = core::Number(setup_.reportType);
             core::frm_Report::ShowReport();
         },
         core::kProgramExeTitle);

@@ -36,7 +36,7 @@ struct CategoryScreenSetup {
     bool parentRequired = false; // a red star beside the parent box
     bool takesMainIcon = false;
     bool quickAdd = false; // a Save while MasterScreenOpen is set closes the window
-    int reportType = 0;
+    core::Report reportType{};
 };
 
 class CategoryTreeScreen : public QWidget {

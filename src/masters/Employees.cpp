@@ -26,15 +26,23 @@ bool Found(const QString& sql, int empId)
 
 } // namespace
 
-core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmployees)
+std::vector<QVariant> EmployeeListRow::cells() const
 {
-    QString sql = QStringLiteral(
-        "select emp_id,emp_title,emp_dept,emp_desig,b.title as Title"
-        ",case when emp_order is null or emp_order<=0 or emp_order>:max_app then 'Hide' else emp_order end"
-        " as [App Order],emp_firstname as [First Name],emp_lastname as [Last Name]"
-        ",dept_name as Department,desig_name as Designation"
-        " from employees a,titles b,departments d,designations e where a.emp_title=b.titleid"
-        " and a.emp_dept=d.dept_id and a.emp_desig=e.desig_id");
+    return {empId,      titleId,  deptId,
+            desigId,    title,    place == kHiddenPlace ? QVariant(kHideText) : QVariant(place),
+            firstName,  lastName, department,
+            designation};
+}
+
+std::vector<EmployeeListRow> ReadEmployeeList(const EmployeeSearch& search, int maxAppEmployees)
+{
+    // Selected in the order of EmployeeListColumn.
+    QString sql =
+        QStringLiteral("select emp_id,emp_title,emp_dept,emp_desig,b.title"
+                       ",case when emp_order is null or emp_order<=0 or emp_order>:max_app then null else emp_order end"
+                       ",emp_firstname,emp_lastname,dept_name,desig_name"
+                       " from employees a,titles b,departments d,designations e where a.emp_title=b.titleid"
+                       " and a.emp_dept=d.dept_id and a.emp_desig=e.desig_id");
     std::vector<platform::db::Param> params{{QStringLiteral(":max_app"), maxAppEmployees}};
     const QString name = search.name.trimmed();
     if (!name.isEmpty()) {
@@ -50,7 +58,24 @@ core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmploye
         params.emplace_back(QStringLiteral(":desig"), search.desigId);
     }
     sql += QStringLiteral(" order by emp_firstname,emp_lastname");
-    return core::SqlQuery(sql, std::move(params));
+    platform::db::Statement statement(sql);
+    for (const auto& [name, value] : params)
+        statement.bind(name, value);
+    statement.exec();
+    std::vector<EmployeeListRow> rows;
+    while (statement.next()) {
+        const auto text = [&statement](EmployeeListColumn column) {
+            return statement.value(column - kEmpColKey).toString();
+        };
+        const auto number = [&statement](EmployeeListColumn column) {
+            return statement.value(column - kEmpColKey).toInt();
+        };
+        const QVariant place = statement.value(kEmpColPlace - kEmpColKey);
+        rows.push_back({number(kEmpColKey), number(kEmpColTitleId), number(kEmpColDeptId), number(kEmpColDesigId),
+                        text(kEmpColTitle), place.isNull() ? kHiddenPlace : place.toInt(), text(kEmpColFirstName),
+                        text(kEmpColLastName), text(kEmpColDepartment), text(kEmpColDesignation)});
+    }
+    return rows;
 }
 
 QString EmployeeListHeader()

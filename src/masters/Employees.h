@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "core/Numbers.h"
 #include "core/DataRoutines.h"
@@ -37,10 +39,44 @@ struct EmployeeSearch {
 // Why an employee cannot be deleted.
 enum class EmployeeLink { None, Attendance, Customers, Invoices, Expenses, Rights };
 
-// The employee list: key, title, department and designation ids (hidden),
-// title, place or "Hide", names, department and designation, by name. Only
-// the search's non-empty parts filter.
-core::SqlQuery EmployeeListQuery(const EmployeeSearch& search, int maxAppEmployees);
+// The columns of the employee list as its grid shows them (column 0 holds
+// the running number): the key and the title, department and designation
+// ids (hidden), then what the user reads.
+enum EmployeeListColumn {
+    kEmpColKey = 1,
+    kEmpColTitleId,
+    kEmpColDeptId,
+    kEmpColDesigId,
+    kEmpColTitle,
+    kEmpColPlace,
+    kEmpColFirstName,
+    kEmpColLastName,
+    kEmpColDepartment,
+    kEmpColDesignation,
+    kEmpListColumns
+};
+
+struct EmployeeListRow {
+    int empId = 0;
+    int titleId = 0;
+    int deptId = 0;
+    int desigId = 0;
+    QString title;
+    int place = kHiddenPlace; // 1..MaxAppEmployees, or kHiddenPlace when out of the planner
+    QString firstName;
+    QString lastName;
+    QString department;
+    QString designation;
+
+    // The cells from kEmpColKey on; the place reads "Hide" when hidden.
+    std::vector<QVariant> cells() const;
+};
+
+// The employee list, by first and then last name. Only the search's
+// non-empty parts filter; an employee whose title, department or
+// designation is gone is not listed. A place outside 1..maxAppEmployees
+// reads as hidden.
+std::vector<EmployeeListRow> ReadEmployeeList(const EmployeeSearch& search, int maxAppEmployees);
 QString EmployeeListHeader();
 QString EmployeeListWidths();
 

@@ -14,14 +14,14 @@ namespace masters {
 
 void RegisterScreens()
 {
-    core::RegisterScreenWindow(6, [] { return new frm_Service_Category; });
-    core::RegisterScreenWindow(7, [] { return new frm_Services; });
-    core::RegisterScreenWindow(kEmployeesScreen, [] { return new frm_employees; });
-    core::RegisterScreenWindow(9, [] { return new frm_expense_category; });
-    core::RegisterScreenWindow(10, [] { return new frm_Business_Fields; });
-    core::RegisterScreenWindow(11, [] { return new frm_Departments; });
-    core::RegisterScreenWindow(12, [] { return new frm_Designations; });
-    core::RegisterScreenWindow(13, [] { return new frm_Suppliers; });
+    core::RegisterScreenWindow(core::Number(core::Screen::ServiceCategories), [] { return new frm_Service_Category; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Services), [] { return new frm_Services; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Employees), [] { return new frm_employees; });
+    core::RegisterScreenWindow(core::Number(core::Screen::ExpenseCategories), [] { return new frm_expense_category; });
+    core::RegisterScreenWindow(core::Number(core::Screen::BusinessFields), [] { return new frm_Business_Fields; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Departments), [] { return new frm_Departments; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Designations), [] { return new frm_Designations; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Suppliers), [] { return new frm_Suppliers; });
 }
 
 } // namespace masters

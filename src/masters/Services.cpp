@@ -59,10 +59,17 @@ std::vector<int> SearchCategoryIds(int categoryId)
     return ids;
 }
 
-core::SqlQuery ServiceListQuery(const QString& searchText, const std::vector<int>& categoryIds)
+std::vector<QVariant> ServiceListRow::cells() const
 {
-    QString sql = QStringLiteral("select service_id, service_parentid, srv_cat_name as Category, service_name as "
-                                 "\"Service/Product\", service_price as Price from services a, service_category b "
+    return {serviceId, categoryId, category, name,
+            price.isNull() ? QVariant() : QVariant(platform::db::FormatMoney(price.toDouble()))};
+}
+
+std::vector<ServiceListRow> ReadServiceList(const QString& searchText, const std::vector<int>& categoryIds)
+{
+    // Selected in the order of ServiceListColumn.
+    QString sql = QStringLiteral("select service_id, service_parentid, srv_cat_name, service_name, service_price "
+                                 "from services a, service_category b "
                                  "where a.service_parentid = b.srv_cat_id and service_id > 0");
     std::vector<platform::db::Param> params;
     const QString text = searchText.trimmed();
@@ -79,7 +86,17 @@ core::SqlQuery ServiceListQuery(const QString& searchText, const std::vector<int
         sql += QStringLiteral(" and service_parentid in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     sql += QStringLiteral(" order by srv_cat_name, service_name");
-    return core::SqlQuery(sql, std::move(params));
+    Statement statement(sql);
+    for (const auto& [name, value] : params)
+        statement.bind(name, value);
+    statement.exec();
+    std::vector<ServiceListRow> rows;
+    while (statement.next())
+        rows.push_back(
+            {statement.value(kSrvColId - kSrvColId).toInt(), statement.value(kSrvColCategoryId - kSrvColId).toInt(),
+             statement.value(kSrvColCategory - kSrvColId).toString(),
+             statement.value(kSrvColName - kSrvColId).toString(), statement.value(kSrvColPrice - kSrvColId)});
+    return rows;
 }
 
 QString ServicesSelectionFormula(const QString& searchText, const std::vector<int>& categoryIds)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "core/DataRoutines.h"
 
@@ -29,11 +30,35 @@ double PriceValue(const QString& text);
 // first; empty for an id of 0 or below (no category filter).
 std::vector<int> SearchCategoryIds(int categoryId);
 
+// The columns of the services list as its grid shows them (column 0 holds
+// the running number).
+enum ServiceListColumn {
+    kSrvColId = 1,
+    kSrvColCategoryId,
+    kSrvColCategory,
+    kSrvColName,
+    kSrvColPrice,
+    kSrvListColumns
+};
+inline const QString kServiceListHeader = QStringLiteral("No|ServiceId|CategoryId|Category|Service/Product|Price");
+inline const QString kServiceListWidths = QStringLiteral("500|0|0|3000|3000|1000");
+
+struct ServiceListRow {
+    int serviceId = 0;
+    int categoryId = 0;
+    QString category;
+    QString name;
+    QVariant price; // as stored: null when the service has none
+
+    // The cells from kSrvColId on; the price as money, blank when null.
+    std::vector<QVariant> cells() const;
+};
+
 // The list of services: every service whose name holds searchText (trimmed;
 // blank for any name) and whose category is one of categoryIds (empty for
-// any category), ordered by category name and service name. Columns:
-// service_id, service_parentid, Category, Service/Product, Price.
-core::SqlQuery ServiceListQuery(const QString& searchText = QString(), const std::vector<int>& categoryIds = {});
+// any category), ordered by category name and service name.
+std::vector<ServiceListRow> ReadServiceList(const QString& searchText = QString(),
+                                            const std::vector<int>& categoryIds = {});
 
 // The selection formula of the services print for the same search; empty
 // when neither is set.

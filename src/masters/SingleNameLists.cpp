@@ -30,117 +30,121 @@ int RunNameStatement(const QString& sql, int key, const QString& name, bool date
 
 const SingleNameList& BusinessFieldsList()
 {
-    static const SingleNameList list = [] {
-        SingleNameList l;
-        l.generation = Generation::First;
-        l.table = QStringLiteral("business_fields");
-        l.keyColumn = QStringLiteral("business_field_id");
-        l.nameColumn = QStringLiteral("business_field_name");
-        l.statusColumn = QStringLiteral("business_field_status");
-        l.createdColumn = QStringLiteral("business_field_date_created");
-        l.modifiedColumn = QStringLiteral("business_field_date_modified");
-        l.listSql = QStringLiteral("select business_field_id,business_field_name as [Business Field] from "
-                                   "business_fields where business_field_id>0 order by business_field_name");
-        l.header = QStringLiteral("No|BusinessFieldId|Business Field");
-        l.widths = QStringLiteral("500|0|6000");
-        l.references = {{QStringLiteral("customer_business_fields"), QStringLiteral("business_field_id")}};
-        l.duplicateMessage = QStringLiteral("This Business Field already exists");
-        l.storedMessage = QStringLiteral("Stored Successfully!!!");
-        l.editedMessage = QStringLiteral("Edited Successfully!!!");
-        l.deletedMessage = QStringLiteral("Deleted Successfully!!!");
-        l.inUseMessage = QStringLiteral("This Business Field is already linked with Customer(s). You cannot delete");
-        l.inUseIcon = Icon::Exclamation;
-        l.reportKind = 5;
-        l.reportFormula = QStringLiteral("{business_fields.business_field_id}>0");
-        return l;
-    }();
+    static const SingleNameList list{
+        .generation = Generation::First,
+        .table = QStringLiteral("business_fields"),
+        .keyColumn = QStringLiteral("business_field_id"),
+        .nameColumn = QStringLiteral("business_field_name"),
+        .statusColumn = QStringLiteral("business_field_status"),
+        .createdColumn = QStringLiteral("business_field_date_created"),
+        .modifiedColumn = QStringLiteral("business_field_date_modified"),
+        .header = QStringLiteral("No|BusinessFieldId|Business Field"),
+        .widths = QStringLiteral("500|0|6000"),
+        .references = {{QStringLiteral("customer_business_fields"), QStringLiteral("business_field_id")}},
+        .duplicateMessage = QStringLiteral("This Business Field already exists"),
+        .storedMessage = QStringLiteral("Stored Successfully!!!"),
+        .editedMessage = QStringLiteral("Edited Successfully!!!"),
+        .deletedMessage = QStringLiteral("Deleted Successfully!!!"),
+        .inUseMessage = QStringLiteral("This Business Field is already linked with Customer(s). You cannot delete"),
+        .inUseIcon = Icon::Exclamation,
+        .reportKind = core::Report::BusinessFields,
+        .reportFormula = QStringLiteral("{business_fields.business_field_id}>0"),
+    };
     return list;
 }
 
 const SingleNameList& DepartmentsList()
 {
-    static const SingleNameList list = [] {
-        SingleNameList l;
-        l.generation = Generation::First;
-        l.table = QStringLiteral("departments");
-        l.keyColumn = QStringLiteral("dept_id");
-        l.nameColumn = QStringLiteral("dept_name");
-        l.listSql = QStringLiteral(
-            "select dept_id,dept_name as [Department Name] from departments where dept_id>0 order by dept_name");
-        l.header = QStringLiteral("No|DeptId|Department Name");
-        l.widths = QStringLiteral("500|0|6000");
+    static const SingleNameList list{
+        .generation = Generation::First,
+        .table = QStringLiteral("departments"),
+        .keyColumn = QStringLiteral("dept_id"),
+        .nameColumn = QStringLiteral("dept_name"),
+        .statusColumn = {}, // no status and no dates
+        .createdColumn = {},
+        .modifiedColumn = {},
+        .header = QStringLiteral("No|DeptId|Department Name"),
+        .widths = QStringLiteral("500|0|6000"),
         // Contact persons of customers keep a department too.
-        l.references = {{QStringLiteral("employees"), QStringLiteral("emp_dept")},
-                        {QStringLiteral("contact_persons"), QStringLiteral("contact_department")}};
-        l.duplicateMessage = QStringLiteral("This department already exists");
-        l.storedMessage = QStringLiteral("Stored Successfully");
-        l.editedMessage = QStringLiteral("Edited Successfully");
-        l.deletedMessage = QStringLiteral("Deleted Successfully");
-        l.inUseMessage = QStringLiteral("This department is already linked with Employee(s). You cannot delete");
-        l.inUseIcon = Icon::Exclamation;
-        l.reportKind = 6;
-        l.reportFormula = QStringLiteral("{departments.dept_id}>0");
-        return l;
-    }();
+        .references = {{QStringLiteral("employees"), QStringLiteral("emp_dept")},
+                       {QStringLiteral("contact_persons"), QStringLiteral("contact_department")}},
+        .duplicateMessage = QStringLiteral("This department already exists"),
+        .storedMessage = QStringLiteral("Stored Successfully"),
+        .editedMessage = QStringLiteral("Edited Successfully"),
+        .deletedMessage = QStringLiteral("Deleted Successfully"),
+        .inUseMessage = QStringLiteral("This department is already linked with Employee(s). You cannot delete"),
+        .inUseIcon = Icon::Exclamation,
+        .reportKind = core::Report::Departments,
+        .reportFormula = QStringLiteral("{departments.dept_id}>0"),
+    };
     return list;
 }
 
 const SingleNameList& DesignationsList()
 {
-    static const SingleNameList list = [] {
-        SingleNameList l;
-        l.generation = Generation::Second;
-        l.table = QStringLiteral("designations");
-        l.keyColumn = QStringLiteral("desig_id");
-        l.nameColumn = QStringLiteral("desig_name");
-        l.createdColumn = QStringLiteral("desig_date_created");
-        l.modifiedColumn = QStringLiteral("desig_date_modified");
-        l.listSql = QStringLiteral(
-            "select desig_id,desig_name as Designation from designations where desig_id>0 order by desig_name");
-        l.header = QStringLiteral("Sl|desig_id|Designation");
-        l.widths = QStringLiteral("500|0|5000");
-        l.references = {{QStringLiteral("employees"), QStringLiteral("emp_desig")},
-                        {QStringLiteral("contact_persons"), QStringLiteral("contact_designation")}};
-        l.duplicateMessage = QStringLiteral("The designation already exists");
-        l.storedMessage = QStringLiteral("Stored Successfully");
-        l.editedMessage = QStringLiteral("Edited successfully");
-        l.deletedMessage = QStringLiteral("Deleted successfully");
-        l.inUseMessage = QStringLiteral("This designation liked with Employee(s). Can not delete");
-        l.inUseIcon = Icon::Information;
-        l.reportKind = 7;
-        l.reportFormula = QStringLiteral("{designations.desig_id}>0");
-        return l;
-    }();
+    static const SingleNameList list{
+        .generation = Generation::Second,
+        .table = QStringLiteral("designations"),
+        .keyColumn = QStringLiteral("desig_id"),
+        .nameColumn = QStringLiteral("desig_name"),
+        .statusColumn = {}, // no status
+        .createdColumn = QStringLiteral("desig_date_created"),
+        .modifiedColumn = QStringLiteral("desig_date_modified"),
+        .header = QStringLiteral("Sl|desig_id|Designation"),
+        .widths = QStringLiteral("500|0|5000"),
+        .references = {{QStringLiteral("employees"), QStringLiteral("emp_desig")},
+                       {QStringLiteral("contact_persons"), QStringLiteral("contact_designation")}},
+        .duplicateMessage = QStringLiteral("The designation already exists"),
+        .storedMessage = QStringLiteral("Stored Successfully"),
+        .editedMessage = QStringLiteral("Edited successfully"),
+        .deletedMessage = QStringLiteral("Deleted successfully"),
+        .inUseMessage = QStringLiteral("This designation liked with Employee(s). Can not delete"),
+        .inUseIcon = Icon::Information,
+        .reportKind = core::Report::Designations,
+        .reportFormula = QStringLiteral("{designations.desig_id}>0"),
+    };
     return list;
 }
 
 const SingleNameList& SuppliersList()
 {
-    static const SingleNameList list = [] {
-        SingleNameList l;
-        l.generation = Generation::Second;
-        l.table = QStringLiteral("suppliers");
-        l.keyColumn = QStringLiteral("supplier_id");
-        l.nameColumn = QStringLiteral("supplier_name");
-        l.statusColumn = QStringLiteral("status");
-        l.createdColumn = QStringLiteral("date_created");
-        l.modifiedColumn = QStringLiteral("date_modified");
-        l.listSql = QStringLiteral("select supplier_id,supplier_name as Suppliers from suppliers where supplier_id>0 "
-                                   "order by supplier_name");
-        l.header = QStringLiteral("No|supplier_id|Suppliers");
-        l.widths = QStringLiteral("500|0|5000");
-        l.references = {{QStringLiteral("expenses"), QStringLiteral("exp_supplier")}};
-        l.duplicateMessage = QStringLiteral("The supplier already exists");
-        l.storedMessage = QStringLiteral("Stored Successfully");
-        l.editedMessage = QStringLiteral("Edited successfully");
-        l.deletedMessage = QStringLiteral("Deleted successfully");
-        l.inUseMessage = QStringLiteral("This supplier liked with Expense(s). Can not delete");
-        l.inUseIcon = Icon::Information;
-        l.reportKind = 8;
-        l.reportFormula = QStringLiteral("{suppliers.supplier_id}>0");
-        return l;
-    }();
+    static const SingleNameList list{
+        .generation = Generation::Second,
+        .table = QStringLiteral("suppliers"),
+        .keyColumn = QStringLiteral("supplier_id"),
+        .nameColumn = QStringLiteral("supplier_name"),
+        .statusColumn = QStringLiteral("status"),
+        .createdColumn = QStringLiteral("date_created"),
+        .modifiedColumn = QStringLiteral("date_modified"),
+        .header = QStringLiteral("No|supplier_id|Suppliers"),
+        .widths = QStringLiteral("500|0|5000"),
+        .references = {{QStringLiteral("expenses"), QStringLiteral("exp_supplier")}},
+        .duplicateMessage = QStringLiteral("The supplier already exists"),
+        .storedMessage = QStringLiteral("Stored Successfully"),
+        .editedMessage = QStringLiteral("Edited successfully"),
+        .deletedMessage = QStringLiteral("Deleted successfully"),
+        .inUseMessage = QStringLiteral("This supplier liked with Expense(s). Can not delete"),
+        .inUseIcon = Icon::Information,
+        .reportKind = core::Report::Suppliers,
+        .reportFormula = QStringLiteral("{suppliers.supplier_id}>0"),
+    };
     return list;
+}
+
+std::vector<QVariant> NameListRow::cells() const
+{
+    return {key, name};
+}
+
+std::vector<NameListRow> ReadNameList(const SingleNameList& list)
+{
+    platform::db::Statement statement(
+        QStringLiteral("select %1,%2 from %3 where %1>0 order by %2").arg(list.keyColumn, list.nameColumn, list.table));
+    statement.exec();
+    std::vector<NameListRow> rows;
+    while (statement.next())
+        rows.push_back({statement.value(0).toInt(), statement.value(1).toString()});
+    return rows;
 }
 
 QString StoredName(const SingleNameList& list, const QString& typed)
@@ -207,7 +211,7 @@ void DeleteName(const SingleNameList& list, int key)
 void RequestListReport(const SingleNameList& list)
 {
     core::ReportRequest& request = core::App().Report;
-    request.ReportType = list.reportKind;
+    request.ReportType = core::Number(list.reportKind);
     request.ReportSelectionFormula = list.reportFormula;
 }
 

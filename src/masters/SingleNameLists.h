@@ -3,7 +3,9 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
+#include "core/Numbers.h"
 #include "platform/ui/Messages.h"
 
 // The four lists of plain names (business fields, departments, designations,
@@ -29,9 +31,8 @@ struct SingleNameList {
     QString statusColumn;  // empty when the table has none
     QString createdColumn; // empty when the table keeps no dates
     QString modifiedColumn;
-    QString listSql; // key and name, keys above 0, in name order
-    QString header;  // grid titles of an empty list
-    QString widths;  // grid widths in twips
+    QString header; // grid titles of an empty list
+    QString widths; // grid widths in twips
     std::vector<ReferenceCheck> references;
     QString duplicateMessage;
     QString storedMessage;
@@ -39,7 +40,7 @@ struct SingleNameList {
     QString deletedMessage;
     QString inUseMessage;
     platform::ui::Icon inUseIcon = platform::ui::Icon::Information;
-    int reportKind = 0;
+    core::Report reportKind{}; // none: the list has no print
     QString reportFormula;
 };
 
@@ -47,6 +48,20 @@ const SingleNameList& BusinessFieldsList();
 const SingleNameList& DepartmentsList();
 const SingleNameList& DesignationsList();
 const SingleNameList& SuppliersList();
+
+// The columns of a name list as its grid shows them (column 0 holds the
+// running number).
+enum NameListColumn { kNameColKey = 1, kNameColName, kNameListColumns };
+
+struct NameListRow {
+    int key = 0;
+    QString name;
+
+    std::vector<QVariant> cells() const;
+};
+
+// The list's rows with keys above 0, by name.
+std::vector<NameListRow> ReadNameList(const SingleNameList& list);
 
 // The name as the list stores it: trimmed (first generation) or ProperCase
 // of the typed text (second generation).

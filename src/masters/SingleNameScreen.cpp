@@ -28,19 +28,8 @@ using platform::ui::TwipsToPixels;
 namespace {
 
 constexpr int kNameLength = 50;
-constexpr int kKeyColumn = 1;
-constexpr int kNameColumn = 2;
 
-CommandButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, const QColor& backColor)
-{
-    auto* button = new CommandButton(caption, backColor, parent);
-    button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setFixedSize(TwipsToPixels(1215), TwipsToPixels(435));
-    return button;
-}
+constexpr int kButtonWidth = 1215; // twips
 
 // The grid's width in twips: the sum of the list's column widths.
 int ListWidthTwips(const QString& widths)
@@ -74,13 +63,16 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     nameRow->addWidget(lbl_Star);
     nameRow->addWidget(nameBox_, 1);
 
-    cmd_Add = MakeButton(this, QStringLiteral("Add"), QStringLiteral("cmd_Add"), QColor(128, 255, 255));
-    cmd_Modify = MakeButton(this, QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), QColor(128, 255, 255));
-    cmd_Save = MakeButton(this, QStringLiteral("Save"), QStringLiteral("cmd_Save"), QColor(255, 192, 128));
-    cmd_Delete = MakeButton(this, QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), QColor(255, 128, 128));
+    const core::EntryButtons entryButtons =
+        core::MakeEntryButtons(this, {.widthsTwips{kButtonWidth, kButtonWidth, kButtonWidth, kButtonWidth}});
+    cmd_Add = entryButtons.add;
+    cmd_Modify = entryButtons.edit;
+    cmd_Save = entryButtons.save;
+    cmd_Delete = entryButtons.remove;
     // A list without a print keeps no Print button at all.
     if (setup.print)
-        cmd_Print = MakeButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"), QColor(128, 255, 128));
+        cmd_Print = core::MakeBoldButton(this, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
+                                         core::ButtonColour::Print, kButtonWidth);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (CommandButton* button : {cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_Print})
@@ -131,20 +123,24 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
 void SingleNameScreen::setEditing(bool editing)
 {
     editing_ = editing;
-    const bool first = list_.generation == Generation::First;
-    mode_ = editing ? (first ? QStringLiteral("EDIT") : QStringLiteral("Edit"))
-                    : (first ? QStringLiteral("ADD") : QStringLiteral("Add"));
+    // The older lists spell their mode in capitals.
+    mode_ = core::EntryModeText(editing ? core::EntryMode::Edit : core::EntryMode::Add,
+                                list_.generation == Generation::First ? core::ModeSpelling::Capitals
+                                                                      : core::ModeSpelling::Title);
 }
 
 void SingleNameScreen::Reset()
 {
-    core::FillGridFromQuery(grid_, list_.listSql, list_.header, list_.widths);
+    rows_ = ReadNameList(list_);
+    // Found rows are numbered under "No"; an empty list shows the list's own titles.
+    core::ShowRowCells(grid_, QStringLiteral("No|") + list_.header.section(QLatin1Char('|'), 1), list_.widths, rows_,
+                       list_.header);
     // The name column takes the width that the buttons give the grid beyond the list's own widths.
     const int spare = platform::ui::PixelsToTwips(grid_->width() - 2 * grid_->frameWidth() - 4 -
                                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent)) -
                       ListWidthTwips(list_.widths);
-    if (spare > 0 && grid_->cols() > kNameColumn)
-        grid_->setColWidth(kNameColumn, grid_->colWidth(kNameColumn) + spare);
+    if (spare > 0 && grid_->cols() > kNameColName)
+        grid_->setColWidth(kNameColName, grid_->colWidth(kNameColName) + spare);
     setEditing(false);
     // The older lists keep the last chosen key; Delete acts only on a chosen row either way.
     if (list_.generation == Generation::Second)
@@ -177,10 +173,12 @@ void SingleNameScreen::grd_Click()
 {
     TrapErrors([this] {
         const int row = grid_->row();
-        if (row < grid_->fixedRows() || grid_->cols() <= kNameColumn)
+        if (row < grid_->fixedRows())
             return;
-        const int key = static_cast<int>(core::LeadingNumber(grid_->textMatrix(row, kKeyColumn)));
-        const QString name = grid_->textMatrix(row, kNameColumn);
+        // The empty row of an empty list stands for key 0 and no name.
+        const bool listed = row >= 1 && size_t(row) <= rows_.size();
+        const int key = listed ? rows_[size_t(row - 1)].key : 0;
+        const QString name = listed ? rows_[size_t(row - 1)].name : QString();
         if (list_.generation == Generation::First) {
             if (key <= 0)
                 return;

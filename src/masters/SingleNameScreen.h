@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QWidget>
 
@@ -68,6 +70,7 @@ private:
     bool refusedAsDuplicate(int exceptKey);
 
     const SingleNameList& list_;
+    std::vector<NameListRow> rows_; // the rows the list shows, in its order
     bool quickAdd_ = false;
     QLineEdit* nameBox_ = nullptr;
     platform::ui::FlexGrid* grid_ = nullptr;

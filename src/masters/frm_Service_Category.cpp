@@ -6,21 +6,20 @@ namespace {
 
 CategoryScreenSetup ServiceSetup()
 {
-    CategoryScreenSetup setup;
-    setup.table = &ServiceCategories();
-    setup.windowName = QStringLiteral("frm_Service_Category");
-    setup.caption = QStringLiteral("Service/Product Category");
-    setup.parentBoxName = QStringLiteral("txt_Category");
-    setup.nameBoxName = QStringLiteral("txt_Name");
-    setup.treeName = QStringLiteral("trv_Category");
-    setup.usersRefusal = QStringLiteral("This category linked with Service(s). You can not delete");
-    setup.selfRefusal = QStringLiteral("The Service Category should be same as the Service Name");
-    setup.focusParentAfterRefusedDelete = true;
-    setup.parentRequired = false;
-    setup.takesMainIcon = false; // keeps its own icon
-    setup.quickAdd = false;
-    setup.reportType = 1;
-    return setup;
+    return {
+        .table = &ServiceCategories(),
+        .windowName = QStringLiteral("frm_Service_Category"),
+        .caption = QStringLiteral("Service/Product Category"),
+        .parentBoxName = QStringLiteral("txt_Category"),
+        .nameBoxName = QStringLiteral("txt_Name"),
+        .treeName = QStringLiteral("trv_Category"),
+        .usersRefusal = QStringLiteral("This category linked with Service(s). You can not delete"),
+        .selfRefusal = QStringLiteral("The Service Category should be same as the Service Name"),
+        .focusParentAfterRefusedDelete = true,
+        .parentRequired = false,
+        .quickAdd = false,
+        .reportType = core::Report::ServiceCategories,
+    };
 }
 
 } // namespace

@@ -38,11 +38,6 @@ namespace {
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 constexpr int kReportServices = core::Number(core::Report::Services);
 constexpr int kPickerHeightTwips = 2700;
-constexpr int kColId = 1;
-constexpr int kColCategoryId = 2;
-constexpr int kColCategory = 3;
-constexpr int kColName = 4;
-constexpr int kColPrice = 5;
 
 // A locked box that shows a chosen category.
 QLineEdit* MakeLockedField(QWidget* parent, const QString& name, int widthTwips)
@@ -83,7 +78,7 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), {.widthTwips = 5000, .maxLength = 200});
     txt_Price = core::MakeField(this, QStringLiteral("txt_Price"), {.widthTwips = 1500, .maxLength = 8});
     txt_Price->setAlignment(Qt::AlignRight);
-    core::InstallKeyFilter(txt_Price, 3);
+    core::InstallKeyFilter(txt_Price, core::KeyFilter::Decimal);
     trv_DropDown = MakePicker(this, QStringLiteral("trv_DropDown"));
 
     auto* entry = new QGridLayout;
@@ -219,20 +214,9 @@ void frm_Services::ResetServiceEntry()
 
 void frm_Services::ListServices(const QString& searchText, const std::vector<int>& categoryIds)
 {
-    core::FillGridFromQuery(grd_Services, ServiceListQuery(searchText, categoryIds),
-                            QStringLiteral("No|ServiceId|CategoryId|Category|Service/Product|Price"),
-                            QStringLiteral("500|0|0|3000|3000|1000"));
-    // The prices show as money; the stored values are kept for an edit.
-    listedPrices_.clear();
-    if (grd_Services->cols() <= kColPrice)
-        return;
-    for (int row = 1; row < grd_Services->rows(); ++row) {
-        const QVariant stored = grd_Services->cellValue(row, kColPrice);
-        listedPrices_.push_back(stored.isNull() ? 0 : stored.toDouble());
-        if (!stored.isNull() && stored.isValid())
-            grd_Services->setTextMatrix(row, kColPrice, platform::db::FormatMoney(stored.toDouble()));
-    }
-    grd_Services->setColAlignment(kColPrice, Qt::AlignRight | Qt::AlignVCenter);
+    rows_ = ReadServiceList(searchText, categoryIds);
+    core::ShowRowCells(grd_Services, kServiceListHeader, kServiceListWidths, rows_);
+    grd_Services->setColAlignment(kSrvColPrice, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void frm_Services::updateButtons()
@@ -251,7 +235,7 @@ void frm_Services::txt_Name_Change()
 
 bool frm_Services::txt_Name_LostFocus()
 {
-    if (core::CheckTextKind(txt_Name->text(), 1))
+    if (core::CheckTextKind(txt_Name->text(), core::TextKind::HasLetter))
         return true;
     platform::ui::inform(QStringLiteral("Please type at least one character in the Service Name"));
     txt_Name->setFocus();
@@ -313,21 +297,20 @@ void frm_Services::grd_Services_Click()
 {
     TrapErrors([this] {
         const int row = grd_Services->row();
-        if (row < 1 || grd_Services->cols() <= kColPrice)
+        if (row < 1 || size_t(row) > rows_.size())
+            return; // the titles, or the empty row of an empty list
+        const ServiceListRow& chosen = rows_[size_t(row - 1)];
+        if (chosen.serviceId <= 0)
             return;
-        const int id = int(core::LeadingNumber(grd_Services->textMatrix(row, kColId)));
-        if (id <= 0)
-            return; // the empty row of an empty list
         mode_ = core::EntryMode::Edit;
-        txt_Category->setText(grd_Services->textMatrix(row, kColCategory));
-        categoryTag_ = int(core::LeadingNumber(grd_Services->textMatrix(row, kColCategoryId)));
+        txt_Category->setText(chosen.category);
+        categoryTag_ = chosen.categoryId;
         downTag_ = categoryTag_;
-        serviceTag_ = id;
+        serviceTag_ = chosen.serviceId;
         trv_DropDown->hide();
         // The stored price, not the rounded one the list shows.
-        const double price = size_t(row - 1) < listedPrices_.size() ? listedPrices_[row - 1] : 0;
-        txt_Price->setText(QString::number(price, 'g', 15));
-        txt_Name->setText(grd_Services->textMatrix(row, kColName));
+        txt_Price->setText(QString::number(chosen.price.isNull() ? 0 : chosen.price.toDouble(), 'g', 15));
+        txt_Name->setText(chosen.name);
         updateButtons();
     });
 }
@@ -405,7 +388,7 @@ void frm_Services::cmd_Search_Click()
 {
     TrapErrors([this] {
         ListServices(s_txt_SearchString->text(), SearchCategoryIds(searchCategoryTag_));
-        if (core::LeadingNumber(grd_Services->textMatrix(1, kColId)) <= 0)
+        if (rows_.empty() || rows_.front().serviceId <= 0)
             platform::ui::inform(QStringLiteral("No search data found"));
     });
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "masters/Services.h"
 #include "platform/ui/TreeView.h"
 
 class QGroupBox;
@@ -93,7 +94,7 @@ private:
     int searchCategoryTag_ = 0;
     // The stored prices of the listed rows (row 1 first): the list shows them
     // rounded to cents, an edit keeps them as stored.
-    std::vector<double> listedPrices_;
+    std::vector<ServiceListRow> rows_; // the rows the list shows, in its order
     bool closing_ = false;
 };
 

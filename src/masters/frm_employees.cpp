@@ -33,16 +33,6 @@ namespace {
 
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 
-// The list's columns.
-constexpr int kColKey = 1;
-constexpr int kColTitleId = 2;
-constexpr int kColDeptId = 3;
-constexpr int kColDesigId = 4;
-constexpr int kColPlace = 6;
-constexpr int kColFirstName = 7;
-constexpr int kColLastName = 8;
-constexpr int kListColumns = 11;
-
 constexpr int kNameLength = 50;
 constexpr int kEmployeesReport = core::Number(core::Report::Employees);
 
@@ -64,43 +54,54 @@ struct WaitCursor {
 frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("frm_employees"), QStringLiteral("Employees"), {.verdana = true});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    buildEntry(layout);
+    buildSearch(layout);
+    grd_Employee = new platform::ui::FlexGrid(this);
+    grd_Employee->setObjectName(QStringLiteral("grd_Employee"));
+    grd_Employee->setBackColorBkg(Qt::white);
+    layout->addWidget(grd_Employee, 1);
+    // A fixed border: the window keeps its designed size.
+    setFixedSize(TwipsToPixels(9045), TwipsToPixels(7890));
+    connectHandlers();
 
+    loading_ = true;
+    TrapErrors([this] { ResetEmployeeForm(); });
+    loading_ = false;
+}
+
+void frm_employees::buildEntry(QVBoxLayout* layout)
+{
     // The employee's entries and the buttons that act on them.
     auto* entries = new QWidget(this);
     entries->setObjectName(QStringLiteral("Frame1"));
-    cmb_Title = core::MakeCombo(entries, QStringLiteral("cmb_Title"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    const core::FieldLook list{.minWidthTwips = 1800, .maxVisibleItems = 15};
+    cmb_Title = core::MakeCombo(entries, QStringLiteral("cmb_Title"), list);
     txt_FirstName = core::MakeField(entries, QStringLiteral("txt_FirstName"), {.maxLength = kNameLength});
     txt_LastName = core::MakeField(entries, QStringLiteral("txt_LastName"), {.maxLength = kNameLength});
-    cmb_Department =
-        core::MakeCombo(entries, QStringLiteral("cmb_Department"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
-    cmb_Designation =
-        core::MakeCombo(entries, QStringLiteral("cmb_Designation"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
-    cmb_Order = core::MakeCombo(entries, QStringLiteral("cmb_Order"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    cmb_Department = core::MakeCombo(entries, QStringLiteral("cmb_Department"), list);
+    cmb_Designation = core::MakeCombo(entries, QStringLiteral("cmb_Designation"), list);
+    cmb_Order = core::MakeCombo(entries, QStringLiteral("cmb_Order"), list);
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(6);
-    fields->addWidget(
-        core::StarredCaption(entries, new QLabel(QStringLiteral("Title")), lbl_Star[0], QStringLiteral("lbl_Star")), 0,
-        0);
+    const auto starred = [&](int index, const QString& caption) {
+        return core::StarredCaption(entries, new QLabel(caption), lbl_Star[size_t(index)], QStringLiteral("lbl_Star"));
+    };
+    fields->addWidget(starred(0, QStringLiteral("Title")), 0, 0);
     fields->addWidget(cmb_Title, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("App. Order"), entries), 0, 3);
     fields->addWidget(cmb_Order, 0, 4);
-    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("First Name")), lbl_Star[1],
-                                           QStringLiteral("lbl_Star")),
-                      1, 0);
+    fields->addWidget(starred(1, QStringLiteral("First Name")), 1, 0);
     fields->addWidget(txt_FirstName, 1, 1);
-    fields->addWidget(
-        core::StarredCaption(entries, new QLabel(QStringLiteral("Last Name")), lbl_Star[2], QStringLiteral("lbl_Star")),
-        1, 3);
+    fields->addWidget(starred(2, QStringLiteral("Last Name")), 1, 3);
     fields->addWidget(txt_LastName, 1, 4);
-    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("Department")), lbl_Star[3],
-                                           QStringLiteral("lbl_Star")),
-                      2, 0);
+    fields->addWidget(starred(3, QStringLiteral("Department")), 2, 0);
     fields->addWidget(cmb_Department, 2, 1);
-    fields->addWidget(core::StarredCaption(entries, new QLabel(QStringLiteral("Designation")), lbl_Star[4],
-                                           QStringLiteral("lbl_Star")),
-                      2, 3);
+    fields->addWidget(starred(4, QStringLiteral("Designation")), 2, 3);
     fields->addWidget(cmb_Designation, 2, 4);
     fields->setColumnMinimumWidth(2, 16);
     fields->setColumnStretch(1, 1);
@@ -119,15 +120,18 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     entryLayout->setSpacing(12);
     entryLayout->addLayout(fields);
     entryLayout->addLayout(buttons);
+    layout->addWidget(entries);
+}
 
+void frm_employees::buildSearch(QVBoxLayout* layout)
+{
     // The search: name, department and designation, with the print of what is found.
     fra_Search = new QGroupBox(QStringLiteral("Search"), this);
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
+    const core::FieldLook list{.minWidthTwips = 1800, .maxVisibleItems = 15};
     txt_s_EmployeeName = core::MakeField(fra_Search, QStringLiteral("txt_s_EmployeeName"), {.maxLength = kNameLength});
-    cmb_s_Department =
-        core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Department"), {.minWidthTwips = 1800, .maxVisibleItems = 15});
-    cmb_s_Designation = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Designation"),
-                                        {.minWidthTwips = 1800, .maxVisibleItems = 15});
+    cmb_s_Department = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Department"), list);
+    cmb_s_Designation = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Designation"), list);
     for (QWidget* field : std::initializer_list<QWidget*>{txt_s_EmployeeName, cmb_s_Department, cmb_s_Designation})
         field->setMinimumWidth(TwipsToPixels(1600));
     cmd_Search =
@@ -147,20 +151,11 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     searchLayout->addWidget(cmd_Print, 1, 4);
     for (int column = 0; column < 3; ++column)
         searchLayout->setColumnStretch(column, 1);
-
-    grd_Employee = new platform::ui::FlexGrid(this);
-    grd_Employee->setObjectName(QStringLiteral("grd_Employee"));
-    grd_Employee->setBackColorBkg(Qt::white);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(10);
-    layout->addWidget(entries);
     layout->addWidget(fra_Search);
-    layout->addWidget(grd_Employee, 1);
-    // A fixed border: the window keeps its designed size.
-    setFixedSize(TwipsToPixels(9045), TwipsToPixels(7890));
+}
 
+void frm_employees::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &frm_employees::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_employees::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_employees::cmd_Modify_Click);
@@ -179,25 +174,14 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     connect(txt_FirstName, &QLineEdit::textChanged, this, &frm_employees::EntryChanged);
     connect(txt_LastName, &QLineEdit::textChanged, this, &frm_employees::EntryChanged);
 
-    setTabOrder(cmb_Title, txt_FirstName);
-    setTabOrder(txt_FirstName, txt_LastName);
-    setTabOrder(txt_LastName, cmb_Department);
-    setTabOrder(cmb_Department, cmb_Designation);
-    setTabOrder(cmb_Designation, cmb_Order);
-    setTabOrder(cmb_Order, cmd_Add);
-    setTabOrder(cmd_Add, cmd_Modify);
-    setTabOrder(cmd_Modify, cmd_Save);
-    setTabOrder(cmd_Save, cmd_Delete);
-    setTabOrder(cmd_Delete, txt_s_EmployeeName);
-    setTabOrder(txt_s_EmployeeName, cmb_s_Department);
-    setTabOrder(cmb_s_Department, cmb_s_Designation);
-    setTabOrder(cmb_s_Designation, cmd_Search);
-    setTabOrder(cmd_Search, cmd_Print);
-    setTabOrder(cmd_Print, grd_Employee);
-
-    loading_ = true;
-    TrapErrors([this] { ResetEmployeeForm(); });
-    loading_ = false;
+    QWidget* previous = cmb_Title;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{txt_FirstName, txt_LastName, cmb_Department, cmb_Designation, cmb_Order,
+                                         cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, txt_s_EmployeeName,
+                                         cmb_s_Department, cmb_s_Designation, cmd_Search, cmd_Print, grd_Employee}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void frm_employees::ResetEmployeeForm()
@@ -225,11 +209,15 @@ void frm_employees::ResetEmployeeForm()
 
 void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
 {
-    core::FillGridFromQuery(grd_Employee, EmployeeListQuery(search, MaxAppEmployees()), EmployeeListHeader(),
-                            EmployeeListWidths());
+    rows_ = ReadEmployeeList(search, MaxAppEmployees());
+    core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
-    if (grd_Employee->cols() > kColPlace)
-        grd_Employee->setColAlignment(kColPlace, Qt::AlignCenter);
+    grd_Employee->setColAlignment(kEmpColPlace, Qt::AlignCenter);
+}
+
+const EmployeeListRow* frm_employees::listedRow(int row) const
+{
+    return row >= 1 && size_t(row) <= rows_.size() ? &rows_[size_t(row - 1)] : nullptr;
 }
 
 bool frm_employees::entryComplete() const
@@ -355,7 +343,7 @@ void frm_employees::cmd_Search_Click()
 {
     TrapErrors([this] {
         LoadEmployeeList(search());
-        if (core::LeadingNumber(grd_Employee->textMatrix(1, kColKey)) == 0)
+        if (rows_.empty() || rows_.front().empId == 0)
             platform::ui::inform(QStringLiteral("No search result found"));
     });
 }
@@ -380,32 +368,32 @@ void frm_employees::grd_Employee_Click()
     TrapErrors([this] {
         const int row = grd_Employee->row();
         const bool onTitles = pressedRow_ >= 0 && pressedRow_ < grd_Employee->fixedRows();
-        if (row < grd_Employee->fixedRows() || onTitles || grd_Employee->cols() < kListColumns)
+        if (row < grd_Employee->fixedRows() || onTitles)
             return;
-        if (core::LeadingNumber(grd_Employee->textMatrix(row, kColKey)) <= 0) {
+        const EmployeeListRow* chosen = listedRow(row);
+        if (!chosen || chosen->empId <= 0) {
             ResetEmployeeForm();
             return;
         }
         loading_ = true;
-        loadRow(row);
+        loadRow(*chosen);
         loading_ = false;
         UpdateEmployeeButtons();
     });
     loading_ = false;
 }
 
-void frm_employees::loadRow(int row)
+void frm_employees::loadRow(const EmployeeListRow& row)
 {
     entryMode_ = core::EntryMode::Edit;
-    chosenEmployee_ = QString::number(int(core::LeadingNumber(grd_Employee->textMatrix(row, kColKey))));
-    core::SelectComboItem(cmb_Title, core::LeadingNumber(grd_Employee->textMatrix(row, kColTitleId)), QString());
-    txt_FirstName->setText(grd_Employee->textMatrix(row, kColFirstName).trimmed());
-    txt_LastName->setText(grd_Employee->textMatrix(row, kColLastName).trimmed());
-    core::SelectComboItem(cmb_Department, core::LeadingNumber(grd_Employee->textMatrix(row, kColDeptId)), QString());
-    core::SelectComboItem(cmb_Designation, core::LeadingNumber(grd_Employee->textMatrix(row, kColDesigId)), QString());
-    const QString placeText = grd_Employee->textMatrix(row, kColPlace).trimmed();
-    const int place = int(core::LeadingNumber(placeText));
-    if (placeText != kHideText && place >= 1 && place < cmb_Order->count()) {
+    chosenEmployee_ = QString::number(row.empId);
+    core::SelectComboItem(cmb_Title, row.titleId, QString());
+    txt_FirstName->setText(row.firstName.trimmed());
+    txt_LastName->setText(row.lastName.trimmed());
+    core::SelectComboItem(cmb_Department, row.deptId, QString());
+    core::SelectComboItem(cmb_Designation, row.desigId, QString());
+    const int place = row.place;
+    if (place != kHiddenPlace && place >= 1 && place < cmb_Order->count()) {
         cmb_Order->setListIndex(place - 1);
         previousPlace_ = QString::number(place);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace platform::ui {
 class ComboBox;
@@ -59,7 +61,6 @@ public:
     void LoadEmployeeList(const EmployeeSearch& search = EmployeeSearch());
     void UpdateEmployeeButtons();
 
-protected:
 private slots:
     void cmd_Add_Click();
     void cmd_Save_Click();
@@ -72,6 +73,11 @@ private slots:
     void EntryChanged();
 
 private:
+    void buildEntry(QVBoxLayout* layout);
+    void buildSearch(QVBoxLayout* layout);
+    void connectHandlers();
+    // The listed employee on a grid row; nullptr for the titles and the empty row.
+    const EmployeeListRow* listedRow(int row) const;
     EmployeeEntry entry() const;
     EmployeeSearch search() const;
     bool entryComplete() const;
@@ -79,8 +85,9 @@ private:
     int chosenPlace() const;
     // Asks whether a place held by another employee goes to this one.
     bool confirmReplace(int place, int exceptEmpId) const;
-    void loadRow(int row);
+    void loadRow(const EmployeeListRow& row);
 
+    std::vector<EmployeeListRow> rows_; // the rows the list shows, in its order
     core::EntryMode entryMode_ = core::EntryMode::Add;
     QString chosenEmployee_;
     QString previousPlace_;

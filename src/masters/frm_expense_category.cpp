@@ -6,21 +6,21 @@ namespace {
 
 CategoryScreenSetup ExpenseSetup()
 {
-    CategoryScreenSetup setup;
-    setup.table = &ExpenseCategories();
-    setup.windowName = QStringLiteral("frm_expense_category");
-    setup.caption = QStringLiteral("Expense Category");
-    setup.parentBoxName = QStringLiteral("txt_Exp_Category");
-    setup.nameBoxName = QStringLiteral("txt_Exp_Name");
-    setup.treeName = QStringLiteral("trv_Exp_Category");
-    setup.usersRefusal = QStringLiteral("This category is linked with Expense(s). You can not delete");
-    setup.selfRefusal = QStringLiteral("The Expenses Category should be same as the Expense Name");
-    setup.focusParentAfterRefusedDelete = false;
-    setup.parentRequired = true;
-    setup.takesMainIcon = true;
-    setup.quickAdd = true;
-    setup.reportType = 4;
-    return setup;
+    return {
+        .table = &ExpenseCategories(),
+        .windowName = QStringLiteral("frm_expense_category"),
+        .caption = QStringLiteral("Expense Category"),
+        .parentBoxName = QStringLiteral("txt_Exp_Category"),
+        .nameBoxName = QStringLiteral("txt_Exp_Name"),
+        .treeName = QStringLiteral("trv_Exp_Category"),
+        .usersRefusal = QStringLiteral("This category is linked with Expense(s). You can not delete"),
+        .selfRefusal = QStringLiteral("The Expenses Category should be same as the Expense Name"),
+        .focusParentAfterRefusedDelete = false,
+        .parentRequired = true,
+        .takesMainIcon = true,
+        .quickAdd = true,
+        .reportType = core::Report::ExpenseCategories,
+    };
 }
 
 } // namespace

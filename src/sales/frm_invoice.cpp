@@ -1220,18 +1220,11 @@ void frm_invoice::placeTotals()
     if (!grd_Invoice || grd_Invoice->cols() <= ColBalance)
         return;
     // Each total stands under its column as the list is scrolled now.
-    const int left = grd_Invoice->x() - totalsRow_->x();
     const bool shown = cmb_s_Scr_Type->currentIndex() > 0;
-    const auto place = [&](QLineEdit* total, int col) {
-        const int x = left + TwipsToPixels(grd_Invoice->colPos(col));
-        const int width = TwipsToPixels(grd_Invoice->colWidth(col));
-        total->setGeometry(x, 0, width, totalsRow_->height());
-        total->setVisible(shown && width > 0 && x >= left && x + width <= left + grd_Invoice->width());
-    };
-    place(txt_Tot_Fee, ColAmount);
-    place(txt_Tot_NetFee, ColNetAmount);
-    place(txt_Tot_Paid, ColPaid);
-    place(txt_Tot_Balance, ColBalance);
+    core::PlaceTotalUnder(txt_Tot_Fee, grd_Invoice, ColAmount, totalsRow_, shown);
+    core::PlaceTotalUnder(txt_Tot_NetFee, grd_Invoice, ColNetAmount, totalsRow_, shown);
+    core::PlaceTotalUnder(txt_Tot_Paid, grd_Invoice, ColPaid, totalsRow_, shown);
+    core::PlaceTotalUnder(txt_Tot_Balance, grd_Invoice, ColBalance, totalsRow_, shown);
 }
 
 bool frm_invoice::datesInOrder()

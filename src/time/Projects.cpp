@@ -12,8 +12,6 @@ const masters::SingleNameList& ProjectsList()
         l.nameColumn = QStringLiteral("project_name");
         l.createdColumn = QStringLiteral("date_created");
         l.modifiedColumn = QStringLiteral("date_modified");
-        l.listSql = QStringLiteral(
-            "select project_id,project_name as Project from projects where project_id>0 order by project_name");
         l.header = QStringLiteral("Sl|project_id|Project");
         l.widths = QStringLiteral("500|0|5000");
         // Tasks join their project by its row; a project that still has tasks stays.

@@ -9,6 +9,7 @@
 
 #include "core/ScreenLook.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include "support/CompanyFixture.h"
 #include "support/Controls.h"
 
@@ -104,6 +105,45 @@ TEST_F(ScreenKit, AListColumnTakesTheRoomTheOthersLeaveButNeverShrinks)
     GiveRoomToColumn(grid, 1);
     EXPECT_EQ(grid->colWidth(1), before);
     GiveRoomToColumn(grid, 9); // no such column: nothing happens
+}
+
+TEST_F(ScreenKit, ATotalStandsUnderItsColumnAndGrowsLeftForALongFigure)
+{
+    QWidget screen;
+    screen.resize(600, 300);
+    auto* grid = new platform::ui::FlexGrid(&screen);
+    grid->setCols(4);
+    grid->setRows(3);
+    grid->setGeometry(10, 10, 500, 200);
+    for (int col = 0; col < 4; ++col)
+        grid->setColWidth(col, 1500);
+    auto* row = new QWidget(&screen);
+    row->setGeometry(10, 215, 500, 24);
+    auto* total = new QLineEdit(row);
+    ASSERT_TRUE(testsupport::ShowExposed(&screen));
+    const int columnLeft = platform::ui::TwipsToPixels(grid->colPos(2));
+    const int columnRight = columnLeft + platform::ui::TwipsToPixels(grid->colWidth(2));
+
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {{"short figure: the column's width", "12.00"},
+                 {"figure wider than the column", "1,234,567,890,123.45"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        total->setText(c.text);
+        PlaceTotalUnder(total, grid, 2, row);
+        EXPECT_TRUE(total->isVisible());
+        EXPECT_EQ(total->geometry().right() + 1, columnRight);
+        EXPECT_GE(total->width(), columnRight - columnLeft);
+        EXPECT_GT(total->width(), total->fontMetrics().horizontalAdvance(c.text));
+    }
+    // A column scrolled out of the view hides its total; so does a hidden column.
+    PlaceTotalUnder(total, grid, 2, row, false);
+    EXPECT_FALSE(total->isVisible());
+    grid->setColWidth(2, 0);
+    PlaceTotalUnder(total, grid, 2, row);
+    EXPECT_FALSE(total->isVisible());
 }
 
 TEST(EntryModeTexts, EachSpellingOfEachMode)

@@ -55,13 +55,8 @@ protected:
     QStringList listed(const QString& text, int category)
     {
         QStringList names;
-        const core::SqlQuery query = ServiceListQuery(text, SearchCategoryIds(category));
-        platform::db::Statement statement(query.sql);
-        for (const auto& param : query.params)
-            statement.bind(param.first, param.second);
-        statement.exec();
-        while (statement.next())
-            names << statement.value("Service/Product").toString();
+        for (const ServiceListRow& row : ReadServiceList(text, SearchCategoryIds(category)))
+            names << row.name;
         return names;
     }
 };

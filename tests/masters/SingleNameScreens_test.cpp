@@ -276,7 +276,7 @@ TEST_P(SingleNameWindow, ClearingTheNameOfAChosenRowDisablesSaveAndEdit)
 
 TEST_P(SingleNameWindow, PrintsTheWholeListThroughTheReportWindow)
 {
-    const QString name = core::FindReportKind(list().reportKind)->templateName + ".rpt";
+    const QString name = core::FindReportKind(core::Number(list().reportKind))->templateName + ".rpt";
     ASSERT_TRUE(installTemplates({name}));
 
     // An empty list prints too: its headings and a total of 0.
@@ -300,7 +300,7 @@ TEST_P(SingleNameWindow, PrintsTheWholeListThroughTheReportWindow)
     ASSERT_NE(report->report(), nullptr);
     EXPECT_EQ(report->windowTitle(), GetParam().caption);
     EXPECT_EQ(report->report()->selectionFormula(), list().reportFormula);
-    EXPECT_EQ(core::App().Report.ReportType, list().reportKind);
+    EXPECT_EQ(core::App().Report.ReportType, core::Number(list().reportKind));
     EXPECT_EQ(messages.boxes().size(), 0u);
 
     const QString pdf = programFolder() + "/" + name + ".pdf";

@@ -334,6 +334,24 @@ private:
         return index;
     }
 
+    // True when a one-line text fits its box without measuring it: it is in Latin letters, figures and signs,
+    // and even at the widest of them ("W", "@", "M" ...) for every character it stays inside the box.
+    bool surelyFits(int font, const QString& text, double width)
+    {
+        if (widestLatin_.size() <= static_cast<std::size_t>(font))
+            widestLatin_.resize(font + 1, -1);
+        double& widest = widestLatin_[font];
+        if (widest < 0) {
+            widest = 0;
+            for (const QChar c : QStringLiteral("W@Mmw%&QOGD\u00C6\u0152"))
+                widest = std::max(widest, metrics(font).horizontalAdvance(c));
+        }
+        if (text.size() * widest > width)
+            return false;
+        return std::all_of(text.cbegin(), text.cend(),
+                           [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x0250; });
+    }
+
     const QFontMetricsF& metrics(int font)
     {
         if (!metrics_[font])
@@ -805,6 +823,13 @@ private:
                 piece.text = object.text;
             else if (object.type == ObjectType::Field)
                 piece.text = FormatValue(object.value.evaluate(ctx), object.format, object.decimals);
+            if (!object.wrap && !piece.text.isEmpty() && !surelyFits(piece.font, piece.text, object.w)) {
+                // A one-line text too long for its box ends in an ellipsis where it is cut, so that a cut name
+                // does not run into the next column as if the two were one text.
+                const QFontMetricsF& fm = metrics(piece.font);
+                if (fm.horizontalAdvance(piece.text) > object.w)
+                    piece.text = fm.elidedText(piece.text, Qt::ElideRight, object.w);
+            }
             if (object.wrap && !piece.text.isEmpty()) {
                 QRectF needed = metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), co->flags, piece.text);
                 // A word wider than its box (a long file number, a phone
@@ -904,6 +929,7 @@ private:
     QHash<QString, int> lookupIndex_;
     QHash<QString, int> fonts_;
     std::vector<std::optional<QFontMetricsF>> metrics_;
+    std::vector<double> widestLatin_;
     std::unique_ptr<CompiledSection> main_;
     Dataset mainData_;
     SectionRun* mainRun_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/db/Db.h"
@@ -298,6 +299,28 @@ TEST_F(ReportEngineTest, PrintedTextKeepsLetterPairsApart)
     })";
     const QStringList lines = Lines(pdfText(*Report::FromJson(json, "letters")));
     EXPECT_EQ(lines, (QStringList{"Profit and Loss", "office file flow", "Profit"}));
+}
+
+TEST_F(ReportEngineTest, AOneLineTextTooLongForItsBoxEndsInAnEllipsis)
+{
+    // Two columns side by side: a cut name must not read as one text with its neighbour.
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Cut", "query": "select 1 as one",
+      "bands": [ {"type": "detail", "height": 300, "objects": [
+        {"type": "text", "x": 0, "y": 0, "w": 1200, "h": 280, "text": "Quantum Sapphire Supplies 12"},
+        {"type": "text", "x": 1220, "y": 0, "w": 1000, "h": 280, "text": "Paid"},
+        {"type": "text", "x": 2300, "y": 0, "w": 1200, "h": 280, "text": "9,999,999.99", "align": "right"},
+        {"type": "text", "x": 3600, "y": 0, "w": 3000, "h": 280, "text": "Fits whole"} ]} ]
+    })";
+    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "cut")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith("Quantum")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QString::fromUtf8("\u2026 Paid"))) << lines.first().toStdString();
+    EXPECT_FALSE(lines.first().contains("Supplies 12"));
+    // A right-aligned figure is cut at its end too, never shown as its last digits alone.
+    EXPECT_TRUE(lines.first().contains(QRegularExpression(QString::fromUtf8("Paid 9,9[0-9,.]*\u2026"))))
+        << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith("Fits whole"));
 }
 
 TEST_F(ReportEngineTest, ObjectPropertiesByName)
