@@ -27,12 +27,15 @@ constexpr int kBackupPicture = 9;
 FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("FRM_BACK_UP"), QStringLiteral("Back up Database ..."),
-                             {.fixedFrame = false, .grey = false, .firstShown = [this] {
-                                  platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
-                              }});
+                             {.grey = false});
+    buildEntry();
+    connectHandlers();
+    platform::ui::TrapErrors([this] { Form_Load(); });
+}
 
-    Image2 = MakeSidePicture(this, kBackupPicture, 190);
-
+void FRM_BACK_UP::buildEntry()
+{
+    Image2 = core::MakeSidePicture(this, kBackupPicture, 190);
     lbl_select_path = new QLabel(QStringLiteral("Select Path and Click on Create Backup."), this);
     lbl_select_path->setObjectName(QStringLiteral("lbl_select_path"));
     lbl_select_path->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -45,7 +48,9 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     txt_Path->setMinimumWidth(360);
     cmb_Browse = new platform::ui::CommandButton(QStringLiteral("Browse"), this);
     cmb_Browse->setObjectName(QStringLiteral("cmb_Browse"));
-    MakeProgressDisplay(this, ProgressBar1, Label3);
+    const core::ProgressDisplay progress = core::MakeProgressDisplay(this);
+    ProgressBar1 = progress.bar;
+    Label3 = progress.status;
     cmd_close = new platform::ui::CommandButton(QStringLiteral("Close"), this);
     cmd_close->setObjectName(QStringLiteral("cmd_close"));
     but_gen_rpt = new platform::ui::CommandButton(QStringLiteral("Create Backup"), this);
@@ -57,12 +62,7 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     auto* path = new QHBoxLayout;
     path->addWidget(txt_Path, 1);
     path->addWidget(cmb_Browse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_close);
-    buttons->addWidget(but_gen_rpt);
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout* content = core::SidePictureColumn(this, Image2);
     content->addWidget(lbl_select_path);
     content->addSpacing(8);
     content->addWidget(lbl_BackupDescription);
@@ -71,37 +71,34 @@ FRM_BACK_UP::FRM_BACK_UP(QWidget* parent) : QWidget(parent)
     content->addWidget(Label3);
     content->addWidget(ProgressBar1);
     content->addStretch();
-    content->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Image2);
-    layout->addLayout(content, 1);
+    content->addLayout(core::ButtonRow({cmd_close, but_gen_rpt}, core::RowAlign::Right, -1));
+}
 
+void FRM_BACK_UP::connectHandlers()
+{
     connect(cmb_Browse, &QPushButton::clicked, this, &FRM_BACK_UP::cmb_Browse_Click);
     connect(but_gen_rpt, &QPushButton::clicked, this, &FRM_BACK_UP::but_gen_rpt_Click);
     connect(cmd_close, &QPushButton::clicked, this, &FRM_BACK_UP::cmd_close_Click);
     connect(Timer1, &QTimer::timeout, this, &FRM_BACK_UP::Timer1_Timer);
-
     // The window sees Escape before its controls; while the coder works it does nothing.
-    new EscapeKey(this, [this] { Form_Escape(); });
+    core::OnEscape(this, [this] { Form_Escape(); });
+}
 
-    // The load.
-    platform::ui::TrapErrors([this] {
-        tickCount_ = 0;
-        if (core::App().ExitConfirmed) {
-            Timer1->start();
-            lbl_BackupDescription->setText(QStringLiteral("Performing Auto Backup . . ."));
-            txt_Path->setEnabled(false);
-            cmb_Browse->setEnabled(false);
-            cmd_close->setEnabled(false);
-            but_gen_rpt->setEnabled(false);
-        } else {
-            Timer1->stop();
-        }
-        Huffman = new clsHuffman(this);
-        connect(Huffman, &clsHuffman::Progress, this, &FRM_BACK_UP::Huffman_Progress);
-    });
+void FRM_BACK_UP::Form_Load()
+{
+    tickCount_ = 0;
+    if (core::App().ExitConfirmed) {
+        Timer1->start();
+        lbl_BackupDescription->setText(QStringLiteral("Performing Auto Backup . . ."));
+        txt_Path->setEnabled(false);
+        cmb_Browse->setEnabled(false);
+        cmd_close->setEnabled(false);
+        but_gen_rpt->setEnabled(false);
+    } else {
+        Timer1->stop();
+    }
+    Huffman = new clsHuffman(this);
+    connect(Huffman, &clsHuffman::Progress, this, &FRM_BACK_UP::Huffman_Progress);
 }
 
 FRM_BACK_UP::~FRM_BACK_UP() = default;
@@ -191,8 +188,8 @@ void FRM_BACK_UP::but_gen_rpt_Click()
 
 void FRM_BACK_UP::Huffman_Progress(qint16 Procent)
 {
-    ShowProgress(ProgressBar1, Label3, Procent, QStringLiteral("Compressing Database"),
-                 QStringLiteral("Saving Compressed File ..."));
+    core::ShowProgress({ProgressBar1, Label3}, Procent, QStringLiteral("Compressing Database"),
+                       QStringLiteral("Saving Compressed File ..."));
 }
 
 } // namespace admin

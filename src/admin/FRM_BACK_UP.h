@@ -54,6 +54,9 @@ private slots:
     void Form_Escape();
 
 private:
+    void buildEntry();
+    void connectHandlers();
+    void Form_Load();
     void setWorking(bool on);
 
     clsHuffman* Huffman = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -25,12 +24,16 @@ constexpr int kRestorePicture = 13;
 FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("FRM_RESTORE"), QStringLiteral("Restore Database ...."),
-                             {.fixedFrame = false, .grey = false, .firstShown = [this] {
-                                  platform::ui::TrapErrors([this] { PlaceChildWindow(this); });
-                              }});
+                             {.grey = false});
+    buildEntry();
+    connectHandlers();
+    // The load's errors reach the screen switcher, which reports them.
+    Form_Load();
+}
 
-    Image2 = MakeSidePicture(this, kRestorePicture, 380);
-
+void FRM_RESTORE::buildEntry()
+{
+    Image2 = core::MakeSidePicture(this, kRestorePicture, 380);
     lbl_instruct = new QLabel(QStringLiteral("Select Backed Up File and Click on  Restore Button"), this);
     lbl_instruct->setObjectName(QStringLiteral("lbl_instruct"));
     lbl_instruct->setProperty("Index", 2);
@@ -54,7 +57,9 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     Label1->setFrameShadow(QFrame::Sunken);
     Label1->setMinimumHeight(Label1->fontMetrics().height() + 8);
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    MakeProgressDisplay(this, ProgressBar1, Label3);
+    const core::ProgressDisplay progress = core::MakeProgressDisplay(this);
+    ProgressBar1 = progress.bar;
+    Label3 = progress.status;
     CMD_RESTORE = new platform::ui::CommandButton(QStringLiteral("Restore It !"), this);
     CMD_RESTORE->setObjectName(QStringLiteral("CMD_RESTORE"));
 
@@ -63,36 +68,31 @@ FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
     lists->addWidget(Dir1, 1, 0);
     lists->addWidget(File1, 0, 1, 2, 1);
     lists->setRowStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CMD_RESTORE);
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout* content = core::SidePictureColumn(this, Image2);
     content->addWidget(lbl_instruct);
     content->addLayout(lists, 1);
     content->addWidget(lbl_backup_path);
     content->addWidget(Label1);
     content->addWidget(Label3);
     content->addWidget(ProgressBar1);
-    content->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Image2);
-    layout->addLayout(content, 1);
+    content->addLayout(core::ButtonRow({CMD_RESTORE}, core::RowAlign::Right, -1));
     Label1->setMinimumWidth(Dir1->minimumWidth() + File1->minimumWidth());
+}
 
+void FRM_RESTORE::connectHandlers()
+{
     connect(Drive1, &platform::ui::DriveListBox::driveChanged, this, &FRM_RESTORE::Drive1_Change);
     connect(Dir1, &platform::ui::DirListBox::pathChanged, this, &FRM_RESTORE::Dir1_Change);
     connect(Dir1, &platform::ui::DirListBox::openFailed, this, &FRM_RESTORE::Dir1_OpenFailed);
     connect(File1, &QListWidget::itemSelectionChanged, this, &FRM_RESTORE::File1_Click);
     connect(CMD_RESTORE, &QPushButton::clicked, this, &FRM_RESTORE::CMD_RESTORE_Click);
-
     // The window sees Escape before its controls; while the coder works it does nothing.
-    new EscapeKey(this, [this] { Form_Escape(); });
+    core::OnEscape(this, [this] { Form_Escape(); });
+}
 
-    // The load: the lists start on the database's drive and folder. Its
-    // errors reach the screen switcher, which reports them.
+void FRM_RESTORE::Form_Load()
+{
+    // The lists start on the database's drive and folder.
     Label1->clear();
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &FRM_RESTORE::Huffman_Progress);
@@ -216,8 +216,8 @@ void FRM_RESTORE::CMD_RESTORE_Click()
 
 void FRM_RESTORE::Huffman_Progress(qint16 Procent)
 {
-    ShowProgress(ProgressBar1, Label3, Procent, QStringLiteral("Uncompressing Database"),
-                 QStringLiteral("Restoring Uncompressed File ..."));
+    core::ShowProgress({ProgressBar1, Label3}, Procent, QStringLiteral("Uncompressing Database"),
+                       QStringLiteral("Restoring Uncompressed File ..."));
 }
 
 } // namespace admin

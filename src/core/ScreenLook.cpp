@@ -4,7 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,6 +24,7 @@
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/MakerInfo.h"
+#include "core/SmallImages.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -117,6 +123,24 @@ protected:
 
 private:
     QWidget* window_;
+};
+
+// Hands the Escape key of the controls it watches to its owner.
+class EscapeKey : public QObject {
+public:
+    EscapeKey(QObject* owner, std::function<void()> onEscape) : QObject(owner), onEscape_(std::move(onEscape)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            onEscape_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEscape_;
 };
 
 } // namespace
@@ -485,6 +509,73 @@ void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QSt
         for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
             grid->setColWidth(col, WidthPart(parts[col]));
     }
+}
+
+QLabel* MakeSidePicture(QWidget* screen, int picture, int height)
+{
+    constexpr int kWidth = 72;
+    QPixmap side(kWidth, height);
+    QPainter painter(&side);
+    QLinearGradient shade(0, 0, 0, height);
+    shade.setColorAt(0, QColor(0, 51, 128));
+    shade.setColorAt(1, QColor(110, 160, 220));
+    painter.fillRect(side.rect(), shade);
+    const QPixmap scaled = SmallImages().picture(picture).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!scaled.isNull())
+        painter.drawPixmap((kWidth - scaled.width()) / 2, 16, scaled);
+    painter.end();
+    auto* label = new QLabel(screen);
+    label->setObjectName(QStringLiteral("Image2"));
+    label->setPixmap(side);
+    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+QVBoxLayout* SidePictureColumn(QWidget* screen, QLabel* picture)
+{
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(12, 12, 12, 12);
+    auto* layout = new QHBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picture);
+    layout->addLayout(content, 1);
+    return content;
+}
+
+ProgressDisplay MakeProgressDisplay(QWidget* screen)
+{
+    ProgressDisplay progress;
+    progress.bar = new QProgressBar(screen);
+    progress.bar->setObjectName(QStringLiteral("ProgressBar1"));
+    progress.bar->setRange(0, 100);
+    progress.bar->setValue(0);
+    progress.status = new QLabel(screen);
+    progress.status->setObjectName(QStringLiteral("Label3"));
+    for (QWidget* part : {static_cast<QWidget*>(progress.bar), static_cast<QWidget*>(progress.status)}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+        part->hide();
+    }
+    return progress;
+}
+
+void ShowProgress(const ProgressDisplay& progress, int percent, const QString& working, const QString& finishing)
+{
+    progress.status->setText(working);
+    progress.bar->setValue(percent);
+    if (progress.bar->value() == 100)
+        progress.status->setText(finishing);
+    QApplication::processEvents();
+}
+
+void OnEscape(QWidget* screen, std::function<void()> onEscape)
+{
+    auto* escape = new EscapeKey(screen, std::move(onEscape));
+    screen->installEventFilter(escape);
+    for (QWidget* control : screen->findChildren<QWidget*>())
+        control->installEventFilter(escape);
 }
 
 void KeepFrameFixed(QWidget* screen, QEvent* event)

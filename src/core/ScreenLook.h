@@ -21,7 +21,9 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace platform::ui {
@@ -335,6 +337,31 @@ void ShowRows(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns,
             cells.push_back(std::move(cell));
     ShowList(grid, columns, std::move(cells));
 }
+
+// ---- Side pictures, progress and the Escape key ------------------------
+
+// The decoration down a screen's left side (`Image2`): a blue shade with
+// picture n of SmallImages at its top, `height` pixels high.
+QLabel* MakeSidePicture(QWidget* screen, int picture, int height);
+
+// Lays a screen out as its side picture with a column for its content
+// beside it (12 pixels inside its edges), which it returns.
+QVBoxLayout* SidePictureColumn(QWidget* screen, QLabel* picture);
+
+// A long task's progress (`ProgressBar1`, 0 to 100, and its status text
+// `Label3`), hidden at first but keeping its room in the layout.
+struct ProgressDisplay {
+    QProgressBar* bar = nullptr;
+    QLabel* status = nullptr;
+};
+ProgressDisplay MakeProgressDisplay(QWidget* screen);
+// One progress report: the status text, the bar, the finishing text at 100;
+// then the event loop runs once so that the screen repaints and answers input.
+void ShowProgress(const ProgressDisplay& progress, int percent, const QString& working, const QString& finishing);
+
+// The screen sees the Escape key before its controls do: the key is taken
+// from the screen and every control on it (made so far) and handed to onEscape.
+void OnEscape(QWidget* screen, std::function<void()> onEscape);
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 
