@@ -7,16 +7,17 @@
 #include "admin/frm_Rights.h"
 #include "admin/frm_Setup.h"
 #include "core/MenuWindows.h"
+#include "core/Numbers.h"
 #include "core/ScreenSwitcher.h"
 
 namespace admin {
 
 void RegisterScreens()
 {
-    core::RegisterScreenWindow(5, [] { return new frm_Setup; });
-    core::RegisterScreenWindow(14, [] { return new frm_Rights; });
-    core::RegisterScreenWindow(31, [] { return new FRM_BACK_UP; });
-    core::RegisterScreenWindow(32, [] { return new FRM_RESTORE; });
+    core::RegisterScreenWindow(core::Number(core::Screen::CompanyData), [] { return new frm_Setup; });
+    core::RegisterScreenWindow(core::Number(core::Screen::AccessRights), [] { return new frm_Rights; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Backup), [] { return new FRM_BACK_UP; });
+    core::RegisterScreenWindow(core::Number(core::Screen::Restore), [] { return new FRM_RESTORE; });
     core::RegisterMenuWindow(core::MenuWindow::CreateCompany, ShowCreateCompanyDialog);
     // The company data window's "Add New" numbering entries open the formats window.
     SetNumberingFormatsWindow([] { ShowNumberingFormats(); });

@@ -18,13 +18,6 @@ using platform::db::Statement;
 
 namespace {
 
-constexpr int kAdminRightsId = 1;
-
-bool IsAdministrator()
-{
-    return core::App().Login.CurrentRightsId == kAdminRightsId;
-}
-
 QString NumberText(const QVariant& value)
 {
     return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
@@ -107,6 +100,11 @@ QString StoredRightsString(int rightsId)
     return core::UnscrambleText(scrambled);
 }
 
+bool LoggedInAsAdministrator()
+{
+    return core::App().Login.CurrentRightsId == kAdminRightsId;
+}
+
 core::SqlQuery ModuleTreeQuery()
 {
     return QStringLiteral("select module_id as cat_Id, module_name as cat_name, parent_id "
@@ -156,7 +154,7 @@ RightsButtonStates RightsButtons(const QString& login, const QString& password, 
 
 SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& removeAdmin)
 {
-    const bool administrator = IsAdministrator();
+    const bool administrator = LoggedInAsAdministrator();
     const QString loginText = entry.loginText.trimmed();
     const bool takesAdmin = loginText == kAdminLogin;
     const QString login = core::ProperCase(loginText);
@@ -243,7 +241,7 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
 
 bool DeleteUserLogin(int empId)
 {
-    if (!IsAdministrator())
+    if (!LoggedInAsAdministrator())
         return false;
     platform::db::Execute(QStringLiteral("delete from rights where emp_id=:emp_id and rights_id>1"),
                           {{QStringLiteral(":emp_id"), empId}});

@@ -17,6 +17,11 @@ namespace admin {
 
 // The administrator's login name; typed exactly so, it takes row 1.
 inline const QString kAdminLogin = QStringLiteral("Admin");
+// The administrator's row of `rights`.
+inline constexpr int kAdminRightsId = 1;
+
+// Whether the logged-in user is the administrator.
+bool LoggedInAsAdministrator();
 
 // An employee with the login it holds, if any: a row of the access-rights list.
 struct EmployeeLogin {

@@ -41,7 +41,6 @@ constexpr int kRowsWithoutScrollBar = 20;
 // Where the splitter stands when the window opens (twips).
 constexpr int kSplitterLeft = 4000;
 constexpr int kSplitterWidth = 10;
-constexpr int kAdminRightsId = 1;
 
 QString NumberText(double value)
 {
@@ -277,7 +276,7 @@ const EmployeeLogin& frm_Rights::employeeOf(const ListItem* row) const
 
 bool frm_Rights::administrator() const
 {
-    return core::App().Login.CurrentRightsId == kAdminRightsId;
+    return LoggedInAsAdministrator();
 }
 
 void frm_Rights::setLoginFieldsEnabled(bool enabled)
