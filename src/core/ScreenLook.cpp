@@ -460,6 +460,7 @@ QVBoxLayout* SidePictureColumn(QWidget* screen, QLabel* picture)
 {
     auto* content = new QVBoxLayout;
     content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(6); // else it and its rows take the picture row's 0: the buttons would touch
     auto* layout = new QHBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -151,11 +151,7 @@ void frm_Attendance::buildSearch()
     grid->addWidget(cmb_s_Employee, 1, 0);
     grid->addWidget(core::Beside(fra_Search, {cmb_s_MonthFrom, cmb_s_DayFrom, cmb_s_YearFrom}), 1, 1);
     grid->addWidget(core::Beside(fra_Search, {cmb_s_MonthTo, cmb_s_DayTo, cmb_s_YearTo}), 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_Search);
-    buttons->addWidget(cmd_Print);
-    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addLayout(core::ButtonRow({cmd_Search, cmd_Print}), 2, 0, 1, 4);
     grid->setColumnStretch(3, 1);
 
     lvw_Attendance = new platform::ui::ListView(this);

@@ -99,11 +99,7 @@ void frm_AttendanceApproval::buildEntry()
     grid->addWidget(txt_HRComments, 3, 1, 1, 4);
     grid->addWidget(caption(QStringLiteral("Approval"), true), 4, 0);
     grid->addWidget(cmb_Approval, 4, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_Add);
-    buttons->addWidget(cmd_Save);
-    grid->addLayout(buttons, 4, 2, 1, 3);
+    grid->addLayout(core::ButtonRow({cmd_Add, cmd_Save}), 4, 2, 1, 3);
     grid->setColumnStretch(5, 1);
 }
 
@@ -142,6 +138,7 @@ void frm_AttendanceApproval::buildSearch()
     grid->addWidget(core::Beside(fra_Search, {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}), 3, 0);
     grid->addWidget(core::Beside(fra_Search, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}), 3, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8); // a row inside the grid does not take the grid's spacing: the buttons would touch
     buttons->addWidget(chk_SelectAll);
     buttons->addStretch();
     buttons->addWidget(cmd_Search);

@@ -222,11 +222,12 @@ void frm_Tasks::buildList(QVBoxLayout* layout)
 {
     lvw_Tasks = new ListView(this);
     lvw_Tasks->setObjectName(QStringLiteral("lvw_Tasks"));
+    // Project names run to thirty letters; hours, costs and dates need less than the project.
     const struct {
         const char* title;
         int width;
-    } columns[kTaskListColumnCount] = {{"Project", 1800},  {"Task", 2000},    {"Hours", 900}, {"Cost", 900},
-                                       {"Starting", 1400}, {"Closing", 1400}, {"Days", 800},  {"project_id", 0}};
+    } columns[kTaskListColumnCount] = {{"Project", 2500},  {"Task", 1800},    {"Hours", 800}, {"Cost", 700},
+                                       {"Starting", 1300}, {"Closing", 1300}, {"Days", 800},  {"project_id", 0}};
     for (const auto& column : columns)
         lvw_Tasks->addColumn(QString::fromLatin1(column.title), column.width);
     for (int column : {kColHours, kColCost, kColDays})
