@@ -21,7 +21,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/MakerInfo.h"
 #include "core/SmallImages.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
@@ -92,6 +94,37 @@ int WidthPart(const QString& part)
     return int(std::nearbyint(number));
 }
 
+QLabel* AddLabel(QWidget* window, QVBoxLayout* layout, const QString& text, const QString& name, int pointSize,
+                 bool bold)
+{
+    auto* label = new QLabel(text, window);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    layout->addWidget(label);
+    return label;
+}
+
+// Centres a window on the screen each time it is shown.
+class CentreOnShow : public QObject {
+public:
+    explicit CentreOnShow(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show)
+            PlaceForm(window_, true, nullptr, false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
 // Hands the Escape key of the controls it watches to its owner.
 class EscapeKey : public QObject {
 public:
@@ -111,6 +144,48 @@ private:
 };
 
 } // namespace
+
+void ApplyProgramColours(QWidget* window)
+{
+    QPalette palette = window->palette();
+    const QColor darkBlue(0x00, 0x00, 0x80);
+    palette.setColor(QPalette::Window, darkBlue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+CreditLabels AddCreditLabels(QWidget* window, QVBoxLayout* layout)
+{
+    CreditLabels labels;
+    labels.title = AddLabel(window, layout, kProgramName, QStringLiteral("lbl_tarnwick_title"), 24, true);
+    layout->addSpacing(16);
+    labels.developed =
+        AddLabel(window, layout, QStringLiteral("Developed & Managed"), QStringLiteral("Label1"), 11, false);
+    labels.by = AddLabel(window, layout, QStringLiteral("By"), QStringLiteral("Label2"), 11, false);
+    labels.maker = AddLabel(window, layout, kMakerName, QStringLiteral("lbl_maker"), 14, true);
+    labels.web = AddLabel(window, layout, kMakerWebAddress, QStringLiteral("lbl_www"), 11, false);
+    // Ampersands are shown as typed, not taken as hot-key marks.
+    for (QLabel* label : {labels.title, labels.developed, labels.by, labels.maker, labels.web})
+        label->setTextFormat(Qt::PlainText);
+    return labels;
+}
+
+CreditLabels SetUpCreditWindow(QWidget* window, const QString& name)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(kProgramName);
+    ApplyProgramColours(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(40, 36, 40, 36);
+    layout->setSpacing(6);
+    layout->addStretch();
+    const CreditLabels labels = AddCreditLabels(window, layout);
+    layout->addStretch();
+    window->setFixedSize(480, 300);
+    window->installEventFilter(new CentreOnShow(window));
+    return labels;
+}
 
 void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup)
 {
@@ -522,6 +597,42 @@ void FixFrameAndPlace(QWidget* screen, bool takesMainIcon)
     PlaceForm(screen, false, nullptr, takesMainIcon);
 }
 
+DateLists MakeDateLists(QWidget* parent, const QString& prefix, const QString& suffix, const DateListsLook& look)
+{
+    DateLists lists;
+    const auto make = [&](const QString& part, int widthTwips) {
+        return MakeCombo(parent, prefix + part + suffix, {.widthTwips = widthTwips});
+    };
+    // Made in the order they stand, so that Tab goes through them in that order.
+    if (look.monthFirst) {
+        lists.month = make(QStringLiteral("Month"), look.monthTwips);
+        lists.day = make(QStringLiteral("Day"), look.dayTwips);
+    } else {
+        lists.day = make(QStringLiteral("Day"), look.dayTwips);
+        lists.month = make(QStringLiteral("Month"), look.monthTwips);
+    }
+    lists.year = make(QStringLiteral("Year"), look.yearTwips);
+    return lists;
+}
+
+void ShowListsDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    day->setListIndex(std::min(date.day() - 1, day->count() - 1));
+    month->setListIndex(date.month() - 1);
+    const QString yearText = QString::number(date.year());
+    int yearIndex = year->findText(yearText);
+    if (yearIndex < 0) {
+        const bool before = year->count() > 0 && date.year() < int(LeadingNumber(year->itemText(0)));
+        yearIndex = before ? 0 : year->count();
+        year->insertItem(yearIndex, yearText);
+    }
+    year->setListIndex(yearIndex);
+    FillDayCombo(day, date.month(), date.year(), QString());
+    day->setListIndex(std::min(date.day(), day->count()) - 1);
+}
+
 QDate ListsDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
 {
     if (day->currentIndex() < 0 || month->currentIndex() < 0 || year->currentIndex() < 0)
@@ -542,6 +653,16 @@ bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus)
 bool SearchRange::inOrder() const
 {
     return DateRangeInOrder(from(), to(), dayFrom);
+}
+
+std::optional<DateRange> ListsDateRange(const DateLists& from, const DateLists& to, QWidget* focus)
+{
+    const DateRange range{ListsDate(from.day, from.month, from.year), ListsDate(to.day, to.month, to.year)};
+    if (!range.from.isValid() || !range.to.isValid())
+        throw std::runtime_error("The search dates are not valid dates");
+    if (!DateRangeInOrder(range.from, range.to, focus))
+        return std::nullopt;
+    return range;
 }
 
 void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -77,6 +78,25 @@ void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& tit
 
 // Paints a screen or a frame on it in the working screens' grey.
 void PaintGrey(QWidget* widget);
+
+// ---- The program's own windows: splash, about box, login ---------------
+
+// White text on dark blue (the program's own colours).
+void ApplyProgramColours(QWidget* window);
+
+// The labels of the program's credit.
+struct CreditLabels {
+    QLabel* title = nullptr;
+    QLabel* developed = nullptr;
+    QLabel* by = nullptr;
+    QLabel* maker = nullptr;
+    QLabel* web = nullptr;
+};
+// Sets up the splash or the about box: named, titled with the program's
+// name, in the program's colours, the credit laid out in the middle, of a
+// fixed size and centred on the screen each time it is shown (without the
+// main window's icon).
+CreditLabels SetUpCreditWindow(QWidget* window, const QString& name);
 
 // ---- Fields and lists ---------------------------------------------------
 
@@ -210,6 +230,31 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
 
 // ---- Dates chosen with three lists -----------------------------------
 
+// A day, month and year list for one date, named prefix + "Day"/"Month"/"Year"
+// + suffix ("cmb_s_" and "From" make cmb_s_DayFrom ...), made in the order
+// the screen shows them (the month first or the day first), each as wide as
+// the look says.
+struct DateLists {
+    platform::ui::ComboBox* day = nullptr;
+    platform::ui::ComboBox* month = nullptr;
+    platform::ui::ComboBox* year = nullptr;
+};
+struct DateListsLook {
+    int dayTwips = 750;
+    int monthTwips = 1500;
+    int yearTwips = 1000;
+    bool monthFirst = false;
+};
+DateLists MakeDateLists(QWidget* parent, const QString& prefix, const QString& suffix, const DateListsLook& look = {});
+
+// Shows a date in a day, month and year list filled by FillDateCombos: a year
+// the list does not hold is put in its place (before the first or after the
+// last), the day list is refilled for the month and the day chosen on it. An
+// invalid date leaves the lists as they are. Each choice raises the list's
+// click, as the user's would.
+void ShowListsDate(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year,
+                   const QDate& date);
+
 // The day that a day, month and year list show (as FillDateCombos fills
 // them); invalid while one of them has no choice.
 QDate ListsDate(const platform::ui::ComboBox* day, const platform::ui::ComboBox* month,
@@ -217,6 +262,14 @@ QDate ListsDate(const platform::ui::ComboBox* day, const platform::ui::ComboBox*
 // False, with the box "From date should be earlier than the To date" shown and
 // the focus given to `focus`, when both dates are valid and To lies before From.
 bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
+// The From and To dates a search's two sets of lists show, when To is not
+// before From. Lists that show no date throw; a To before the From shows
+// DateRangeInOrder's box (the focus going to `focus`) and gives nothing.
+struct DateRange {
+    QDate from;
+    QDate to;
+};
+std::optional<DateRange> ListsDateRange(const DateLists& from, const DateLists& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);

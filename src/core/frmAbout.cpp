@@ -10,6 +10,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenControls.h"
 #include "core/MakerInfo.h"
+#include "core/ScreenLook.h"
 #include "platform/sys/Shell.h"
 
 namespace core {
@@ -17,16 +18,7 @@ namespace core {
 frmAbout::frmAbout(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(kProgramName);
-    ApplyProgramColours(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 36, 40, 36);
-    layout->setSpacing(6);
-    layout->addStretch();
-    const CreditLabels labels = AddCreditLabels(this, layout);
-    layout->addStretch();
+    const CreditLabels labels = SetUpCreditWindow(this, QStringLiteral("frmAbout"));
     lbl_tarnwick_title = labels.title;
     lbl_www = labels.web;
 
@@ -37,14 +29,6 @@ frmAbout::frmAbout(QWidget* parent)
     lbl_www->setCursor(Qt::PointingHandCursor);
     lbl_www->setToolTip(kMakerWebUrl);
     lbl_www->installEventFilter(this);
-
-    setFixedSize(480, 300);
-}
-
-void frmAbout::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    PlaceForm(this, true, nullptr, false);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@
 #include "core/ScreenControls.h"
 #include "core/Login.h"
 #include "core/MakerInfo.h"
+#include "core/ScreenLook.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/Dialogs.h"

@@ -10,6 +10,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenControls.h"
 #include "core/MakerInfo.h"
+#include "core/ScreenLook.h"
 #include "core/frm_Login.h"
 #include "platform/sys/Shell.h"
 
@@ -18,16 +19,7 @@ namespace core {
 frm_Splash::frm_Splash(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frm_Splash"));
-    setWindowTitle(kProgramName);
-    ApplyProgramColours(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 36, 40, 36);
-    layout->setSpacing(6);
-    layout->addStretch();
-    const CreditLabels labels = AddCreditLabels(this, layout);
-    layout->addStretch();
+    const CreditLabels labels = SetUpCreditWindow(this, QStringLiteral("frm_Splash"));
     lbl_tarnwick_title = labels.title;
     lbl_www = labels.web;
 
@@ -35,14 +27,11 @@ frm_Splash::frm_Splash(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &frm_Splash::Timer1_Timer);
-
-    setFixedSize(480, 300);
 }
 
 void frm_Splash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    PlaceForm(this, true, nullptr, false);
     Timer1->start();
 }
 

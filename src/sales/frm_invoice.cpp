@@ -100,16 +100,6 @@ QLineEdit* MakeTotal(QWidget* parent, const QString& name)
     return total;
 }
 
-void SetListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
-{
-    month->setListIndex(date.month() - 1);
-    const int yearIndex = year->findText(QString::number(date.year()));
-    if (yearIndex >= 0)
-        year->setListIndex(yearIndex);
-    core::FillDayCombo(day, date.month(), date.year(), QString());
-    day->setListIndex(std::min(date.day(), day->count()) - 1);
-}
-
 // A search list refilled with "All" first, keeping its chosen position while
 // the refilled list still reaches it.
 void RefillKeepingPosition(ComboBox* combo, const std::vector<core::CodeName>& rows)
@@ -429,12 +419,17 @@ void frm_invoice::buildSearch()
     cmb_s_Employees = MakeList(fra_Search, QStringLiteral("cmb_s_Employees"), 2400);
     cmb_s_PaymentStatus = MakeList(fra_Search, QStringLiteral("cmb_s_PaymentStatus"), 1800);
     cmb_s_Scr_Type = MakeList(fra_Search, QStringLiteral("cmb_s_Scr_Type"), 1500);
-    cmb_s_MonthFrom = MakeList(fra_Search, QStringLiteral("cmb_s_MonthFrom"), 1400);
-    cmb_s_DayFrom = MakeList(fra_Search, QStringLiteral("cmb_s_DayFrom"), 700);
-    cmb_s_YearFrom = MakeList(fra_Search, QStringLiteral("cmb_s_YearFrom"), 900);
-    cmb_s_MonthTo = MakeList(fra_Search, QStringLiteral("cmb_s_MonthTo"), 1400);
-    cmb_s_DayTo = MakeList(fra_Search, QStringLiteral("cmb_s_DayTo"), 700);
-    cmb_s_YearTo = MakeList(fra_Search, QStringLiteral("cmb_s_YearTo"), 900);
+    const core::DateListsLook dateLook{.dayTwips = 700, .monthTwips = 1400, .yearTwips = 900, .monthFirst = true};
+    const core::DateLists from =
+        core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("From"), dateLook);
+    cmb_s_MonthFrom = from.month;
+    cmb_s_DayFrom = from.day;
+    cmb_s_YearFrom = from.year;
+    const core::DateLists to =
+        core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("To"), dateLook);
+    cmb_s_MonthTo = to.month;
+    cmb_s_DayTo = to.day;
+    cmb_s_YearTo = to.year;
     cmb_s_GroupBy = MakeList(fra_Search, QStringLiteral("cmb_s_GroupBy"), 1500);
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
                                       core::ButtonColour::Search);
@@ -631,9 +626,9 @@ void frm_invoice::setDefaultRange()
     core::FillDateCombos(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, QString());
     core::FillDateCombos(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, QString());
     const QDate today = platform::sys::Today();
-    SetListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom,
-                DefaultSearchFrom(today, core::App().FinanceStartMonth));
-    SetListDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, today);
+    core::ShowListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom,
+                        DefaultSearchFrom(today, core::App().FinanceStartMonth));
+    core::ShowListsDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, today);
 }
 
 void frm_invoice::ResetInvoiceEntry(bool refreshList)

@@ -39,11 +39,6 @@ namespace {
 
 constexpr int kEmployeeColumnWidth = 2000; // twips
 
-std::optional<QDate> TripleDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    return ComboDate(day->currentText(), month->currentIndex(), year->currentText());
-}
-
 } // namespace
 
 frm_Attendance::frm_Attendance(QWidget* parent) : QWidget(parent)
@@ -132,12 +127,18 @@ void frm_Attendance::buildSearch()
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
     fra_Search->setStyleSheet(QStringLiteral("QGroupBox#fra_Search { background: #C0C0C0; }"));
     cmb_s_Employee = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Employee"), {.widthTwips = 2500});
-    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1750});
-    cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
-    cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
-    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1750});
-    cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
-    cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
+    const core::DateLists from =
+        core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("From"),
+                            {.dayTwips = 650, .monthTwips = 1750, .yearTwips = 850, .monthFirst = true});
+    cmb_s_MonthFrom = from.month;
+    cmb_s_DayFrom = from.day;
+    cmb_s_YearFrom = from.year;
+    const core::DateLists to =
+        core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("To"),
+                            {.dayTwips = 650, .monthTwips = 1750, .yearTwips = 850, .monthFirst = true});
+    cmb_s_MonthTo = to.month;
+    cmb_s_DayTo = to.day;
+    cmb_s_YearTo = to.year;
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
                                       core::ButtonColour::Search);
     cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
@@ -211,15 +212,8 @@ void frm_Attendance::connectHandlers()
     connect(lvw_Attendance, &platform::ui::ListView::dblClick, this, &frm_Attendance::lvw_Attendance_DblClick);
     connect(grd_Details, &platform::ui::FlexGrid::mouseMove, this, &frm_Attendance::grd_Details_MouseMove);
     // A month or year chosen offers only that month's days.
-    for (auto [day, month, year] : {std::tuple{cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom},
-                                    std::tuple{cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}}) {
-        const auto refill = [day, month, year] {
-            if (month->currentIndex() >= 0 && year->currentIndex() >= 0)
-                core::FillDayCombo(day, month->currentIndex() + 1, year->currentText().toInt(), QString());
-        };
-        connect(month, &ComboBox::clicked, this, refill);
-        connect(year, &ComboBox::clicked, this, refill);
-    }
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &frm_Attendance::escape);
@@ -342,14 +336,12 @@ void frm_Attendance::cmd_Apply_Click()
 
 bool frm_Attendance::searchRange(QDate& from, QDate& to)
 {
-    const std::optional<QDate> first = TripleDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-    const std::optional<QDate> last = TripleDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
-    if (!first || !last)
-        throw std::runtime_error("The search dates are not valid dates");
-    if (!core::DateRangeInOrder(*first, *last, cmb_s_DayFrom))
+    const std::optional<core::DateRange> range = core::ListsDateRange(
+        {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}, cmb_s_DayFrom);
+    if (!range)
         return false;
-    from = *first;
-    to = *last;
+    from = range->from;
+    to = range->to;
     return true;
 }
 

@@ -33,11 +33,6 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-std::optional<QDate> TripleDate(const ComboBox* day, const ComboBox* month, const ComboBox* year)
-{
-    return ComboDate(day->currentText(), month->currentIndex(), year->currentText());
-}
-
 QString TimeEntryKey(int timeEntryId)
 {
     return QStringLiteral("E") + QString::number(timeEntryId);
@@ -112,12 +107,16 @@ void frm_AttendanceApproval::buildSearch()
     cmb_s_Employee->setInsertPolicy(QComboBox::NoInsert);
     cmb_s_AppliedFor = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_AppliedFor"), {.widthTwips = 1600});
     cmb_GroupBy = core::MakeCombo(fra_Search, QStringLiteral("cmb_GroupBy"), {.widthTwips = 1400});
-    cmb_s_DayFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayFrom"), {.widthTwips = 650});
-    cmb_s_MonthFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthFrom"), {.widthTwips = 1750});
-    cmb_s_YearFrom = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearFrom"), {.widthTwips = 850});
-    cmb_s_DayTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_DayTo"), {.widthTwips = 650});
-    cmb_s_MonthTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_MonthTo"), {.widthTwips = 1750});
-    cmb_s_YearTo = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_YearTo"), {.widthTwips = 850});
+    const core::DateLists from = core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("From"),
+                                                     {.dayTwips = 650, .monthTwips = 1750, .yearTwips = 850});
+    cmb_s_DayFrom = from.day;
+    cmb_s_MonthFrom = from.month;
+    cmb_s_YearFrom = from.year;
+    const core::DateLists to = core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("To"),
+                                                   {.dayTwips = 650, .monthTwips = 1750, .yearTwips = 850});
+    cmb_s_DayTo = to.day;
+    cmb_s_MonthTo = to.month;
+    cmb_s_YearTo = to.year;
     chk_SelectAll = new QCheckBox(QStringLiteral("Select All"), fra_Search);
     chk_SelectAll->setObjectName(QStringLiteral("chk_SelectAll"));
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
@@ -181,15 +180,8 @@ void frm_AttendanceApproval::connectHandlers()
     connect(cmd_Search, &QPushButton::clicked, this, &frm_AttendanceApproval::cmd_Search_Click);
     connect(cmd_Print, &QPushButton::clicked, this, &frm_AttendanceApproval::cmd_Print_Click);
     // A month or year chosen offers only that month's days.
-    for (auto [day, month, year] : {std::tuple{cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom},
-                                    std::tuple{cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}}) {
-        const auto refill = [day, month, year] {
-            if (month->currentIndex() >= 0 && year->currentIndex() >= 0)
-                core::FillDayCombo(day, month->currentIndex() + 1, year->currentText().toInt(), QString());
-        };
-        connect(month, &ComboBox::clicked, this, refill);
-        connect(year, &ComboBox::clicked, this, refill);
-    }
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
 }
 
 void frm_AttendanceApproval::ResetApproval()
@@ -221,14 +213,12 @@ void frm_AttendanceApproval::ResetApproval()
 
 bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
 {
-    const std::optional<QDate> from = TripleDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
-    const std::optional<QDate> to = TripleDate(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
-    if (!from || !to)
-        throw std::runtime_error("The search dates are not valid dates");
-    if (!core::DateRangeInOrder(*from, *to, cmb_s_DayFrom))
+    const std::optional<core::DateRange> range = core::ListsDateRange(
+        {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}, cmb_s_DayFrom);
+    if (!range)
         return false;
-    search.from = *from;
-    search.to = *to;
+    search.from = range->from;
+    search.to = range->to;
     // A name typed over the list counts only when no employee is chosen from it.
     const int index = cmb_s_Employee->findText(cmb_s_Employee->currentText());
     search.empId = index > 0 ? cmb_s_Employee->itemCode(index) : 0;

@@ -44,39 +44,6 @@ namespace {
 
 const QString kChooseAndStart = QStringLiteral("Select your Project/Task and click start");
 
-// Shows a date in three lists. A year outside the lists (ten years either
-// side of today) is added, so that any stored date can be shown.
-void ShowListDate(ComboBox* day, ComboBox* month, ComboBox* year, const QDate& date)
-{
-    if (!date.isValid())
-        return;
-    day->setListIndex(std::min(date.day() - 1, day->count() - 1));
-    month->setListIndex(date.month() - 1);
-    const QString yearText = QString::number(date.year());
-    int yearIndex = year->findText(yearText);
-    if (yearIndex < 0) {
-        const bool before = year->count() > 0 && date.year() < int(core::LeadingNumber(year->itemText(0)));
-        yearIndex = before ? 0 : year->count();
-        year->insertItem(yearIndex, yearText);
-    }
-    year->setListIndex(yearIndex);
-    // The day list follows the month and year; the day is chosen again on it.
-    day->setListIndex(date.day() - 1);
-}
-
-// The day, month and year lists of one date.
-struct DateLists {
-    ComboBox* day;
-    ComboBox* month;
-    ComboBox* year;
-};
-
-DateLists MakeDateLists(QWidget* parent, const QString& day, const QString& month, const QString& year)
-{
-    return {core::MakeCombo(parent, day, {.widthTwips = 750}), core::MakeCombo(parent, month, {.widthTwips = 1500}),
-            core::MakeCombo(parent, year, {.widthTwips = 1000})};
-}
-
 QLineEdit* MakeTotal(QWidget* parent, const QString& name)
 {
     QLineEdit* total = core::MakeField(parent, name, {.rightAligned = true});
@@ -114,15 +81,13 @@ void frm_Tasks::buildEntry(QVBoxLayout* layout)
     cmd_AddProject->setToolTip(QStringLiteral("Add a project"));
     txt_Task =
         core::MakeField(this, QStringLiteral("txt_Task"), {.widthTwips = 3300, .maxLength = 50, .selectOnFocus = true});
-    const DateLists starting =
-        MakeDateLists(this, QStringLiteral("cmb_DayEstimatedStarting"), QStringLiteral("cmb_MonthEstimatedStarting"),
-                      QStringLiteral("cmb_YearEstimatedStarting"));
+    const core::DateLists starting =
+        core::MakeDateLists(this, QStringLiteral("cmb_"), QStringLiteral("EstimatedStarting"));
     cmb_DayEstimatedStarting = starting.day;
     cmb_MonthEstimatedStarting = starting.month;
     cmb_YearEstimatedStarting = starting.year;
-    const DateLists closing =
-        MakeDateLists(this, QStringLiteral("cmb_DayEstimatedClosing"), QStringLiteral("cmb_MonthEstimatedClosing"),
-                      QStringLiteral("cmb_YearEstimatedClosing"));
+    const core::DateLists closing =
+        core::MakeDateLists(this, QStringLiteral("cmb_"), QStringLiteral("EstimatedClosing"));
     cmb_DayEstimatedClosing = closing.day;
     cmb_MonthEstimatedClosing = closing.month;
     cmb_YearEstimatedClosing = closing.year;
@@ -183,13 +148,11 @@ void frm_Tasks::buildSearch(QVBoxLayout* layout)
     fra_Search->setObjectName(QStringLiteral("fra_Search"));
     cmb_s_Projects = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Projects"), {.widthTwips = 3000});
     cmb_s_Tasks = core::MakeCombo(fra_Search, QStringLiteral("cmb_s_Tasks"), {.widthTwips = 3000});
-    const DateLists from = MakeDateLists(fra_Search, QStringLiteral("cmb_s_DayFrom"), QStringLiteral("cmb_s_MonthFrom"),
-                                         QStringLiteral("cmb_s_YearFrom"));
+    const core::DateLists from = core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("From"));
     cmb_s_DayFrom = from.day;
     cmb_s_MonthFrom = from.month;
     cmb_s_YearFrom = from.year;
-    const DateLists to = MakeDateLists(fra_Search, QStringLiteral("cmb_s_DayTo"), QStringLiteral("cmb_s_MonthTo"),
-                                       QStringLiteral("cmb_s_YearTo"));
+    const core::DateLists to = core::MakeDateLists(fra_Search, QStringLiteral("cmb_s_"), QStringLiteral("To"));
     cmb_s_DayTo = to.day;
     cmb_s_MonthTo = to.month;
     cmb_s_YearTo = to.year;
@@ -318,8 +281,8 @@ void frm_Tasks::setDefaultRange()
 {
     core::FillDateCombos(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, QString());
     core::FillDateCombos(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, QString());
-    ShowListDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom,
-                 DefaultRangeStart(platform::sys::Today(), core::App().FinanceStartMonth));
+    core::ShowListsDate(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom,
+                        DefaultRangeStart(platform::sys::Today(), core::App().FinanceStartMonth));
 }
 
 void frm_Tasks::setMode(bool choice)
@@ -505,8 +468,9 @@ void frm_Tasks::lvw_Tasks_ItemClick(QTreeWidgetItem* item)
         core::SelectComboItem(cmb_Projects, row.projectId, QString());
         txt_Task->setText(row.taskName.trimmed());
         txt_CostHour->setText(ListNumber(row.costHour));
-        ShowListDate(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting, row.starting);
-        ShowListDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing, row.closing);
+        core::ShowListsDate(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting,
+                            row.starting);
+        core::ShowListsDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing, row.closing);
         // The stored estimate, not the one the dates give.
         txt_EstimateHours->setText(ListNumber(row.hours));
         UpdateTaskButtons();

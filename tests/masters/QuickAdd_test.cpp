@@ -17,6 +17,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/Controls.h"
 
 using namespace masters;
@@ -43,16 +44,14 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        area = new QMdiArea;
-        area->resize(1000, 700);
-        area->show();
-        core::SetScreenArea(area);
+        area = std::make_unique<testsupport::ScreenArea>();
+        ASSERT_TRUE(testsupport::ShowExposed(area->get()));
         RegisterScreens();
         App().Login.CurrentRightsId = 2;
         App().Login.CurrentRights = Rights();
         App().CurrentScreen = kCustomerFile;
         caller = std::make_unique<QuickAddCaller>([this] { ++reloads; }, nullptr);
-        field = new QComboBox(area);
+        field = new QComboBox(area->get());
         field->show();
     }
 
@@ -60,9 +59,8 @@ protected:
     {
         for (int number : {10, 11, 12, 13})
             core::UnregisterScreenWindow(number);
-        core::SetScreenArea(nullptr);
         caller.reset();
-        delete area;
+        area.reset();
         CompanyFixture::TearDown();
     }
 
@@ -73,7 +71,7 @@ protected:
             QTest::qWait(5);
     }
 
-    QMdiArea* area = nullptr;
+    std::unique_ptr<testsupport::ScreenArea> area;
     std::unique_ptr<QuickAddCaller> caller;
     QComboBox* field = nullptr;
     int reloads = 0;
@@ -123,7 +121,7 @@ TEST_F(QuickAddWindows, ASecondPlusWhileOneIsOpenIsRefusedAndTheFocusGoesBack)
 {
     ASSERT_TRUE(caller->open(kDesignations, kDesignations, kNotAuthorisedDesignations, field));
     QuickAddCaller other([] {}, nullptr);
-    auto* otherField = new QLineEdit(area);
+    auto* otherField = new QLineEdit(area->get());
     otherField->show();
     otherField->activateWindow();
     messages.expectOk();

@@ -17,8 +17,10 @@ TEST(ServicePrice, TakesLeadingDigitsWithOneDecimalPoint)
         {"", 0},     {".", 0},   {"12", 12},  {"12.5", 12.5}, {"12.5.3", 12.5}, {"0.75", 0.75}, {"1,234.50", 1234.5},
         {"7abc", 7}, {"abc", 0}, {".5", 0.5},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(PriceValue(c.typed), c.price) << c.typed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_DOUBLE_EQ(PriceValue(c.typed), c.price);
+    }
 }
 
 TEST(ServicesPrint, SelectionFormulaFollowsTheSearchFields)
@@ -36,8 +38,11 @@ TEST(ServicesPrint, SelectionFormulaFollowsTheSearchFields)
         // A quote in the typed text stays part of the text.
         {"Joe's", {}, "{services.service_name} like '*Joe''s*'"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ServicesSelectionFormula(c.text, c.categories), c.formula) << c.text.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("search \"" + c.text.toStdString() + "\" in " + std::to_string(c.categories.size()) +
+                     " categories");
+        EXPECT_EQ(ServicesSelectionFormula(c.text, c.categories), c.formula);
+    }
 }
 
 class ServiceRows : public testsupport::CompanyFixture {

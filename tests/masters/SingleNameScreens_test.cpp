@@ -23,8 +23,8 @@
 #include "platform/report/Report.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using namespace masters;
 using platform::ui::Icon;
@@ -69,14 +69,15 @@ const ListCase kCases[] = {
      "insert into expenses(exp_id,exp_supplier) values(1,:key)", Icon::Information, "acme   paper co", "Acme Paper Co"},
 };
 
-class SingleNameWindow : public testsupport::CompanyFixture, public ::testing::WithParamInterface<ListCase> {
+class SingleNameWindow : public testsupport::ScreenFixture<SingleNameScreen>,
+                         public ::testing::WithParamInterface<ListCase> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().AppTitle = "Vellmark Software - Acme";
-        window = GetParam().make();
-        window->show();
+        window.reset(GetParam().make());
+        ASSERT_TRUE(testsupport::ShowExposed(window.get()));
         nameBox = window->findChild<QLineEdit*>(GetParam().nameBox);
         grid = window->findChild<platform::ui::FlexGrid*>(GetParam().grid);
         ASSERT_TRUE(nameBox && grid);
@@ -115,7 +116,7 @@ protected:
     int gridRow(const QString& name)
     {
         for (int row = 1; row < grid->rows(); ++row)
-            if (grid->textMatrix(row, 2) == name)
+            if (grid->textMatrix(row, kNameColName) == name)
                 return row;
         return -1;
     }
@@ -124,7 +125,7 @@ protected:
     {
         const int row = gridRow(name);
         ASSERT_GT(row, 0) << name.toStdString();
-        testsupport::ClickGridCell(grid, row, 2);
+        testsupport::ClickGridCell(grid, row, kNameColName);
     }
 
     void click(platform::ui::CommandButton* button)
@@ -133,7 +134,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    SingleNameScreen* window = nullptr;
     QLineEdit* nameBox = nullptr;
     platform::ui::FlexGrid* grid = nullptr;
 };

@@ -3,8 +3,6 @@
 // its print.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,32 +15,24 @@
 #include "platform/report/Output.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/CommandButton.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using masters::frm_Service_Category;
 using platform::ui::TreeView;
 using testsupport::ClickNode;
 
-class ServiceCategoryWindow : public testsupport::CompanyFixture {
+class ServiceCategoryWindow : public testsupport::ScreenFixture<frm_Service_Category> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         // Repairs (1) > Engine (2) > Pistons (4); Sales (3) with its services.
         for (auto [id, name, parent] : std::initializer_list<std::tuple<int, const char*, int>>{
                  {1, "Repairs", 0}, {2, "Engine", 1}, {3, "Sales", 0}, {4, "Pistons", 2}})
             exec("insert into service_category values (:i, :n, :p, 1)", {{":i", id}, {":n", name}, {":p", parent}});
         exec("insert into services (service_id, service_name, service_price, service_parentid) values "
              "(1, 'Tyres', 80, 3), (2, 'Batteries', 120, 3)");
-    }
-
-    std::unique_ptr<frm_Service_Category> open()
-    {
-        auto window = std::make_unique<frm_Service_Category>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
     }
 };
 

@@ -20,18 +20,18 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using masters::frm_Services;
 using platform::ui::TreeView;
 using testsupport::ClickNode;
 
-class ServicesWindow : public testsupport::CompanyFixture {
+class ServicesWindow : public testsupport::ScreenFixture<frm_Services> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         // Repairs > Engine > Oil, Repairs > Brakes, and Tyres.
         exec("insert into service_category values (1, 'Repairs', 0, 1), (2, 'Engine', 1, 1), (3, 'Oil', 2, 1), "
              "(4, 'Tyres', 0, 1), (5, 'Brakes', 1, 1)");
@@ -39,24 +39,6 @@ protected:
              "(2, 'Balancing', 1234.5, 4, 1, '2026-01-02', '2026-01-02'), "
              "(3, 'Disc pads', 80, 5, 1, '2026-01-02', '2026-01-02'), "
              "(4, 'Tune-up', 0.125, 2, 1, '2026-01-02', '2026-01-02')");
-    }
-
-    void TearDown() override
-    {
-        if (core::frm_Report* report = core::frm_Report::Instance()) {
-            report->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        window.reset();
-        CompanyFixture::TearDown();
-    }
-
-    frm_Services* open()
-    {
-        window = std::make_unique<frm_Services>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window.get();
     }
 
     void chooseCategory(const QString& key)
@@ -77,14 +59,14 @@ protected:
     {
         QStringList names;
         for (int row = 1; row < window->grd_Services->rows(); ++row)
-            names << window->grd_Services->textMatrix(row, 4);
+            names << window->grd_Services->textMatrix(row, masters::kSrvColName);
         return names;
     }
 
     int rowOf(const QString& name) const
     {
         for (int row = 1; row < window->grd_Services->rows(); ++row)
-            if (window->grd_Services->textMatrix(row, 4) == name)
+            if (window->grd_Services->textMatrix(row, masters::kSrvColName) == name)
                 return row;
         return -1;
     }
@@ -93,15 +75,13 @@ protected:
     {
         const int row = rowOf(name);
         ASSERT_GT(row, 0) << name.toStdString();
-        testsupport::ClickGridCell(window->grd_Services, row, 4);
+        testsupport::ClickGridCell(window->grd_Services, row, masters::kSrvColName);
     }
 
     QVariant field(int id, const QString& column)
     {
         return scalar("select " + column + " from services where service_id = :id", {{":id", id}});
     }
-
-    std::unique_ptr<frm_Services> window;
 };
 
 TEST_F(ServicesWindow, OpensWithEveryServiceListedByCategoryThenName)

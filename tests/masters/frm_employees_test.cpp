@@ -3,8 +3,6 @@
 // and the print request.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,8 +19,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using masters::frm_employees;
 using platform::ui::Icon;
@@ -32,17 +30,17 @@ namespace {
 constexpr int kPlaces = 5;
 
 // The list's columns.
-constexpr int kColKey = 1;
-constexpr int kColPlace = 6;
-constexpr int kColFirstName = 7;
+constexpr int kColKey = masters::kEmpColKey;
+constexpr int kColPlace = masters::kEmpColPlace;
+constexpr int kColFirstName = masters::kEmpColFirstName;
 
 } // namespace
 
-class EmployeesWindow : public testsupport::CompanyFixture {
+class EmployeesWindow : public testsupport::ScreenFixture<frm_employees> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().MaxAppEmployees = kPlaces;
         core::App().Login.CurrentRightsId = 1;
         exec("insert into departments (dept_id, dept_name) values (2, 'Sales')");
@@ -65,14 +63,6 @@ protected:
     }
 
     QVariant place(int empId) { return scalar("select emp_order from employees where emp_id=:id", {{":id", empId}}); }
-
-    std::unique_ptr<frm_employees> open()
-    {
-        auto window = std::make_unique<frm_employees>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
 
     static int rowOf(frm_employees* window, int empId)
     {
@@ -139,7 +129,7 @@ TEST_F(EmployeesWindow, OpensInAddModeWithEverybodyListedAndThePlannerPlacesOffe
     addEmployee(5, "Eva", "Far Out", 9);
     addEmployee(6, "Fay", "Planner", 3);
     addEmployee(7, "Gus", "No Place", QVariant());
-    auto window = open();
+    open();
 
     EXPECT_EQ(items(window->cmb_Order), QStringList({"1", "2", "3", "4", "5", "Hide"}));
     EXPECT_EQ(window->cmb_Order->currentText(), "Hide");
@@ -159,8 +149,10 @@ TEST_F(EmployeesWindow, OpensInAddModeWithEverybodyListedAndThePlannerPlacesOffe
     EXPECT_EQ(listedFirstNames(window.get()), QStringList({"Administrator", "Bea", "Cid", "Dan", "Eva", "Fay", "Gus"}));
     const std::pair<int, QString> places[] = {{2, "Hide"}, {3, "Hide"}, {4, "Hide"},
                                               {5, "Hide"}, {6, "3"},    {7, "Hide"}};
-    for (const auto& [empId, shown] : places)
-        EXPECT_EQ(window->grd_Employee->textMatrix(rowOf(window.get(), empId), kColPlace), shown) << empId;
+    for (const auto& [empId, shown] : places) {
+        SCOPED_TRACE("employee " + std::to_string(empId));
+        EXPECT_EQ(window->grd_Employee->textMatrix(rowOf(window.get(), empId), kColPlace), shown);
+    }
     for (int col = 1; col <= 5; ++col)
         EXPECT_EQ(window->grd_Employee->colWidth(col), 0) << col;
     EXPECT_EQ(window->grd_Employee->textMatrix(0, kColPlace), "App Order");
@@ -185,7 +177,7 @@ TEST_F(EmployeesWindow, OpensInAddModeWithEverybodyListedAndThePlannerPlacesOffe
 TEST_F(EmployeesWindow, AnEmptyListShowsItsTitlesAndOneNumberedRow)
 {
     exec("delete from employees");
-    auto window = open();
+    open();
     platform::ui::FlexGrid* grid = window->grd_Employee;
     ASSERT_EQ(grid->rows(), 2);
     EXPECT_EQ(grid->textMatrix(0, 1), "empid");
@@ -201,7 +193,7 @@ TEST_F(EmployeesWindow, AnEmptyListShowsItsTitlesAndOneNumberedRow)
 TEST_F(EmployeesWindow, SaveAndEditFollowWhatIsFilledAndTheMode)
 {
     addEmployee(2, "Ann", "Ames", 2);
-    auto window = open();
+    open();
 
     type(window->txt_FirstName, "Zed");
     choose(window->cmb_Department, "Sales");
@@ -240,7 +232,7 @@ TEST_F(EmployeesWindow, SaveAndEditFollowWhatIsFilledAndTheMode)
 TEST_F(EmployeesWindow, SaveStoresANewEmployeeTrimmedWithTodaysDate)
 {
     addEmployee(4, "Ann", "Ames", 1);
-    auto window = open();
+    open();
     type(window->txt_s_EmployeeName, "ann");
     choose(window->cmb_Title, "Dr.");
     fill(window.get(), "  Mary Ann ", " O'Neil  ", "Hide");
@@ -279,7 +271,7 @@ TEST_F(EmployeesWindow, SaveRefusesTheSameNameInTheSameDepartmentAndDesignation)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + "/" + c.last + "/" + c.dept + "/" + c.desig);
         exec("delete from employees where emp_id>2");
-        auto window = open();
+        open();
         fill(window.get(), c.first, c.last, "Hide", c.dept, c.desig);
         messages.expectOk();
         click(window->cmd_Save);
@@ -315,7 +307,7 @@ TEST_F(EmployeesWindow, ANewEmployeeForAHeldPlaceTakesItOnlyWhenTheHolderIsRepla
         exec("delete from employees where emp_id>1");
         for (size_t i = 0; i < c.stored.size(); ++i)
             addEmployee(int(i) + 2, QString("Holder%1").arg(i), "Smith", c.stored[i]);
-        auto window = open();
+        open();
         fill(window.get(), "New", "Person", c.asked);
         c.yes ? messages.expectYes() : messages.expectNo();
         messages.expectOk();
@@ -338,7 +330,7 @@ TEST_F(EmployeesWindow, AFreePlaceOrHideIsGivenWithoutAQuestion)
 {
     addEmployee(2, "Ann", "Ames", 1);
     addEmployee(3, "Bob", "Hidden", -1);
-    auto window = open();
+    open();
     fill(window.get(), "Cal", "Free", "2");
     messages.expectOk();
     click(window->cmd_Save);
@@ -373,7 +365,7 @@ TEST_F(EmployeesWindow, EditSwapsPlacesOnlyWhenTheHolderIsReplaced)
         exec("delete from employees where emp_id>1");
         addEmployee(2, "Bea", "Baker", c.editedPlace);
         addEmployee(3, "Cid", "Cole", 4);
-        auto window = open();
+        open();
         clickEmployee(window.get(), 2);
         choose(window->cmb_Title, "Mrs.");
         type(window->txt_LastName, " Brown ");
@@ -403,7 +395,7 @@ TEST_F(EmployeesWindow, DeleteAsksAndRemovesTheChosenEmployee)
 {
     addEmployee(2, "Ann", "Ames", 1);
     addEmployee(3, "Bob", "Burns", 2);
-    auto window = open();
+    open();
 
     // Nothing chosen: nothing happens.
     click(window->cmd_Delete);
@@ -461,7 +453,7 @@ TEST_F(EmployeesWindow, DeleteIsRefusedWhileAnotherTableNamesTheEmployee)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         exec(c.link);
-        auto window = open();
+        open();
         clickEmployee(window.get(), 2);
         messages.expectOk();
         click(window->cmd_Delete);
@@ -478,7 +470,7 @@ TEST_F(EmployeesWindow, DeleteIsRefusedWhileAnotherTableNamesTheEmployee)
     // Attendance is named first, whatever else names the employee.
     for (const Case& c : {cases[5], cases[2], cases[1], cases[0]})
         exec(c.link);
-    auto window = open();
+    open();
     clickEmployee(window.get(), 2);
     messages.expectOk();
     click(window->cmd_Delete);
@@ -506,7 +498,7 @@ TEST_F(EmployeesWindow, SearchFiltersByNameDepartmentAndDesignation)
         {"", "Administration", "Engineer", {"Cid"}},
         {"", "Sales", "Engineer", {"Ann"}},
     };
-    auto window = open();
+    open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.dept + "/" + c.desig);
         type(window->txt_s_EmployeeName, c.name);
@@ -533,7 +525,7 @@ TEST_F(EmployeesWindow, PrintShowsTheEmployeesReportOfTheSearch)
     addEmployee(3, "Bob", "O'Hara", 7, 2, 2);
     addEmployee(4, "Cid", "O'Hara", 2, 1, 2);
     addEmployee(5, "Dee", "Ames", 3, 2, 2);
-    auto window = open();
+    open();
     type(window->txt_s_EmployeeName, " o'hara ");
     choose(window->cmb_s_Department, "Sales");
     choose(window->cmb_s_Designation, "Engineer");
@@ -573,10 +565,10 @@ TEST_F(EmployeesWindow, OpensAsScreen8AndItsCloseSetsTheCurrentScreenTo0)
     core::SetScreenArea(&area);
     masters::RegisterScreens();
     core::OpenScreen(core::App().CurrentScreen, 8);
-    auto* window = qobject_cast<frm_employees*>(core::ScreenWindow(8));
-    ASSERT_NE(window, nullptr);
+    auto* screen = qobject_cast<frm_employees*>(core::ScreenWindow(8));
+    ASSERT_NE(screen, nullptr);
     EXPECT_EQ(core::App().CurrentScreen, 8);
-    EXPECT_EQ(window->windowTitle(), "Employees");
+    EXPECT_EQ(screen->windowTitle(), "Employees");
     EXPECT_TRUE(core::CloseScreenWindow(8));
     EXPECT_EQ(core::App().CurrentScreen, 0);
 

@@ -2,8 +2,6 @@
 // parent picker, Save, Edit, Delete, the quick-add close and the print.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -19,8 +17,8 @@
 #include "masters/frm_expense_category.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/CommandButton.h"
-#include "support/CompanyFixture.h"
 #include "support/Controls.h"
+#include "support/ScreenFixture.h"
 
 using masters::frm_expense_category;
 using platform::ui::TreeView;
@@ -36,11 +34,11 @@ void Type(QLineEdit* box, const QString& text)
 
 } // namespace
 
-class ExpenseCategoryWindow : public testsupport::CompanyFixture {
+class ExpenseCategoryWindow : public testsupport::ScreenFixture<frm_expense_category> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         // Travel (1) > Taxi (5) > Night (3); Office (2); Fuel (4) under Travel.
         add(1, "Travel", 0);
         add(2, "Office", 0);
@@ -52,14 +50,6 @@ protected:
     void add(int id, const QString& name, int parent)
     {
         exec("insert into expense_category values (:i, :n, :p, 1)", {{":i", id}, {":n", name}, {":p", parent}});
-    }
-
-    std::unique_ptr<frm_expense_category> open()
-    {
-        auto window = std::make_unique<frm_expense_category>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
     }
 
     QString row(int id)
@@ -87,6 +77,7 @@ TEST_F(ExpenseCategoryWindow, OpensInAddModeWithTheWholeTree)
     EXPECT_TRUE(w->cmd_Print->isEnabled());
     // Night (3) stands under Taxi (5) although its id is lower.
     for (TreeView* tree : {w->trv_Exp_Category, w->trv_DropDown}) {
+        SCOPED_TRACE(tree->objectName().toStdString());
         ASSERT_EQ(tree->nodeCount(), 6);
         EXPECT_EQ(TreeView::key(TreeView::parentNode(tree->node("EC3"))), "EC5");
         EXPECT_EQ(TreeView::key(TreeView::parentNode(tree->node("EC1"))), "EC0");
@@ -167,7 +158,7 @@ TEST_F(ExpenseCategoryWindow, ANameUnderAnotherParentIsAskedAbout)
     exec("alter table expense_category rename to expense_category_away");
     messages.clear();
     messages.expectOk();
-    auto failing = open();
+    auto failing = openAnother();
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().abortRetryIgnore);
     EXPECT_TRUE(messages.last().text.contains("expense_category")) << messages.last().text.toStdString();
