@@ -71,8 +71,28 @@ TreeView* MakePicker(QWidget* parent, const QString& name)
 frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("frm_Services"), QStringLiteral("Services/Products"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buildEntry(layout);
+    buildSearch(layout);
 
-    // The entry.
+    // The list: its columns and a vertical scroll bar.
+    grd_Services = new platform::ui::FlexGrid(this);
+    grd_Services->setObjectName(QStringLiteral("grd_Services"));
+    const int listWidth = TwipsToPixels(500 + 3000 + 3000 + 1000) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * grd_Services->frameWidth() + 2;
+    grd_Services->setMinimumWidth(listWidth);
+    grd_Services->setFixedHeight(260);
+    layout->addWidget(grd_Services);
+    connectHandlers();
+
+    TrapErrors([this] { ResetServiceEntry(); });
+}
+
+void frm_Services::buildEntry(QVBoxLayout* layout)
+{
     txt_Category = MakeLockedField(this, QStringLiteral("txt_Category"), 3600);
     cmd_Down = MakeDownButton(this, QStringLiteral("cmd_Down"), txt_Category);
     txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), {.widthTwips = 5000, .maxLength = 200});
@@ -97,9 +117,12 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     cmd_Modify = entryButtons.edit;
     cmd_Save = entryButtons.save;
     cmd_Delete = entryButtons.remove;
-    QHBoxLayout* buttons = core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete});
+    layout->addLayout(entry);
+    layout->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_Delete}));
+}
 
-    // The search.
+void frm_Services::buildSearch(QVBoxLayout* layout)
+{
     frame_Search = new QGroupBox(QStringLiteral("Search"), this);
     frame_Search->setObjectName(QStringLiteral("frame_Search"));
     frame_Search->setAutoFillBackground(true);
@@ -126,24 +149,11 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     search->addWidget(core::Beside(frame_Search, {txt_s_Category, cmd_s_Down}), 1, 1);
     search->addWidget(cmd_Print, 1, 2, Qt::AlignRight);
     search->setColumnStretch(1, 1);
-
-    // The list: its columns and a vertical scroll bar.
-    grd_Services = new platform::ui::FlexGrid(this);
-    grd_Services->setObjectName(QStringLiteral("grd_Services"));
-    const int listWidth = TwipsToPixels(500 + 3000 + 3000 + 1000) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                          2 * grd_Services->frameWidth() + 2;
-    grd_Services->setMinimumWidth(listWidth);
-    grd_Services->setFixedHeight(260);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(10);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(entry);
-    layout->addLayout(buttons);
     layout->addWidget(frame_Search);
-    layout->addWidget(grd_Services);
+}
 
+void frm_Services::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &frm_Services::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_Services::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &frm_Services::cmd_Modify_Click);
@@ -160,19 +170,13 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     for (QLineEdit* field : {txt_Name, txt_Price, s_txt_SearchString})
         core::InstallSelectOnFocus(field);
 
-    setTabOrder(cmd_Down, txt_Name);
-    setTabOrder(txt_Name, txt_Price);
-    setTabOrder(txt_Price, cmd_Add);
-    setTabOrder(cmd_Add, cmd_Modify);
-    setTabOrder(cmd_Modify, cmd_Save);
-    setTabOrder(cmd_Save, cmd_Delete);
-    setTabOrder(cmd_Delete, s_txt_SearchString);
-    setTabOrder(s_txt_SearchString, cmd_s_Down);
-    setTabOrder(cmd_s_Down, cmd_Search);
-    setTabOrder(cmd_Search, cmd_Print);
-    setTabOrder(cmd_Print, grd_Services);
-
-    TrapErrors([this] { ResetServiceEntry(); });
+    QWidget* previous = cmd_Down;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{txt_Name, txt_Price, cmd_Add, cmd_Modify, cmd_Save, cmd_Delete,
+                                         s_txt_SearchString, cmd_s_Down, cmd_Search, cmd_Print, grd_Services}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void frm_Services::closeEvent(QCloseEvent* event)

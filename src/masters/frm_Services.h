@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace platform::ui {
 class CommandButton;
@@ -81,6 +82,9 @@ private slots:
     void txt_Name_Change();
 
 private:
+    void buildEntry(QVBoxLayout* layout);
+    void buildSearch(QVBoxLayout* layout);
+    void connectHandlers();
     void togglePicker(platform::ui::TreeView* picker, QWidget* under, QWidget* rightEdge);
     void updateButtons();
     // The checks of Save and Edit; false (with its box shown) when one fails.

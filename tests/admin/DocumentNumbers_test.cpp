@@ -28,9 +28,11 @@ TEST(FormatDocumentNumber, JoinsPrefixPaddedCounterAndSuffix)
         {"", 12.5, 0, "", "12.5"}, // plain decimal keeps a fraction
         {"", 999999999999, 0, "", "999999999999"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         EXPECT_EQ(FormatDocumentNumber(c.prefix, c.number, c.size, c.suffix), QString(c.expected))
             << c.prefix << " " << c.number << " " << c.size;
+    }
 }
 
 class DocumentNumbers : public testsupport::CompanyFixture {

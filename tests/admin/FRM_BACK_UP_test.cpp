@@ -75,7 +75,7 @@ TEST_F(BackupWindowTest, ManualBackupAsksForAPathThenWritesADecodableBackupAndCl
     EXPECT_FALSE(window->ProgressBar1->isVisible());
     EXPECT_FALSE(window->Timer1->isActive());
     for (auto* button : {window->cmb_Browse, window->cmd_close, window->but_gen_rpt})
-        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // Nothing chosen yet.
     messages.expectOk();

@@ -202,6 +202,7 @@ TEST(clsHuffman, WorkedExamplesByteForByte)
         {"aaaa", QByteArray::fromHex("4845300D61616161"), {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.constData());
         const Coded encoded = Encode(c.input);
         EXPECT_EQ(encoded.bytes.toHex(' '), c.container.toHex(' ')) << c.input.constData();
         EXPECT_EQ(encoded.progress, c.encodeProgress) << c.input.constData();
@@ -239,6 +240,7 @@ TEST(clsHuffman, RoundTrips)
         {"long codes", FibonacciBytes(31), '3'},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const Coded encoded = Encode(c.input);
         ASSERT_GE(encoded.bytes.size(), 4) << c.name;
         EXPECT_EQ(encoded.bytes.left(4), QByteArray("HE") + c.form + '\r') << c.name;
@@ -360,6 +362,7 @@ TEST(clsHuffman, DamagedContainersAreRefused)
         {"more nodes than a tree holds", Container(tooDeep, Bytes({0, 1, 2})), errors::kBadTable},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const HuffmanError error = Refused(c.container);
         EXPECT_EQ(error.description(), c.description) << c.name;
         EXPECT_EQ(QString::fromUtf8(error.what()), c.description) << c.name;
@@ -509,6 +512,7 @@ TEST_F(clsHuffmanFiles, DecodeFileLeavesTheDatabaseAloneOnAnyFailure)
         {textBackup, "clsHuffman.DecodeFile()", kNotCompanyDatabase},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         try {
             coder.DecodeFile(c.file, workFile());
             ADD_FAILURE() << "restored from " << c.file.toStdString();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -156,6 +158,7 @@ TEST_F(CreateCompanyDialog, SaveFollowsBothBoxes)
     frm_CreateCompany window;
     window.show();
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.fileName);
         type(window, c.name, c.fileName);
         EXPECT_EQ(window.cmd_Save->isEnabled(), c.enabled) << c.name << "|" << c.fileName;
     }
@@ -307,6 +310,7 @@ TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
     window.show();
     window.activateWindow();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
         messages.clear();
         window.prg->setValue(5);
         type(window, "Acme", c.fileName);
@@ -324,6 +328,7 @@ TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
 
     // The same name in another folder, or in another letter case, is free.
     for (const char* fileName : {"Other", "gone", "new-co_2 x"}) {
+        SCOPED_TRACE(fileName);
         messages.clear();
         type(window, "Acme", fileName);
         messages.expectOk();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -10,26 +12,18 @@
 #include "core/AppState.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/Controls.h"
 
 using namespace admin;
 using platform::ui::Icon;
 
-class NumberingWindow : public testsupport::CompanyFixture {
+class NumberingWindow : public testsupport::ScreenFixture<frm_Numbering> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         core::App().AppTitle = "Vellmark Software - Acme";
-    }
-
-    frm_Numbering* open()
-    {
-        // The fixture closes and deletes the window at the end of the test.
-        auto* window = new frm_Numbering;
-        window->show();
-        return window;
     }
 
     void addFormat(int id, const QString& name, const QString& prefix, int start, int size, const QString& suffix)
@@ -79,7 +73,7 @@ protected:
 
 TEST_F(NumberingWindow, OpensEmptyWithAnEmptyListThatChoosesNothing)
 {
-    frm_Numbering* window = open();
+    open();
     EXPECT_EQ(window->windowTitle(), "Numbering");
     EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->txt_NumberSize->text(), "0");
@@ -110,7 +104,7 @@ TEST_F(NumberingWindow, OpensEmptyWithAnEmptyListThatChoosesNothing)
 
 TEST_F(NumberingWindow, SavesATypedFormatTrimmedAndListsItsSample)
 {
-    frm_Numbering* window = open();
+    open();
     type(window->txt_Name, " Invoices ");
     type(window->txt_StartingNumber, "1x0a0");            // only digits get in
     EXPECT_EQ(window->txt_StartingNumber->text(), "100"); // ...
@@ -140,7 +134,7 @@ TEST_F(NumberingWindow, SavesATypedFormatTrimmedAndListsItsSample)
     EXPECT_EQ(window->txt_NumberSize->text(), "0");
     EXPECT_EQ(window->txt_Sample->text(), "");
     EXPECT_FALSE(window->cmd_Save->isEnabled());
-    const int row = gridRow(window, "Invoices");
+    const int row = gridRow(window.get(), "Invoices");
     ASSERT_EQ(row, 1);
     EXPECT_EQ(window->grd_Numbering->textMatrix(row, 1), "1");
     EXPECT_EQ(window->grd_Numbering->textMatrix(row, 7), "INV0100/A'");
@@ -148,7 +142,7 @@ TEST_F(NumberingWindow, SavesATypedFormatTrimmedAndListsItsSample)
 
 TEST_F(NumberingWindow, ANameAndAStartingNumberAboveZeroAreRequired)
 {
-    frm_Numbering* window = open();
+    open();
     struct Case {
         const char* name;
         const char* start;
@@ -159,6 +153,7 @@ TEST_F(NumberingWindow, ANameAndAStartingNumberAboveZeroAreRequired)
         {"   ", "5", false},  {"Files", "5", true},  {"Files", "007", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.start);
         window->txt_Name->setText(c.name);
         window->txt_StartingNumber->setText(c.start);
         EXPECT_EQ(window->cmd_Save->isEnabled(), c.valid) << c.name << "/" << c.start;
@@ -168,7 +163,7 @@ TEST_F(NumberingWindow, ANameAndAStartingNumberAboveZeroAreRequired)
 
 TEST_F(NumberingWindow, TheSizeStaysBetweenItsLimits)
 {
-    frm_Numbering* window = open();
+    open();
     window->txt_Prefix->setText("F");
     window->txt_StartingNumber->setText("12");
 
@@ -205,7 +200,7 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
 {
     addFormat(1, "Invoices", "INV", 1, 4, "");
     addFormat(2, "Files", "F", 1, 3, "");
-    frm_Numbering* window = open();
+    open();
 
     type(window->txt_Name, "INVOICES ");
     type(window->txt_StartingNumber, "5");
@@ -217,7 +212,7 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
     EXPECT_EQ(window->focusWidget(), window->txt_Name);
 
     // Editing a format may keep its own name, but not take another's.
-    choose(window, "Files");
+    choose(window.get(), "Files");
     EXPECT_EQ(window->mode(), core::EntryMode::Edit);
     EXPECT_EQ(window->editedId(), 2);
     EXPECT_EQ(window->txt_Name->text(), "Files");
@@ -246,7 +241,7 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
               "FILES|CF-|2025-01-01|2026-03-10");
     EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->editedId(), 0);
-    EXPECT_EQ(window->grd_Numbering->textMatrix(gridRow(window, "FILES"), 7), "CF-001");
+    EXPECT_EQ(window->grd_Numbering->textMatrix(gridRow(window.get(), "FILES"), 7), "CF-001");
 }
 
 TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
@@ -257,17 +252,17 @@ TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
     for (int setting = 11; setting <= 14; ++setting)
         exec("update settings set setting_value = :value where setting_id = :id",
              {{":value", QString::number(setting - 10)}, {":id", setting}});
-    frm_Numbering* window = open();
+    open();
 
     for (int id = 1; id <= 4; ++id) {
-        choose(window, QString("Format %1").arg(id));
+        choose(window.get(), QString("Format %1").arg(id));
         messages.expectOk();
         QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
         expectBox("This numbering format already assinged. Cannot delete");
     }
     EXPECT_EQ(count("numbering"), 5);
 
-    choose(window, "Format 5");
+    choose(window.get(), "Format 5");
     messages.expectNo();
     QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
     expectBox("Are you sure to delete?");
@@ -280,14 +275,14 @@ TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
     QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
     expectBox("Deleted successfullY");
     EXPECT_EQ(count("numbering"), 4);
-    EXPECT_EQ(gridRow(window, "Format 5"), -1);
+    EXPECT_EQ(gridRow(window.get(), "Format 5"), -1);
     EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(messages.pending(), 0);
 }
 
 TEST_F(NumberingWindow, AFailingSaveIsReportedAndKeepsTheEntry)
 {
-    frm_Numbering* window = open();
+    open();
     type(window->txt_Name, "Receipts");
     type(window->txt_StartingNumber, "1");
     exec("drop table numbering");

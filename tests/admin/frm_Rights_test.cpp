@@ -17,7 +17,7 @@
 #include "core/Scrambler.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
 
 using namespace admin;
@@ -53,11 +53,11 @@ QPoint CheckBoxCentre(QTreeWidget* view, QTreeWidgetItem* item)
 
 } // namespace
 
-class RightsWindow : public testsupport::CompanyFixture {
+class RightsWindow : public testsupport::ScreenFixture<frm_Rights> {
 protected:
     void SetUp() override
     {
-        CompanyFixture::SetUp();
+        ScreenFixture::SetUp();
         testsupport::AddEmployee(2, "Ann", "Baker");
         testsupport::AddEmployee(3, "Carl", "Dunn");
         testsupport::AddEmployee(4, "Eve", "Fox");
@@ -70,14 +70,6 @@ protected:
     {
         core::App().Login.CurrentRightsId = rightsId;
         core::App().Login.CurrentEmpId = empId;
-    }
-
-    std::unique_ptr<frm_Rights> open()
-    {
-        auto window = std::make_unique<frm_Rights>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
     }
 
     static ListItem* row(frm_Rights* window, int empId)
@@ -124,7 +116,7 @@ protected:
 
 TEST_F(RightsWindow, OpensEmptyWithEveryEmployeeAndEveryModule)
 {
-    auto window = open();
+    open();
     EXPECT_EQ(window->windowTitle(), "Rights");
     ListView* list = window->lvw_Employees;
     ASSERT_EQ(list->count(), 4);
@@ -152,7 +144,7 @@ TEST_F(RightsWindow, OpensEmptyWithEveryEmployeeAndEveryModule)
 
 TEST_F(RightsWindow, TheAdministratorGivesAnEmployeeANewLogin)
 {
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 2);
     EXPECT_TRUE(ListView::isChecked(row(window.get(), 2)));
     EXPECT_EQ(window->txt_Name->text(), "Ann Baker");
@@ -197,7 +189,7 @@ TEST_F(RightsWindow, TheAdministratorGivesAnEmployeeANewLogin)
 TEST_F(RightsWindow, EditingKeepsThePasswordWhenBothFieldsStayEmpty)
 {
     const QString carlHash = rightsColumn(5, "emp_password").toString();
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     EXPECT_EQ(window->mode(), RightsMode::Edit);
     EXPECT_EQ(window->cmb_LoginId->currentText(), "Carl");
@@ -232,12 +224,13 @@ TEST_F(RightsWindow, EditingKeepsThePasswordWhenBothFieldsStayEmpty)
 TEST_F(RightsWindow, ALoginNameInUseElsewhereIsRefused)
 {
     const int before = count("rights");
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 2);
     type(window->txt_Password, "pw");
     type(window->txt_ReType, "pw");
     // Another case, blanks around, or the administrator's name in other capitals.
     for (const QString& login : {QStringLiteral("CARL "), QStringLiteral("eve"), QStringLiteral("admin")}) {
+        SCOPED_TRACE(login.toStdString());
         typeLogin(window.get(), login);
         messages.expectOk();
         QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
@@ -252,7 +245,7 @@ TEST_F(RightsWindow, AnEmployeeTakesTheAdministratorsRow)
     ASSERT_EQ(core::ReadHistoryLeadingNumber(core::kHistoryAdminSaved), 0);
     const QString adminRights = rightsColumn(1, "emp_rights").toString();
     logInAs(1, 3); // the administrator saves the row of the employee he is
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     window->cmb_LoginId->setCurrentIndex(0); // picks "Admin"
     EXPECT_EQ(treeChecks(window.get()), QString(kModules, QLatin1Char('1')));
@@ -288,7 +281,7 @@ TEST_F(RightsWindow, TakingTheAdministratorsLoginAwayAsksFirst)
 {
     exec("update rights set emp_id=2 where rights_id=1");
     const QString adminHash = rightsColumn(1, "emp_password").toString();
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 2);
     EXPECT_EQ(window->cmb_LoginId->currentText(), "Admin");
     typeLogin(window.get(), "ann");
@@ -321,7 +314,7 @@ TEST_F(RightsWindow, TakingTheAdministratorsLoginAwayAsksFirst)
 TEST_F(RightsWindow, DeleteRemovesALoginButNeverTheAdministratorsRow)
 {
     exec("update rights set emp_id=2 where rights_id=1");
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     messages.expectNo();
     QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
@@ -343,7 +336,7 @@ TEST_F(RightsWindow, DeleteRemovesALoginButNeverTheAdministratorsRow)
 
 TEST_F(RightsWindow, SeveralCheckedRowsLoadNothingAndTheHeaderTogglesAll)
 {
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     clickCheckBox(window.get(), 4);
     EXPECT_EQ(window->txt_Name->text(), "[Selected]");
@@ -371,7 +364,7 @@ TEST_F(RightsWindow, SeveralCheckedRowsLoadNothingAndTheHeaderTogglesAll)
 TEST_F(RightsWindow, AGapInTheModulesRefusesTheSave)
 {
     exec("delete from modules where module_id=7");
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     type(window->txt_DiscountAllowed, "99");
     messages.expectOk();
@@ -385,7 +378,7 @@ TEST_F(RightsWindow, ManyEmployeesNarrowTheLoginColumn)
 {
     for (int id = 10; id < 27; ++id)
         testsupport::AddEmployee(id, QStringLiteral("Extra%1").arg(id), "Person");
-    auto window = open();
+    open();
     EXPECT_EQ(window->lvw_Employees->count(), 21);
     EXPECT_EQ(window->lvw_Employees->columnWidthTwips(1), 1500);
 }
@@ -404,7 +397,7 @@ protected:
 
 TEST_F(RightsWindowForAnEmployee, AnotherEmployeesRowIsRefused)
 {
-    auto window = open();
+    open();
     EXPECT_EQ(window->cmb_LoginId->count(), 0); // no "Admin" to pick
     messages.expectOk();
     clickCheckBox(window.get(), 4);
@@ -429,7 +422,7 @@ TEST_F(RightsWindowForAnEmployee, AnotherEmployeesRowIsRefused)
 
 TEST_F(RightsWindowForAnEmployee, OwnLoginNameAndPasswordOnly)
 {
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     EXPECT_TRUE(messages.boxes().empty());
     EXPECT_EQ(window->cmb_LoginId->currentText(), "Carl");
@@ -458,7 +451,7 @@ TEST_F(RightsWindowForAnEmployee, OwnLoginNameAndPasswordOnly)
 
 TEST_F(RightsWindowForAnEmployee, CannotTakeTheAdministratorsLogin)
 {
-    auto window = open();
+    open();
     clickCheckBox(window.get(), 3);
     typeLogin(window.get(), "Admin");
     EXPECT_EQ(treeChecks(window.get()), Rights({8, 14}));

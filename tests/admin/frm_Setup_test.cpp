@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -17,7 +16,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UpDown.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 
 using namespace admin;
 using core::App;
@@ -31,19 +30,13 @@ const QString kPlacesMessage = QStringLiteral("Maximum App. Employee should be g
 
 } // namespace
 
-class CompanyDataWindow : public testsupport::CompanyFixture {
+class CompanyDataWindow : public testsupport::ScreenFixture<frm_Setup> {
 protected:
     void TearDown() override
     {
+        closeScreen();
         SetNumberingFormatsWindow({});
-        CompanyFixture::TearDown();
-    }
-
-    std::unique_ptr<frm_Setup> open()
-    {
-        auto window = std::make_unique<frm_Setup>();
-        window->show();
-        return window;
+        ScreenFixture::TearDown();
     }
 
     QString setting(int id)
@@ -87,17 +80,11 @@ protected:
         EXPECT_EQ(window.cmd_Modify->isEnabled(), window.cmd_EditClose->isEnabled());
         return window.cmd_Modify->isEnabled();
     }
-    static void choose(platform::ui::ComboBox* combo, const QString& text)
-    {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setListIndex(index);
-    }
 };
 
 TEST_F(CompanyDataWindow, ShowsTheStoredCompanyOnFourTabs)
 {
-    auto window = open();
+    open();
     EXPECT_EQ(window->windowTitle(), "Company Data");
     ASSERT_EQ(window->SSTab1->count(), 4);
     EXPECT_EQ(window->SSTab1->tabText(0), "Company Data");
@@ -149,7 +136,7 @@ TEST_F(CompanyDataWindow, ShowsTheStoredCompanyOnFourTabs)
 TEST_F(CompanyDataWindow, EditStoresEverythingInOneGoAndKeepsTheWindowOpen)
 {
     const int files = addFormat("Files", "F", 1, 4, "");
-    auto window = open();
+    open();
 
     window->txt_Name->setText("acme  trading");
     window->txt_Phone->setText("  555 1234 ");
@@ -158,23 +145,23 @@ TEST_F(CompanyDataWindow, EditStoresEverythingInOneGoAndKeepsTheWindowOpen)
     window->txt_City->setText("leeds");
     window->txt_State->setText("west yorkshire");
     EXPECT_FALSE(buttonsEnabled(*window)); // no country yet
-    choose(window->cmb_Country, "United Kingdom");
+    testsupport::Choose(window->cmb_Country, "United Kingdom");
     EXPECT_TRUE(buttonsEnabled(*window));
     window->txt_Zip->setText(" LS1 ");
     window->txt_Email->setText(" info@acme.test ");
 
     window->dtp_TimeTo->setTime(QTime(17, 10, 0));
-    choose(window->cmb_AppointmentInterval, "20"); // no sales call recorded: no question
+    testsupport::Choose(window->cmb_AppointmentInterval, "20"); // no sales call recorded: no question
     window->lst_WeekDayOff->setChecked(1, true);
     window->lst_WeekDayOff->setChecked(6, false);
     window->cmb_DateFormat->setListIndex(3);
-    choose(window->cmb_BaseCurrency, "Euro(EUR)");
-    choose(window->cmb_FinanceMonth, "April");
+    testsupport::Choose(window->cmb_BaseCurrency, "Euro(EUR)");
+    testsupport::Choose(window->cmb_FinanceMonth, "April");
     EXPECT_EQ(window->cmb_FinanceMonthTo->currentText(), "March");
     window->txt_MaxAppEmployee->selectAll();
     QTest::keyClicks(window->txt_MaxAppEmployee, "7");
-    choose(window->cmb_CustomerFileNumber, "Manual");
-    choose(window->cmb_InvoiceFileNumber, "Files [F0001]");
+    testsupport::Choose(window->cmb_CustomerFileNumber, "Manual");
+    testsupport::Choose(window->cmb_InvoiceFileNumber, "Files [F0001]");
 
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
@@ -218,10 +205,8 @@ TEST_F(CompanyDataWindow, EditStoresEverythingInOneGoAndKeepsTheWindowOpen)
 TEST_F(CompanyDataWindow, EditAndCloseSavesAndClosesTheScreen)
 {
     completeSampleCompany();
-    QMdiArea area;
-    area.resize(1000, 800);
-    area.show();
-    core::SetScreenArea(&area);
+    testsupport::ScreenArea area(QSize(1000, 800));
+    ASSERT_TRUE(testsupport::ShowExposed(area.get()));
     RegisterScreens();
     App().Login.CurrentRightsId = 1;
 
@@ -241,13 +226,12 @@ TEST_F(CompanyDataWindow, EditAndCloseSavesAndClosesTheScreen)
     EXPECT_EQ(App().CurrentScreen, 0);
 
     core::UnregisterScreenWindow(5);
-    core::SetScreenArea(nullptr);
 }
 
 TEST_F(CompanyDataWindow, ButtonsFollowTheRequiredFields)
 {
     completeSampleCompany();
-    auto window = open();
+    open();
     ASSERT_TRUE(buttonsEnabled(*window));
 
     struct Case {
@@ -270,7 +254,7 @@ TEST_F(CompanyDataWindow, ButtonsFollowTheRequiredFields)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto fresh = open();
+        auto fresh = openAnother();
         ASSERT_TRUE(buttonsEnabled(*fresh));
         c.spoil(*fresh);
         EXPECT_FALSE(buttonsEnabled(*fresh));
@@ -286,7 +270,7 @@ TEST_F(CompanyDataWindow, ButtonsFollowTheRequiredFields)
 
 TEST_F(CompanyDataWindow, PlacesFieldNeverStaysBelowOne)
 {
-    auto window = open();
+    open();
     messages.expectOk();
     window->txt_MaxAppEmployee->clear();
     EXPECT_EQ(messages.texts(), QStringList({kPlacesMessage}));
@@ -308,17 +292,17 @@ TEST_F(CompanyDataWindow, AnotherSlotLengthAsksOnlyWhileSalesCallsExist)
 {
     completeSampleCompany();
     {
-        auto window = open();
-        choose(window->cmb_AppointmentInterval, "15");
+        open();
+        testsupport::Choose(window->cmb_AppointmentInterval, "15");
         EXPECT_TRUE(messages.boxes().empty());
     }
 
     addAppointment();
-    auto window = open(); // the load itself asks nothing
+    open(); // the load itself asks nothing
     EXPECT_TRUE(messages.boxes().empty());
 
     messages.expectNo();
-    choose(window->cmb_AppointmentInterval, "15");
+    testsupport::Choose(window->cmb_AppointmentInterval, "15");
     ASSERT_EQ(messages.texts(), QStringList({kIntervalQuestion}));
     EXPECT_TRUE(messages.last().yesNo);
     EXPECT_EQ(messages.last().title, "Hesper");
@@ -327,7 +311,7 @@ TEST_F(CompanyDataWindow, AnotherSlotLengthAsksOnlyWhileSalesCallsExist)
 
     messages.clear();
     messages.expectYes();
-    choose(window->cmb_AppointmentInterval, "60");
+    testsupport::Choose(window->cmb_AppointmentInterval, "60");
     EXPECT_EQ(messages.texts(), QStringList({kIntervalQuestion}));
     EXPECT_EQ(window->cmb_AppointmentInterval->currentText(), "60");
 
@@ -355,7 +339,7 @@ TEST_F(CompanyDataWindow, NumberingListsAndAddNew)
         ++shown;
         addFormat("Zeta", "Z", 5, 2, "");
     });
-    auto window = open();
+    open();
     EXPECT_EQ(items(window->cmb_InvoiceFileNumber),
               QStringList({"Auto Number", "Manual", "Bills [INV-100/A]", "Files [F0001]", "Add New"}));
     EXPECT_EQ(window->cmb_CustomerFileNumber->currentText(), "Manual");
@@ -364,10 +348,11 @@ TEST_F(CompanyDataWindow, NumberingListsAndAddNew)
     EXPECT_EQ(window->cmb_ReceiptFileNumber->currentIndex(), 0);
     EXPECT_EQ(shown, 0);
 
-    choose(window->cmb_CustomerFileNumber, "Add New");
+    testsupport::Choose(window->cmb_CustomerFileNumber, "Add New");
     EXPECT_EQ(shown, 1);
     for (auto* combo : {window->cmb_CustomerFileNumber, window->cmb_InvoiceFileNumber, window->cmb_QuotationFileNumber,
                         window->cmb_ReceiptFileNumber}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
         EXPECT_EQ(combo->currentText(), "Auto Number");
         EXPECT_EQ(combo->count(), 6);
         EXPECT_EQ(combo->itemText(5), "Add New");
@@ -383,7 +368,7 @@ TEST_F(CompanyDataWindow, NumberingListsAndAddNew)
 TEST_F(CompanyDataWindow, CompanyWithoutItsRowGetsRowOne)
 {
     exec("delete from setup");
-    auto window = open();
+    open();
     EXPECT_EQ(window->txt_Name->text(), "");
     EXPECT_EQ(window->cmb_Country->currentText(), "Select");
     EXPECT_FALSE(buttonsEnabled(*window));
@@ -391,7 +376,7 @@ TEST_F(CompanyDataWindow, CompanyWithoutItsRowGetsRowOne)
     window->txt_Name->setText("O'Brien & Sons");
     window->txt_Phone->setText("555");
     window->txt_City->setText("Cork");
-    choose(window->cmb_Country, "Ireland");
+    testsupport::Choose(window->cmb_Country, "Ireland");
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList({kEdited}));
@@ -407,10 +392,10 @@ TEST_F(CompanyDataWindow, FailedSaveChangesNothing)
     exec("create trigger no_slots before insert on timings begin select raise(abort, 'The slots cannot be written'); "
          "end");
     App().OfficeEndTime = "17:00:00";
-    auto window = open();
+    open();
     window->txt_Name->setText("Changed Name");
     window->dtp_TimeTo->setTime(QTime(18, 0, 0));
-    choose(window->cmb_FinanceMonth, "July");
+    testsupport::Choose(window->cmb_FinanceMonth, "July");
 
     messages.expectOk();
     QTest::mouseClick(window->cmd_EditClose, Qt::LeftButton);
@@ -437,7 +422,7 @@ TEST_F(CompanyDataWindow, StoredValuesThatNameNothing)
     setSetting(12, "-1");
     // The country is found by its exact listed name only.
     exec("update setup set setup_country='united kingdom'");
-    auto window = open();
+    open();
     EXPECT_EQ(window->cmb_BaseCurrency->currentIndex(), -1);
     EXPECT_EQ(window->cmb_QuotationFileNumber->currentIndex(), -1);
     EXPECT_EQ(window->cmb_CustomerFileNumber->currentIndex(), -1);
@@ -445,15 +430,15 @@ TEST_F(CompanyDataWindow, StoredValuesThatNameNothing)
     EXPECT_EQ(window->cmb_Country->currentIndex(), -1);
     EXPECT_FALSE(buttonsEnabled(*window));
 
-    choose(window->cmb_Country, "United Kingdom");
+    testsupport::Choose(window->cmb_Country, "United Kingdom");
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), QStringList({"No Base Currency is selected"}));
     EXPECT_EQ(scalar("select setup_country from setup").toString(), "united kingdom");
 
     // "Add New" puts every numbering list back on a choice; the currency is chosen anew.
-    choose(window->cmb_InvoiceFileNumber, "Add New");
-    choose(window->cmb_BaseCurrency, "Euro(EUR)");
+    testsupport::Choose(window->cmb_InvoiceFileNumber, "Add New");
+    testsupport::Choose(window->cmb_BaseCurrency, "Euro(EUR)");
     messages.clear();
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
@@ -469,19 +454,19 @@ TEST_F(CompanyDataWindow, DateFormatFollowsTheStoredPicture)
     // On 5 May the short and the full month name read alike; the stored picture still decides.
     setNow(QDateTime(QDate(2026, 5, 5), QTime(9, 0)));
     setSetting(7, "MMMM dd, yyyy");
-    auto window = open();
+    open();
     EXPECT_EQ(window->cmb_DateFormat->itemText(1), window->cmb_DateFormat->itemText(2));
     EXPECT_EQ(window->cmb_DateFormat->currentIndex(), 2);
     window.reset();
 
     // A picture the list does not hold selects the item that reads alike, or none.
     setSetting(7, "dd-mmm-yyyy");
-    window = open();
+    open();
     EXPECT_EQ(window->cmb_DateFormat->currentIndex(), 0);
     window.reset();
     setSetting(7, "yyyy");
     completeSampleCompany();
-    window = open();
+    open();
     EXPECT_EQ(window->cmb_DateFormat->currentIndex(), -1);
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
@@ -494,7 +479,7 @@ TEST_F(CompanyDataWindow, BrokenStoredSettingEndsTheLoadWithItsDescription)
     addAppointment();
     setSetting(5, "7");
     messages.expectOk();
-    auto window = open();
+    open();
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().text.contains("appointment interval")) << messages.last().text.toStdString();
     EXPECT_EQ(window->cmb_AppointmentInterval->currentIndex(), -1);
@@ -503,6 +488,6 @@ TEST_F(CompanyDataWindow, BrokenStoredSettingEndsTheLoadWithItsDescription)
     // The load is over: a chosen length asks and validates as usual.
     messages.clear();
     messages.expectYes();
-    choose(window->cmb_AppointmentInterval, "30");
+    testsupport::Choose(window->cmb_AppointmentInterval, "30");
     EXPECT_EQ(messages.texts(), QStringList({kIntervalQuestion}));
 }
