@@ -93,6 +93,11 @@ inline constexpr std::array<core::ListColumn, CustomerPickCol::Count> kSalesCall
 }};
 core::SqlQuery SalesCallCustomerQuery(const QString& typed);
 
+// The planner's slots in time order (the slot boxes compare list positions).
+std::vector<core::CodeName> SlotTimes();
+// The services a call is about, as "category-service", by category.
+std::vector<core::CodeName> SalesCallServiceNames();
+
 // The list positions the slot boxes open on for the handed-over slots. The
 // boxes hold "Select" at position 0 and the slots after it; slotIds[i] is the
 // key at position i + 1. -1 leaves a box without a choice.
