@@ -206,6 +206,18 @@ void PaintGrey(QWidget* widget)
     widget->setPalette(grey);
 }
 
+QLineEdit* MakeTotalField(QWidget* parent, const QString& name)
+{
+    auto* total = new QLineEdit(parent);
+    total->setObjectName(name);
+    total->setReadOnly(true);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = total->font();
+    font.setBold(true);
+    total->setFont(font);
+    return total;
+}
+
 QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look)
 {
     auto* field = new QLineEdit(parent);

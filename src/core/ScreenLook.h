@@ -114,6 +114,8 @@ struct FieldLook {
 
 // A text field with its object name, key filter, length and width.
 QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look = {});
+// A total under a list: read-only, right-aligned, in bold.
+QLineEdit* MakeTotalField(QWidget* parent, const QString& name);
 // A code-carrying combo box with its object name and width (and key filter,
 // for an editable one).
 platform::ui::ComboBox* MakeCombo(QWidget* parent, const QString& name, const FieldLook& look = {});

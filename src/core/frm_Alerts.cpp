@@ -60,13 +60,8 @@ platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
 
 QLineEdit* TotalBox(QWidget* parent, const QString& name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = box->font();
-    font.setBold(true);
-    box->setFont(font);
+    QLineEdit* box = MakeTotalField(parent, name);
+    const QFont font = box->font();
     // As wide as a total of billions needs in the bold font.
     box->setFixedWidth(
         std::max(1440 / kTwipsPerPixel, QFontMetrics(font).horizontalAdvance(QStringLiteral("9,999,999,999.99")) +

@@ -121,6 +121,18 @@ int CustomerListKind(const QString& groupBy)
     return kReportCustomerList + std::max<int>(0, int(groupings.indexOf(groupBy)));
 }
 
+std::vector<core::CodeName> CustomerNames()
+{
+    return core::ReadCodeNames(
+        QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name"));
+}
+
+std::vector<core::CodeName> BusinessFieldNames()
+{
+    return core::ReadCodeNames(QStringLiteral("select business_field_id as code,business_field_name as name from "
+                                              "business_fields order by business_field_name"));
+}
+
 QString CustomerFormula(int customerId)
 {
     return QStringLiteral("{customers.customer_id}=") + QString::number(customerId);

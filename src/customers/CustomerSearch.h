@@ -144,6 +144,11 @@ QString CustomerListFormula(int pickedCustomerId, const QString& searchText);
 // "Grade", "Employee", "Country", "Business Field"); "None" for any other.
 int CustomerListKind(const QString& groupBy);
 
+// Every customer by name: the parent-company list and the planner's print filter.
+std::vector<core::CodeName> CustomerNames();
+// The business fields a customer can be ticked for, by name.
+std::vector<core::CodeName> BusinessFieldNames();
+
 // The selection formula of "Print Customer".
 QString CustomerFormula(int customerId);
 

@@ -325,4 +325,11 @@ QString SalesCallsDateValue(const QDate& date)
     return QLatin1Char('\'') + QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")) + QLatin1Char('\'');
 }
 
+std::vector<core::CodeName> PlannerServiceNames()
+{
+    return core::ReadCodeNames(
+        QStringLiteral("select service_id as code,srv_cat_name||' - '||service_name as name from services a,"
+                       "service_category b where a.service_parentid=b.srv_cat_id order by srv_cat_name,service_name"));
+}
+
 } // namespace customers

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include "core/DataRoutines.h"
+
 // The day planner of sales calls without its window: the day's slots, the
 // employees in their planner places and their calls laid out as the grid
 // shows them, the choice of slots or of a call that is handed to the
@@ -138,5 +140,8 @@ enum class PlannerPrintType { Customer = 0, Employee = 1, Service = 2 };
 QString SalesCallsFormula(int typePosition, int code, const QDate& from, const QDate& to);
 // A period's formula value: the date "MMM dd, yyyy" in single quotes.
 QString SalesCallsDateValue(const QDate& date);
+
+// The services of the print filter, as "category - service", by category and service.
+std::vector<core::CodeName> PlannerServiceNames();
 
 } // namespace customers

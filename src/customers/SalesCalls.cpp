@@ -143,6 +143,18 @@ core::SqlQuery SalesCallCustomerQuery(const QString& typed)
         {{QStringLiteral(":text"), core::LikeContains(typed)}});
 }
 
+std::vector<core::CodeName> SlotTimes()
+{
+    return core::ReadCodeNames(QStringLiteral("select timeid as code,time_value as name from timings order by timeid"));
+}
+
+std::vector<core::CodeName> SalesCallServiceNames()
+{
+    return core::ReadCodeNames(QStringLiteral("select service_id as code,srv_cat_name||'-'||service_name as name from "
+                                              "service_category a,services b where a.srv_cat_id=b.service_parentid "
+                                              "order by srv_cat_id"));
+}
+
 SlotPositions InitialSlotPositions(const std::vector<int>& slotIds, int from, int to)
 {
     // As the boxes select by key: "Select" carries 0, a missing key leaves no choice.

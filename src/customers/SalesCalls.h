@@ -87,11 +87,16 @@ inline constexpr std::array<core::ListColumn, CustomerPickCol::Count> kSalesCall
     {"", "No", nullptr, 300},
     {"customer_id", "customer_id", "customer Id", 0},
     {"customer_name", "Customer Name", nullptr, 1500},
-    // The phone and the File # need less than 1500; the name takes what they leave (the window widens it).
-    {"customer_phone", "Phone No", nullptr, 1300},
-    {"customer_file", "File #", nullptr, 1000},
+    // A File # needs less than 1500; the name takes what the phone and the File # leave (the window widens it).
+    {"customer_phone", "Phone No", nullptr, 1500},
+    {"customer_file", "File #", nullptr, 900},
 }};
 core::SqlQuery SalesCallCustomerQuery(const QString& typed);
+
+// The planner's slots in time order (the slot boxes compare list positions).
+std::vector<core::CodeName> SlotTimes();
+// The services a call is about, as "category-service", by category.
+std::vector<core::CodeName> SalesCallServiceNames();
 
 // The list positions the slot boxes open on for the handed-over slots. The
 // boxes hold "Select" at position 0 and the slots after it; slotIds[i] is the

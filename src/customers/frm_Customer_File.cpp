@@ -515,10 +515,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
     if (mended)
         cmb_ParentCompany->setCurrentIndex(0);
     else
-        core::FillComboFromQuery(cmb_ParentCompany,
-                                 core::SqlQuery(QStringLiteral("select customer_id as code,customer_name as name from "
-                                                               "customers order by customer_name")),
-                                 QStringLiteral("- Select -"));
+        core::FillComboFromRows(cmb_ParentCompany, CustomerNames(), QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
 
     // A failed read shows its box and numbers automatically.
@@ -553,9 +550,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
     if (mended && change != ListChange::Nothing)
         untick(lst_BusinessFields);
     else
-        core::FillListFromQuery(lst_BusinessFields, core::SqlQuery(QStringLiteral(
-                                                        "select business_field_id as code,business_field_name as "
-                                                        "name from business_fields order by business_field_name")));
+        core::FillListFromRows(lst_BusinessFields, BusinessFieldNames());
     core::FillComboFromRows(cmb_Country, masters::CountryNames(), kSelectWithBlank);
     txt_WebSite->clear();
     txt_Email->clear();

@@ -139,14 +139,10 @@ void frm_appointments::Form_Load()
     loading_ = true;
     core::FillComboFromRows(cmb_Employees, masters::PlannerEmployeeNames(core::App().MaxAppEmployees), kSelect);
     // The slots in time order: the order checks compare list positions.
-    const QString slotsQuery = QStringLiteral("select timeid as code,time_value as name from timings order by timeid");
-    core::FillComboFromQuery(cmb_TimeFrom, slotsQuery, kSelect);
-    core::FillComboFromQuery(cmb_TimeTo, slotsQuery, kSelect);
-    core::FillComboFromQuery(cmb_ServiceCategory,
-                             QStringLiteral("select service_id as code,srv_cat_name||'-'||service_name as name from "
-                                            "service_category a,services b where a.srv_cat_id=b.service_parentid "
-                                            "order by srv_cat_id"),
-                             kSelect);
+    const std::vector<core::CodeName> times = SlotTimes();
+    core::FillComboFromRows(cmb_TimeFrom, times, kSelect);
+    core::FillComboFromRows(cmb_TimeTo, times, kSelect);
+    core::FillComboFromRows(cmb_ServiceCategory, SalesCallServiceNames(), kSelect);
     cmb_Status->clear();
     for (const QString& status : SalesCallStatusNames())
         cmb_Status->addItem(status);

@@ -41,18 +41,7 @@ constexpr int kHeaderRowHeight = 500;
 constexpr int kSlotRowHeight = 660; // three lines: a long customer name and the phone
 
 // The print-filter lists of cmb_Type, by its sorted position.
-std::vector<core::CodeName> (*const kValueLists[])() = {
-    [] {
-        return core::ReadCodeNames(
-            QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name"));
-    },
-    masters::EmployeeNames,
-    [] {
-        return core::ReadCodeNames(QStringLiteral(
-            "select service_id as code,srv_cat_name||' - '||service_name as name from services a,"
-            "service_category b where a.service_parentid=b.srv_cat_id order by srv_cat_name,service_name"));
-    },
-};
+std::vector<core::CodeName> (*const kValueLists[])() = {CustomerNames, masters::EmployeeNames, PlannerServiceNames};
 
 // The boxes of these handlers carry the program's own title.
 const QString& PlannerTitle()

@@ -45,19 +45,6 @@ constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "A
 constexpr int kDropDownWidth = 2865;                                       // twips
 constexpr int kDropDownHeight = 1410;                                      // twips
 
-QLineEdit* MakeTotal(QWidget* parent, const QString& name)
-{
-    auto* total = new QLineEdit(parent);
-    total->setObjectName(name);
-    total->setReadOnly(true);
-    total->setAlignment(Qt::AlignRight);
-    QFont font = total->font();
-    font.setBold(true);
-    total->setFont(font);
-    total->setText(platform::db::FormatMoney(0));
-    return total;
-}
-
 } // namespace
 
 frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent)
@@ -211,8 +198,10 @@ void frm_expenses::buildList(QVBoxLayout* layout)
     grd_Expenses->setFixedHeight(TwipsToPixels(3300));
     grd_Expenses->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
-    txt_TotalQuantity = MakeTotal(totalsRow_, QStringLiteral("txt_TotalQuantity"));
-    txt_TotalAmount = MakeTotal(totalsRow_, QStringLiteral("txt_TotalAmount"));
+    txt_TotalQuantity = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalQuantity"));
+    txt_TotalAmount = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalAmount"));
+    for (QLineEdit* total : {txt_TotalQuantity, txt_TotalAmount})
+        total->setText(platform::db::FormatMoney(0));
     totalsRow_->setFixedHeight(txt_TotalAmount->sizeHint().height());
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

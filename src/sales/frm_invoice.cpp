@@ -88,18 +88,6 @@ QFrame* MakeFrame(QWidget* parent, const QString& name)
     return frame;
 }
 
-QLineEdit* MakeTotal(QWidget* parent, const QString& name)
-{
-    auto* total = new QLineEdit(parent);
-    total->setObjectName(name);
-    total->setReadOnly(true);
-    total->setAlignment(Qt::AlignRight);
-    QFont font = total->font();
-    font.setBold(true);
-    total->setFont(font);
-    return total;
-}
-
 // A search list refilled with "All" first, keeping its chosen position while
 // the refilled list still reaches it.
 void RefillKeepingPosition(ComboBox* combo, const std::vector<core::CodeName>& rows)
@@ -472,10 +460,10 @@ void frm_invoice::buildSearch()
     grd_Invoice->setFixedSize(TwipsToPixels(14100), TwipsToPixels(2600));
     grd_Invoice->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
-    txt_Tot_Fee = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Fee"));
-    txt_Tot_NetFee = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_NetFee"));
-    txt_Tot_Paid = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Paid"));
-    txt_Tot_Balance = MakeTotal(totalsRow_, QStringLiteral("txt_Tot_Balance"));
+    txt_Tot_Fee = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Fee"));
+    txt_Tot_NetFee = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_NetFee"));
+    txt_Tot_Paid = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Paid"));
+    txt_Tot_Balance = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Balance"));
     totalsRow_->setFixedSize(grd_Invoice->width(), txt_Tot_Fee->sizeHint().height());
 }
 
