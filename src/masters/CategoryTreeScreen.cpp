@@ -28,6 +28,7 @@ namespace {
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
 const QString kRootText = QStringLiteral("ROOT LEVEL");
 constexpr int kNameLength = 200;
+constexpr int kPickerHeightTwips = 3000;
 
 QLabel* MakeStar(QWidget* parent)
 {
@@ -78,7 +79,13 @@ CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* paren
                              {.takesMainIcon = setup_.takesMainIcon, .firstShown = [this] {
                                   TrapErrors([this] { nameBox_->setFocus(); }, core::kProgramExeTitle);
                               }});
+    buildEntry();
+    connectHandlers();
+    RefreshCategoryTrees();
+}
 
+void CategoryTreeScreen::buildEntry()
+{
     parentBox_ = new QLineEdit(this);
     parentBox_->setObjectName(setup_.parentBoxName);
     parentBox_->setReadOnly(true);
@@ -131,7 +138,10 @@ CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* paren
     // The picker floats over the window, just under the parent box.
     trv_DropDown = MakeTree(this, QStringLiteral("trv_DropDown"));
     trv_DropDown->hide();
+}
 
+void CategoryTreeScreen::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &CategoryTreeScreen::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &CategoryTreeScreen::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &CategoryTreeScreen::cmd_Modify_Click);
@@ -149,8 +159,6 @@ CategoryTreeScreen::CategoryTreeScreen(CategoryScreenSetup setup, QWidget* paren
     setTabOrder(cmd_Save, cmd_Delete);
     setTabOrder(cmd_Delete, cmd_Print);
     setTabOrder(cmd_Print, tree_);
-
-    RefreshCategoryTrees();
 }
 
 bool CategoryTreeScreen::eventFilter(QObject* watched, QEvent* event)
@@ -221,16 +229,10 @@ void CategoryTreeScreen::nameBox_Change()
 
 void CategoryTreeScreen::showPicker(bool show)
 {
-    if (show) {
-        const QPoint below = parentBox_->geometry().bottomLeft();
-        const int width = cmd_Down->geometry().right() - parentBox_->geometry().left() + 1;
-        trv_DropDown->setGeometry(below.x(), below.y() + 1, width, platform::ui::TwipsToPixels(3000));
-        trv_DropDown->raise();
-        trv_DropDown->show();
-        trv_DropDown->setFocus();
-    } else {
+    if (show)
+        core::DropUnder(trv_DropDown, parentBox_, cmd_Down, 0, kPickerHeightTwips);
+    else
         trv_DropDown->hide();
-    }
 }
 
 void CategoryTreeScreen::cmd_Down_Click()

@@ -81,6 +81,8 @@ private slots:
     void nameBox_Change();
 
 private:
+    void buildEntry();
+    void connectHandlers();
     void showPicker(bool show);
     // The letter check; false (after its box) when the name holds no letter.
     bool nameHasLetter();

@@ -46,7 +46,13 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     : QWidget(parent), list_(list), quickAdd_(setup.quickAdd)
 {
     core::SetUpWorkingScreen(this, setup.windowName, setup.caption, {.firstShown = [this] { nameBox_->setFocus(); }});
+    buildEntry(setup);
+    connectHandlers();
+    TrapErrors([this] { Reset(); });
+}
 
+void SingleNameScreen::buildEntry(const Setup& setup)
+{
     auto* label = new QLabel(setup.nameLabel, this);
     label->setObjectName(QStringLiteral("lbl_Name"));
     lbl_Star = new QLabel(QStringLiteral("*"), this);
@@ -94,7 +100,10 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     layout->addLayout(nameRow);
     layout->addLayout(buttons);
     layout->addWidget(grid_);
+}
 
+void SingleNameScreen::connectHandlers()
+{
     connect(cmd_Add, &QPushButton::clicked, this, &SingleNameScreen::cmd_Add_Click);
     connect(cmd_Save, &QPushButton::clicked, this, &SingleNameScreen::cmd_Save_Click);
     connect(cmd_Modify, &QPushButton::clicked, this, &SingleNameScreen::cmd_Modify_Click);
@@ -106,18 +115,12 @@ SingleNameScreen::SingleNameScreen(const SingleNameList& list, const Setup& setu
     if (list_.generation == Generation::Second)
         core::InstallSelectOnFocus(nameBox_);
 
-    setTabOrder(nameBox_, cmd_Add);
-    setTabOrder(cmd_Add, cmd_Modify);
-    setTabOrder(cmd_Modify, cmd_Save);
-    setTabOrder(cmd_Save, cmd_Delete);
-    if (cmd_Print) {
-        setTabOrder(cmd_Delete, cmd_Print);
-        setTabOrder(cmd_Print, grid_);
-    } else {
-        setTabOrder(cmd_Delete, grid_);
-    }
-
-    TrapErrors([this] { Reset(); });
+    QWidget* previous = nameBox_;
+    for (QWidget* next : std::initializer_list<QWidget*>{cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, cmd_Print, grid_})
+        if (next) { // a list without a print has no Print button
+            setTabOrder(previous, next);
+            previous = next;
+        }
 }
 
 void SingleNameScreen::setEditing(bool editing)

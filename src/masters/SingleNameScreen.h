@@ -57,6 +57,8 @@ protected:
     platform::ui::FlexGrid* grid() const { return grid_; }
 
 private:
+    void buildEntry(const Setup& setup);
+    void connectHandlers();
     void cmd_Add_Click();
     void cmd_Save_Click();
     void cmd_Modify_Click();
