@@ -58,12 +58,6 @@ QString DecimalText(const QVariant& value);
 // or a column of nulls. Nothing is reserved. An error throws
 // platform::db::DbError, so the save that draws the key rolls back.
 int NextId(const QString& table, const QString& column);
-// The name NextId had while it still showed its own box; the screens being
-// written now call it, and it goes once they have moved to NextId.
-inline int DrawNextId(const QString& table, const QString& column)
-{
-    return NextId(table, column);
-}
 
 // The stored text of a setting; the empty text when the row is missing; no
 // value when the stored value is null. A failed read throws

@@ -236,17 +236,46 @@ void FillDateCombos(QComboBox* dayCombo, QComboBox* monthCombo, QComboBox* yearC
     FillDayCombo(dayCombo, today.month(), today.year(), firstItem);
 }
 
+namespace {
+
+// A list with nothing to choose: the first item alone (code 0), chosen.
+void ShowFirstItemOnly(QComboBox* combo, const QString& firstItem)
+{
+    combo->clear();
+    platform::ui::AddComboItem(combo, firstItem, 0);
+    combo->setCurrentIndex(0);
+}
+
+// Puts the gathered items into the list in one step and chooses: the item
+// asked for by its code, then the position asked for (it wins), else the
+// first item when nothing is chosen.
+void PutComboItems(QComboBox* combo, std::vector<platform::ui::ComboItem>&& items, int chosen, double selectIndex)
+{
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    if (chosen >= 0)
+        combo->setCurrentIndex(places[size_t(chosen)]);
+    if (selectIndex > 0) {
+        const int index = int(std::nearbyint(selectIndex));
+        if (index >= combo->count())
+            throw DbError(QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() < 0) {
+        combo->setCurrentIndex(0);
+    }
+}
+
+} // namespace
+
 void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& firstItem, double selectIndex,
                         int selectCode)
 {
     auto reader = ReadRows(query);
     const bool any = reader->next();
-    combo->clear();
     if (!any) {
-        platform::ui::AddComboItem(combo, firstItem, 0);
-        combo->setCurrentIndex(0);
+        ShowFirstItemOnly(combo, firstItem);
         return;
     }
+    combo->clear();
     const CodeAndName columns = CodeAndNameColumns(*reader);
     // The items are gathered first and put into the list in one step; a row
     // that fails stops the fill with the rows before it in the list.
@@ -269,28 +298,17 @@ void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& 
         platform::ui::AddComboItems(combo, std::move(items));
         throw;
     }
-    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
-    if (chosen >= 0)
-        combo->setCurrentIndex(places[size_t(chosen)]);
-    if (selectIndex > 0) {
-        const int index = int(std::nearbyint(selectIndex));
-        if (index >= combo->count())
-            throw DbError(QStringLiteral("Invalid property value"));
-        combo->setCurrentIndex(index);
-    } else if (combo->currentIndex() < 0) {
-        combo->setCurrentIndex(0);
-    }
+    PutComboItems(combo, std::move(items), chosen, selectIndex);
 }
 
 void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem,
                        double selectIndex, int selectCode)
 {
-    combo->clear();
     if (rows.empty()) {
-        platform::ui::AddComboItem(combo, firstItem, 0);
-        combo->setCurrentIndex(0);
+        ShowFirstItemOnly(combo, firstItem);
         return;
     }
+    combo->clear();
     std::vector<platform::ui::ComboItem> items;
     items.reserve(rows.size() + 1);
     if (!firstItem.trimmed().isEmpty())
@@ -301,17 +319,7 @@ void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, cons
             chosen = int(items.size());
         items.push_back({row.name, row.code});
     }
-    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
-    if (chosen >= 0)
-        combo->setCurrentIndex(places[size_t(chosen)]);
-    if (selectIndex > 0) {
-        const int index = int(std::nearbyint(selectIndex));
-        if (index >= combo->count())
-            throw DbError(QStringLiteral("Invalid property value"));
-        combo->setCurrentIndex(index);
-    } else if (combo->currentIndex() < 0) {
-        combo->setCurrentIndex(0);
-    }
+    PutComboItems(combo, std::move(items), chosen, selectIndex);
 }
 
 void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows)
