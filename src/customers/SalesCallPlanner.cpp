@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include "customers/SalesCalls.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 
@@ -15,13 +16,13 @@ using platform::db::Statement;
 
 QColor StatusColour(int status)
 {
-    switch (status) {
-    case 1: return QColor(128, 255, 128); // Call
-    case 2: return QColor(0, 255, 255);   // Follow up
-    case 3: return QColor(255, 192, 128); // Meeting
-    case 4: return QColor(255, 128, 128); // Cancel
-    default: return kPlannerFreeColour;
+    switch (SalesCallStatus(status)) {
+    case SalesCallStatus::Call: return QColor(128, 255, 128);
+    case SalesCallStatus::FollowUp: return QColor(0, 255, 255);
+    case SalesCallStatus::Meeting: return QColor(255, 192, 128);
+    case SalesCallStatus::Cancel: return QColor(255, 128, 128);
     }
+    return kPlannerFreeColour;
 }
 
 const QString& PlannerCallsSql()

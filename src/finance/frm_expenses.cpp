@@ -496,12 +496,8 @@ void frm_expenses::cmd_Save_Click()
 void frm_expenses::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        try {
-            UpdateExpense(editExpenseId_, entryFields());
-        } catch (const platform::db::RecordGone&) {
-            expenseGone();
+        if (!changeEdited([this] { UpdateExpense(editExpenseId_, entryFields()); }))
             return;
-        }
         platform::ui::inform(QStringLiteral("Edited Successfully"));
         Lsub_ResetExpenseForm();
     });
@@ -512,21 +508,24 @@ void frm_expenses::cmd_Delete_Click()
     TrapErrors([this] {
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        try {
-            DeleteExpense(editExpenseId_);
-        } catch (const platform::db::RecordGone&) {
-            expenseGone();
+        if (!changeEdited([this] { DeleteExpense(editExpenseId_); }))
             return;
-        }
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
         Lsub_ResetExpenseForm();
     });
 }
 
-void frm_expenses::expenseGone()
+bool frm_expenses::changeEdited(const std::function<void()>& change)
 {
-    platform::ui::inform(kExpenseGone);
-    Lsub_ResetExpenseForm();
+    try {
+        change();
+        return true;
+    } catch (const platform::db::RecordGone&) {
+        // Another user deleted the expense being edited: say so and start again.
+        platform::ui::inform(kExpenseGone);
+        Lsub_ResetExpenseForm();
+        return false;
+    }
 }
 
 void frm_expenses::cmd_AddCategory_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "core/Numbers.h"
@@ -101,8 +103,6 @@ private slots:
     void cmd_Save_Click();
     void cmd_Modify_Click();
     void cmd_Delete_Click();
-    // Another user deleted the expense being edited: say so and start again.
-    void expenseGone();
     void cmd_Add_Click();
     void cmd_Down_Click();
     void cmd_s_Down_Click();
@@ -133,6 +133,9 @@ private:
     // The search as the frame's fields stand; the text only when withText.
     ExpenseSearch searchFields(bool withText) const;
     ExpenseEntry entryFields() const;
+    // Runs a change of the expense being edited; false when another user had
+    // deleted it (said in a box, and the entry starts again).
+    bool changeEdited(const std::function<void()>& change);
     void setDefaultRange();
 
     core::EntryMode entryMode_ = core::EntryMode::Add;

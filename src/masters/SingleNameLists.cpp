@@ -11,7 +11,6 @@ namespace masters {
 
 using platform::db::Execute;
 using platform::db::Scalar;
-using platform::ui::Icon;
 
 namespace {
 
@@ -46,7 +45,7 @@ const SingleNameList& BusinessFieldsList()
         .editedMessage = QStringLiteral("Edited Successfully!!!"),
         .deletedMessage = QStringLiteral("Deleted Successfully!!!"),
         .inUseMessage = QStringLiteral("This Business Field is already linked with Customer(s). You cannot delete"),
-        .inUseIcon = Icon::Exclamation,
+        .inUseWarns = true,
         .reportKind = core::Report::BusinessFields,
         .reportFormula = QStringLiteral("{business_fields.business_field_id}>0"),
     };
@@ -73,7 +72,7 @@ const SingleNameList& DepartmentsList()
         .editedMessage = QStringLiteral("Edited Successfully"),
         .deletedMessage = QStringLiteral("Deleted Successfully"),
         .inUseMessage = QStringLiteral("This department is already linked with Employee(s). You cannot delete"),
-        .inUseIcon = Icon::Exclamation,
+        .inUseWarns = true,
         .reportKind = core::Report::Departments,
         .reportFormula = QStringLiteral("{departments.dept_id}>0"),
     };
@@ -99,7 +98,7 @@ const SingleNameList& DesignationsList()
         .editedMessage = QStringLiteral("Edited successfully"),
         .deletedMessage = QStringLiteral("Deleted successfully"),
         .inUseMessage = QStringLiteral("This designation liked with Employee(s). Can not delete"),
-        .inUseIcon = Icon::Information,
+        .inUseWarns = false,
         .reportKind = core::Report::Designations,
         .reportFormula = QStringLiteral("{designations.desig_id}>0"),
     };
@@ -124,7 +123,7 @@ const SingleNameList& SuppliersList()
         .editedMessage = QStringLiteral("Edited successfully"),
         .deletedMessage = QStringLiteral("Deleted successfully"),
         .inUseMessage = QStringLiteral("This supplier liked with Expense(s). Can not delete"),
-        .inUseIcon = Icon::Information,
+        .inUseWarns = false,
         .reportKind = core::Report::Suppliers,
         .reportFormula = QStringLiteral("{suppliers.supplier_id}>0"),
     };

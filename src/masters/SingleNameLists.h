@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include "core/Numbers.h"
-#include "platform/ui/Messages.h"
 
 // The four lists of plain names (business fields, departments, designations,
 // suppliers): what each stores, how a name is stored, the duplicate and
@@ -39,7 +38,7 @@ struct SingleNameList {
     QString editedMessage;
     QString deletedMessage;
     QString inUseMessage;
-    platform::ui::Icon inUseIcon = platform::ui::Icon::Information;
+    bool inUseWarns = false;   // the refusal is a warning (exclamation), not an information
     core::Report reportKind{}; // none: the list has no print
     QString reportFormula;
 };

@@ -239,7 +239,7 @@ void SingleNameScreen::cmd_Delete_Click()
         if (!editing_ || key_ <= 0)
             return;
         if (NameInUse(list_, key_)) {
-            if (list_.inUseIcon == platform::ui::Icon::Exclamation)
+            if (list_.inUseWarns)
                 platform::ui::exclaim(list_.inUseMessage);
             else
                 platform::ui::inform(list_.inUseMessage);

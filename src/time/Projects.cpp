@@ -21,7 +21,6 @@ const masters::SingleNameList& ProjectsList()
         l.editedMessage = QStringLiteral("Edited Successfully");
         l.deletedMessage = QStringLiteral("Deleted Successfully");
         l.inUseMessage = kProjectHasTasks;
-        l.inUseIcon = platform::ui::Icon::Information;
         return l;
     }();
     return list;
