@@ -252,6 +252,38 @@ TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)
     EXPECT_EQ(messages.last().text, "This customer already exists");
 }
 
+TEST_F(CustomerFileWindow, TheListFollowsSavesAndDeletesRowForRow)
+{
+    open();
+    for (const char* name : {"Acme", "Beta", "Cora"})
+        store(QString::fromLatin1(name), QStringLiteral("ann"), QStringLiteral("1"));
+    const auto listed = [this] {
+        QStringList rows;
+        for (int row = 1; row < window->grd_Customers->rows(); ++row)
+            rows << window->grd_Customers->textMatrix(row, 0) + " " + window->grd_Customers->textMatrix(row, 4);
+        return rows;
+    };
+    EXPECT_EQ(listed(), (QStringList{"1 Acme", "2 Beta", "3 Cora"}));
+
+    // Beta goes: Cora moves up, renumbered, and a click on her new row loads her.
+    clickListed(QStringLiteral("Beta"));
+    messages.expectYes();
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(listed(), (QStringList{"1 Acme", "2 Cora"}));
+    testsupport::ClickGridCell(window->grd_Customers, 2, 4);
+    EXPECT_EQ(window->CurrentCustomerId, 3);
+    EXPECT_EQ(window->txt_CustomerName->text(), "Cora");
+
+    // A new customer joins at the end and is loaded from there.
+    window->cmd_Add->click();
+    store(QStringLiteral("Dune"), QStringLiteral("dee"), QStringLiteral("4"));
+    EXPECT_EQ(listed(), (QStringList{"1 Acme", "2 Cora", "3 Dune"}));
+    testsupport::ClickGridCell(window->grd_Customers, 3, 4);
+    EXPECT_EQ(window->CurrentCustomerId, 4);
+    EXPECT_EQ(messages.pending(), 0);
+}
+
 TEST_F(CustomerFileWindow, DeleteAsksAndIsRefusedWhileADocumentNamesTheCustomer)
 {
     open();
