@@ -180,6 +180,13 @@ core::SqlQuery ApplyKindsQuery()
                        " where attendance_status_id>2 order by attendance_status_name"));
 }
 
+core::SqlQuery AttendanceKindsQuery()
+{
+    return core::SqlQuery(
+        QStringLiteral("select attendance_status_id as code,attendance_status_name as name from attendance_status"
+                       " order by attendance_status_name"));
+}
+
 double ComputeLeaveDays(const QDate& from, const QDate& to, const QTime& timeFrom, const QTime& timeTo,
                         bool includeOffDays, const OfficeHours& office)
 {

@@ -61,6 +61,8 @@ Arrival StartDay(const ArrivalInput& input);
 
 // The kinds one may apply for (ids above 2), by name.
 core::SqlQuery ApplyKindsQuery();
+// Every kind of attendance, by name (the approval's lists).
+core::SqlQuery AttendanceKindsQuery();
 
 struct OfficeHours {
     QString start; // "HH:mm:ss"

@@ -230,6 +230,19 @@ int TotalWorkedSeconds(const std::vector<WorkedRow>& rows)
     return total;
 }
 
+core::SqlQuery ProjectsQuery()
+{
+    return core::SqlQuery(
+        QStringLiteral("select project_id as code,project_name as name from projects order by project_name"));
+}
+
+core::SqlQuery ProjectTasksQuery(int projectId)
+{
+    return core::SqlQuery(QStringLiteral("select task_id as code,task_name as name from tasks"
+                                         " where project_id=:project order by task_name"),
+                          {{QStringLiteral(":project"), projectId}});
+}
+
 int ProjectReportKind(int printPosition)
 {
     switch (printPosition) {

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "core/DataRoutines.h"
+
 // The tasks of the projects: their estimates in hours and days, the list of a
 // range of estimated starting dates with its totals, the entry's save, edit
 // and delete, the time worked on a task, and the print request. Every value
@@ -13,6 +15,12 @@ namespace worktime {
 
 inline const QString kTaskExists = QStringLiteral("This task already exists in this project");
 inline const QString kTaskLinked = QStringLiteral("This task linked with Employee(s). Can not delete");
+
+// ---- The project and task lists ----
+
+// The projects by name, and the tasks of one project by name (code and name).
+core::SqlQuery ProjectsQuery();
+core::SqlQuery ProjectTasksQuery(int projectId);
 
 // ---- Hours and days ----
 

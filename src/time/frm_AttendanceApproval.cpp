@@ -190,9 +190,7 @@ void frm_AttendanceApproval::ResetApproval()
         const std::vector<core::CodeName> employees = masters::EmployeeNamesWithBlanks();
         core::FillComboFromRows(cmb_Employee, employees, QStringLiteral("[Selected]"), 0, 0);
         core::FillComboFromRows(cmb_s_Employee, employees, QStringLiteral("All"), 0, 0);
-        const core::SqlQuery kinds(
-            QStringLiteral("select attendance_status_id as code,attendance_status_name as name from attendance_status"
-                           " order by attendance_status_name"));
+        const core::SqlQuery kinds = AttendanceKindsQuery();
         core::FillComboFromQuery(cmb_AppliedFor, kinds, QStringLiteral("Select"), 0, 0);
         core::FillComboFromQuery(cmb_s_AppliedFor, kinds, QStringLiteral("All"), 0, 0);
         cmb_Approval->clear();

@@ -407,8 +407,7 @@ void frm_Tasks::LoadTaskList(const TaskSearch& search)
 
 void frm_Tasks::LoadProjectCombos()
 {
-    const QString projects =
-        QStringLiteral("select project_id as code,project_name as name from projects order by project_name");
+    const core::SqlQuery projects = ProjectsQuery();
     core::FillComboFromQuery(cmb_Projects, projects, QStringLiteral("Select"));
     core::FillComboFromQuery(cmb_s_Projects, projects, QStringLiteral("All"));
 }
@@ -448,11 +447,7 @@ void frm_Tasks::showWorkedTime(int taskId)
 void frm_Tasks::cmb_s_Projects_Click()
 {
     TrapErrors([this] {
-        core::FillComboFromQuery(cmb_s_Tasks,
-                                 core::SqlQuery(QStringLiteral("select task_id as code,task_name as name from tasks"
-                                                               " where project_id=:project order by task_name"),
-                                                {{QStringLiteral(":project"), cmb_s_Projects->currentCode()}}),
-                                 QStringLiteral("All"));
+        core::FillComboFromQuery(cmb_s_Tasks, ProjectTasksQuery(cmb_s_Projects->currentCode()), QStringLiteral("All"));
     });
 }
 
