@@ -355,7 +355,7 @@ QString frm_Customer_File::entryMode() const
 void frm_Customer_File::closeEvent(QCloseEvent* event)
 {
     // The quick-add windows opened from here go with it.
-    masters::CloseQuickAddWindows({core::Number(core::Screen::Departments), core::Number(core::Screen::Designations)});
+    masters::CloseQuickAddWindows({core::Screen::Departments, core::Screen::Designations});
     QWidget::closeEvent(event);
 }
 
@@ -779,14 +779,12 @@ void frm_Customer_File::cmd_Right_Click()
 
 void frm_Customer_File::cmd_AddDesignation_Click()
 {
-    quickAdd->open(core::Number(core::Screen::Designations), core::Number(core::Screen::Designations),
-                   masters::kNotAuthorisedDesignations, cmb_Designation);
+    quickAdd->open(core::Screen::Designations, masters::kNotAuthorisedDesignations, cmb_Designation);
 }
 
 void frm_Customer_File::cmd_AddDepartment_Click()
 {
-    quickAdd->open(core::Number(core::Screen::Departments), core::Number(core::Screen::Departments),
-                   masters::kNotAuthorisedDepartments, cmb_Department);
+    quickAdd->open(core::Screen::Departments, masters::kNotAuthorisedDepartments, cmb_Department);
 }
 
 void frm_Customer_File::grd_Customers_Click()

@@ -530,14 +530,12 @@ bool frm_expenses::changeEdited(const std::function<void()>& change)
 
 void frm_expenses::cmd_AddCategory_Click()
 {
-    quickAdd->open(core::Number(core::Screen::ExpenseCategories), core::Number(core::Screen::ExpenseCategories),
-                   QString(), txt_Category);
+    quickAdd->open(core::Screen::ExpenseCategories, QString(), txt_Category);
 }
 
 void frm_expenses::cmd_AddDesignation_Click()
 {
-    quickAdd->open(core::Number(core::Screen::Suppliers), core::Number(core::Screen::Suppliers),
-                   masters::kNotAuthorisedSuppliers, cmb_Suppliers);
+    quickAdd->open(core::Screen::Suppliers, masters::kNotAuthorisedSuppliers, cmb_Suppliers);
 }
 
 void frm_expenses::cmd_Search_Click()

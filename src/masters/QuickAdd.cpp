@@ -64,12 +64,12 @@ void QuickAddCaller::Timer1_Timer()
     });
 }
 
-void CloseQuickAddWindows(std::initializer_list<int> screens)
+void CloseQuickAddWindows(std::initializer_list<core::Screen> screens)
 {
     if (!core::App().MasterScreenOpen)
         return;
-    for (int screen : screens)
-        core::CloseScreenWindow(screen);
+    for (core::Screen screen : screens)
+        core::CloseScreenWindow(core::Number(screen));
 }
 
 } // namespace masters

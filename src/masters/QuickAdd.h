@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/Numbers.h"
+
 class QTimer;
 class QWidget;
 
@@ -38,6 +40,11 @@ public:
     // otherwise opens the window of screen as a quick-add window and starts
     // waiting. True when the window opened.
     bool open(int screen, int rightsPosition, const QString& refusal, QWidget* field);
+    // The same for a screen whose own number is its rights position (every master screen).
+    bool open(core::Screen screen, const QString& refusal, QWidget* field)
+    {
+        return open(core::Number(screen), core::Number(screen), refusal, field);
+    }
     // The same for a window without a screen number: show opens it and
     // returns it (nullptr when nothing opened).
     bool open(const std::function<QWidget*()>& show, int rightsPosition, const QString& refusal, QWidget* field);
@@ -50,6 +57,6 @@ private:
 };
 
 // The close of a calling screen: closes its quick-add windows while one is open.
-void CloseQuickAddWindows(std::initializer_list<int> screens);
+void CloseQuickAddWindows(std::initializer_list<core::Screen> screens);
 
 } // namespace masters

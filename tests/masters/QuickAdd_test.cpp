@@ -79,7 +79,7 @@ protected:
 
 TEST_F(QuickAddWindows, AStoredNameClosesTheWindowAndTheCallerReloadsOnce)
 {
-    ASSERT_TRUE(caller->open(kDepartments, kDepartments, kNotAuthorisedDepartments, field));
+    ASSERT_TRUE(caller->open(core::Screen::Departments, kNotAuthorisedDepartments, field));
     auto* window = qobject_cast<frm_Departments*>(core::ScreenWindow(kDepartments));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(App().MasterScreenOpen);
@@ -147,7 +147,7 @@ TEST_F(QuickAddWindows, ClosingWithoutSavingClearsTheFlagAndTheCallerStillReload
 TEST_F(QuickAddWindows, TheCallersCloseClosesItsQuickAddWindows)
 {
     ASSERT_TRUE(caller->open(kDepartments, kDepartments, kNotAuthorisedDepartments, field));
-    CloseQuickAddWindows({kDepartments, kDesignations});
+    CloseQuickAddWindows({core::Screen::Departments, core::Screen::Designations});
     EXPECT_EQ(core::ScreenWindow(kDepartments), nullptr);
     EXPECT_FALSE(App().MasterScreenOpen);
 }
