@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -444,9 +445,25 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int c
     const int left = grid->x() - row->x();
     const int x = left + TwipsToPixels(grid->colPos(col));
     const int width = TwipsToPixels(grid->colWidth(col));
+    // The box's own font size, kept from the first placing: a figure too wide for its column is drawn a little
+    // smaller (down to three quarters of it), and only one wider still makes the box grow to the left, so that
+    // neighbouring totals rarely overlap and a figure is never cut.
+    constexpr char kBaseSize[] = "totalBasePointSize";
+    if (!total->property(kBaseSize).isValid())
+        total->setProperty(kBaseSize, total->font().pointSizeF());
+    const double baseSize = total->property(kBaseSize).toDouble();
     const QMargins margins = total->textMargins();
     // The frame and the box's own inner margin take a few pixels on each side.
-    const int needed = total->fontMetrics().horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
+    const int room = width - margins.left() - margins.right() - 12;
+    QFont font = total->font();
+    for (double size = baseSize; size >= baseSize * 0.75 - 0.01; size -= 0.25) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(total->text()) <= room)
+            break;
+    }
+    if (font != total->font())
+        total->setFont(font);
+    const int needed = QFontMetrics(font).horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
     const int boxWidth = std::max(width, needed);
     total->setGeometry(x + width - boxWidth, 0, boxWidth, row->height());
     total->setVisible(shown && width > 0 && x >= left && x + width <= left + grid->width());

@@ -221,9 +221,10 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = 
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
 
 // Places a total (a child of `row`, a strip beside the grid under it) under
-// column `col`: as wide as the column, or wider to the left when its text
-// needs the room, so that the figure is never cut; shown when `shown` and
-// the column stands whole in the grid's view.
+// column `col`: as wide as the column; a figure too wide for it is drawn a
+// little smaller, and one wider still makes the box grow to the left, so the
+// figure is never cut; shown when `shown` and the column stands whole in the
+// grid's view.
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row,
                      bool shown = true);
 

@@ -175,7 +175,8 @@ enum PaymentHistoryColumn {
     PaymentHistoryColumnCount
 };
 inline const QString kPaymentHistoryHeader = QStringLiteral("No|ModeId|MadeById|Date|Paid|Mode|Made By");
-inline const QString kPaymentHistoryWidths = QStringLiteral("500|0|0|1200|800|1200|1500");
+// A date such as "Dec 28, 2026" needs 1350 twips and an amount of tens of thousands 1000.
+inline const QString kPaymentHistoryWidths = QStringLiteral("500|0|0|1350|1000|1200|1500");
 
 // One payment of a document, as the history shows it. A payment whose mode or
 // employee is gone still shows (mode and name empty) and counts.

@@ -230,7 +230,7 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 
     grd_PaymentHistory = new FlexGrid(this);
     grd_PaymentHistory->setObjectName(QStringLiteral("grd_PaymentHistory"));
-    grd_PaymentHistory->setFixedSize(TwipsToPixels(5400), TwipsToPixels(1710));
+    grd_PaymentHistory->setFixedSize(TwipsToPixels(5900), TwipsToPixels(1710)); // its columns and a scroll bar
     grd_PaymentHistory->setMouseTracking(true);
     grd_PaymentHistory->hide();
     grd_Customers = new FlexGrid(this);

@@ -124,20 +124,27 @@ TEST_F(ScreenKit, ATotalStandsUnderItsColumnAndGrowsLeftForALongFigure)
     const int columnLeft = platform::ui::TwipsToPixels(grid->colPos(2));
     const int columnRight = columnLeft + platform::ui::TwipsToPixels(grid->colWidth(2));
 
+    const double baseSize = total->font().pointSizeF();
     const struct {
         const char* name;
         QString text;
-    } cases[] = {{"short figure: the column's width", "12.00"},
-                 {"figure wider than the column", "1,234,567,890,123.45"}};
+        bool boxIsColumn; // else the box grows to the left
+    } cases[] = {{"short figure: the column's width and the box's font", "12.00", true},
+                 {"figure a little too wide: a smaller font, the column's width", "119,036,315.67", true},
+                 {"figure far too wide: the box grows to the left", "1,234,567,890,123,456.78", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         total->setText(c.text);
         PlaceTotalUnder(total, grid, 2, row);
         EXPECT_TRUE(total->isVisible());
         EXPECT_EQ(total->geometry().right() + 1, columnRight);
-        EXPECT_GE(total->width(), columnRight - columnLeft);
+        EXPECT_EQ(total->width() == columnRight - columnLeft, c.boxIsColumn);
         EXPECT_GT(total->width(), total->fontMetrics().horizontalAdvance(c.text));
+        EXPECT_GE(total->font().pointSizeF(), baseSize * 0.75 - 0.01);
     }
+    total->setText("12.00");
+    PlaceTotalUnder(total, grid, 2, row);
+    EXPECT_EQ(total->font().pointSizeF(), baseSize); // a short figure again: the box's own size
     // A column scrolled out of the view hides its total; so does a hidden column.
     PlaceTotalUnder(total, grid, 2, row, false);
     EXPECT_FALSE(total->isVisible());
