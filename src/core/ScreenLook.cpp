@@ -684,14 +684,17 @@ bool SearchRange::inOrder() const
     return DateRangeInOrder(from(), to(), dayFrom);
 }
 
-std::optional<DateRange> ListsDateRange(const DateLists& from, const DateLists& to, QWidget* focus)
+bool SearchRange::readInOrder(QDate& fromDate, QDate& toDate) const
 {
-    const DateRange range{ListsDate(from.day, from.month, from.year), ListsDate(to.day, to.month, to.year)};
-    if (!range.from.isValid() || !range.to.isValid())
+    const QDate first = from();
+    const QDate last = to();
+    if (!first.isValid() || !last.isValid())
         throw std::runtime_error("The search dates are not valid dates");
-    if (!DateRangeInOrder(range.from, range.to, focus))
-        return std::nullopt;
-    return range;
+    if (!DateRangeInOrder(first, last, dayFrom))
+        return false;
+    fromDate = first;
+    toDate = last;
+    return true;
 }
 
 void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)

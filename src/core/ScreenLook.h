@@ -266,14 +266,6 @@ QDate ListsDate(const platform::ui::ComboBox* day, const platform::ui::ComboBox*
 // False, with the box "From date should be earlier than the To date" shown and
 // the focus given to `focus`, when both dates are valid and To lies before From.
 bool DateRangeInOrder(const QDate& from, const QDate& to, QWidget* focus);
-// The From and To dates a search's two sets of lists show, when To is not
-// before From. Lists that show no date throw; a To before the From shows
-// DateRangeInOrder's box (the focus going to `focus`) and gives nothing.
-struct DateRange {
-    QDate from;
-    QDate to;
-};
-std::optional<DateRange> ListsDateRange(const DateLists& from, const DateLists& to, QWidget* focus);
 // Keeps a day list to the month and year chosen beside it: a choice in
 // either refills the days (FillDayCombo keeps the chosen day where it can).
 void DaysFollowMonth(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year);
@@ -292,6 +284,9 @@ struct SearchRange {
     QDate to() const { return ListsDate(dayTo, monthTo, yearTo); }
     // False, with the box shown and the focus on the From day, when To lies before From.
     bool inOrder() const;
+    // Both dates, for a search that needs them: lists that show no date
+    // throw; otherwise as inOrder().
+    bool readInOrder(QDate& from, QDate& to) const;
     // A search of the range alone (any search type with `from` and `to`).
     template <class Search> Search only() const
     {

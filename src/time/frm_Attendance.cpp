@@ -139,6 +139,7 @@ void frm_Attendance::buildSearch()
     cmb_s_MonthTo = to.month;
     cmb_s_DayTo = to.day;
     cmb_s_YearTo = to.year;
+    searchRange_ = {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo};
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
                                       core::ButtonColour::Search);
     cmd_Print = core::MakeBoldButton(fra_Search, QStringLiteral("Print"), QStringLiteral("cmd_Print"),
@@ -336,13 +337,7 @@ void frm_Attendance::cmd_Apply_Click()
 
 bool frm_Attendance::searchRange(QDate& from, QDate& to)
 {
-    const std::optional<core::DateRange> range = core::ListsDateRange(
-        {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}, cmb_s_DayFrom);
-    if (!range)
-        return false;
-    from = range->from;
-    to = range->to;
-    return true;
+    return searchRange_.readInOrder(from, to);
 }
 
 void frm_Attendance::LoadAttendanceDays()

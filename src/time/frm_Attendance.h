@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/ScreenLook.h"
 #include "time/Attendance.h"
 
 class QCheckBox;
@@ -90,6 +91,7 @@ private:
     OfficeHours officeHours() const;
 
     std::vector<AttendanceListRow> days_;
+    core::SearchRange searchRange_;
     bool resetting_ = false;
 };
 

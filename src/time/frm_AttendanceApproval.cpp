@@ -117,6 +117,7 @@ void frm_AttendanceApproval::buildSearch()
     cmb_s_DayTo = to.day;
     cmb_s_MonthTo = to.month;
     cmb_s_YearTo = to.year;
+    searchRange_ = {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo};
     chk_SelectAll = new QCheckBox(QStringLiteral("Select All"), fra_Search);
     chk_SelectAll->setObjectName(QStringLiteral("chk_SelectAll"));
     cmd_Search = core::MakeBoldButton(fra_Search, QStringLiteral("Search"), QStringLiteral("cmd_Search"),
@@ -211,12 +212,8 @@ void frm_AttendanceApproval::ResetApproval()
 
 bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
 {
-    const std::optional<core::DateRange> range = core::ListsDateRange(
-        {cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom}, {cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo}, cmb_s_DayFrom);
-    if (!range)
+    if (!searchRange_.readInOrder(search.from, search.to))
         return false;
-    search.from = range->from;
-    search.to = range->to;
     // A name typed over the list counts only when no employee is chosen from it.
     const int index = cmb_s_Employee->findText(cmb_s_Employee->currentText());
     search.empId = index > 0 ? cmb_s_Employee->itemCode(index) : 0;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/ScreenLook.h"
 #include "time/Approval.h"
 
 class QCheckBox;
@@ -86,6 +87,7 @@ private:
 
     std::vector<TimeEntryRow> entries_;
     std::vector<TimeEntryRow> dayEntries_; // the entries the From/To/Reason lists show, in their order
+    core::SearchRange searchRange_;
     bool checking_ = false;
 };
 
