@@ -49,7 +49,10 @@ constexpr int kDropDownHeight = 1410;                                      // tw
 
 frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent)
 {
-    core::SetUpWorkingScreen(this, QStringLiteral("frm_expenses"), QStringLiteral("Expenses"));
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_expenses"), QStringLiteral("Expenses"), {.firstShown = [this] {
+                                 core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
+                                 Timer2_Timer();
+                             }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
@@ -337,6 +340,8 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     loadingList_ = true;
     core::ShowRows(grd_Expenses, kExpenseListColumns, listed_, ExpenseListCells);
     loadingList_ = false;
+    // The category takes the list's spare width (once the screen has its size, see the first show).
+    core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
     grd_Expenses->setColAlignment(ExpenseCol::Price, Qt::AlignRight | Qt::AlignVCenter);
     grd_Expenses->setColAlignment(ExpenseCol::Total, Qt::AlignRight | Qt::AlignVCenter);
     const ExpenseListTotals totals = ListTotals(listed_);
