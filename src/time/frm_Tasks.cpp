@@ -44,16 +44,6 @@ namespace {
 
 const QString kChooseAndStart = QStringLiteral("Select your Project/Task and click start");
 
-QLineEdit* MakeTotal(QWidget* parent, const QString& name)
-{
-    QLineEdit* total = core::MakeField(parent, name, {.rightAligned = true});
-    total->setReadOnly(true);
-    QFont font = total->font();
-    font.setBold(true);
-    total->setFont(font);
-    return total;
-}
-
 } // namespace
 
 frm_Tasks::frm_Tasks(QWidget* parent) : QWidget(parent)
@@ -198,8 +188,8 @@ void frm_Tasks::buildList(QVBoxLayout* layout)
     lvw_Tasks->setFixedSize(TwipsToPixels(9500), TwipsToPixels(3000)); // the columns and a scroll bar
     totalsRow_ = new QWidget(this);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
-    txt_TotalHours = MakeTotal(totalsRow_, QStringLiteral("txt_TotalHours"));
-    txt_TotalDays = MakeTotal(totalsRow_, QStringLiteral("txt_TotalDays"));
+    txt_TotalHours = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalHours"));
+    txt_TotalDays = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalDays"));
     totalsRow_->setFixedSize(lvw_Tasks->width(), txt_TotalDays->sizeHint().height());
     cmd_Start =
         core::MakeBoldButton(this, QStringLiteral("Start"), QStringLiteral("cmd_Start"), core::ButtonColour::Print);
