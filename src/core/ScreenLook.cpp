@@ -29,6 +29,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
@@ -205,6 +206,16 @@ void PaintGrey(QWidget* widget)
     QPalette grey = widget->palette();
     grey.setColor(QPalette::Window, kScreenGrey);
     widget->setPalette(grey);
+}
+
+platform::ui::DatePicker* MakeDatePicker(QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* picker = new platform::ui::DatePicker(parent);
+    picker->setObjectName(name);
+    picker->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
+    if (widthTwips > 0)
+        picker->setFixedWidth(TwipsToPixels(widthTwips));
+    return picker;
 }
 
 QLineEdit* MakeTotalField(QWidget* parent, const QString& name)

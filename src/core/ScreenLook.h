@@ -30,6 +30,7 @@ class QWidget;
 namespace platform::ui {
 class ComboBox;
 class CommandButton;
+class DatePicker;
 class FlexGrid;
 } // namespace platform::ui
 
@@ -114,6 +115,8 @@ struct FieldLook {
 
 // A text field with its object name, key filter, length and width.
 QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look = {});
+// A date field showing "Mar 01, 2026", of a fixed width (0: the layout's).
+platform::ui::DatePicker* MakeDatePicker(QWidget* parent, const QString& name, int widthTwips = 0);
 // A total under a list: read-only, right-aligned, in bold.
 QLineEdit* MakeTotalField(QWidget* parent, const QString& name);
 // A code-carrying combo box with its object name and width (and key filter,

@@ -66,15 +66,6 @@ ComboBox* MakeList(QWidget* parent, const QString& name, int widthTwips)
     return core::MakeCombo(parent, name, {.widthTwips = widthTwips});
 }
 
-platform::ui::DatePicker* MakeDate(QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* picker = new platform::ui::DatePicker(parent);
-    picker->setObjectName(name);
-    picker->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-    picker->setFixedWidth(TwipsToPixels(widthTwips));
-    return picker;
-}
-
 QWidget* Captioned(QWidget* parent, const QString& caption, QWidget* box, bool required = false)
 {
     return core::CaptionOver(parent, caption, box, required ? core::Entry::Required : core::Entry::Optional);
@@ -289,7 +280,7 @@ void frm_invoice::buildEntry()
     // The date frame.
     auto* dates = MakeFrame(this, QStringLiteral("fra_Date"));
     dates->setFixedWidth(TwipsToPixels(4575));
-    dtp_Date = MakeDate(dates, QStringLiteral("dtp_Date"), 1900);
+    dtp_Date = core::MakeDatePicker(dates, QStringLiteral("dtp_Date"), 1900);
     txt_InvNo = MakeBox(dates, QStringLiteral("txt_InvNo"), 1900);
     txt_InvNo->setEnabled(false);
     cmb_PaymentModes = MakeList(dates, QStringLiteral("cmb_PaymentModes"), 1900);
@@ -350,7 +341,7 @@ void frm_invoice::buildEntry()
     fra_Pay_Balance->setObjectName(QStringLiteral("fra_Pay_Balance"));
     txt_Inv_Balance = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Inv_Balance"), 1400, true);
     txt_CustomerPaid = MakeBox(fra_Pay_Balance, QStringLiteral("txt_CustomerPaid"), 1400);
-    dtp_Paid = MakeDate(fra_Pay_Balance, QStringLiteral("dtp_Paid"), 1700);
+    dtp_Paid = core::MakeDatePicker(fra_Pay_Balance, QStringLiteral("dtp_Paid"), 1700);
     lbl_Minus = new QLabel(QStringLiteral("-"), fra_Pay_Balance);
     lbl_Minus->setObjectName(QStringLiteral("lbl_Minus"));
     QFont minusFont = lbl_Minus->font();

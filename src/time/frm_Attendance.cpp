@@ -63,14 +63,8 @@ void frm_Attendance::buildEntry()
     fra_Entry = new QGroupBox(this);
     fra_Entry->setObjectName(QStringLiteral("fra_Entry"));
     fra_Entry->setStyleSheet(QStringLiteral("QGroupBox#fra_Entry { background: #E0E0E0; }"));
-    dtp_DateFrom = new platform::ui::DatePicker(fra_Entry);
-    dtp_DateFrom->setObjectName(QStringLiteral("dtp_DateFrom"));
-    dtp_DateTo = new platform::ui::DatePicker(fra_Entry);
-    dtp_DateTo->setObjectName(QStringLiteral("dtp_DateTo"));
-    for (platform::ui::DatePicker* picker : {dtp_DateFrom, dtp_DateTo}) {
-        picker->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-        picker->setFixedWidth(TwipsToPixels(1800));
-    }
+    dtp_DateFrom = core::MakeDatePicker(fra_Entry, QStringLiteral("dtp_DateFrom"), 1800);
+    dtp_DateTo = core::MakeDatePicker(fra_Entry, QStringLiteral("dtp_DateTo"), 1800);
     dtp_TimeFrom = new platform::ui::TimePicker(fra_Entry);
     dtp_TimeFrom->setObjectName(QStringLiteral("dtp_TimeFrom"));
     dtp_TimeTo = new platform::ui::TimePicker(fra_Entry);
