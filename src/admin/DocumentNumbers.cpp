@@ -8,7 +8,6 @@
 #include "core/InputRoutines.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
-#include "platform/ui/TrapErrors.h"
 
 namespace admin {
 
@@ -208,13 +207,6 @@ QString DrawDocumentNumber(const QString& table, const QString& column, double n
         }
     }
     return FormatDocumentNumber(format.prefix, found ? greatest + 1 : format.start, format.size, format.suffix);
-}
-
-QString NextDocumentNumber(const QString& table, const QString& column, double numberingId)
-{
-    QString number;
-    platform::ui::TrapErrors([&] { number = DrawDocumentNumber(table, column, numberingId); });
-    return number;
 }
 
 } // namespace admin

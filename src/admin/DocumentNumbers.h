@@ -30,8 +30,4 @@ QString FormatDocumentNumber(const QString& prefix, double number, double size, 
 // rolls the save back rather than storing an empty number.
 QString DrawDocumentNumber(const QString& table, const QString& column, double numberingId);
 
-// The same for showing a proposed number: an error is shown in an
-// information box titled AppTitle and the empty text returned.
-QString NextDocumentNumber(const QString& table, const QString& column, double numberingId);
-
 } // namespace admin

@@ -14,6 +14,7 @@
 
 #include "core/ListColumns.h"
 #include "core/Numbers.h"
+#include "platform/ui/TrapErrors.h"
 #include "core/ScreenControls.h"
 
 class QEvent;
@@ -360,6 +361,18 @@ void ShowProgress(const ProgressDisplay& progress, int percent, const QString& w
 // The screen sees the Escape key before its controls do: the key is taken
 // from the screen and every control on it (made so far) and handed to onEscape.
 void OnEscape(QWidget* screen, std::function<void()> onEscape);
+
+// ---- Values a screen proposes -----------------------------------------
+
+// The value `read` gives or, after its error is shown in a box as TrapErrors
+// shows it, the empty value: for what a screen only proposes (the next
+// document number), whose failure must not stop the screen.
+template <class Read> auto ValueOrShownError(Read read) -> decltype(read())
+{
+    decltype(read()) value{};
+    platform::ui::TrapErrors([&] { value = read(); });
+    return value;
+}
 
 // ---- The fixed frame, for screens that are not set up with the kit ------
 

@@ -524,8 +524,10 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
         [&] { numbering = core::ReadSetting(core::Setting::CustomerNumbering).value_or(QString()); });
     CustomerNumberingId = core::LeadingNumber(numbering);
     txt_FileNo->setEnabled(CustomerNumberingId < 0);
-    txt_FileNo->setText(
-        admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"), CustomerNumberingId));
+    txt_FileNo->setText(core::ValueOrShownError([this] {
+        return admin::DrawDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"),
+                                         CustomerNumberingId);
+    }));
 
     dtp_File->setValue(platform::sys::Today());
     txt_Phone->clear();
@@ -570,10 +572,11 @@ void frm_Customer_File::LoadCustomer()
     txt_CustomerName->setText(customer.name);
     SelectCode(cmb_ParentCompany, customer.parentCompany.value_or(0));
     // A customer made by the sales-call dialog is offered the next number.
-    txt_FileNo->setText(stored->fileNoMissing
-                            ? admin::NextDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"),
-                                                        CustomerNumberingId)
-                            : customer.fileNo);
+    txt_FileNo->setText(stored->fileNoMissing ? core::ValueOrShownError([this] {
+        return admin::DrawDocumentNumber(QStringLiteral("customers"), QStringLiteral("customer_file"),
+                                         CustomerNumberingId);
+    })
+                                              : customer.fileNo);
     dtp_File->setValue(customer.fileDate.isValid() ? customer.fileDate : platform::sys::Today());
     core::SelectComboItem(cmb_Grade, 0, customer.grade);
     if (cmb_Grade->currentIndex() < 0)

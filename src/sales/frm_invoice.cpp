@@ -645,10 +645,9 @@ void frm_invoice::ResetInvoiceEntry(bool refreshList)
 
     numberBoxEnabled_ = invoiceNumberingId_ < 0;
     txt_InvNo->setEnabled(numberBoxEnabled_);
-    txt_InvNo->setText(
-        invoiceNumberingId_ < 0
-            ? QString()
-            : admin::NextDocumentNumber(QStringLiteral("invoices"), QStringLiteral("inv_number"), invoiceNumberingId_));
+    txt_InvNo->setText(invoiceNumberingId_ < 0 ? QString() : core::ValueOrShownError([this] {
+        return admin::DrawDocumentNumber(QStringLiteral("invoices"), QStringLiteral("inv_number"), invoiceNumberingId_);
+    }));
     core::FillComboFromRows(cmb_PaymentModes, masters::PaymentModeNames(), QStringLiteral("Select"));
 
     for (QLineEdit* box :

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "admin/DocumentNumbers.h"
+#include "core/ScreenLook.h"
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 
@@ -55,13 +56,13 @@ protected:
                  "invoices), :number)",
                  {{":number", number}});
     }
-    QString next(double numberingId) { return NextDocumentNumber("invoices", "inv_number", numberingId); }
+    QString next(double numberingId) { return DrawDocumentNumber("invoices", "inv_number", numberingId); }
 };
 
 TEST_F(DocumentNumbers, ByHandReadsNothing)
 {
     // A table that does not exist shows that nothing is read.
-    EXPECT_EQ(NextDocumentNumber("no_such_table", "no_column", -1), "");
+    EXPECT_EQ(core::ValueOrShownError([] { return DrawDocumentNumber("no_such_table", "no_column", -1); }), "");
     EXPECT_EQ(DrawDocumentNumber("no_such_table", "no_column", -1), "");
     EXPECT_TRUE(messages.boxes().empty());
 }
@@ -69,7 +70,7 @@ TEST_F(DocumentNumbers, ByHandReadsNothing)
 TEST_F(DocumentNumbers, AutomaticCountsOnFromTheGreatestNumber)
 {
     EXPECT_EQ(next(0), "000001");
-    EXPECT_EQ(NextDocumentNumber("customers", "customer_file", 0), "000001");
+    EXPECT_EQ(DrawDocumentNumber("customers", "customer_file", 0), "000001");
 
     storeInvoices({"000041", "000007"});
     EXPECT_EQ(next(0), "000042");
@@ -170,7 +171,8 @@ TEST_F(DocumentNumbers, ASaveDrawsItsNumberInsideItsOwnTransaction)
 TEST_F(DocumentNumbers, AFailureIsShownAndGivesTheEmptyText)
 {
     messages.expectOk();
-    EXPECT_EQ(NextDocumentNumber("no_such_table", "inv_number", 0), "");
+    // As the screens propose a number: the failure is shown and the number left empty.
+    EXPECT_EQ(core::ValueOrShownError([] { return DrawDocumentNumber("no_such_table", "inv_number", 0); }), "");
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().text.contains("no_such_table")) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
