@@ -28,6 +28,7 @@
 #include "core/MenuInstaller.h"
 #include "core/MenuWindows.h"
 #include "core/Rights.h"
+#include "core/ScreenControls.h"
 #include "core/ScreenSwitcher.h"
 #include "core/SmallImages.h"
 #include "core/StatusPanel.h"

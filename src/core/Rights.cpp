@@ -1,7 +1,6 @@
 #include "core/Rights.h"
 
 #include "core/AppState.h"
-#include "platform/ui/Messages.h"
 
 namespace core {
 
@@ -27,14 +26,6 @@ bool HasRight(int position, RightTest test)
 {
     const LoginState& login = App().Login;
     return RightsAllow(login.CurrentRights, login.CurrentRightsId, position, test);
-}
-
-bool PreTestRight(int position)
-{
-    if (HasRight(position, RightTest::Granted))
-        return true;
-    platform::ui::inform(kNotAuthorisedModule);
-    return false;
 }
 
 } // namespace core

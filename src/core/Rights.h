@@ -21,8 +21,7 @@ inline const QString kNotAuthorisedModule = QStringLiteral("You are not authoris
 bool RightsAllow(const QString& rights, int rightsId, int position, RightTest test);
 // The rule on the logged-in user's rights.
 bool HasRight(int position, RightTest test);
-// An item's own test: true when right `position` is granted; otherwise shows
-// "You are not authorised to open this module" and returns false.
-bool PreTestRight(int position);
+// (PreTestRight, which tells the user when a right is missing, is in the
+// screen kit's ScreenControls.)
 
 } // namespace core

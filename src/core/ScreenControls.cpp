@@ -19,12 +19,14 @@
 
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/Rights.h"
 #include "core/ScreenLook.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/TreeView.h"
 
@@ -180,6 +182,14 @@ void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon)
             }
         }
     }
+}
+
+bool PreTestRight(int position)
+{
+    if (HasRight(position, RightTest::Granted))
+        return true;
+    platform::ui::inform(kNotAuthorisedModule);
+    return false;
 }
 
 bool AnyWindowShown()

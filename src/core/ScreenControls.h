@@ -61,6 +61,11 @@ void InstallSelectOnFocus(QWidget* control);
 // the main window's work area). takeIcon: the form takes the main window's icon.
 void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon);
 
+// An item's own test: true when right `position` of the logged-in user is
+// granted; otherwise shows "You are not authorised to open this module" and
+// returns false.
+bool PreTestRight(int position);
+
 // True while any top-level window is shown.
 bool AnyWindowShown();
 
