@@ -13,6 +13,7 @@
 
 #include "admin/NewCompany.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenLook.h"
 #include "core/ScreenControls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Messages.h"
@@ -47,18 +48,20 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_CreateCompany"));
     setWindowTitle(QStringLiteral("Create Company"));
+    buildEntry();
+    connectHandlers();
+    platform::ui::TrapErrors([this] { FillClearableModules(); });
+}
 
+void frm_CreateCompany::buildEntry()
+{
     lbl_Customer_Name = new QLabel(QStringLiteral("Company Name"), this);
     lbl_Customer_Name->setObjectName(QStringLiteral("lbl_Customer_Name"));
-    txt_CustomerName = new QLineEdit(this);
-    txt_CustomerName->setObjectName(QStringLiteral("txt_CustomerName"));
-    txt_CustomerName->setMaxLength(kMaxTextLength);
+    txt_CustomerName = core::MakeField(this, QStringLiteral("txt_CustomerName"), {.maxLength = kMaxTextLength});
 
     Label1 = new QLabel(QStringLiteral("File Name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    txt_FileName = new QLineEdit(this);
-    txt_FileName->setObjectName(QStringLiteral("txt_FileName"));
-    txt_FileName->setMaxLength(kMaxTextLength);
+    txt_FileName = core::MakeField(this, QStringLiteral("txt_FileName"), {.maxLength = kMaxTextLength});
 
     Frame1 = new QGroupBox(QStringLiteral("In"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -105,10 +108,6 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
     fields->addWidget(Frame1, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_Save);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
@@ -118,9 +117,12 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
     layout->addWidget(Label2);
     layout->addWidget(lvw_Tables);
     layout->addWidget(prg);
-    layout->addLayout(buttons);
+    layout->addLayout(core::ButtonRow({cmd_Save}, core::RowAlign::Right, -1));
     setMinimumWidth(440);
+}
 
+void frm_CreateCompany::connectHandlers()
+{
     connect(txt_CustomerName, &QLineEdit::textChanged, this, &frm_CreateCompany::UpdateCreateButton);
     connect(txt_FileName, &QLineEdit::textChanged, this, &frm_CreateCompany::UpdateCreateButton);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_CreateCompany::cmd_Save_Click);
@@ -129,8 +131,6 @@ frm_CreateCompany::frm_CreateCompany(QWidget* parent)
     setTabOrder(Option1, opt_Server);
     setTabOrder(opt_Server, lvw_Tables);
     setTabOrder(lvw_Tables, cmd_Save);
-
-    platform::ui::TrapErrors([this] { FillClearableModules(); });
 }
 
 void frm_CreateCompany::showEvent(QShowEvent* event)

@@ -43,6 +43,10 @@ protected:
 
 private slots:
     void cmd_Save_Click();
+
+private:
+    void buildEntry();
+    void connectHandlers();
 };
 
 // Shows the dialog modally over the active window.

@@ -67,8 +67,9 @@ inline constexpr std::array<core::ListColumn, CustomerCol::Count> kCustomerListC
     {"customer_name", "Name", nullptr, 2000},
     {"customer_email", "Email", nullptr, 2000},
     {"customer_grade", "Grade", nullptr, 1000},
-    {"customer_phone", "Phone #", nullptr, 1000},
-    {"customer_fax", "Fax #", nullptr, 1000},
+    // 1500: an international number with its blanks ("+44 4 5280000") is cut at 1000.
+    {"customer_phone", "Phone #", nullptr, 1500},
+    {"customer_fax", "Fax #", nullptr, 1500},
     {"customer_address", "Address", nullptr, 2000},
     {"customer_city", "City", nullptr, 1000},
     {"customer_state", "State", nullptr, 1000},
@@ -115,7 +116,7 @@ inline constexpr std::array<core::ListColumn, CustomerPickCol::Count> kCustomerP
     {"", "No", nullptr, 300},
     {"customer_id", "customer_id", nullptr, 0},
     {"customer_name", "Name", nullptr, 1500},
-    {"customer_phone", "Phone #", nullptr, 1000},
+    {"customer_phone", "Phone #", nullptr, 1500}, // as in the list above
     {"customer_file", "File #", nullptr, 1000},
 }};
 

@@ -814,6 +814,7 @@ void frm_Customer_File::txt_s_CustomerName_Change()
         grd_s_Customers_Tag.clear();
         picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
         core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
+        core::GiveRoomToColumn(grd_s_Customers, CustomerPickCol::Name);
         const bool found = !picks_.empty();
         if (found)
             placePickList();

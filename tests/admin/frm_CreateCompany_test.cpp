@@ -20,7 +20,7 @@
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListView.h"
-#include "support/CompanyFixture.h"
+#include "support/ScreenFixture.h"
 
 using namespace admin;
 
@@ -86,7 +86,7 @@ private:
     static constexpr const char* kName = "OtherCompany";
 };
 
-class CreateCompanyDialog : public testsupport::CompanyFixture {
+class CreateCompanyDialog : public testsupport::ScreenFixture<frm_CreateCompany> {
 protected:
     // A row of every day-to-day table and a second row of every master list.
     void fillCompany()
@@ -122,26 +122,25 @@ protected:
 
 TEST_F(CreateCompanyDialog, OpensEmptyWithEveryListTicked)
 {
-    frm_CreateCompany window;
-    window.show();
-    EXPECT_EQ(window.windowTitle(), "Create Company");
-    EXPECT_EQ(window.Frame1->title(), "In");
-    EXPECT_TRUE(window.Option1->isChecked());
-    EXPECT_FALSE(window.opt_Server->isChecked());
-    EXPECT_FALSE(window.cmd_Save->isEnabled());
-    EXPECT_EQ(window.prg->maximum(), 40);
-    EXPECT_EQ(window.prg->value(), 0);
-    EXPECT_FALSE(window.prg->isVisible()) << "an empty bar looks like a box to type in";
+    open();
+    EXPECT_EQ(window->windowTitle(), "Create Company");
+    EXPECT_EQ(window->Frame1->title(), "In");
+    EXPECT_TRUE(window->Option1->isChecked());
+    EXPECT_FALSE(window->opt_Server->isChecked());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_EQ(window->prg->maximum(), 40);
+    EXPECT_EQ(window->prg->value(), 0);
+    EXPECT_FALSE(window->prg->isVisible()) << "an empty bar looks like a box to type in";
     const QStringList keys = {"K35", "K36", "K12", "K13", "K04", "K10", "K11",
                               "K41", "K33", "K42", "K27", "K17", "K14"};
-    ASSERT_EQ(window.lvw_Tables->count(), keys.size());
+    ASSERT_EQ(window->lvw_Tables->count(), keys.size());
     for (int index = 0; index < keys.size(); ++index) {
-        const platform::ui::ListItem* item = window.lvw_Tables->item(index);
+        const platform::ui::ListItem* item = window->lvw_Tables->item(index);
         EXPECT_EQ(platform::ui::ListView::key(item), keys.at(index));
         EXPECT_TRUE(platform::ui::ListView::isChecked(item));
     }
-    EXPECT_EQ(window.lvw_Tables->item(0)->text(0), "Services/Products Category");
-    EXPECT_EQ(window.lvw_Tables->item(12)->text(0), "Expenses Forecast");
+    EXPECT_EQ(window->lvw_Tables->item(0)->text(0), "Services/Products Category");
+    EXPECT_EQ(window->lvw_Tables->item(12)->text(0), "Expenses Forecast");
 }
 
 TEST_F(CreateCompanyDialog, SaveFollowsBothBoxes)
@@ -155,12 +154,11 @@ TEST_F(CreateCompanyDialog, SaveFollowsBothBoxes)
         {"", "", false},       {"Acme", "", false},    {"", "acme", false},  {"   ", "acme", false},
         {"Acme", "  ", false}, {"Acme", "acme", true}, {" A ", " a ", true},
     };
-    frm_CreateCompany window;
-    window.show();
+    open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "|" + c.fileName);
-        type(window, c.name, c.fileName);
-        EXPECT_EQ(window.cmd_Save->isEnabled(), c.enabled) << c.name << "|" << c.fileName;
+        type(*window, c.name, c.fileName);
+        EXPECT_EQ(window->cmd_Save->isEnabled(), c.enabled) << c.name << "|" << c.fileName;
     }
 }
 
@@ -170,21 +168,20 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     // Long notes of many expenses fill pages that the new company must not keep.
     exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
          "insert into expenses (exp_id, exp_details) select 1000 + i, printf('%.2000c', 'x') from n");
-    frm_CreateCompany window;
-    window.show();
+    open();
 
     // Every list ticked, in the program's Database folder.
-    type(window, "acme  trading", "  Acme Books ");
-    ASSERT_TRUE(window.cmd_Save->isEnabled());
+    type(*window, "acme  trading", "  Acme Books ");
+    ASSERT_TRUE(window->cmd_Save->isEnabled());
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.texts(),
               QStringList{"The new company has been created. You can access it from System Task->Company->Open"});
-    EXPECT_TRUE(window.txt_CustomerName->text().isEmpty());
-    EXPECT_TRUE(window.txt_FileName->text().isEmpty());
-    EXPECT_FALSE(window.cmd_Save->isEnabled());
-    EXPECT_EQ(window.prg->value(), 40) << "full once the company is made";
-    EXPECT_TRUE(window.prg->isVisible());
+    EXPECT_TRUE(window->txt_CustomerName->text().isEmpty());
+    EXPECT_TRUE(window->txt_FileName->text().isEmpty());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_EQ(window->prg->value(), 40) << "full once the company is made";
+    EXPECT_TRUE(window->prg->isVisible());
 
     const QString first = localFolder() + "Acme Books.db";
     ASSERT_TRUE(QFile::exists(first));
@@ -228,12 +225,12 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     ASSERT_TRUE(QFile::copy(databasePath(), server.path() + "/company.db"));
     core::App().DbFolder = server.path();
     QList<int> bar;
-    QObject::connect(window.prg, &QProgressBar::valueChanged, [&](int value) { bar << value; });
-    tickAll(window, false);
-    QTest::mouseClick(window.opt_Server, Qt::LeftButton);
-    type(window, "second co", "second");
+    QObject::connect(window->prg, &QProgressBar::valueChanged, [&](int value) { bar << value; });
+    tickAll(*window, false);
+    QTest::mouseClick(window->opt_Server, Qt::LeftButton);
+    type(*window, "second co", "second");
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.boxes().size(), 2u);
     // From a full bar the clearing restarts it at 0; full again at the end.
     ASSERT_GE(bar.size(), 3);
@@ -267,11 +264,10 @@ TEST_F(CreateCompanyDialog, ANewCompanyGoesAfterEveryRecordedCompany)
     core::WriteCompanyRecord(2, second);
     core::WriteHistoryNumber(core::kHistoryCompanyCount, 0);
 
-    frm_CreateCompany window;
-    window.show();
-    type(window, "third co", "third");
+    open();
+    type(*window, "third co", "third");
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(core::ReadCompanyRecord(1), first);
     EXPECT_EQ(core::ReadCompanyRecord(2), second);
@@ -280,9 +276,9 @@ TEST_F(CreateCompanyDialog, ANewCompanyGoesAfterEveryRecordedCompany)
 
     // A recorded company beyond the count still holds its file name.
     core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
-    type(window, "again", "second");
+    type(*window, "again", "second");
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     EXPECT_EQ(messages.last().text, "The file name already exists for other company.");
     EXPECT_EQ(core::ReadCompanyRecord(4).FileName.trimmed(), "");
 }
@@ -306,21 +302,20 @@ TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
         {"Gone", recorded}, {" Gone  ", recorded}, {"company", onDisk}, {"a/b", unfit},
         {"../x", unfit},    {"acme.db", unfit},    {"acme's", unfit},   {"a*", unfit},
     };
-    frm_CreateCompany window;
-    window.show();
-    window.activateWindow();
+    open();
+    window->activateWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         messages.clear();
-        window.prg->setValue(5);
-        type(window, "Acme", c.fileName);
+        window->prg->setValue(5);
+        type(*window, "Acme", c.fileName);
         messages.expectOk();
-        QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
         EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.fileName;
-        EXPECT_EQ(window.prg->value(), 0) << c.fileName;
-        EXPECT_EQ(window.focusWidget(), window.txt_FileName) << c.fileName;
-        EXPECT_EQ(window.txt_FileName->text(), c.fileName);
-        EXPECT_EQ(window.txt_CustomerName->text(), "Acme");
+        EXPECT_EQ(window->prg->value(), 0) << c.fileName;
+        EXPECT_EQ(window->focusWidget(), window->txt_FileName) << c.fileName;
+        EXPECT_EQ(window->txt_FileName->text(), c.fileName);
+        EXPECT_EQ(window->txt_CustomerName->text(), "Acme");
     }
     EXPECT_EQ(filesIn(localFolder()), QStringList{"company.db"});
     EXPECT_EQ(companyCount(), 2.0);
@@ -330,9 +325,9 @@ TEST_F(CreateCompanyDialog, RefusesUnfitAndTakenFileNames)
     for (const char* fileName : {"Other", "gone", "new-co_2 x"}) {
         SCOPED_TRACE(fileName);
         messages.clear();
-        type(window, "Acme", fileName);
+        type(*window, "Acme", fileName);
         messages.expectOk();
-        QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
         EXPECT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(QFile::exists(localFolder() + fileName + ".db")) << fileName;
     }
@@ -344,31 +339,29 @@ TEST_F(CreateCompanyDialog, FailureMidwayLeavesNoFileAndNoRecord)
 {
     // A statement in the middle of the clearing fails.
     exec("drop table suppliers");
-    frm_CreateCompany window;
-    window.show();
-    type(window, "Acme", "acme");
+    open();
+    type(*window, "Acme", "acme");
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.last().text.contains("no such table: suppliers")) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
     EXPECT_EQ(filesIn(localFolder()), QStringList{"company.db"});
     EXPECT_EQ(companyCount(), 0.0);
     EXPECT_FALSE(core::CompanyFileExists());
-    EXPECT_EQ(window.txt_FileName->text(), "acme");
-    EXPECT_EQ(window.txt_CustomerName->text(), "Acme");
-    EXPECT_TRUE(window.cmd_Save->isEnabled());
+    EXPECT_EQ(window->txt_FileName->text(), "acme");
+    EXPECT_EQ(window->txt_CustomerName->text(), "Acme");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
 }
 
 TEST_F(CreateCompanyDialog, FailureToRecordTheCompanyTakesItsFileAway)
 {
     // company.inf cannot be written: the finished copy must not stay behind.
     ASSERT_TRUE(QDir(programFolder()).mkdir("company.inf"));
-    frm_CreateCompany window;
-    window.show();
-    type(window, "Acme", "acme");
+    open();
+    type(*window, "Acme", "acme");
     messages.expectOk();
-    QTest::mouseClick(window.cmd_Save, Qt::LeftButton);
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_NE(messages.last().text,
               "The new company has been created. You can access it from System Task->Company->Open");
