@@ -496,18 +496,8 @@ void frm_invoice::connectEvents()
     connect(grd_Invoice->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
     grd_Invoice->installEventFilter(this);
 
-    const auto refillDays = [](ComboBox* day, ComboBox* month, ComboBox* year) {
-        TrapErrors([=] {
-            if (month->currentIndex() >= 0)
-                core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
-        });
-    };
-    for (ComboBox* combo : {cmb_s_MonthFrom, cmb_s_YearFrom})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom); });
-    for (ComboBox* combo : {cmb_s_MonthTo, cmb_s_YearTo})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo); });
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
 
     core::InstallKeyFilter(txt_Discount, core::KeyFilter::Decimal);
     core::InstallKeyFilter(txt_Paid, core::KeyFilter::Decimal);

@@ -221,28 +221,23 @@ void frm_Tasks::connectHandlers()
     connect(cmb_DayEstimatedClosing, &ComboBox::clicked, this, [this] { estimatedDateChanged(); });
     // A new month or year refills its day list; on the estimated dates the
     // buttons and the estimate follow.
-    const auto refillDays = [this](ComboBox* day, ComboBox* month, ComboBox* year, bool estimated) {
+    const auto refillDays = [this](ComboBox* day, ComboBox* month, ComboBox* year) {
         TrapErrors([=, this] {
             if (month->currentIndex() >= 0)
                 core::FillDayCombo(day, month->currentIndex() + 1, core::LeadingNumber(year->currentText()), QString());
-            if (estimated)
-                estimatedDateChanged();
+            estimatedDateChanged();
         });
     };
     for (ComboBox* combo : {cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting})
         connect(combo, &ComboBox::clicked, this, [this, refillDays] {
-            refillDays(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting, true);
+            refillDays(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting);
         });
     for (ComboBox* combo : {cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing})
         connect(combo, &ComboBox::clicked, this, [this, refillDays] {
-            refillDays(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing, true);
+            refillDays(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing);
         });
-    for (ComboBox* combo : {cmb_s_MonthFrom, cmb_s_YearFrom})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom, false); });
-    for (ComboBox* combo : {cmb_s_MonthTo, cmb_s_YearTo})
-        connect(combo, &ComboBox::clicked, this,
-                [this, refillDays] { refillDays(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo, false); });
+    core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
+    core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
     // The totals follow their columns when a column is resized or the list scrolls sideways.
     connect(lvw_Tasks->header(), &QHeaderView::sectionResized, this, [this] { placeTotals(); });
     connect(lvw_Tasks->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
