@@ -112,9 +112,7 @@ void frm_Customer_File::buildEntry(QVBoxLayout* layout)
     txt_CustomerName = field("txt_CustomerName", 50, KeyFilter::NameList);
     cmb_ParentCompany = list("cmb_ParentCompany");
     txt_FileNo = field("txt_FileNo", 50, KeyFilter::None);
-    dtp_File = new platform::ui::DatePicker(this);
-    dtp_File->setObjectName(QStringLiteral("dtp_File"));
-    dtp_File->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
+    dtp_File = core::MakeDatePicker(this, QStringLiteral("dtp_File"));
     cmb_Grade = list("cmb_Grade");
     txt_Phone = field("txt_Phone", 50, KeyFilter::Phone);
     lst_CompanyRep = MakeTickList(this, QStringLiteral("lst_CompanyRep"));

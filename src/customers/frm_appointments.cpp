@@ -58,10 +58,7 @@ void frm_appointments::buildEntry()
     txt_CustomerName = core::MakeField(this, QStringLiteral("txt_CustomerName"), {.widthTwips = kFieldWidth});
     txt_PhoneNo = core::MakeField(this, QStringLiteral("txt_PhoneNo"),
                                   {.widthTwips = kFieldWidth, .keys = core::KeyFilter::Digits});
-    dtp_Date = new platform::ui::DatePicker(this);
-    dtp_Date->setObjectName(QStringLiteral("dtp_Date"));
-    dtp_Date->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-    dtp_Date->setFixedWidth(TwipsToPixels(kFieldWidth));
+    dtp_Date = core::MakeDatePicker(this, QStringLiteral("dtp_Date"), kFieldWidth);
     cmb_TimeFrom = core::MakeCombo(this, QStringLiteral("cmb_TimeFrom"), {.widthTwips = kFieldWidth});
     cmb_TimeTo = core::MakeCombo(this, QStringLiteral("cmb_TimeTo"), {.widthTwips = kFieldWidth});
     cmb_Employees = core::MakeCombo(this, QStringLiteral("cmb_Employees"), {.widthTwips = kFieldWidth});

@@ -102,10 +102,7 @@ void frm_expenses::buildEntry(QVBoxLayout* layout)
         core::MakeSideButton(this, QStringLiteral("cmd_AddDesignation"), txt_Category, QStringLiteral("+"));
     cmd_AddDesignation->setToolTip(QStringLiteral("Add a supplier"));
     cmb_Mode = core::MakeCombo(this, QStringLiteral("cmb_Mode"), list);
-    dtp_ExpDate = new platform::ui::DatePicker(this);
-    dtp_ExpDate->setObjectName(QStringLiteral("dtp_ExpDate"));
-    dtp_ExpDate->setCustomFormat(QStringLiteral("MMM dd, yyyy"));
-    dtp_ExpDate->setFixedWidth(TwipsToPixels(2000));
+    dtp_ExpDate = core::MakeDatePicker(this, QStringLiteral("dtp_ExpDate"), 2000);
     cmb_MadeBy = core::MakeCombo(this, QStringLiteral("cmb_MadeBy"), list);
     cmb_Status = core::MakeCombo(this, QStringLiteral("cmb_Status"), list);
 
