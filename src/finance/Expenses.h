@@ -113,7 +113,8 @@ inline constexpr std::array<core::ListColumn, ExpenseCol::Count> kExpenseListCol
     {"payment_mode_name", "Mode", nullptr, 1000},
     {"emp_firstname||' '||emp_lastname", "Mady By", "Madyby", 1500},
     {"supplier_name", "Supplier", nullptr, 1500},
-    {"payment_status_name", "Status", nullptr, 1000},
+    // 1000 twips cut "Partially Paid".
+    {"payment_status_name", "Status", nullptr, 1300},
 }};
 
 // One listed expense, as stored.
