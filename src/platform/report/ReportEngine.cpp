@@ -819,11 +819,17 @@ private:
                 if (changed)
                     piece.font = fontIndex(font);
             }
-            if (object.type == ObjectType::Text)
+            // Only texts may be cut: an amount or a date shown in part would misstate it.
+            bool mayCut = true;
+            if (object.type == ObjectType::Text) {
                 piece.text = object.text;
-            else if (object.type == ObjectType::Field)
-                piece.text = FormatValue(object.value.evaluate(ctx), object.format, object.decimals);
-            if (!object.wrap && !piece.text.isEmpty() && !surelyFits(piece.font, piece.text, object.w)) {
+            } else if (object.type == ObjectType::Field) {
+                const Value value = object.value.evaluate(ctx);
+                // Dates are stored as texts: a formatted field is a figure or a date whatever its value.
+                mayCut = value.kind == Value::Kind::String && object.format.isEmpty();
+                piece.text = FormatValue(value, object.format, object.decimals);
+            }
+            if (mayCut && !object.wrap && !piece.text.isEmpty() && !surelyFits(piece.font, piece.text, object.w)) {
                 // A one-line text too long for its box ends in an ellipsis where it is cut, so that a cut name
                 // does not run into the next column as if the two were one text.
                 const QFontMetricsF& fm = metrics(piece.font);

@@ -323,6 +323,24 @@ TEST_F(ReportEngineTest, AOneLineTextTooLongForItsBoxEndsInAnEllipsis)
     EXPECT_TRUE(lines.first().endsWith("Fits whole"));
 }
 
+TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
+{
+    // A cut amount or date would misstate it: only texts end in an ellipsis.
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Whole", "query": "select 9999999.99 as amount, '2026-12-28' as day, 'Quantum Sapphire Supplies 12' as name",
+      "bands": [ {"type": "detail", "height": 900, "objects": [
+        {"type": "field", "x": 0, "y": 0, "w": 500, "h": 280, "value": "{amount}", "format": "money"},
+        {"type": "field", "x": 0, "y": 300, "w": 500, "h": 280, "value": "{day}", "format": "date"},
+        {"type": "field", "x": 0, "y": 600, "w": 1200, "h": 280, "value": "{name}"} ]} ]
+    })";
+    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "whole")));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "9,999,999.99");
+    EXPECT_FALSE(lines[1].contains(QString::fromUtf8("\u2026"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("2026")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QString::fromUtf8("\u2026"))) << lines[2].toStdString();
+}
+
 TEST_F(ReportEngineTest, ObjectPropertiesByName)
 {
     auto report = Report::FromJson(kGrouped, "grouped");
