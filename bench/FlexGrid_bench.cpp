@@ -96,8 +96,7 @@ BENCHMARK(BM_FillGridFromQuery)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;

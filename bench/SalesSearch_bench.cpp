@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "LargeCompany.h"
 #include "core/AppState.h"
@@ -80,8 +81,7 @@ BENCHMARK(BM_SearchInvoices)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;

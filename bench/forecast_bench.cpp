@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "LargeCompany.h"
 #include "core/AppState.h"
 #include "finance/Forecast.h"
@@ -133,8 +134,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "LargeCompany.h"
 #include "core/AppState.h"
@@ -121,8 +122,7 @@ BENCHMARK(BM_PlannerRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;

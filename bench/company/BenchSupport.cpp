@@ -37,6 +37,12 @@ sqlite3* SharedHandle()
 
 } // namespace
 
+void OffscreenUnlessSet()
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 std::vector<double> Fractions(int argc, char* argv[])
 {
     std::vector<double> fractions;

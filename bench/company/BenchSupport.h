@@ -13,6 +13,10 @@
 // the bare SQL they compare against and a company open as the program opens it.
 namespace bench {
 
+// Draws windows offscreen unless QT_QPA_PLATFORM names a platform: call
+// before the application object is made.
+void OffscreenUnlessSet();
+
 // The fractions of the full company to run at: the arguments when given
 // ("0.1 0.5 1"), else 10 %, 25 %, 50 % and 100 %.
 std::vector<double> Fractions(int argc, char* argv[]);
