@@ -334,13 +334,18 @@ bool frm_Attendance::searchRange(QDate& from, QDate& to)
     return searchRange_.readInOrder(from, to);
 }
 
+int frm_Attendance::searchEmployeeId() const
+{
+    return cmb_s_Employee->currentIndex() > 0 ? cmb_s_Employee->currentCode() : 0;
+}
+
 void frm_Attendance::LoadAttendanceDays()
 {
     TrapErrors([this] {
         QDate from, to;
         if (!searchRange(from, to))
             return;
-        const int empId = cmb_s_Employee->currentIndex() > 0 ? cmb_s_Employee->currentCode() : 0;
+        const int empId = searchEmployeeId();
         fra_Entry->setEnabled(empId > 0);
         lvw_Attendance->setColumnWidthTwips(kColEmployee, empId > 0 ? 0 : kEmployeeColumnWidth);
         std::vector<AttendanceListRow> days = worktime::LoadAttendanceDays(from, to, empId, core::App().WeekOffPattern);
@@ -379,7 +384,7 @@ void frm_Attendance::cmd_Print_Click()
         QDate from, to;
         if (!searchRange(from, to))
             return;
-        const int empId = cmb_s_Employee->currentIndex() > 0 ? cmb_s_Employee->currentCode() : 0;
+        const int empId = searchEmployeeId();
         core::ReportRequest& request = core::App().Report;
         request.ReportType = core::Number(core::Report::Attendance);
         request.ReportSelectionFormula = AttendanceSelectionFormula(from, to, empId);

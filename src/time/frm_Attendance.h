@@ -88,6 +88,8 @@ private:
     void connectHandlers();
     // The search range; none (after the box) when a date is impossible or out of order.
     bool searchRange(QDate& from, QDate& to);
+    // The employee the search lists, 0 for all.
+    int searchEmployeeId() const;
     OfficeHours officeHours() const;
 
     std::vector<AttendanceListRow> days_;
