@@ -12,6 +12,7 @@
 #include "admin/DocumentNumbers.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frm_Customer_File.h"
+#include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -31,7 +32,28 @@ struct Figures {
     double edit = 0;
     double number = 0;
     double memory = 0;
+    double text = 0;
 };
+
+// A list's values as stored (texts in UTF-8), in MiB: the least a window
+// showing it keeps.
+double ListTextMiB(const QString& sql)
+{
+    platform::db::RowReader reader(platform::db::Connection(), sql);
+    double bytes = 0;
+    while (reader.next())
+        for (int column = 0; column < reader.columnCount(); ++column) {
+            using Type = platform::db::RowReader::RawValue::Type;
+            const platform::db::RowReader::RawValue value = reader.rawValue(column);
+            if (value.type == Type::Integer)
+                bytes += double(QByteArray::number(value.integer).size());
+            else if (value.type == Type::Real)
+                bytes += double(QByteArray::number(value.real, 'g', 15).size());
+            else
+                bytes += value.size;
+        }
+    return bytes / (1024.0 * 1024.0);
+}
 
 void Settle()
 {
@@ -51,6 +73,7 @@ Figures Measure(double fraction)
         bench::StepAndRead(kParentSql);
     });
 
+    figures.text = ListTextMiB(listSql) + ListTextMiB(kParentSql);
     // Memory: what the first window takes, shown with its lists filled.
     std::unique_ptr<customers::frm_Customer_File> window;
     const double before = bench::ResidentMiB();
@@ -58,13 +81,17 @@ Figures Measure(double fraction)
     window->show();
     Settle();
     figures.memory = bench::ResidentMiB() - before;
-    figures.open = bench::BestSeconds([&] {
-        window.reset();
-        window = std::make_unique<customers::frm_Customer_File>();
-        window->show();
-        Settle();
-        window->grd_Customers->repaint();
-    });
+    figures.open = bench::BestSecondsAfter(
+        [&] {
+            window.reset();
+            Settle();
+        },
+        [&] {
+            window = std::make_unique<customers::frm_Customer_File>();
+            window->show();
+            Settle();
+            window->grd_Customers->repaint();
+        });
     figures.paint = bench::BestSeconds([&] { window->grd_Customers->repaint(); });
 
     int serial = 0;
@@ -112,14 +139,14 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     std::vector<Figures> all;
-    std::printf("%8s %9s %9s %9s %6s %9s %9s %9s %9s\n", "size", "bare SQL", "open", "paint", "ratio", "save", "edit",
-                "number", "memory");
+    std::printf("%8s %9s %9s %9s %6s %9s %9s %9s %9s %9s %6s\n", "size", "bare SQL", "open", "paint", "ratio", "save",
+                "edit", "number", "memory", "text", "ratio");
     for (double fraction : bench::Fractions(argc, argv)) {
         const Figures f = Measure(fraction);
         all.push_back(f);
-        std::printf("%7.0f%% %8.3fs %8.3fs %8.3fs %6.2f %8.1fms %8.1fms %8.2fms %7.0fMiB\n", f.fraction * 100, f.bare,
-                    f.open, f.paint, (f.open - f.paint) / f.bare, f.save * 1000, f.edit * 1000, f.number * 1000,
-                    f.memory);
+        std::printf("%7.0f%% %8.3fs %8.3fs %8.3fs %6.2f %8.1fms %8.1fms %8.2fms %6.1fMiB %6.1fMiB %6.2f\n",
+                    f.fraction * 100, f.bare, f.open, f.paint, (f.open - f.paint) / f.bare, f.save * 1000,
+                    f.edit * 1000, f.number * 1000, f.memory, f.text, f.memory / f.text);
         std::fflush(stdout);
     }
     if (all.size() > 1) {

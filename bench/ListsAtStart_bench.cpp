@@ -69,12 +69,16 @@ Figures Measure(double fraction)
     year.to = today;
     f.expensesBare = bench::BestSeconds([&] { StepAndRead(finance::ExpenseListQuery(year)); });
     std::unique_ptr<finance::frm_expenses> expenses;
-    f.expensesOpen = bench::BestSeconds([&] {
-        expenses.reset();
-        expenses = std::make_unique<finance::frm_expenses>();
-        expenses->show();
-        Settle();
-    });
+    f.expensesOpen = bench::BestSecondsAfter(
+        [&] {
+            expenses.reset();
+            Settle();
+        },
+        [&] {
+            expenses = std::make_unique<finance::frm_expenses>();
+            expenses->show();
+            Settle();
+        });
     finance::ExpenseSearch all = year;
     all.from = today.addYears(-5);
     f.searchBare = bench::BestSeconds([&] { StepAndRead(finance::ExpenseListQuery(all)); });

@@ -58,8 +58,14 @@ std::vector<double> Fractions(int argc, char* argv[])
 
 double BestSeconds(const std::function<void()>& work, int runs)
 {
+    return BestSecondsAfter([] {}, work, runs);
+}
+
+double BestSecondsAfter(const std::function<void()>& prepare, const std::function<void()>& work, int runs)
+{
     double best = 1e300;
     for (int run = 0; run < runs; ++run) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         work();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

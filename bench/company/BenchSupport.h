@@ -24,6 +24,9 @@ std::vector<double> Fractions(int argc, char* argv[]);
 // The best of `runs` timings of work, in seconds (the first run warms up
 // the caches and is not counted when runs > 1).
 double BestSeconds(const std::function<void()>& work, int runs = 3);
+// The same with `prepare` run before each timing, not counted (closing the
+// window the last run left, say).
+double BestSecondsAfter(const std::function<void()>& prepare, const std::function<void()>& work, int runs = 3);
 
 // Steps every row of a query through the sqlite3 C API on the program's
 // shared connection and reads every column (texts as UTF-8, numbers as

@@ -39,6 +39,16 @@ namespace {
 
 const QColor kNodeColor(0, 0, 255);
 
+// A width of a widths text ("500|0|1200") in twips.
+int WidthPart(const QString& part)
+{
+    bool ok = false;
+    const double number = part.trimmed().toDouble(&ok);
+    if (!ok)
+        throw platform::db::DbError(QStringLiteral("Type mismatch"));
+    return int(std::nearbyint(number));
+}
+
 // Passes each typed character of a field through FilterKey.
 class KeyFilterObject : public QObject {
 public:
@@ -385,18 +395,73 @@ void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, cons
         // query leaves the grid as it was.
         auto reader = ReadRows(query);
         platform::db::RowReader& statement = *reader;
-        const int fields = statement.columnCount();
         QStringList titles{QStringLiteral("No")};
-        for (int field = 0; field < fields; ++field)
+        for (int field = 0; field < statement.columnCount(); ++field)
             titles << statement.columnName(field);
-        std::vector<QVariant> values;
-        values.reserve(size_t(fields) * 64);
-        while (statement.next())
-            for (int field = 0; field < fields; ++field)
-                values.push_back(statement.value(field));
+        platform::ui::GridModel cells = ListCells(titles.join(QLatin1Char('|')));
+        while (statement.next()) {
+            cells.appendInteger(cells.rows());
+            AppendReaderRow(cells, statement);
+        }
         // No rows: the titles come from the header text.
-        ShowListRows(grid, titles.join(QLatin1Char('|')), widths, std::move(values), header);
+        ShowListCells(grid, std::move(cells), widths, header);
     });
+}
+
+platform::ui::GridModel ListCells(const QString& header)
+{
+    const QStringList titles = header.split(QLatin1Char('|'));
+    platform::ui::GridModel cells(int(titles.size()));
+    for (const QString& title : titles)
+        cells.appendText(title);
+    return cells;
+}
+
+void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowReader& reader)
+{
+    using Type = platform::db::RowReader::RawValue::Type;
+    for (int column = 0; column < reader.columnCount(); ++column) {
+        const platform::db::RowReader::RawValue value = reader.rawValue(column);
+        switch (value.type) {
+        case Type::Null: cells.appendNull(); break;
+        case Type::Integer: cells.appendInteger(value.integer); break;
+        case Type::Real: cells.appendReal(value.real); break;
+        case Type::Text: cells.appendUtf8(value.text, value.size); break;
+        }
+    }
+}
+
+void ShowListCells(platform::ui::FlexGrid* grid, platform::ui::GridModel&& cells, const QString& widths,
+                   const QString& emptyHeader)
+{
+    using platform::ui::FlexGrid;
+    if (cells.rows() <= 1) {
+        // No rows: the titles over one numbered empty row.
+        QStringList titles;
+        if (!emptyHeader.isEmpty())
+            titles = emptyHeader.split(QLatin1Char('|'));
+        else
+            for (int col = 0; col < cells.cols(); ++col)
+                titles << (cells.rows() > 0 ? cells.text(0, col) : QString());
+        cells = ListCells(titles.join(QLatin1Char('|')));
+        cells.appendInteger(1);
+        for (int col = 1; col < cells.cols(); ++col)
+            cells.appendNull();
+    }
+    grid->setCells(std::move(cells));
+    // A list of records: a click marks the whole row, which stays marked
+    // while the user works in the fields the row was loaded into.
+    grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    grid->setFixedRows(std::min(1, grid->rows()));
+    grid->setFixedCols(std::min(1, grid->cols()));
+    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
+    grid->setTopRow(grid->fixedRows());
+    grid->setLeftCol(grid->fixedCols());
+    if (!widths.isEmpty()) {
+        const QStringList parts = widths.split(QLatin1Char('|'));
+        for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
+            grid->setColWidth(col, WidthPart(parts[col]));
+    }
 }
 
 void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot)

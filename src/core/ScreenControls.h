@@ -7,6 +7,7 @@
 
 #include "core/DataRoutines.h"
 #include "core/Numbers.h"
+#include "platform/ui/GridModel.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -120,6 +121,21 @@ void FillListFromQuery(QListWidget* list, const SqlQuery& query);
 // rows. A failing query leaves the grid as it was (box titled AppTitle).
 void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, const QString& header,
                        const QString& widths);
+
+// A list's cells as the list grids show them, kept as they are read: row 0
+// the titles of `header` ("No|Id|Name"), then the rows as they are appended,
+// each its running number in column 0 (cells.appendInteger(cells.rows()))
+// and then its values.
+platform::ui::GridModel ListCells(const QString& header);
+// Appends every column of the reader's current row as SQLite holds it.
+void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowReader& reader);
+// Shows list cells in a grid: whole rows selected, the current cell (1, 1),
+// `widths` the column widths in twips from column 0 ("500|0|1200"; 0 hides
+// a column; columns beyond its parts keep their width). Cells without rows
+// show the titles (those of `emptyHeader` when given) over one numbered
+// empty row.
+void ShowListCells(platform::ui::FlexGrid* grid, platform::ui::GridModel&& cells, const QString& widths,
+                   const QString& emptyHeader = QString());
 
 // Builds a tree from a query with the columns `cat_id`, `cat_name` and
 // `parent_id`, parents before their children: node "EC"+cat_id under node

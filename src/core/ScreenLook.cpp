@@ -86,16 +86,6 @@ private:
     bool placed_ = false;
 };
 
-// A width of a widths text ("500|0|1200") in twips.
-int WidthPart(const QString& part)
-{
-    bool ok = false;
-    const double number = part.trimmed().toDouble(&ok);
-    if (!ok)
-        throw platform::db::DbError(QStringLiteral("Type mismatch"));
-    return int(std::nearbyint(number));
-}
-
 QLabel* AddLabel(QWidget* window, QVBoxLayout* layout, const QString& text, const QString& name, int pointSize,
                  bool bold)
 {
@@ -509,46 +499,17 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
 void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
                   std::vector<QVariant>&& values, const QString& emptyHeader)
 {
-    using platform::ui::FlexGrid;
-    const QStringList titles = header.split(QLatin1Char('|'));
-    const size_t fields = size_t(std::max<qsizetype>(1, titles.size() - 1));
-    if (values.empty()) {
-        // No rows: the titles over one numbered empty row.
-        const QStringList emptyTitles = emptyHeader.isEmpty() ? titles : emptyHeader.split(QLatin1Char('|'));
-        const int cols = int(emptyTitles.size());
-        std::vector<QVariant> cells(size_t(cols) * 2);
-        for (int col = 0; col < cols; ++col)
-            if (!emptyTitles[col].isEmpty())
-                cells[size_t(col)] = emptyTitles[col];
-        cells[size_t(cols)] = 1;
-        grid->setCells(2, cols, std::move(cells));
-    } else {
-        const size_t rows = values.size() / fields;
-        std::vector<QVariant> cells;
-        cells.reserve((rows + 1) * (fields + 1));
-        for (const QString& title : titles)
-            cells.emplace_back(title);
-        // A plain int: lists of any size are numbered.
-        for (size_t row = 0; row < rows; ++row) {
-            cells.emplace_back(int(row) + 1);
-            for (size_t field = 0; field < fields; ++field)
-                cells.push_back(std::move(values[row * fields + field]));
-        }
-        grid->setCells(int(rows) + 1, int(fields) + 1, std::move(cells));
+    const qsizetype titles = header.count(QLatin1Char('|')) + 1;
+    const size_t fields = size_t(std::max<qsizetype>(1, titles - 1));
+    const size_t rows = values.size() / fields;
+    platform::ui::GridModel cells = ListCells(header);
+    for (size_t row = 0; row < rows; ++row) {
+        cells.appendInteger(cells.rows());
+        for (size_t field = 0; field < fields; ++field)
+            cells.append(values[row * fields + field]);
     }
-    // A list of records: a click marks the whole row, which stays marked
-    // while the user works in the fields the row was loaded into.
-    grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
-    grid->setFixedRows(std::min(1, grid->rows()));
-    grid->setFixedCols(std::min(1, grid->cols()));
-    grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
-    grid->setTopRow(grid->fixedRows());
-    grid->setLeftCol(grid->fixedCols());
-    if (!widths.isEmpty()) {
-        const QStringList parts = widths.split(QLatin1Char('|'));
-        for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
-            grid->setColWidth(col, WidthPart(parts[col]));
-    }
+    values.clear();
+    ShowListCells(grid, std::move(cells), widths, emptyHeader);
 }
 
 QLabel* MakeSidePicture(QWidget* screen, int picture, int height)
@@ -720,7 +681,16 @@ void DaysFollowMonth(ComboBox* day, ComboBox* month, ComboBox* year)
     QObject::connect(year, &ComboBox::clicked, day, refill);
 }
 
-void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+namespace {
+
+// A list's titles, its empty list's titles and its widths, from its columns.
+struct ListTexts {
+    QString header;
+    QString emptyHeader;
+    QString widths;
+};
+
+ListTexts TextsOf(std::span<const ListColumn> columns)
 {
     QStringList titles;
     QStringList emptyTitles;
@@ -734,8 +704,40 @@ void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns,
         if (!ownWidthMet)
             widths << QString::number(column.widthTwips);
     }
-    ShowListRows(grid, titles.join(QLatin1Char('|')), widths.join(QLatin1Char('|')), std::move(cells),
-                 emptyTitles.join(QLatin1Char('|')));
+    return {titles.join(QLatin1Char('|')), emptyTitles.join(QLatin1Char('|')), widths.join(QLatin1Char('|'))};
+}
+
+} // namespace
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+{
+    const ListTexts texts = TextsOf(columns);
+    ShowListRows(grid, texts.header, texts.widths, std::move(cells), texts.emptyHeader);
+}
+
+platform::ui::GridModel ListCells(std::span<const ListColumn> columns)
+{
+    return ListCells(TextsOf(columns).header);
+}
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, platform::ui::GridModel&& cells)
+{
+    const ListTexts texts = TextsOf(columns);
+    ShowListCells(grid, std::move(cells), texts.widths, texts.emptyHeader);
+}
+
+void ShowListQuery(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const SqlQuery& query,
+                   const std::function<void(const platform::db::RowReader&)>& eachRow)
+{
+    auto reader = ReadRows(query);
+    platform::ui::GridModel cells = ListCells(columns);
+    while (reader->next()) {
+        cells.appendInteger(cells.rows());
+        AppendReaderRow(cells, *reader);
+        if (eachRow)
+            eachRow(*reader);
+    }
+    ShowList(grid, columns, std::move(cells));
 }
 
 } // namespace core

@@ -317,28 +317,40 @@ template <class Row>
 void ShowRowCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
                   const std::vector<Row>& rows, const QString& emptyHeader = QString())
 {
-    std::vector<QVariant> values;
-    for (const Row& row : rows)
-        for (QVariant& cell : row.cells())
-            values.push_back(std::move(cell));
-    ShowListRows(grid, header, widths, std::move(values), emptyHeader);
+    platform::ui::GridModel cells = ListCells(header);
+    for (const Row& row : rows) {
+        cells.appendInteger(cells.rows());
+        for (const QVariant& cell : row.cells())
+            cells.append(cell);
+    }
+    ShowListCells(grid, std::move(cells), widths, emptyHeader);
 }
 // ShowListRows for a list whose columns are described by a table: the
 // titles, the empty list's titles and the widths all come from `columns`.
 void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);
+// The same with the cells made by ListCells(columns) and filled row by row.
+platform::ui::GridModel ListCells(std::span<const ListColumn> columns);
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, platform::ui::GridModel&& cells);
 // The same for rows of a list function, each turned into its cells by cellsOf
 // (a row's cells after column 0).
 template <class Row, class CellsOf>
 void ShowRows(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const std::vector<Row>& rows,
               CellsOf cellsOf)
 {
-    std::vector<QVariant> cells;
-    cells.reserve(rows.size() * (columns.empty() ? 0 : columns.size() - 1));
-    for (const Row& row : rows)
-        for (QVariant& cell : cellsOf(row))
-            cells.push_back(std::move(cell));
+    platform::ui::GridModel cells = ListCells(columns);
+    for (const Row& row : rows) {
+        cells.appendInteger(cells.rows());
+        for (const QVariant& cell : cellsOf(row))
+            cells.append(cell);
+    }
     ShowList(grid, columns, std::move(cells));
 }
+// The same for a query that selects the columns after column 0 as the list
+// shows them, read straight into the grid (no row kept twice): eachRow, when
+// given, sees every row as it is read (to keep its key). Throws
+// platform::db::DbError, the grid left as it was.
+void ShowListQuery(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const SqlQuery& query,
+                   const std::function<void(const platform::db::RowReader&)>& eachRow = {});
 
 // ---- Side pictures, progress and the Escape key ------------------------
 

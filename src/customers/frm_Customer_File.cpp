@@ -382,8 +382,13 @@ void frm_Customer_File::fillContactCombos()
 void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
 {
     listingAll_ = false;
-    listed_ = ReadCustomerList(filter);
-    core::ShowRows(grd_Customers, kCustomerListColumns, listed_, CustomerListCells);
+    // A hundred thousand customers: the rows go straight into the grid, and
+    // the window keeps only their keys.
+    std::vector<int> ids;
+    core::ShowListQuery(
+        grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
+        [&ids](const platform::db::RowReader& row) { ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer)); });
+    listedIds_ = std::move(ids);
     listingAll_ = filter.sql.isEmpty();
 }
 
@@ -391,28 +396,26 @@ int frm_Customer_File::listedRow(int customerId) const
 {
     // The list runs in the order of the keys: halving finds the row, and a
     // list in another order is searched through.
-    const auto byKey = std::lower_bound(listed_.begin(), listed_.end(), customerId,
-                                        [](const CustomerListRow& row, int key) { return row.id < key; });
-    if (byKey != listed_.end() && byKey->id == customerId)
-        return int(byKey - listed_.begin()) + 1;
-    const auto anywhere = std::find_if(listed_.begin(), listed_.end(),
-                                       [customerId](const CustomerListRow& row) { return row.id == customerId; });
-    return anywhere == listed_.end() ? -1 : int(anywhere - listed_.begin()) + 1;
+    const auto byKey = std::lower_bound(listedIds_.begin(), listedIds_.end(), customerId);
+    if (byKey != listedIds_.end() && *byKey == customerId)
+        return int(byKey - listedIds_.begin()) + 1;
+    const auto anywhere = std::find(listedIds_.begin(), listedIds_.end(), customerId);
+    return anywhere == listedIds_.end() ? -1 : int(anywhere - listedIds_.begin()) + 1;
 }
 
 bool frm_Customer_File::mendGrid(ListChange change, int customerId, const CustomerListRow& stored)
 {
     platform::ui::FlexGrid* grid = grd_Customers;
     // A grid showing its one empty row is refilled.
-    if (listed_.empty() || grid->cols() != CustomerCol::Count || grid->rows() != int(listed_.size()) + 1)
+    if (listedIds_.empty() || grid->cols() != CustomerCol::Count || grid->rows() != int(listedIds_.size()) + 1)
         return false;
     if (change == ListChange::Deleted) {
         const int row = listedRow(customerId);
         if (row < 0)
             return true; // not listed: nothing to take away
-        if (listed_.size() <= 1)
+        if (listedIds_.size() <= 1)
             return false;
-        listed_.erase(listed_.begin() + (row - 1));
+        listedIds_.erase(listedIds_.begin() + (row - 1));
         grid->removeItem(row);
         for (int below = row; below < grid->rows(); ++below)
             grid->setCellValue(below, 0, below);
@@ -420,12 +423,10 @@ bool frm_Customer_File::mendGrid(ListChange change, int customerId, const Custom
         int row = listedRow(customerId);
         if (row < 0) {
             // A new key is the greatest: the row goes at the end.
-            listed_.push_back(stored);
+            listedIds_.push_back(stored.id);
             row = grid->rows();
             grid->setRows(row + 1);
             grid->setCellValue(row, 0, row);
-        } else {
-            listed_[size_t(row - 1)] = stored;
         }
         int col = CustomerCol::Id;
         for (QVariant& cell : CustomerListCells(stored))
@@ -789,7 +790,7 @@ void frm_Customer_File::grd_Customers_Click()
 {
     TrapErrors([this] {
         const int row = grd_Customers->row();
-        CurrentCustomerId = row >= 1 && size_t(row) <= listed_.size() ? listed_[size_t(row - 1)].id : 0;
+        CurrentCustomerId = row >= 1 && size_t(row) <= listedIds_.size() ? listedIds_[size_t(row - 1)] : 0;
         LoadCustomer();
     });
 }

@@ -158,9 +158,9 @@ private:
     int listedRow(int customerId) const;
 
     core::EntryMode entryMode_ = core::EntryMode::Add;
-    // The customers the list shows and those the pick list offers, in their
-    // grids' order (grid row r shows element r - 1).
-    std::vector<CustomerListRow> listed_;
+    // The keys of the customers the list shows and the customers the pick
+    // list offers, in their grids' order (grid row r shows element r - 1).
+    std::vector<int> listedIds_;
     std::vector<CustomerPickRow> picks_;
     // The grid lists every customer (no search is shown).
     bool listingAll_ = false;

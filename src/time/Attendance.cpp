@@ -252,10 +252,9 @@ ApplyResult ApplyForTime(const Application& a, const QString& weekOffPattern)
     return ApplyResult::Applied;
 }
 
-std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate& to, int empId,
-                                                  const QString& weekOffPattern)
+core::SqlQuery AttendanceDaysQuery(const QDate& from, const QDate& to, int empId)
 {
-    // One row per day and kind applied for: the crosstab of kinds per day, folded below.
+    // One row per day and kind applied for: the crosstab of kinds per day, folded by LoadAttendanceDays.
     QString sql =
         QStringLiteral("select a.attendance_id,ifnull(b.emp_firstname,'')||' '||ifnull(b.emp_lastname,'') as emp_name,"
                        "a.attendance_date,a.in_time,a.out_time,c.attendance_status_name,a.status,"
@@ -266,14 +265,23 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
                        " inner join attendance_status s on t.timing_status=s.attendance_status_id) d"
                        " on a.attendance_id=d.attendance_id"
                        " where a.attendance_date>=:from and a.attendance_date<=:to");
-    if (empId > 0)
+    std::vector<platform::db::Param> params{{QStringLiteral(":from"), Date(from)}, {QStringLiteral(":to"), Date(to)}};
+    if (empId > 0) {
         sql += QStringLiteral(" and a.emp_id=:emp");
+        params.emplace_back(QStringLiteral(":emp"), empId);
+    }
     sql += QStringLiteral(" group by a.attendance_id,d.attendance_status_name"
                           " order by a.attendance_date desc,a.attendance_id,d.attendance_status_name");
-    Statement rows(platform::db::Connection(), sql);
-    rows.bind({{QStringLiteral(":from"), Date(from)}, {QStringLiteral(":to"), Date(to)}});
-    if (empId > 0)
-        rows.bind(QStringLiteral(":emp"), empId);
+    return core::SqlQuery(sql, std::move(params));
+}
+
+std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate& to, int empId,
+                                                  const QString& weekOffPattern)
+{
+    const core::SqlQuery query = AttendanceDaysQuery(from, to, empId);
+    Statement rows(platform::db::Connection(), query.sql);
+    for (const auto& [name, value] : query.params)
+        rows.bind(name, value);
     rows.exec();
 
     struct Day {

@@ -126,6 +126,9 @@ enum AttendanceColumn {
     kAttendanceColumnCount
 };
 
+// The day list's rows as stored, one per day and kind applied for (empId 0:
+// every employee).
+core::SqlQuery AttendanceDaysQuery(const QDate& from, const QDate& to, int empId);
 // empId above 0: that employee day by day from To down to From, days without
 // a row as "Absent" or "Week Off"; 0: every employee's rows, newest first.
 std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate& to, int empId,

@@ -352,11 +352,11 @@ void frm_Attendance::LoadAttendanceDays()
         lvw_Attendance->clear();
         days_ = std::move(days);
         const QLocale english(QLocale::English);
-        for (const AttendanceListRow& day : days_) {
-            platform::ui::ListItem* row =
-                lvw_Attendance->addItem(QString(), english.toString(day.date, QStringLiteral("MMM dd, yyyy")));
-            const QString cells[kAttendanceColumnCount] = {
-                QString(),
+        std::vector<QStringList> rows;
+        rows.reserve(days_.size());
+        for (const AttendanceListRow& day : days_)
+            rows.push_back({
+                english.toString(day.date, QStringLiteral("MMM dd, yyyy")),
                 english.toString(day.date, QStringLiteral("ddd")),
                 day.employee,
                 day.inTime,
@@ -366,10 +366,8 @@ void frm_Attendance::LoadAttendanceDays()
                 day.approval,
                 day.attendanceId > 0 ? QString::number(day.statusCode) : QString(),
                 day.attendanceId > 0 ? QString::number(day.attendanceId) : QString(),
-            };
-            for (int i = 1; i < kAttendanceColumnCount; ++i)
-                platform::ui::ListView::setSubItem(row, i, cells[i]);
-        }
+            });
+        lvw_Attendance->addItems(rows);
     });
 }
 

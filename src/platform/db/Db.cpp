@@ -288,6 +288,35 @@ QVariant RowReader::value(int column) const
     }
 }
 
+RowReader::RawValue RowReader::rawValue(int column) const
+{
+    RawValue raw;
+    if (column < 0 || column >= columns_)
+        return raw;
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        raw.type = RawValue::Type::Integer;
+        raw.integer = sqlite3_column_int64(statement_, column);
+        break;
+    case SQLITE_FLOAT:
+        raw.type = RawValue::Type::Real;
+        raw.real = sqlite3_column_double(statement_, column);
+        break;
+    case SQLITE_NULL: break;
+    case SQLITE_BLOB:
+        raw.type = RawValue::Type::Text;
+        raw.text = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        raw.size = sqlite3_column_bytes(statement_, column);
+        break;
+    default:
+        raw.type = RawValue::Type::Text;
+        raw.text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        raw.size = sqlite3_column_bytes(statement_, column);
+        break;
+    }
+    return raw;
+}
+
 int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)
 {
     Statement statement(db, sql);

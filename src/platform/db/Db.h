@@ -99,6 +99,17 @@ public:
     // The column of that name, without regard to case; -1 when there is none.
     int columnIndex(const QString& name) const;
     QVariant value(int column) const;
+    // A column of the current row as SQLite holds it, with nothing copied
+    // (for lists that keep their rows as read). A text or blob's bytes stay
+    // valid until the next step.
+    struct RawValue {
+        enum class Type { Null, Integer, Real, Text } type = Type::Null; // a blob reads as its bytes' text
+        qint64 integer = 0;
+        double real = 0;
+        const char* text = nullptr;
+        int size = 0;
+    };
+    RawValue rawValue(int column) const;
 
 private:
     sqlite3_stmt* statement_ = nullptr;

@@ -19,39 +19,9 @@ namespace {
 
 const char* const kSubscriptOutOfRange = "Subscript out of range";
 
-bool IsNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
-// A cell's text: its value in its default text form. Floating-point values
-// are written with at most 15 significant digits, as stored amounts are meant
-// to read: 1000000 rather than "1e+06", 30.3 rather than 30.299999999999997.
-QString CellText(const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
-}
-
 // Cell texts may carry CR LF line breaks; painting wants plain line feeds.
-QString DisplayText(const QVariant& value)
+QString DisplayText(QString text)
 {
-    QString text = CellText(value);
     if (text.contains(QLatin1Char('\r'))) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -61,7 +31,7 @@ QString DisplayText(const QVariant& value)
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
+FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), model_(2)
 {
     const QPalette& colours = palette();
     backColor_ = colours.color(QPalette::Base);
@@ -74,10 +44,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
     backColorSel_ = colours.color(QPalette::Highlight);
     foreColorSel_ = colours.color(QPalette::HighlightedText);
 
-    cells_.resize(size_t(rows_) * size_t(cols_));
-    colWidthTwips_.assign(size_t(cols_), -1);
-    colAlignment_.assign(size_t(cols_), Qt::Alignment());
-    mergeCol_.assign(size_t(cols_), 0);
+    model_.resize(2, 2);
+    colWidthTwips_.assign(size_t(cols()), -1);
+    colAlignment_.assign(size_t(cols()), Qt::Alignment());
+    mergeCol_.assign(size_t(cols()), 0);
 
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -91,33 +61,17 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
 
 void FlexGrid::reshape(int rows, int cols)
 {
-    if (cols == cols_) {
-        cells_.resize(size_t(rows) * size_t(cols));
-    } else {
-        std::vector<QVariant> reshaped(size_t(rows) * size_t(cols));
-        const int keepRows = std::min(rows, rows_);
-        const int keepCols = std::min(cols, cols_);
-        for (int r = 0; r < keepRows; ++r)
-            for (int c = 0; c < keepCols; ++c)
-                reshaped[size_t(r) * size_t(cols) + size_t(c)] =
-                    std::move(cells_[size_t(r) * size_t(cols_) + size_t(c)]);
-        cells_ = std::move(reshaped);
-        colWidthTwips_.resize(size_t(cols), -1);
-        colAlignment_.resize(size_t(cols), Qt::Alignment());
-        mergeCol_.resize(size_t(cols), 0);
-    }
-    rows_ = rows;
-    cols_ = cols;
-    if (!rowBack_.empty())
-        rowBack_.resize(size_t(rows_), 0);
-    if (!rowFore_.empty())
-        rowFore_.resize(size_t(rows_), 0);
-    fixedRows_ = std::min(fixedRows_, rows_);
-    fixedCols_ = std::min(fixedCols_, cols_);
-    dropFormatsOutside();
+    if (rows != model_.rows() || cols != model_.cols())
+        model_.resize(rows, cols);
+    colWidthTwips_.resize(size_t(cols), -1);
+    colAlignment_.resize(size_t(cols), Qt::Alignment());
+    mergeCol_.resize(size_t(cols), 0);
+    fixedRows_ = std::min(fixedRows_, rows);
+    fixedCols_ = std::min(fixedCols_, cols);
+    dropHeightsOutside();
     const auto clampTo = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
-    const int lastRow = std::max(0, rows_ - 1);
-    const int lastCol = std::max(0, cols_ - 1);
+    const int lastRow = std::max(0, rows - 1);
+    const int lastCol = std::max(0, cols - 1);
     row_ = clampTo(row_, std::min(firstScrollRow(), lastRow), lastRow);
     col_ = clampTo(col_, std::min(firstScrollCol(), lastCol), lastCol);
     rowSel_ = clampTo(rowSel_, 0, lastRow);
@@ -128,18 +82,10 @@ void FlexGrid::reshape(int rows, int cols)
     viewport()->update();
 }
 
-void FlexGrid::dropFormatsOutside()
+void FlexGrid::dropHeightsOutside()
 {
-    for (auto it = formats_.begin(); it != formats_.end();) {
-        const int row = int(it.key() >> 32);
-        const int col = int(it.key() & 0xFFFFFFFFu);
-        if (row >= rows_ || col >= cols_)
-            it = formats_.erase(it);
-        else
-            ++it;
-    }
     for (auto it = rowHeightTwips_.begin(); it != rowHeightTwips_.end();) {
-        if (it.key() >= rows_)
+        if (it.key() >= rows())
             it = rowHeightTwips_.erase(it);
         else
             ++it;
@@ -150,40 +96,37 @@ void FlexGrid::setRows(int rows)
 {
     if (rows < 0)
         throw std::out_of_range("Invalid Row value");
-    if (rows != rows_)
-        reshape(rows, cols_);
+    if (rows != this->rows())
+        reshape(rows, cols());
 }
 
 void FlexGrid::setCols(int cols)
 {
     if (cols < 0)
         throw std::out_of_range("Invalid Col value");
-    if (cols != cols_)
-        reshape(rows_, cols);
+    if (cols != this->cols())
+        reshape(rows(), cols);
 }
 
 void FlexGrid::setFixedRows(int fixedRows)
 {
-    if (fixedRows < 0 || fixedRows > rows_)
+    if (fixedRows < 0 || fixedRows > rows())
         throw std::out_of_range("Invalid Row value");
     fixedRows_ = fixedRows;
-    reshape(rows_, cols_);
+    reshape(rows(), cols());
 }
 
 void FlexGrid::setFixedCols(int fixedCols)
 {
-    if (fixedCols < 0 || fixedCols > cols_)
+    if (fixedCols < 0 || fixedCols > cols())
         throw std::out_of_range("Invalid Col value");
     fixedCols_ = fixedCols;
-    reshape(rows_, cols_);
+    reshape(rows(), cols());
 }
 
 void FlexGrid::clear()
 {
-    std::fill(cells_.begin(), cells_.end(), QVariant());
-    formats_.clear();
-    rowBack_.clear();
-    rowFore_.clear();
+    model_.clear();
     viewport()->update();
 }
 
@@ -191,23 +134,30 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
 {
     if (rows < 0 || cols < 0 || values.size() != size_t(rows) * size_t(cols))
         throw std::invalid_argument("FlexGrid::setCells: the values do not fill the grid");
-    cells_ = std::move(values);
-    formats_.clear();
-    rowBack_.clear();
-    rowFore_.clear();
-    if (cols != cols_) {
-        colWidthTwips_.resize(size_t(cols), -1);
-        colAlignment_.resize(size_t(cols), Qt::Alignment());
-        mergeCol_.resize(size_t(cols), 0);
-    }
-    rows_ = rows;
-    cols_ = cols;
-    fixedRows_ = std::min(fixedRows_, rows_);
-    fixedCols_ = std::min(fixedCols_, cols_);
-    dropFormatsOutside();
+    GridModel cells(cols);
+    for (const QVariant& value : values)
+        cells.append(value);
+    values.clear();
+    cells.resize(rows, cols);
+    setCells(std::move(cells));
+}
+
+void FlexGrid::setCells(GridModel&& cells)
+{
+    // Values appended beyond the last whole row are not shown.
+    cells.resize(cells.rows(), cells.cols());
+    model_ = std::move(cells);
+    const int rows = model_.rows();
+    const int cols = model_.cols();
+    colWidthTwips_.resize(size_t(cols), -1);
+    colAlignment_.resize(size_t(cols), Qt::Alignment());
+    mergeCol_.resize(size_t(cols), 0);
+    fixedRows_ = std::min(fixedRows_, rows);
+    fixedCols_ = std::min(fixedCols_, cols);
+    dropHeightsOutside();
     selectionPainted_ = false;
-    row_ = rowSel_ = topRow_ = std::min(firstScrollRow(), std::max(0, rows_ - 1));
-    col_ = colSel_ = leftCol_ = std::min(firstScrollCol(), std::max(0, cols_ - 1));
+    row_ = rowSel_ = topRow_ = std::min(firstScrollRow(), std::max(0, rows - 1));
+    col_ = colSel_ = leftCol_ = std::min(firstScrollCol(), std::max(0, cols - 1));
     updateScrollBars();
     viewport()->update();
 }
@@ -215,28 +165,16 @@ void FlexGrid::setCells(int rows, int cols, std::vector<QVariant>&& values)
 void FlexGrid::addItem(const QString& text, int row)
 {
     if (row < 0)
-        row = rows_;
-    if (row > rows_)
+        row = rows();
+    if (row > rows())
         throw std::out_of_range(kSubscriptOutOfRange);
+    model_.insertRow(row);
     const QStringList parts = text.split(QLatin1Char('\t'));
-    cells_.insert(cells_.begin() + qsizetype(row) * cols_, size_t(cols_), QVariant());
-    for (int c = 0; c < cols_ && c < parts.size(); ++c)
+    for (int c = 0; c < cols() && c < parts.size(); ++c)
         if (!parts[c].isEmpty())
-            cells_[size_t(row) * size_t(cols_) + size_t(c)] = parts[c];
-    ++rows_;
-    if (!rowBack_.empty())
-        rowBack_.insert(rowBack_.begin() + row, QRgb(0));
-    if (!rowFore_.empty())
-        rowFore_.insert(rowFore_.begin() + row, QRgb(0));
-    if (row < rows_ - 1) {
-        // Formats and heights of the rows below move down with them.
-        QHash<quint64, CellFormat> moved;
-        for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
-            const int r = int(it.key() >> 32);
-            const int c = int(it.key() & 0xFFFFFFFFu);
-            moved.insert(FormatKey(r >= row ? r + 1 : r, c), it.value());
-        }
-        formats_ = std::move(moved);
+            model_.setText(row, c, parts[c]);
+    if (row < rows() - 1) {
+        // Heights of the rows below move down with them.
         QHash<int, int> heights;
         for (auto it = rowHeightTwips_.cbegin(); it != rowHeightTwips_.cend(); ++it)
             heights.insert(it.key() >= row ? it.key() + 1 : it.key(), it.value());
@@ -248,32 +186,16 @@ void FlexGrid::addItem(const QString& text, int row)
 
 void FlexGrid::removeItem(int row)
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range(kSubscriptOutOfRange);
-    const auto first = cells_.begin() + qsizetype(row) * cols_;
-    cells_.erase(first, first + cols_);
-    if (!rowBack_.empty())
-        rowBack_.erase(rowBack_.begin() + row);
-    if (!rowFore_.empty())
-        rowFore_.erase(rowFore_.begin() + row);
-    QHash<quint64, CellFormat> moved;
-    for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
-        const int r = int(it.key() >> 32);
-        const int c = int(it.key() & 0xFFFFFFFFu);
-        if (r != row)
-            moved.insert(FormatKey(r > row ? r - 1 : r, c), it.value());
-    }
-    formats_ = std::move(moved);
+    model_.removeRow(row);
     QHash<int, int> heights;
     for (auto it = rowHeightTwips_.cbegin(); it != rowHeightTwips_.cend(); ++it)
         if (it.key() != row)
             heights.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());
     rowHeightTwips_ = std::move(heights);
     // The rows below moved up; reshape clamps the current cell and scrolling.
-    const int rows = rows_ - 1;
-    rows_ = rows;
-    fixedRows_ = std::min(fixedRows_, rows_);
-    reshape(rows_, cols_);
+    reshape(rows(), cols());
 }
 
 // --- cells ------------------------------------------------------------------
@@ -286,34 +208,33 @@ void FlexGrid::checkCell(int row, int col) const
 
 void FlexGrid::checkCol(int col) const
 {
-    if (col < 0 || col >= cols_)
+    if (col < 0 || col >= cols())
         throw std::out_of_range(kSubscriptOutOfRange);
 }
 
 QString FlexGrid::textMatrix(int row, int col) const
 {
     checkCell(row, col);
-    const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
-    return CellText(value);
+    return model_.text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
-    cells_[size_t(row) * size_t(cols_) + size_t(col)] = text.isEmpty() ? QVariant() : QVariant(text);
+    model_.setText(row, col, text);
     viewport()->update();
 }
 
 QVariant FlexGrid::cellValue(int row, int col) const
 {
     checkCell(row, col);
-    return cells_[size_t(row) * size_t(cols_) + size_t(col)];
+    return model_.value(row, col);
 }
 
 void FlexGrid::setCellValue(int row, int col, const QVariant& value)
 {
     checkCell(row, col);
-    cells_[size_t(row) * size_t(cols_) + size_t(col)] = value;
+    model_.setValue(row, col, value);
     viewport()->update();
 }
 
@@ -331,7 +252,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (col < 0) {
         std::fill(colWidthTwips_.begin(), colWidthTwips_.end(), twips < 0 ? -1 : twips);
     } else {
-        if (col >= cols_)
+        if (col >= cols())
             throw std::out_of_range(kSubscriptOutOfRange);
         colWidthTwips_[size_t(col)] = twips < 0 ? -1 : twips;
     }
@@ -348,7 +269,7 @@ void FlexGrid::setDefaultColWidth(int twips)
 
 int FlexGrid::rowHeight(int row) const
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range(kSubscriptOutOfRange);
     return PixelsToTwips(rowHeightPx(row));
 }
@@ -359,7 +280,7 @@ void FlexGrid::setRowHeight(int row, int twips)
         rowHeightTwips_.clear();
         defaultRowHeightTwips_ = twips < 0 ? -1 : twips;
     } else {
-        if (row >= rows_)
+        if (row >= rows())
             throw std::out_of_range(kSubscriptOutOfRange);
         if (twips < 0)
             rowHeightTwips_.remove(row);
@@ -461,7 +382,7 @@ int FlexGrid::colPos(int col) const
 
 int FlexGrid::rowPos(int row) const
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range(kSubscriptOutOfRange);
     return PixelsToTwips(rowY(row) + viewport()->y());
 }
@@ -508,7 +429,7 @@ int FlexGrid::colAtX(int x) const
         return -1;
     }
     edge = fixedWidth;
-    for (int c = leftCol_; c < cols_; ++c) {
+    for (int c = leftCol_; c < cols(); ++c) {
         edge += colWidthPx(c);
         if (x < edge)
             return c;
@@ -531,7 +452,7 @@ int FlexGrid::rowAtY(int y) const
         return -1;
     }
     edge = fixedHeight;
-    for (int r = topRow_; r < rows_; ++r) {
+    for (int r = topRow_; r < rows(); ++r) {
         edge += rowHeightPx(r);
         if (y < edge)
             return r;
@@ -558,121 +479,88 @@ QPoint FlexGrid::cellAt(const QPoint& point) const
 
 // --- look -------------------------------------------------------------------
 
-const FlexGrid::CellFormat* FlexGrid::format(int row, int col) const
-{
-    if (formats_.isEmpty())
-        return nullptr;
-    const auto it = formats_.constFind(FormatKey(row, col));
-    return it == formats_.cend() ? nullptr : &it.value();
-}
-
-FlexGrid::CellFormat& FlexGrid::formatFor(int row, int col)
-{
-    return formats_[FormatKey(row, col)];
-}
-
 QColor FlexGrid::cellBackColor(int row, int col) const
 {
     checkCell(row, col);
-    const CellFormat* cell = format(row, col);
+    const CellFormat* cell = model_.format(row, col);
     if (cell && cell->back.isValid())
         return cell->back;
     if (row < fixedRows_ || col < fixedCols_)
         return backColorFixed_;
-    return size_t(row) < rowBack_.size() && rowBack_[size_t(row)] ? QColor::fromRgba(rowBack_[size_t(row)])
-                                                                  : backColor_;
+    const QColor rowColour = model_.rowBack(row);
+    return rowColour.isValid() ? rowColour : backColor_;
 }
 
 QColor FlexGrid::rowBackColor(int row) const
 {
     checkCell(row, 0);
-    return size_t(row) < rowBack_.size() && rowBack_[size_t(row)] ? QColor::fromRgba(rowBack_[size_t(row)]) : QColor();
+    return model_.rowBack(row);
 }
 
 QColor FlexGrid::rowForeColor(int row) const
 {
     checkCell(row, 0);
-    return size_t(row) < rowFore_.size() && rowFore_[size_t(row)] ? QColor::fromRgba(rowFore_[size_t(row)]) : QColor();
+    return model_.rowFore(row);
 }
 
 void FlexGrid::setRowForeColor(int row, const QColor& color)
 {
     checkCell(row, 0);
-    if (rowFore_.empty()) {
-        if (!color.isValid())
-            return;
-        rowFore_.assign(size_t(rows_), 0);
-    }
-    rowFore_[size_t(row)] = color.isValid() ? (color.rgba() | 0x01000000u) : 0;
+    model_.setRowFore(row, color);
     viewport()->update();
 }
 
 void FlexGrid::setRowBackColor(int row, const QColor& color)
 {
     checkCell(row, 0);
-    if (rowBack_.empty()) {
-        if (!color.isValid())
-            return;
-        rowBack_.assign(size_t(rows_), 0);
-    }
-    // A valid colour is never 0: its alpha is kept.
-    rowBack_[size_t(row)] = color.isValid() ? (color.rgba() | 0x01000000u) : 0;
+    model_.setRowBack(row, color);
     viewport()->update();
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
     checkCell(row, col);
-    CellFormat& cell = formatFor(row, col);
-    cell.back = color;
-    if (cell.empty())
-        formats_.remove(FormatKey(row, col));
+    model_.changeFormat(row, col, [&color](CellFormat& cell) { cell.back = color; });
     viewport()->update();
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
     checkCell(row, col);
-    const CellFormat* cell = format(row, col);
+    const CellFormat* cell = model_.format(row, col);
     if (cell && cell->fore.isValid())
         return cell->fore;
     if (row < fixedRows_ || col < fixedCols_)
         return foreColorFixed_;
-    return size_t(row) < rowFore_.size() && rowFore_[size_t(row)] ? QColor::fromRgba(rowFore_[size_t(row)])
-                                                                  : foreColor_;
+    const QColor rowColour = model_.rowFore(row);
+    return rowColour.isValid() ? rowColour : foreColor_;
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
     checkCell(row, col);
-    CellFormat& cell = formatFor(row, col);
-    cell.fore = color;
-    if (cell.empty())
-        formats_.remove(FormatKey(row, col));
+    model_.changeFormat(row, col, [&color](CellFormat& cell) { cell.fore = color; });
     viewport()->update();
 }
 
 bool FlexGrid::cellFontBold(int row, int col) const
 {
     checkCell(row, col);
-    const CellFormat* cell = format(row, col);
+    const CellFormat* cell = model_.format(row, col);
     return cell && cell->bold >= 0 ? cell->bold == 1 : font().bold();
 }
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
     checkCell(row, col);
-    formatFor(row, col).bold = bold ? 1 : 0;
+    model_.changeFormat(row, col, [bold](CellFormat& cell) { cell.bold = bold ? 1 : 0; });
     viewport()->update();
 }
 
 void FlexGrid::setCellAlignment(int row, int col, Qt::Alignment alignment)
 {
     checkCell(row, col);
-    CellFormat& cell = formatFor(row, col);
-    cell.alignment = alignment;
-    if (cell.empty())
-        formats_.remove(FormatKey(row, col));
+    model_.changeFormat(row, col, [alignment](CellFormat& cell) { cell.alignment = alignment; });
     viewport()->update();
 }
 
@@ -775,30 +663,30 @@ void FlexGrid::setSelectionQuiet(int row, int col, int rowSel, int colSel)
 
 void FlexGrid::setRow(int row)
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range("Invalid Row value");
     setSelectionQuiet(row, col_, row, col_);
 }
 
 void FlexGrid::setCol(int col)
 {
-    if (col < 0 || col >= cols_)
+    if (col < 0 || col >= cols())
         throw std::out_of_range("Invalid Col value");
     setSelectionQuiet(row_, col, row_, col);
 }
 
 void FlexGrid::setCurrentCell(int row, int col)
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range("Invalid Row value");
-    if (col < 0 || col >= cols_)
+    if (col < 0 || col >= cols())
         throw std::out_of_range("Invalid Col value");
     setSelectionQuiet(row, col, row, col);
 }
 
 void FlexGrid::setRowSel(int row)
 {
-    if (row < 0 || row >= rows_)
+    if (row < 0 || row >= rows())
         throw std::out_of_range("Invalid Row value");
     rowSel_ = row;
     viewport()->update();
@@ -806,7 +694,7 @@ void FlexGrid::setRowSel(int row)
 
 void FlexGrid::setColSel(int col)
 {
-    if (col < 0 || col >= cols_)
+    if (col < 0 || col >= cols())
         throw std::out_of_range("Invalid Col value");
     colSel_ = col;
     viewport()->update();
@@ -872,32 +760,32 @@ int FlexGrid::maxTopRow() const
 {
     const int first = firstScrollRow();
     const int available = viewport()->height() - fixedHeightPx();
-    int top = rows_;
+    int top = rows();
     int used = 0;
-    for (int r = rows_ - 1; r >= first; --r) {
+    for (int r = rows() - 1; r >= first; --r) {
         const int height = rowHeightPx(r);
         if (used > 0 && used + height > available)
             break;
         used += height;
         top = r;
     }
-    return std::max(first, std::min(top, rows_ - 1));
+    return std::max(first, std::min(top, rows() - 1));
 }
 
 int FlexGrid::maxLeftCol() const
 {
     const int first = firstScrollCol();
     const int available = viewport()->width() - fixedWidthPx();
-    int left = cols_;
+    int left = cols();
     int used = 0;
-    for (int c = cols_ - 1; c >= first; --c) {
+    for (int c = cols() - 1; c >= first; --c) {
         const int width = colWidthPx(c);
         if (used > 0 && used + width > available)
             break;
         used += width;
         left = c;
     }
-    return std::max(first, std::min(left, cols_ - 1));
+    return std::max(first, std::min(left, cols() - 1));
 }
 
 void FlexGrid::updateScrollBars()
@@ -916,7 +804,7 @@ void FlexGrid::updateScrollBars()
     verticalScrollBar()->setPageStep(pageRows);
     verticalScrollBar()->setValue(topRow_ - firstRow);
     horizontalScrollBar()->setRange(0, std::max(0, lastLeft - firstCol));
-    horizontalScrollBar()->setPageStep(std::max(1, std::min(4, cols_ - firstCol)));
+    horizontalScrollBar()->setPageStep(std::max(1, std::min(4, cols() - firstCol)));
     horizontalScrollBar()->setValue(leftCol_ - firstCol);
     updatingScrollBars_ = false;
 }
@@ -1002,18 +890,10 @@ FlexGrid::Span FlexGrid::mergedSpan(int row, int col, int, int lastRow) const
     Span span{row, row};
     if (!isMergeColumn(col))
         return span;
-    const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
-    if (value.isNull())
+    if (model_.isNull(row, col))
         return span;
-    const QString text = CellText(value);
-    if (text.isEmpty())
-        return span;
-    while (span.last + 1 <= lastRow) {
-        const QVariant& next = cells_[size_t(span.last + 1) * size_t(cols_) + size_t(col)];
-        if (CellText(next) != text)
-            break;
+    while (span.last + 1 <= lastRow && model_.sameText(row, span.last + 1, col))
         ++span.last;
-    }
     return span;
 }
 
@@ -1025,13 +905,15 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     if (selectionPainted_ || hasFocus())
         for (int r = row; r <= lastRow && !selected; ++r)
             selected = isSelected(r, col);
-    const CellFormat* cell = format(row, col);
+    const CellFormat* cell = model_.format(row, col);
     QColor back = fixed ? backColorFixed_ : backColor_;
     QColor fore = fixed ? foreColorFixed_ : foreColor_;
-    if (!fixed && size_t(row) < rowBack_.size() && rowBack_[size_t(row)])
-        back = QColor::fromRgba(rowBack_[size_t(row)]);
-    if (!fixed && size_t(row) < rowFore_.size() && rowFore_[size_t(row)])
-        fore = QColor::fromRgba(rowFore_[size_t(row)]);
+    if (!fixed) {
+        if (const QColor rowBack = model_.rowBack(row); rowBack.isValid())
+            back = rowBack;
+        if (const QColor rowFore = model_.rowFore(row); rowFore.isValid())
+            fore = rowFore;
+    }
     if (cell && cell->back.isValid())
         back = cell->back;
     if (cell && cell->fore.isValid())
@@ -1042,11 +924,10 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
     }
     painter.fillRect(rect, back);
 
-    const QVariant& value = cells_[size_t(row) * size_t(cols_) + size_t(col)];
-    if (!value.isNull()) {
+    if (!model_.isNull(row, col)) {
         Qt::Alignment alignment = cell && cell->alignment ? cell->alignment : colAlignment_[size_t(col)];
         if (!(alignment & Qt::AlignHorizontal_Mask))
-            alignment |= IsNumber(value) ? Qt::AlignRight : Qt::AlignLeft;
+            alignment |= model_.isNumber(row, col) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
         // A margin of two pixels on either side, as the lists are laid out
@@ -1061,7 +942,8 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
                 painter.setFont(boldFont);
             }
             painter.setPen(fore);
-            painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0), DisplayText(value));
+            painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0),
+                             DisplayText(model_.text(row, col)));
             painter.restore();
         }
     }
@@ -1123,9 +1005,9 @@ void FlexGrid::paintEvent(QPaintEvent*)
     const QRect top(fixedWidth, 0, area.width() - fixedWidth, fixedHeight);
     const QRect left(0, fixedHeight, fixedWidth, area.height() - fixedHeight);
     const QRect body(fixedWidth, fixedHeight, area.width() - fixedWidth, area.height() - fixedHeight);
-    paintRegion(painter, topRow_, rows_, leftCol_, cols_, body);
-    paintRegion(painter, topRow_, rows_, 0, fixedCols_, left);
-    paintRegion(painter, 0, fixedRows_, leftCol_, cols_, top);
+    paintRegion(painter, topRow_, rows(), leftCol_, cols(), body);
+    paintRegion(painter, topRow_, rows(), 0, fixedCols_, left);
+    paintRegion(painter, 0, fixedRows_, leftCol_, cols(), top);
     paintRegion(painter, 0, fixedRows_, 0, fixedCols_, corner);
 }
 
@@ -1185,22 +1067,22 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
         return;
     const int row = cell.y();
     const int col = cell.x();
-    const int lastRow = rows_ - 1;
-    const int lastCol = cols_ - 1;
+    const int lastRow = rows() - 1;
+    const int lastCol = cols() - 1;
     const bool headerRow = row < fixedRows_;
     const bool headerCol = col < fixedCols_;
     if (headerRow && !headerCol) {
-        if (allowBigSelection_ && rows_ > fixedRows_) {
+        if (allowBigSelection_ && rows() > fixedRows_) {
             userSelect(fixedRows_, col, lastRow, col);
             drag_ = Drag::Columns;
         }
     } else if (headerCol && !headerRow) {
-        if (allowBigSelection_ && cols_ > fixedCols_) {
+        if (allowBigSelection_ && cols() > fixedCols_) {
             userSelect(row, fixedCols_, row, lastCol);
             drag_ = Drag::Rows;
         }
     } else if (headerRow && headerCol) {
-        if (allowBigSelection_ && rows_ > fixedRows_ && cols_ > fixedCols_)
+        if (allowBigSelection_ && rows() > fixedRows_ && cols() > fixedCols_)
             userSelect(fixedRows_, fixedCols_, lastRow, lastCol);
     } else {
         userMoveTo(row, col, event->modifiers() & Qt::ShiftModifier);
@@ -1216,10 +1098,10 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event)
     // pointer always names a cell of the grid.
     mouseRow_ = rowAtY(pos.y());
     if (mouseRow_ < 0)
-        mouseRow_ = pos.y() < 0 ? std::min(0, rows_ - 1) : rows_ - 1;
+        mouseRow_ = pos.y() < 0 ? std::min(0, rows() - 1) : rows() - 1;
     mouseCol_ = colAtX(pos.x());
     if (mouseCol_ < 0) {
-        mouseCol_ = pos.x() < 0 ? std::min(0, cols_ - 1) : cols_ - 1;
+        mouseCol_ = pos.x() < 0 ? std::min(0, cols() - 1) : cols() - 1;
         while (mouseCol_ > 0 && colWidthPx(mouseCol_) <= 0)
             --mouseCol_;
     }
@@ -1231,9 +1113,9 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event)
         int row = rowAtY(inside.y());
         int col = colAtX(inside.x());
         if (row < 0)
-            row = rows_ - 1;
+            row = rows() - 1;
         if (col < 0)
-            col = cols_ - 1;
+            col = cols() - 1;
         row = std::max(row, firstScrollRow());
         col = std::max(col, firstScrollCol());
         switch (drag_) {
@@ -1281,7 +1163,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (rows_ <= fixedRows_ || cols_ <= fixedCols_) {
+    if (rows() <= fixedRows_ || cols() <= fixedCols_) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -1294,16 +1176,16 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     const int pageRows = std::max(1, (viewport()->height() - fixedHeightPx()) / std::max(1, defaultRowHeightPx()) - 1);
     // Hidden columns are stepped over.
     const auto nextVisible = [this](int from, int step) {
-        for (int c = from + step; c >= firstScrollCol() && c < cols_; c += step)
+        for (int c = from + step; c >= firstScrollCol() && c < cols(); c += step)
             if (colWidthPx(c) > 0)
                 return c;
         return from;
     };
     switch (event->key()) {
     case Qt::Key_Up: row = std::max(firstRow, row - 1); break;
-    case Qt::Key_Down: row = std::min(rows_ - 1, row + 1); break;
+    case Qt::Key_Down: row = std::min(rows() - 1, row + 1); break;
     case Qt::Key_PageUp: row = std::max(firstRow, row - pageRows); break;
-    case Qt::Key_PageDown: row = std::min(rows_ - 1, row + pageRows); break;
+    case Qt::Key_PageDown: row = std::min(rows() - 1, row + pageRows); break;
     case Qt::Key_Left: col = nextVisible(col, -1); break;
     case Qt::Key_Right: col = nextVisible(col, 1); break;
     case Qt::Key_Home:
@@ -1312,9 +1194,9 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
             row = firstRow;
         break;
     case Qt::Key_End:
-        col = colWidthPx(cols_ - 1) > 0 ? cols_ - 1 : nextVisible(cols_ - 1, -1);
+        col = colWidthPx(cols() - 1) > 0 ? cols() - 1 : nextVisible(cols() - 1, -1);
         if (control)
-            row = rows_ - 1;
+            row = rows() - 1;
         break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/ui/GridModel.h"
+
 // The grid of every list and sheet of the program. It keeps the coordinates
 // the screens work in: cell (row, col) counted from 0, where the first
 // fixedRows() rows and fixedCols() columns are the grey header cells that
@@ -15,8 +17,9 @@
 // the "No" column of the lists). Widths and heights are in twips; a column of
 // width 0 is hidden.
 //
-// The cells live in one block of values, so a grid of a hundred thousand
-// rows fills and scrolls quickly; only the cells in view are painted.
+// The cells live in a GridModel, which keeps a grid of a hundred thousand
+// rows in little more room than its texts take; the grid is the view over
+// it and paints only the cells in view.
 //
 // Events follow the user: clicked(), doubleClicked(), enterCell(),
 // leaveCell(), rowColChange() and selChange() are raised when the user moves
@@ -37,10 +40,10 @@ public:
     explicit FlexGrid(QWidget* parent = nullptr);
 
     // --- size ------------------------------------------------------------
-    int rows() const { return rows_; }
+    int rows() const { return model_.rows(); }
     // Adds empty rows at the end or removes rows from the end.
     void setRows(int rows);
-    int cols() const { return cols_; }
+    int cols() const { return model_.cols(); }
     void setCols(int cols);
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int fixedRows);
@@ -57,6 +60,9 @@ public:
     // selection is not painted until the user moves it or the grid has the
     // focus, so a freshly listed result shows no row as chosen.
     void setCells(int rows, int cols, std::vector<QVariant>&& values);
+    // The same with the values in a model filled row after row (its rows and
+    // columns become the grid's; its look is kept).
+    void setCells(GridModel&& cells);
     // Adds a row whose cells take the tab-separated parts of text, at the
     // end (row -1) or before row.
     void addItem(const QString& text, int row = -1);
@@ -222,25 +228,16 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    struct CellFormat {
-        QColor back;
-        QColor fore;
-        signed char bold = -1; // -1 the grid's font
-        Qt::Alignment alignment;
-        bool empty() const { return !back.isValid() && !fore.isValid() && bold < 0 && !alignment; }
-    };
+    using CellFormat = GridModel::CellFormat;
     struct Span {
         int first = 0;
         int last = -1;
     };
 
-    static quint64 FormatKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-    bool inGrid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
+    bool inGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
     void checkCell(int row, int col) const;
     void checkCol(int col) const;
-    const CellFormat* format(int row, int col) const;
-    CellFormat& formatFor(int row, int col);
-    void dropFormatsOutside();
+    void dropHeightsOutside();
     void reshape(int rows, int cols);
 
     int colWidthPx(int col) const;
@@ -248,8 +245,8 @@ private:
     int defaultRowHeightPx() const;
     int fixedWidthPx() const;
     int fixedHeightPx() const;
-    int firstScrollRow() const { return fixedRows_ < rows_ ? fixedRows_ : rows_; }
-    int firstScrollCol() const { return fixedCols_ < cols_ ? fixedCols_ : cols_; }
+    int firstScrollRow() const { return fixedRows_ < rows() ? fixedRows_ : rows(); }
+    int firstScrollCol() const { return fixedCols_ < cols() ? fixedCols_ : cols(); }
     int maxTopRow() const;
     int maxLeftCol() const;
     void updateScrollBars();
@@ -273,14 +270,9 @@ private:
     void userSelect(int row, int col, int rowSel, int colSel);
     void setSelectionQuiet(int row, int col, int rowSel, int colSel);
 
-    int rows_ = 2;
-    int cols_ = 2;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
-    std::vector<QVariant> cells_;
-    QHash<quint64, CellFormat> formats_;
-    std::vector<QRgb> rowFore_;      // likewise for the text colour
-    std::vector<QRgb> rowBack_;      // 0: no row colour; empty while no row has one
+    GridModel model_;
     std::vector<int> colWidthTwips_; // -1 default
     std::vector<Qt::Alignment> colAlignment_;
     std::vector<char> mergeCol_;

@@ -87,13 +87,7 @@ QTreeWidgetItem* KeyedTreeWidget::makeItem(QTreeWidgetItem* parent, const QStrin
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, kKeyRole, key);
-    item->setData(0, kSequenceRole, nextSequence_++);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (checkBoxes_) {
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, kKnownCheckRole, false);
-    }
+    prepareItem(item);
     settingCheck_ = true;
     addingItem_ = true;
     if (parent)
@@ -105,6 +99,34 @@ QTreeWidgetItem* KeyedTreeWidget::makeItem(QTreeWidgetItem* parent, const QStrin
     if (keysValid_ && !key.isEmpty())
         keys_.insert(key, item);
     return item;
+}
+
+void KeyedTreeWidget::prepareItem(QTreeWidgetItem* item)
+{
+    item->setData(0, kSequenceRole, nextSequence_++);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (checkBoxes_) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, kKnownCheckRole, false);
+    }
+}
+
+void KeyedTreeWidget::makeTopLevelItems(const std::vector<QStringList>& texts)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(texts.size()));
+    for (const QStringList& columns : texts) {
+        // Items not yet in the list: setting their texts raises nothing.
+        auto* item = new QTreeWidgetItem(columns);
+        prepareItem(item);
+        items.append(item);
+    }
+    settingCheck_ = true;
+    addingItem_ = true;
+    addTopLevelItems(items);
+    addingItem_ = false;
+    settingCheck_ = false;
 }
 
 void KeyedTreeWidget::setCheckBoxes(bool on)

@@ -37,12 +37,17 @@ protected:
     // as the last child. Throws std::invalid_argument ("Key is not unique in
     // collection") when the key is taken.
     QTreeWidgetItem* makeItem(QTreeWidgetItem* parent, const QString& key, const QString& text);
+    // Makes top-level items without keys after the last one, all in one go
+    // (for long lists): each element gives one item's texts, column by column.
+    void makeTopLevelItems(const std::vector<QStringList>& texts);
     // The user ticked or unticked an item.
     virtual void userChecked(QTreeWidgetItem* item) = 0;
     // The order in which an item was made (from 1 after each clear).
     static int itemSequence(const QTreeWidgetItem* item);
 
 private:
+    // An item's sequence, flags and check box as every item gets them.
+    void prepareItem(QTreeWidgetItem* item);
     void forgetKeys() { keysValid_ = false; }
     const QHash<QString, QTreeWidgetItem*>& keys() const;
 

@@ -34,6 +34,9 @@ public:
     // Adds a row at the end. An empty key gives a row without a key; a key
     // already in the list throws std::invalid_argument.
     ListItem* addItem(const QString& key, const QString& text);
+    // Adds rows without keys at the end in one go (the fast way to show a
+    // long list): each element gives one row's texts, column by column.
+    void addItems(const std::vector<QStringList>& rows) { makeTopLevelItems(rows); }
     int count() const { return topLevelItemCount(); }
     ListItem* item(int index) const { return topLevelItem(index); }
     ListItem* item(const QString& key) const { return findKey(key); }
