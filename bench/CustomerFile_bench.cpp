@@ -137,6 +137,7 @@ Figures Measure(double fraction)
 
 int main(int argc, char* argv[])
 {
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     std::vector<Figures> all;
     std::printf("%8s %9s %9s %9s %6s %9s %9s %9s %9s %9s %6s\n", "size", "bare SQL", "open", "paint", "ratio", "save",

@@ -105,6 +105,7 @@ Figures Measure(double fraction)
 
 int main(int argc, char* argv[])
 {
+    bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return kNow; });
     std::vector<Figures> all;

@@ -279,10 +279,9 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
                                                   const QString& weekOffPattern)
 {
     const core::SqlQuery query = AttendanceDaysQuery(from, to, empId);
-    Statement rows(platform::db::Connection(), query.sql);
+    platform::db::RowReader rows(platform::db::Connection(), query.sql);
     for (const auto& [name, value] : query.params)
         rows.bind(name, value);
-    rows.exec();
 
     struct Day {
         AttendanceListRow row;
@@ -303,7 +302,7 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
                 day.row.duration = core::SecondsToHms(*seconds);
             day.dayStatus = rows.value(5).toString();
             day.row.statusCode = rows.value(6).toInt();
-            days.push_back(day);
+            days.push_back(std::move(day));
         }
         Day& day = days.back();
         if (rows.value(7).isNull())
@@ -318,7 +317,7 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
     std::vector<AttendanceListRow> list;
     const auto finish = [](Day& day, const QString& statusText) {
         day.row.status = day.pending ? QStringLiteral("Pending") : statusText;
-        return day.row;
+        return std::move(day.row);
     };
     if (empId <= 0) {
         list.reserve(days.size());

@@ -1,5 +1,6 @@
 #include "platform/db/Formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -100,6 +101,16 @@ QTime ParseTime(const QVariant& stored)
     // A date-time text: take its time.
     if (text.size() >= 19 && text[10] == ' ')
         text = text.mid(11, 8);
+    // The stored form "HH:mm:ss", read digit by digit: long lists read
+    // thousands of times.
+    const auto digit = [&text](int at) {
+        return text[at] >= u'0' && text[at] <= u'9' ? text[at].unicode() - u'0' : -1;
+    };
+    if (text.size() == 8 && text[2] == u':' && text[5] == u':') {
+        const int parts[6] = {digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)};
+        if (std::all_of(std::begin(parts), std::end(parts), [](int part) { return part >= 0; }))
+            return QTime(parts[0] * 10 + parts[1], parts[2] * 10 + parts[3], parts[4] * 10 + parts[5]);
+    }
     QTime time = QTime::fromString(text, kTime);
     if (!time.isValid())
         time = QTime::fromString(text, kSlot);
