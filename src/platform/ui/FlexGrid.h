@@ -229,6 +229,7 @@ protected:
 
 private:
     using CellFormat = GridModel::CellFormat;
+    static constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
     struct Span {
         int first = 0;
         int last = -1;
