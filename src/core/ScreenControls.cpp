@@ -20,7 +20,6 @@
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/Rights.h"
-#include "core/ScreenLook.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
@@ -462,6 +461,81 @@ void ShowListCells(platform::ui::FlexGrid* grid, platform::ui::GridModel&& cells
         for (int col = 0; col < parts.size() && col < grid->cols(); ++col)
             grid->setColWidth(col, WidthPart(parts[col]));
     }
+}
+
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader)
+{
+    const qsizetype titles = header.count(QLatin1Char('|')) + 1;
+    const size_t fields = size_t(std::max<qsizetype>(1, titles - 1));
+    const size_t rows = values.size() / fields;
+    platform::ui::GridModel cells = ListCells(header);
+    for (size_t row = 0; row < rows; ++row) {
+        cells.appendInteger(cells.rows());
+        for (size_t field = 0; field < fields; ++field)
+            cells.append(values[row * fields + field]);
+    }
+    values.clear();
+    ShowListCells(grid, std::move(cells), widths, emptyHeader);
+}
+
+namespace {
+
+// A list's titles, its empty list's titles and its widths, from its columns.
+struct ListTexts {
+    QString header;
+    QString emptyHeader;
+    QString widths;
+};
+
+ListTexts TextsOf(std::span<const ListColumn> columns)
+{
+    QStringList titles;
+    QStringList emptyTitles;
+    QStringList widths;
+    bool ownWidthMet = false;
+    for (const ListColumn& column : columns) {
+        titles << QString::fromUtf8(column.title);
+        emptyTitles << QString::fromUtf8(column.emptyTitle ? column.emptyTitle : column.title);
+        // A column that keeps its own width ends the widths: the ones after it keep theirs too.
+        ownWidthMet = ownWidthMet || column.widthTwips < 0;
+        if (!ownWidthMet)
+            widths << QString::number(column.widthTwips);
+    }
+    return {titles.join(QLatin1Char('|')), emptyTitles.join(QLatin1Char('|')), widths.join(QLatin1Char('|'))};
+}
+
+} // namespace
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells)
+{
+    const ListTexts texts = TextsOf(columns);
+    ShowListRows(grid, texts.header, texts.widths, std::move(cells), texts.emptyHeader);
+}
+
+platform::ui::GridModel ListCells(std::span<const ListColumn> columns)
+{
+    return ListCells(TextsOf(columns).header);
+}
+
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, platform::ui::GridModel&& cells)
+{
+    const ListTexts texts = TextsOf(columns);
+    ShowListCells(grid, std::move(cells), texts.widths, texts.emptyHeader);
+}
+
+void ShowListQuery(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const SqlQuery& query,
+                   const std::function<void(const platform::db::RowReader&)>& eachRow)
+{
+    auto reader = ReadRows(query);
+    platform::ui::GridModel cells = ListCells(columns);
+    while (reader->next()) {
+        cells.appendInteger(cells.rows());
+        AppendReaderRow(cells, *reader);
+        if (eachRow)
+            eachRow(*reader);
+    }
+    ShowList(grid, columns, std::move(cells));
 }
 
 void FillTreeFromQuery(platform::ui::TreeView* tree, const SqlQuery& query, bool withRoot)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include <QString>
 
 #include "core/DataRoutines.h"
+#include "core/ListColumns.h"
 #include "core/Numbers.h"
 #include "platform/ui/GridModel.h"
 
@@ -136,6 +138,56 @@ void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowRead
 // empty row.
 void ShowListCells(platform::ui::FlexGrid* grid, platform::ui::GridModel&& cells, const QString& widths,
                    const QString& emptyHeader = QString());
+
+// Shows a list's rows in a grid the way FillGridFromQuery shows a query: row
+// 0 the titles of `header` ("No|Id|Name"), column 0 "No" numbering the rows
+// 1, 2, 3 ..., each row's values from column 1 (`values` row after row, one
+// less than the titles per row). With no values the titles stand over one
+// numbered empty row. Whole rows are selected and the current cell is (1, 1);
+// `widths` gives the column widths in twips from column 0 ("500|0|1200"; 0
+// hides a column). `emptyHeader`, when given, titles the empty list instead.
+void ShowListRows(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  std::vector<QVariant>&& values, const QString& emptyHeader = QString());
+// ShowListRows for the rows of a list function, each giving its cells after
+// column 0 (row.cells(), one less than the titles).
+template <class Row>
+void ShowRowCells(platform::ui::FlexGrid* grid, const QString& header, const QString& widths,
+                  const std::vector<Row>& rows, const QString& emptyHeader = QString())
+{
+    platform::ui::GridModel cells = ListCells(header);
+    for (const Row& row : rows) {
+        cells.appendInteger(cells.rows());
+        for (const QVariant& cell : row.cells())
+            cells.append(cell);
+    }
+    ShowListCells(grid, std::move(cells), widths, emptyHeader);
+}
+// ShowListRows for a list whose columns are described by a table: the
+// titles, the empty list's titles and the widths all come from `columns`.
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, std::vector<QVariant>&& cells);
+// The same with the cells made by ListCells(columns) and filled row by row.
+platform::ui::GridModel ListCells(std::span<const ListColumn> columns);
+void ShowList(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, platform::ui::GridModel&& cells);
+// The same for rows of a list function, each turned into its cells by cellsOf
+// (a row's cells after column 0).
+template <class Row, class CellsOf>
+void ShowRows(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const std::vector<Row>& rows,
+              CellsOf cellsOf)
+{
+    platform::ui::GridModel cells = ListCells(columns);
+    for (const Row& row : rows) {
+        cells.appendInteger(cells.rows());
+        for (const QVariant& cell : cellsOf(row))
+            cells.append(cell);
+    }
+    ShowList(grid, columns, std::move(cells));
+}
+// The same for a query that selects the columns after column 0 as the list
+// shows them, read straight into the grid (no row kept twice): eachRow, when
+// given, sees every row as it is read (to keep its key). Throws
+// platform::db::DbError, the grid left as it was.
+void ShowListQuery(platform::ui::FlexGrid* grid, std::span<const ListColumn> columns, const SqlQuery& query,
+                   const std::function<void(const platform::db::RowReader&)>& eachRow = {});
 
 // Builds a tree from a query with the columns `cat_id`, `cat_name` and
 // `parent_id`, parents before their children: node "EC"+cat_id under node
