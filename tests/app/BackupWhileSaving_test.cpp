@@ -138,9 +138,9 @@ protected:
     QString signal(const QString& name) const { return programFolder() + "/signals/" + name; }
 
     // Lets the frozen copy go on a while after the caller's own work started.
-    std::thread letGoLater() const
+    std::jthread letGoLater() const
     {
-        return std::thread([go = signal("go")] {
+        return std::jthread([go = signal("go")] {
             QThread::msleep(kHoldMs);
             Touch(go);
         });
@@ -201,7 +201,7 @@ TEST_F(SharedFile, ABackupWhileAnotherCopySavesHoldsOnlyWholeDocuments)
 
     // The copy is inside its commit, the file half written.
     const QString backup = programFolder() + "/Company_Backup.bk";
-    std::thread letGo = letGoLater();
+    std::jthread letGo = letGoLater();
     QElapsedTimer took;
     took.start();
     admin::clsHuffman coder;
@@ -253,7 +253,7 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
 
     const auto copy = startCopy("CopyInsideASave");
     ASSERT_TRUE(WaitFor(signal("inside")));
-    std::thread letGo = letGoLater();
+    std::jthread letGo = letGoLater();
     QElapsedTimer took;
     took.start();
     coder.DecodeFile(backup, workFile());
