@@ -497,11 +497,15 @@ void frm_Tasks::cmd_Start_Click()
 
 void frm_Tasks::cmd_WorkedDown_Click()
 {
-    // Under the worked hours, kept inside the screen: moved left where it
-    // would pass the right edge, and above the field where it would pass the bottom.
+    // Under the worked hours, kept inside the screen: where it would pass the
+    // right edge it ends under the drop-down button instead, and where it
+    // would pass the bottom it opens above the field.
     const QPoint field = txt_Worked->mapTo(this, QPoint(0, 0));
     const QSize size = lvw_ProjectLog->size();
-    const int x = std::max(0, std::min(field.x(), width() - size.width()));
+    int x = field.x();
+    if (x + size.width() > width())
+        x = cmd_WorkedDown->mapTo(this, QPoint(cmd_WorkedDown->width(), 0)).x() - size.width();
+    x = std::max(0, std::min(x, width() - size.width()));
     int y = field.y() + txt_Worked->height();
     if (y + size.height() > height())
         y = std::max(0, field.y() - size.height());
