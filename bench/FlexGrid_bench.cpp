@@ -1,7 +1,7 @@
 // Filling a FlexGrid from a query of 100,000 rows of 8 columns, against
 // stepping through the same query's rows with the sqlite3 C API and reading
 // every column, on the same SQLite file. Prints the ratio at the end (the
-// aim: at most 3).
+// aim: at most 2).
 #include <map>
 #include <string>
 
