@@ -292,7 +292,7 @@ void SaveForecast(const ForecastSheet& sheet)
     transaction.commit();
 }
 
-int FillForecastReport(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
+core::SqlQuery ForecastReportQuery(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
 {
     const bool sales = entries == ForecastEntries::Sales;
     const QString actual =
@@ -319,27 +319,39 @@ int FillForecastReport(ForecastEntries entries, ForecastPrint print, const Forec
     const QString items = sales ? QStringLiteral("services a") : QStringLiteral("expense_category a");
     const QString itemId = sales ? QStringLiteral("a.service_id") : QStringLiteral("a.exp_cat_id");
 
-    platform::db::Execute(QStringLiteral("delete from forecast_report"));
-    Statement fill(QStringLiteral("insert into forecast_report(service_id,inv_qty,inv_price,forecast_qty,"
-                                  "forecast_value) select ") +
-                   itemId + QStringLiteral(",b.qty_sum,b.value_sum,c.qty_sum,c.value_sum from (") + items +
-                   QStringLiteral(" left outer join (") +
-                   actual.arg(QStringLiteral(":first"), QStringLiteral(":after")) + QStringLiteral(") b on ") + itemId +
-                   QStringLiteral("=b.item_id) left outer join (") + comparison + QStringLiteral(") c on ") + itemId +
-                   QStringLiteral("=c.item_id"));
-    fill.bind({{":first", DateText(period.firstDay())}, {":after", DateText(period.lastDay().addDays(1))}});
+    core::SqlQuery query(QStringLiteral("select ") + itemId +
+                             QStringLiteral(",b.qty_sum,b.value_sum,c.qty_sum,c.value_sum from (") + items +
+                             QStringLiteral(" left outer join (") +
+                             actual.arg(QStringLiteral(":first"), QStringLiteral(":after")) +
+                             QStringLiteral(") b on ") + itemId + QStringLiteral("=b.item_id) left outer join (") +
+                             comparison + QStringLiteral(") c on ") + itemId + QStringLiteral("=c.item_id"),
+                         {{":first", DateText(period.firstDay())}, {":after", DateText(period.lastDay().addDays(1))}});
     if (print == ForecastPrint::AgainstForecast) {
-        fill.bind({{":y1", period.fromYear},
-                   {":y2", period.toYear},
-                   {":k1", MonthKey(period.fromYear, period.fromMonth)},
-                   {":k2", MonthKey(period.toYear, period.toMonth)}});
+        query.params.insert(query.params.end(), {{":y1", period.fromYear},
+                                                 {":y2", period.toYear},
+                                                 {":k1", MonthKey(period.fromYear, period.fromMonth)},
+                                                 {":k2", MonthKey(period.toYear, period.toMonth)}});
     } else {
         const ForecastPeriod earlier = period.yearEarlier();
-        fill.bind({{":earlierFirst", DateText(earlier.firstDay())},
-                   {":earlierAfter", DateText(earlier.lastDay().addDays(1))}});
+        query.params.insert(query.params.end(), {{":earlierFirst", DateText(earlier.firstDay())},
+                                                 {":earlierAfter", DateText(earlier.lastDay().addDays(1))}});
     }
+    return query;
+}
+
+int FillForecastReport(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
+{
+    const core::SqlQuery rows = ForecastReportQuery(entries, print, period);
+    // The print's rows are this copy's own: another user printing meanwhile fills his own table.
+    platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("forecast_report"));
+    platform::db::Execute(QStringLiteral("delete from forecast_report"));
+    Statement fill(QStringLiteral("insert into forecast_report(service_id,inv_qty,inv_price,forecast_qty,"
+                                  "forecast_value) ") +
+                   rows.sql);
+    for (const platform::db::Param& param : rows.params)
+        fill.bind(param.first, param.second);
     fill.exec();
-    return platform::db::Scalar(QStringLiteral("select count(*) from forecast_report")).toInt();
+    return fill.numRowsAffected();
 }
 
 std::array<QString, 6> ComparisonValues(ForecastEntries entries, ForecastPrint print, const QString& fromMonthName,
@@ -420,6 +432,7 @@ std::vector<ForecastScreenRow> ForecastScreenRows(const ForecastSheet& sheet)
 void WriteForecastScreen(const std::vector<ForecastScreenRow>& rows)
 {
     platform::db::Transaction transaction;
+    platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("forecast_screen"));
     platform::db::Execute(QStringLiteral("delete from forecast_screen"));
     Statement insert(QStringLiteral("insert into forecast_screen values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (const ForecastScreenRow& row : rows) {

@@ -406,6 +406,25 @@ QString RunControl(const QSqlDatabase& db, const QString& sql)
 
 } // namespace
 
+void UsePrivateTable(const QSqlDatabase& db, const QString& table)
+{
+    if (Scalar(db, QStringLiteral("select count(*) from temp.sqlite_master where type='table' and name=:name"),
+               {{QStringLiteral(":name"), table}})
+            .toInt() > 0)
+        return;
+    // The shared table's own definition, so that both keep the same columns and types.
+    const QString definition =
+        Scalar(db, QStringLiteral("select sql from main.sqlite_master where type='table' and name=:name"),
+               {{QStringLiteral(":name"), table}})
+            .toString();
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(definition);
+    if (!match.hasMatch())
+        throw DbError(QStringLiteral("no such table: %1").arg(table));
+    Execute(db, QStringLiteral("CREATE TEMP TABLE ") + definition.mid(match.capturedEnd()));
+}
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {
     if (!db_.isOpen())

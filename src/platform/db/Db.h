@@ -119,6 +119,15 @@ QVariant Scalar(const QString& sql, std::initializer_list<Param> params = {});
 // texts understood), all in one transaction.
 void ExecuteScript(const QSqlDatabase& db, const QString& script);
 
+// Gives the connection its own copy of a table of the company database, of
+// the same name and columns and empty when first made: a temporary table that
+// only this connection sees and that stands in for the shared one wherever a
+// statement names the table without a schema. Work tables that one user fills
+// and then reads (a print's rows) go there, so that another user filling the
+// same table at the same moment never mixes his rows in. Throws DbError when
+// the company database has no such table.
+void UsePrivateTable(const QSqlDatabase& db, const QString& table);
+
 // A transaction as a guard: begins in the constructor, commit() ends it, and
 // the destructor rolls back when commit() was never reached.
 class Transaction {
