@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
 
 #include <QFileInfo>
@@ -56,6 +57,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
+        RegisterShownDate(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
