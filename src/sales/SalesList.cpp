@@ -174,8 +174,9 @@ core::SqlQuery InvoiceListQuery(const InvoiceSearch& search, const QString& deal
         params.push_back({QStringLiteral(":status"), search.statusId});
     }
     if (!dealNumber.isNull()) {
-        sql += QStringLiteral(" and a.inv_number=:deal");
-        params.push_back({QStringLiteral(":deal"), dealNumber});
+        // The deal's documents by their number, compared trimmed.
+        sql += QStringLiteral(" and trim(a.inv_number)=:deal collate nocase");
+        params.push_back({QStringLiteral(":deal"), dealNumber.trimmed()});
     }
     sql += QStringLiteral(" order by a.inv_id desc");
     return core::SqlQuery(sql, std::move(params));
@@ -219,8 +220,9 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const
 
 std::vector<int> DealDocumentIds(const QString& dealNumber)
 {
-    platform::db::Statement statement(QStringLiteral("select inv_id from invoices where inv_number=:deal"));
-    statement.bind(QStringLiteral(":deal"), dealNumber).exec();
+    platform::db::Statement statement(
+        QStringLiteral("select inv_id from invoices where trim(inv_number)=:deal collate nocase"));
+    statement.bind(QStringLiteral(":deal"), dealNumber.trimmed()).exec();
     std::vector<int> ids;
     while (statement.next())
         ids.push_back(statement.value(0).toInt());
@@ -387,11 +389,16 @@ SalesReportRequest DocumentReport(int documentId, int choice)
 
 std::vector<ServiceLineRow> ServiceLines(int invoiceId)
 {
+    // The document's lines are read once through their document's index and
+    // then joined; joined directly, SQLite would look each service up among
+    // the lines of every document.
     platform::db::Statement statement(
-        QStringLiteral("select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
+        QStringLiteral("with c as materialized (select inv_service_id,inv_qty,inv_price from inv_services "
+                       "where inv_id=:id) "
+                       "select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
                        "coalesce(c.inv_price,a.service_price) from services a "
                        "inner join service_category b on a.service_parentid=b.srv_cat_id "
-                       "left join inv_services c on c.inv_id=:id and c.inv_service_id=a.service_id "
+                       "left join c on c.inv_service_id=a.service_id "
                        "order by b.srv_cat_name,a.service_name"));
     statement.bind(QStringLiteral(":id"), invoiceId).exec();
     std::vector<ServiceLineRow> rows;
