@@ -660,10 +660,12 @@ void frm_invoice::LoadServiceLines(int invoiceId)
 
 std::vector<DocumentLine> frm_invoice::lines() const
 {
+    // Only ticked rows are lines: the totals count no other and Save stores no other.
     std::vector<DocumentLine> result;
-    result.reserve(size_t(lsv_Services->count()));
     for (int index = 0; index < lsv_Services->count(); ++index) {
         const ListItem* item = lsv_Services->item(index);
+        if (!ListView::isChecked(item))
+            continue;
         result.push_back({ListView::key(item).mid(1).toInt(), core::AmountValue(ListView::subItem(item, kQtyColumn)),
                           core::AmountValue(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
     }
@@ -809,19 +811,27 @@ void frm_invoice::cmb_Scr_Type_Click()
                 FlagReset quiet{eventsSuppressed_};
                 cmb_Scr_Type->setListIndex(openedDocumentType_ - 1);
             }
+            // Whatever an earlier choice changed, the screen is back in the
+            // opened document's own state: its mode, lock and buttons.
+            applyTypeChoice(openedDocumentType_);
             cmb_Scr_Type->setFocus();
             return;
         }
-        if (choice == Quotation) {
-            txt_Paid->setText(QStringLiteral("0"));
-            txt_PaymentStatus->clear();
-            statusId_ = NoStatus;
-            fra_InvoiceBalance->hide();
-        }
-        entryMode_ = EntryModeFor(openedDocumentType_, choice);
-        SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
-        UpdateInvoiceButtons();
+        applyTypeChoice(choice);
     });
+}
+
+void frm_invoice::applyTypeChoice(int choice)
+{
+    if (choice == Quotation) {
+        txt_Paid->setText(QStringLiteral("0"));
+        txt_PaymentStatus->clear();
+        statusId_ = NoStatus;
+        fra_InvoiceBalance->hide();
+    }
+    entryMode_ = EntryModeFor(openedDocumentType_, choice);
+    SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
+    UpdateInvoiceButtons();
 }
 
 DocumentEntry frm_invoice::entryFields() const
@@ -1218,7 +1228,7 @@ void frm_invoice::cmb_s_Scr_Type_Click()
     TrapErrors([this] {
         const int type = cmb_s_Scr_Type->currentIndex();
         cmd_Print->setEnabled(type > 0);
-        cmd_Balance->setEnabled(type == Invoice);
+        enableBalancePrint();
         if (type <= 0)
             for (QLineEdit* total : {txt_Tot_Fee, txt_Tot_NetFee, txt_Tot_Paid, txt_Tot_Balance})
                 total->clear();
@@ -1228,8 +1238,14 @@ void frm_invoice::cmb_s_Scr_Type_Click()
 
 void frm_invoice::cmb_s_GroupBy_Click()
 {
-    // A balance print is offered grouped by employee; the type choice offers it for invoices.
-    cmd_Balance->setEnabled(cmb_s_GroupBy->currentIndex() == GroupEmployees);
+    enableBalancePrint();
+}
+
+void frm_invoice::enableBalancePrint()
+{
+    // Balances are printed for invoices, in every grouping that has a balance list.
+    cmd_Balance->setEnabled(cmb_s_Scr_Type->currentIndex() == Invoice &&
+                            cmb_s_GroupBy->currentIndex() != GroupServices);
 }
 
 void frm_invoice::sendRequest(const SalesReportRequest& request)

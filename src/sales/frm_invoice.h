@@ -163,6 +163,10 @@ private:
     void Form_Load();
     void LoadPaymentHistory(bool empty);
     void SetEntryEditable(bool editable);
+    // The mode, lock and buttons that a type choice (1 to 4) brings.
+    void applyTypeChoice(int choice);
+    // "Print Balance" by the search's type and grouping as they stand.
+    void enableBalancePrint();
     void fillEmployeeLists();
     void setDefaultRange();
     bool datesInOrder();
