@@ -115,7 +115,7 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
             cells.emplace_back(title);
         int number = 1;
         for (const InvoiceListRow& row : rows) {
-            std::array<QString, InvoiceListColumnCount> texts = ListCells(row, number);
+            std::array<QString, InvoiceListColumnCount> texts = ListTexts(row);
             cells.emplace_back(number++); // a number, aligned as the other lists number their rows
             // The hidden keys stay numbers; their text is the same.
             for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
@@ -145,7 +145,7 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
 
 void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
 {
-    std::array<QString, InvoiceListColumnCount> texts = ListCells(row, gridRow);
+    std::array<QString, InvoiceListColumnCount> texts = ListTexts(row);
     grid->setCellValue(gridRow, ColNo, gridRow);
     int col = ColId;
     for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
@@ -649,12 +649,38 @@ void frm_invoice::LoadServiceLines(int invoiceId)
     // The rows are read first, so a failing query leaves the list as it was.
     const std::vector<ServiceLineRow> rows = ServiceLines(invoiceId);
     txt_Navigate->hide();
+    const bool sameServices = rows.size() == listedServiceIds_.size() && int(rows.size()) == lsv_Services->count() &&
+                              std::equal(rows.begin(), rows.end(), listedServiceIds_.begin(),
+                                         [](const ServiceLineRow& row, int id) { return row.serviceId == id; });
+    if (sameServices) {
+        // The same services as listed (the usual case from one document to
+        // the next): only what differs is written, and the list shows its top.
+        for (size_t index = 0; index < rows.size(); ++index) {
+            const ServiceLineRow& row = rows[index];
+            ListItem* item = lsv_Services->item(int(index));
+            const auto write = [item](int column, const QString& text) {
+                if (ListView::subItem(item, column) != text)
+                    ListView::setSubItem(item, column, text);
+            };
+            write(0, row.name);
+            write(kQtyColumn, PlainNumber(row.qty));
+            write(kAmountColumn, PlainNumber(row.price));
+            if (ListView::isChecked(item) != (row.qty > 0))
+                lsv_Services->setChecked(item, row.qty > 0);
+        }
+        lsv_Services->setCurrentItem(nullptr);
+        lsv_Services->clearSelection();
+        lsv_Services->scrollToTop();
+        return;
+    }
     lsv_Services->clear();
+    listedServiceIds_.clear();
     for (const ServiceLineRow& row : rows) {
         ListItem* item = lsv_Services->addItem(QStringLiteral("S") + QString::number(row.serviceId), row.name);
         ListView::setSubItem(item, kQtyColumn, PlainNumber(row.qty));
         ListView::setSubItem(item, kAmountColumn, PlainNumber(row.price));
         lsv_Services->setChecked(item, row.qty > 0);
+        listedServiceIds_.push_back(row.serviceId);
     }
 }
 

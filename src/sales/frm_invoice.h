@@ -203,6 +203,7 @@ private:
     std::vector<InvoiceListRow> listed_;
     std::vector<CustomerPickRow> picks_;            // the rows grd_Customers shows
     std::vector<PaymentHistoryRow> paymentHistory_; // the rows grd_PaymentHistory shows
+    std::vector<int> listedServiceIds_;             // the services lsv_Services lists, in its order
     InvoiceListTotals totals_;
     QWidget* totalsRow_ = nullptr;
     QWidget* middleBand_ = nullptr;

@@ -601,4 +601,36 @@ TEST_F(InvoiceWindow, NumbersStoredWithATrailingBlankBelongToTheirOwnDealOnly)
     EXPECT_EQ(scalar("select inv_customer_id||'/'||inv_type from invoices where inv_id=2").toString(), "6/1");
 }
 
+TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(1, 'Q-1', 5, 2, '2026-03-01', 0, 3, 1, 2, 1), (2, 'Q-2', 6, 2, '2026-03-02', 0, 3, 1, 2, 1)");
+    exec("insert into inv_services values (1, 1, 7, 2, 90), (2, 2, 8, 3, 45)");
+    open();
+    const auto line = [&](const char* key) {
+        const QTreeWidgetItem* item = window->lsv_Services->item(key);
+        return item ? QStringList{ListView::subItem(item, 1), ListView::subItem(item, 2),
+                                  ListView::isChecked(item) ? "ticked" : ""}
+                    : QStringList{};
+    };
+    openRow(2);
+    EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+    EXPECT_EQ(line("S8"), (QStringList{"0", "50", ""}));
+    // A typed price is not carried to the next document.
+    clickCell("S7", 2);
+    typeInCell("95");
+    openRow(1);
+    EXPECT_EQ(line("S7"), (QStringList{"0", "100", ""}));
+    EXPECT_EQ(line("S8"), (QStringList{"3", "45", "ticked"}));
+    EXPECT_EQ(window->txt_Fees->text(), "135.00");
+    // A service another user added meanwhile is listed at the next click.
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+         "(9, 'Bolt', 2, 1)");
+    openRow(2);
+    EXPECT_EQ(window->lsv_Services->count(), 3);
+    EXPECT_EQ(line("S9"), (QStringList{"0", "2", ""}));
+    EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+}
+
 } // namespace
