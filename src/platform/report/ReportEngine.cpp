@@ -233,6 +233,40 @@ struct SectionRun {
     const Value* row(int index) const { return index < 0 ? nullRow.data() : data.row(index); }
 };
 
+// A key that is a text in plain ASCII, lower-cased: two such keys order by
+// their bytes exactly as their texts do without regard to case, at a
+// fraction of the cost of comparing the texts.
+struct FoldedKey {
+    QByteArray bytes;
+    bool ascii = false;
+};
+
+FoldedKey FoldAscii(const Value& value)
+{
+    FoldedKey key;
+    if (value.kind != Value::Kind::String)
+        return key;
+    key.bytes.resize(value.text.size());
+    char* out = key.bytes.data();
+    for (const QChar c : value.text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x80)
+            return FoldedKey();
+        *out++ = static_cast<char>(code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code);
+    }
+    key.ascii = true;
+    return key;
+}
+
+int CompareKeys(const Value& a, const Value& b, const FoldedKey& foldedA, const FoldedKey& foldedB)
+{
+    if (foldedA.ascii && foldedB.ascii) {
+        const int c = foldedA.bytes.compare(foldedB.bytes);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return CompareForSort(a, b);
+}
+
 QString FontKey(const FontSpec& f)
 {
     return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
@@ -831,21 +865,34 @@ private:
         for (size_t k = 0; k < section.sort.size(); ++k)
             for (int r : rows)
                 sortKeys[k][r] = section.sort[k].key.evaluate(context(run, run.data.row(r)));
+        std::vector<std::vector<FoldedKey>> foldedGroups(groupCount), foldedSort(section.sort.size());
         if (groupCount > 0 || !section.sort.empty()) {
+            for (int g = 0; g < groupCount; ++g) {
+                if (section.groups[g].order == Group::Order::Original)
+                    continue;
+                foldedGroups[g].resize(total);
+                for (int r : rows)
+                    foldedGroups[g][r] = FoldAscii(run.keys[g][r]);
+            }
+            for (size_t k = 0; k < section.sort.size(); ++k) {
+                foldedSort[k].resize(total);
+                for (int r : rows)
+                    foldedSort[k][r] = FoldAscii(sortKeys[k][r]);
+            }
             std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
                 for (int g = 0; g < groupCount; ++g) {
                     int c = 0;
                     if (section.groups[g].order == Group::Order::Original)
                         c = ranks[g][a] < ranks[g][b] ? -1 : (ranks[g][a] > ranks[g][b] ? 1 : 0);
                     else
-                        c = CompareForSort(run.keys[g][a], run.keys[g][b]);
+                        c = CompareKeys(run.keys[g][a], run.keys[g][b], foldedGroups[g][a], foldedGroups[g][b]);
                     if (section.groups[g].order == Group::Order::Descending)
                         c = -c;
                     if (c != 0)
                         return c < 0;
                 }
                 for (size_t k = 0; k < section.sort.size(); ++k) {
-                    int c = CompareForSort(sortKeys[k][a], sortKeys[k][b]);
+                    int c = CompareKeys(sortKeys[k][a], sortKeys[k][b], foldedSort[k][a], foldedSort[k][b]);
                     if (section.sort[k].descending)
                         c = -c;
                     if (c != 0)
