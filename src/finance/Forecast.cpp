@@ -191,16 +191,18 @@ void PlaceUpperFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& 
 {
     const bool sales = sheet.sales();
     PlaceFigures(sheet, figures, [&](ForecastItem& item, int slot, const ForecastFigure& figure) {
-        // The cell holds the whole number it shows; the totals add the figures.
-        item.upper[size_t(slot)] = platform::db::RoundHalfAway(figure.value, 0);
-        item.upperTotal += figure.value;
-        sheet.grandTotal += figure.value;
+        // The cell holds the whole number it shows, and the totals add the
+        // cells as shown, as they do while the sheet is edited.
+        const double shown = platform::db::RoundHalfAway(figure.value, 0);
+        item.upper[size_t(slot)] = shown;
+        item.upperTotal += shown;
+        sheet.grandTotal += shown;
         if (sales) {
             item.upperValue += figure.amount;
             sheet.monthTotals[size_t(slot)] += figure.amount;
             sheet.grandValue += figure.amount;
         } else {
-            sheet.monthTotals[size_t(slot)] += figure.value;
+            sheet.monthTotals[size_t(slot)] += shown;
         }
     });
 }
@@ -208,8 +210,9 @@ void PlaceUpperFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& 
 void PlaceLastYearFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& figures)
 {
     PlaceFigures(sheet, figures, [](ForecastItem& item, int slot, const ForecastFigure& figure) {
-        item.lastYear[size_t(slot)] = platform::db::RoundHalfAway(figure.value, 0);
-        item.lastYearTotal += figure.value;
+        const double shown = platform::db::RoundHalfAway(figure.value, 0);
+        item.lastYear[size_t(slot)] = shown;
+        item.lastYearTotal += shown;
         item.lastYearValue += figure.amount;
     });
 }

@@ -92,10 +92,14 @@ void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
 }
 
 // Another document than exceptId (a key; 0 for none) carries the number.
+// Numbers are compared trimmed everywhere: one stored before numbers were
+// trimmed ("R1 ") is the same number as "R1".
 bool NumberTaken(const QString& number, int exceptId)
 {
-    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id limit 1"),
-                  {{":number", number}, {":id", exceptId}})
+    return Scalar(
+               QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id limit 1"),
+               {{":number", number.trimmed()}, {":id", exceptId}})
         .isValid();
 }
 
@@ -104,13 +108,11 @@ bool NumberTaken(const QString& number, int exceptId)
 // of the document's own type.
 bool NumberTakenOutsideDeal(const QString& number, const QString& dealNumber, int type, int documentId)
 {
-    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id and "
-                                 "(inv_type=:type or inv_number not in (:deal,:dealTrimmed)) limit 1"),
-                  {{":number", number},
-                   {":id", documentId},
-                   {":type", type},
-                   {":deal", dealNumber},
-                   {":dealTrimmed", dealNumber.trimmed()}})
+    return Scalar(
+               QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id and "
+                   "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
+               {{":number", number.trimmed()}, {":id", documentId}, {":type", type}, {":deal", dealNumber.trimmed()}})
         .isValid();
 }
 
@@ -157,7 +159,8 @@ Totals ComputeTotals(double fees, double discountPercent, double paid)
     Totals totals;
     totals.fees = Shown(fees);
     totals.net = Shown(fees - fees * discountPercent / 100);
-    totals.balance = Shown(totals.net - Shown(paid));
+    // The paid box counts as typed: 100.00 less 50.005 is 50.00, not 49.99.
+    totals.balance = Shown(totals.net - paid);
     totals.status = StatusOfBalance(totals.balance, totals.net);
     return totals;
 }
@@ -325,12 +328,13 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
 
 void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber)
 {
-    // The deal's number as stored, and trimmed for documents stored before
-    // numbers were trimmed at Save.
+    // The deal's number compared trimmed, as the duplicate tests compare it;
+    // a twin stored with the very same text comes first.
     const QString deal = dealNumber.isNull() ? entry.number : dealNumber;
     const QVariant found =
-        Scalar(QStringLiteral("select inv_id from invoices where inv_number in (:stored,:trimmed) and "
-                              "inv_type=:type and inv_id<>:source order by inv_number=:trimmed desc limit 1"),
+        Scalar(QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and inv_type=:type and "
+                   "inv_id<>:source order by inv_number=:stored desc,inv_id limit 1"),
                {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {

@@ -65,7 +65,8 @@ struct DocumentLine {
 double Fees(const std::vector<DocumentLine>& lines);
 
 // Net = fees less the discount percent of the unrounded fees; balance = the
-// shown net less paid; status from the shown balance against the shown net.
+// shown net less paid as typed, then rounded; status from the shown balance
+// against the shown net.
 Totals ComputeTotals(double fees, double discountPercent, double paid);
 
 // The status of a shown balance: 0.00 Paid, below zero Advance Paid, equal
