@@ -306,6 +306,13 @@ bool RowReader::next()
     return false;
 }
 
+void RowReader::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    done_ = false;
+}
+
 QString RowReader::columnName(int column) const
 {
     return QString::fromUtf8(sqlite3_column_name(statement_, column));

@@ -113,6 +113,9 @@ public:
 
     RowReader& bind(const QString& name, const QVariant& value);
     bool next();
+    // Makes the query ready to run again from its first row, with its
+    // parameters unbound.
+    void reset();
     int columnCount() const { return columns_; }
     QString columnName(int column) const;
     // The column of that name, without regard to case; -1 when there is none.
