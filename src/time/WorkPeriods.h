@@ -20,7 +20,8 @@
 // CurrentTaskId and CurrentTaskCaption and clear ProjectChoicePending and
 // MustChooseProject. A failure rolls everything back, leaves those values and
 // flags as they were and throws; no task chosen throws "Invalid project
-// selected" and keeps the choice pending.
+// selected" and keeps the choice pending, and a task another user deleted
+// meanwhile throws platform::db::NamedRecordGone, nothing written.
 //
 // Worked time: a period closes with a time of day only, on the day after its
 // log_date when it passes midnight, so a close earlier in the day than the
