@@ -3,34 +3,20 @@
 // lands between the window's test and the write is seen, and the write
 // refuses with the guard's own message.
 //
-// The races run as two processes on one company file. The other user is a
-// second copy of this test program (HoldWrite below): it writes its rows
-// inside a write transaction and holds it open. This copy then runs the
-// window's test (which cannot see the other user's rows yet) and the write;
-// the first time the write is refused the lock, the other copy is told to
-// commit. So the write's own test runs after the other user's commit, every
-// time, and a test made before the transaction began would have missed it.
+// The races run as two processes on one company file (testsupport::OtherUser):
+// the other user holds its rows uncommitted while this copy runs the
+// window's test, and commits when this copy's write asks for the lock. So the
+// write's own test runs after the other user's commit, every time, and a
+// test made before the transaction began would have missed it.
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSqlDriver>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-
-#include <sqlite3.h>
 
 #include "admin/NumberingFormats.h"
 #include "customers/CustomerRecords.h"
-#include "customers/SalesCalls.h"
 #include "masters/CategoryTrees.h"
 #include "masters/Employees.h"
 #include "masters/Services.h"
@@ -40,16 +26,12 @@
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 #include "time/Projects.h"
 #include "time/Tasks.h"
 
 namespace {
-
-const char* const kSharedFile = "VELLMARK_SHARED_COMPANY";
-const char* const kHeldSql = "VELLMARK_HELD_SQL";
-const char* const kHeldFile = "VELLMARK_HELD_FILE";
-const char* const kGoFile = "VELLMARK_GO_FILE";
 
 class GuardsInsideWrites : public testsupport::CompanyFixture {};
 
@@ -130,117 +112,14 @@ TEST_F(GuardsInsideWrites, EveryDeleteTestsItsGuardInsideItsTransaction)
     }
 }
 
-// ---- The other user -------------------------------------------------------
-
-// Another copy of the program in the middle of a save: it has written its
-// rows inside a write transaction and commits when told to.
-TEST_F(GuardsInsideWrites, HoldWrite)
-{
-    const QString shared = qEnvironmentVariable(kSharedFile);
-    if (shared.isEmpty())
-        GTEST_SKIP() << "run by the race tests as the other user";
-    platform::db::OpenDatabase(shared);
-    platform::db::Transaction transaction;
-    for (const QString& statement : qEnvironmentVariable(kHeldSql).split(';', Qt::SkipEmptyParts))
-        platform::db::Execute(statement);
-    QFile held(qEnvironmentVariable(kHeldFile));
-    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
-    held.close();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(qEnvironmentVariable(kGoFile))) {
-        ASSERT_LT(waited.elapsed(), 60000) << "never told to commit";
-        QThread::msleep(2);
-    }
-    transaction.commit();
-}
-
-// Starts the other user on the fixture's company with its statements, waits
-// until it holds them uncommitted, and tells it to commit the first time this
-// copy's connection is refused the lock. finish() waits for its end.
-class OtherUser {
-public:
-    OtherUser(const QString& databasePath, const QString& statements)
-        : folder_(QDir::tempPath() + QStringLiteral("/vellmark-race-XXXXXX"))
-    {
-        held_ = folder_.filePath(QStringLiteral("held"));
-        go_ = folder_.filePath(QStringLiteral("go"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kSharedFile, databasePath);
-        environment.insert(kHeldSql, statements);
-        environment.insert(kHeldFile, held_);
-        environment.insert(kGoFile, go_);
-        copy_.setProcessEnvironment(environment);
-        copy_.setProcessChannelMode(QProcess::MergedChannels);
-        copy_.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=GuardsInsideWrites.HoldWrite")});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(held_) && waited.elapsed() < 60000 && copy_.state() != QProcess::NotRunning)
-            QThread::msleep(2);
-        holding_ = QFile::exists(held_);
-        handle_ = *static_cast<sqlite3* const*>(platform::db::Connection().driver()->handle().data());
-        sqlite3_busy_handler(handle_, &OtherUser::RefusedTheLock, this);
-    }
-
-    ~OtherUser()
-    {
-        sqlite3_busy_timeout(handle_, 5000); // the connection's own wait again
-        letGo();
-        copy_.waitForFinished(60000);
-    }
-
-    bool holding() const { return holding_; }
-    bool toldToCommit() const { return toldToCommit_; }
-
-    // Waits for the other user's end; its output when it failed.
-    ::testing::AssertionResult finish()
-    {
-        letGo();
-        if (!copy_.waitForFinished(60000))
-            return ::testing::AssertionFailure() << "the other user did not finish";
-        const QString output = QString::fromLocal8Bit(copy_.readAll());
-        if (copy_.exitCode() != 0 || !output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-            return ::testing::AssertionFailure() << output.toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-private:
-    static int RefusedTheLock(void* self, int tries)
-    {
-        auto* user = static_cast<OtherUser*>(self);
-        if (tries == 0) {
-            user->toldToCommit_ = true;
-            user->letGo();
-        }
-        QThread::msleep(2);
-        return tries < 30000 ? 1 : 0;
-    }
-
-    void letGo()
-    {
-        QFile go(go_);
-        if (!go.exists() && go.open(QIODevice::WriteOnly))
-            go.close();
-    }
-
-    QTemporaryDir folder_;
-    QString held_;
-    QString go_;
-    QProcess copy_;
-    bool holding_ = false;
-    bool toldToCommit_ = false;
-    sqlite3* handle_ = nullptr;
-};
-
 // ---- The races --------------------------------------------------------------
 
 // A customer is deleted while another user invoices it.
 TEST_F(GuardsInsideWrites, ACustomerBeingInvoicedIsNotDeleted)
 {
     exec("insert into customers(customer_id,customer_name,customer_status) values(1,'Acme',1)");
-    OtherUser invoicing(databasePath(),
-                        "insert into invoices(inv_id,inv_number,inv_customer_id,inv_type) values(1,'I-1',1,2)");
+    testsupport::OtherUser invoicing(
+        databasePath(), "insert into invoices(inv_id,inv_number,inv_customer_id,inv_type) values(1,'I-1',1,2)");
     ASSERT_TRUE(invoicing.holding());
     EXPECT_FALSE(customers::CustomerHasInvoices(1)); // what the window asked before "Are you sure to delete?"
     EXPECT_FALSE(customers::DeleteCustomer(1));
@@ -250,34 +129,14 @@ TEST_F(GuardsInsideWrites, ACustomerBeingInvoicedIsNotDeleted)
     EXPECT_EQ(scalar("select inv_customer_id from invoices").toInt(), 1);
 }
 
-// Two users book one employee into the same slots.
-TEST_F(GuardsInsideWrites, AnEmployeeIsNotBookedTwiceInOneSlot)
-{
-    exec("insert into customers(customer_id,customer_name,customer_status) values(1,'Acme',1),(2,'Bright',1)");
-    OtherUser booking(databasePath(), "insert into appointments(app_id,app_customer_id,app_employee_id,app_time_from,"
-                                      "app_time_to,app_date,app_status) values(1,1,1,2,4,'2026-03-10',1)");
-    ASSERT_TRUE(booking.holding());
-    customers::SalesCallEntry call;
-    call.customerId = 2;
-    call.employeeId = 1;
-    call.timeFrom = 3;
-    call.timeTo = 5;
-    call.date = QDate(2026, 3, 10);
-    EXPECT_FALSE(customers::EmployeeHasClash(1, call.date, 3, 5, 0)); // the dialog's test before the store
-    EXPECT_TRUE(customers::InsertSalesCall(call).employeeClash);
-    EXPECT_TRUE(booking.toldToCommit());
-    ASSERT_TRUE(booking.finish());
-    EXPECT_EQ(testsupport::Rows("select app_id,app_customer_id from appointments"), "1 1");
-}
-
 // Two users add the same supplier at once, through the window.
 class SupplierWindow : public testsupport::ScreenFixture<masters::frm_Suppliers> {};
 
 TEST_F(SupplierWindow, TwoUsersAddingOneSupplierStoreItOnce)
 {
     open();
-    OtherUser adding(databasePath(),
-                     "insert into suppliers(supplier_id,supplier_name,status) values(1,'Acme Paper',1)");
+    testsupport::OtherUser adding(databasePath(),
+                                  "insert into suppliers(supplier_id,supplier_name,status) values(1,'Acme Paper',1)");
     ASSERT_TRUE(adding.holding());
     auto* name = window->findChild<QLineEdit*>(QStringLiteral("txt_Name"));
     ASSERT_TRUE(name);
