@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include "core/AttendanceUpgrade.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
@@ -85,7 +86,9 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     // Files of the first version had their text indexes ordered by a case
     // rule that folded A to Z only; they are ordered again by today's rule,
     // which folds every letter.
-    platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    if (version < 2)
+        platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    UpgradeWorkingDays(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
 

@@ -20,13 +20,14 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
 // in one transaction) and fills them once, orders the text indexes again by
-// today's case rule, and marks the file with the current version. Does
-// nothing on a current file.
+// today's case rule, gives the working-day tables their later columns and
+// one attendance row per employee and day (UpgradeWorkingDays), and marks
+// the file with the current version. Does nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);
 
 // Recomputes the totals of every document that has a row in invoices,
