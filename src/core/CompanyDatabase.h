@@ -38,8 +38,13 @@ inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_ref
                                                      " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
                                                      " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
 
+// Whether the connection's file holds the company's tables: false for an
+// empty file, another program's database or a file that is no database.
+bool IsCompanyDatabase(const QSqlDatabase& db);
+
 // Opens the company database at path as the program's connection and
-// upgrades it.
+// upgrades it. A file that is no company database, or that cannot be
+// written, is refused with a message that names it, and is left unchanged.
 void OpenCompanyDatabase(const QString& path);
 
 } // namespace core
