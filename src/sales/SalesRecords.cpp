@@ -58,10 +58,15 @@ void InsertPayment(int documentId, const QDate& date, double amount, const Docum
 }
 
 // Only ticked lines with a quantity and a unit price above 0 are lines of the document.
+bool IsStoredLine(const DocumentLine& line)
+{
+    return line.ticked && line.qty > 0 && line.price > 0;
+}
+
 void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
 {
     for (const DocumentLine& line : lines) {
-        if (!line.ticked || line.qty <= 0 || line.price <= 0)
+        if (!IsStoredLine(line))
             continue;
         Execute(QStringLiteral("insert into inv_services(inv_services_id,inv_id,inv_service_id,inv_qty,inv_price) "
                                "values(:key,:doc,:service,:qty,:price)"),
@@ -71,6 +76,17 @@ void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
                  {":qty", line.qty},
                  {":price", line.price}});
     }
+}
+
+// The customer, employee and line services the entry names must still be
+// there (inside the save's transaction): another user may have deleted one.
+void RequireNamedRecords(const DocumentEntry& entry)
+{
+    core::RequireNamedRecord(core::NamedRecord::Customer, entry.customerId);
+    core::RequireNamedRecord(core::NamedRecord::Employee, entry.employeeId);
+    for (const DocumentLine& line : entry.lines)
+        if (IsStoredLine(line))
+            core::RequireNamedRecord(core::NamedRecord::Service, line.serviceId);
 }
 
 // Header columns that Edit and the twin copy rewrite from the fields.
@@ -249,6 +265,7 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
     // document with the number does, whatever its type.
     if (NumberTaken(number, opened.id))
         return {SaveResult::NumberExists, 0, number};
+    RequireNamedRecords(entry);
 
     const int documentId = core::NextId(kInvoices, QStringLiteral("inv_id"));
     Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
@@ -301,6 +318,7 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
         platform::db::RequireChanged(Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
                                              {{":status", entry.panelStatus}, {":id", opened.id}}));
     } else {
+        RequireNamedRecords(entry);
         UpdateHeader(opened.id, entry, entry.status);
         Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", opened.id}});
         InsertLines(opened.id, entry.lines);

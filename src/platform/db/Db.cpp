@@ -59,6 +59,13 @@ int RequireChanged(int rowsChanged)
     return rowsChanged;
 }
 
+void RequireRecord(const QString& table, const QString& keyColumn, const QVariant& key, const QString& goneMessage)
+{
+    if (!Scalar(QStringLiteral("select 1 from %1 where %2=:key").arg(table, keyColumn), {{QStringLiteral(":key"), key}})
+             .isValid())
+        throw NamedRecordGone(goneMessage);
+}
+
 QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
 {
     CloseDatabase(connectionName);

@@ -35,6 +35,18 @@ inline const QString kRecordGone =
 // Raises RecordGone when an update or delete of one record changed no row.
 int RequireChanged(int rowsChanged);
 
+// A save names a record (its customer, a service, a project...) that another
+// user has deleted meanwhile. what() says which record is gone; nothing was
+// written.
+class NamedRecordGone : public DbError {
+public:
+    explicit NamedRecordGone(const QString& description) : DbError(description) {}
+};
+
+// Raises NamedRecordGone(goneMessage) unless table holds the row keyed key in
+// keyColumn. Called inside the transaction of the save that names the row.
+void RequireRecord(const QString& table, const QString& keyColumn, const QVariant& key, const QString& goneMessage);
+
 // The name of the one shared connection of the program.
 inline constexpr const char* kDbConnectionName = "DbConnection";
 
