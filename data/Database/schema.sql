@@ -517,6 +517,7 @@ CREATE INDEX ix_appointments_date          ON appointments (app_date, app_employ
 CREATE INDEX ix_appointments_customer      ON appointments (app_customer_id);
 CREATE INDEX ix_invoices_number            ON invoices (inv_number, inv_type);
 CREATE INDEX ix_invoices_number_length     ON invoices (length(inv_number), inv_number);  -- next document number
+CREATE INDEX ix_invoices_number_trimmed    ON invoices (trim(inv_number) COLLATE NOCASE);  -- a deal's documents
 CREATE INDEX ix_invoices_customer          ON invoices (inv_customer_id);
 CREATE INDEX ix_invoices_employee          ON invoices (inv_employee_id);
 CREATE INDEX ix_invoices_date              ON invoices (inv_date);

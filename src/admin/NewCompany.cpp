@@ -6,6 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -84,38 +88,106 @@ bool FolderRecordable(const QString& folder)
            folder.trimmed() == folder;
 }
 
-// Copies the current company's database into the open temporary file.
-void CopyDatabase(const QString& source, QTemporaryFile& target)
+// Whether a step of the clearing runs for the ticked lists.
+bool StepRuns(const ClearStep& step, const QSet<QString>& clearedModules)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Could not read '%1': %2").arg(source, input.errorString()).toStdString());
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty()) {
-            if (input.error() != QFileDevice::NoError)
-                throw std::runtime_error(
-                    QStringLiteral("Could not read '%1': %2").arg(source, input.errorString()).toStdString());
-            break;
-        }
-        if (target.write(chunk) != chunk.size())
-            throw std::runtime_error(
-                QStringLiteral("Could not write '%1': %2").arg(target.fileName(), target.errorString()).toStdString());
-    }
-    if (!target.flush())
-        throw std::runtime_error(
-            QStringLiteral("Could not write '%1': %2").arg(target.fileName(), target.errorString()).toStdString());
-    // The new file is shared like the current one (a temporary file starts private).
-    target.setPermissions(input.permissions());
+    const QString key = QString::fromLatin1(step.key);
+    return key.isEmpty() || clearedModules.contains(key);
 }
 
-// Empties and seeds the copy inside one transaction. The connection's handle
-// stays in here, so the caller can remove the connection cleanly.
-void ClearCopy(const QString& path, const QString& connectionName, const QString& companyName,
+// The tables that the clearing empties whole: their rows are never copied.
+QSet<QString> EmptiedTables(const QSet<QString>& clearedModules)
+{
+    static const QRegularExpression whole(QStringLiteral("^delete from (\\w+)$"));
+    QSet<QString> tables;
+    for (const ClearStep& step : kClearSteps) {
+        const QRegularExpressionMatch match = whole.match(QString::fromLatin1(step.sql));
+        if (match.hasMatch() && StepRuns(step, clearedModules))
+            tables.insert(match.captured(1));
+    }
+    // One row per document, kept by the documents' triggers: no document is copied.
+    if (tables.contains(QStringLiteral("invoices")))
+        tables.insert(QStringLiteral("inv_totals"));
+    return tables;
+}
+
+QString Quote(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Builds the new company's database in the empty file of the connection: the
+// current company's tables, views, indexes and triggers, and the rows of every
+// table that the clearing does not empty whole, read in one transaction so
+// that another user saving meanwhile is seen either wholly or not at all.
+// The indexes and triggers come after the rows, so no trigger fires on them.
+void CopyKeptRows(const QSqlDatabase& db, const QString& source, const QSet<QString>& emptied)
+{
+    platform::db::Execute(db, QStringLiteral("ATTACH DATABASE :path AS src"), {{QStringLiteral(":path"), source}});
+    const auto detach = qScopeGuard([&] { QSqlQuery(QStringLiteral("DETACH DATABASE src"), db); });
+    // Set before the first table makes the file.
+    const int pageSize = platform::db::Scalar(db, QStringLiteral("PRAGMA src.page_size")).toInt();
+    if (pageSize > 0)
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.page_size=%1").arg(pageSize));
+
+    // A read transaction: the current company's file is only read.
+    QSqlDatabase connection = db;
+    if (!connection.transaction())
+        throw platform::db::DbError(connection.lastError().text());
+    try {
+        struct Entry {
+            QString type;
+            QString name;
+            QString sql;
+        };
+        std::vector<Entry> entries;
+        platform::db::Statement schema(db, QStringLiteral("select type,name,sql from src.sqlite_master "
+                                                          "where sql is not null and name not like 'sqlite\\_%' "
+                                                          "escape '\\' order by rowid"));
+        schema.exec();
+        while (schema.next())
+            entries.push_back({schema.value(0).toString(), schema.value(1).toString(), schema.value(2).toString()});
+        for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")})
+            for (const Entry& entry : entries)
+                if (entry.type == type)
+                    platform::db::Execute(db, entry.sql);
+        for (const Entry& entry : entries)
+            if (entry.type == QLatin1String("table") && !emptied.contains(entry.name))
+                platform::db::Execute(
+                    db, QStringLiteral("insert into main.%1 select * from src.%1").arg(Quote(entry.name)));
+        for (const QString& type : {QStringLiteral("index"), QStringLiteral("trigger")})
+            for (const Entry& entry : entries)
+                if (entry.type == type)
+                    platform::db::Execute(db, entry.sql);
+        // The counters of AUTOINCREMENT keys go along, as a copy of the file keeps them.
+        if (platform::db::Scalar(db, QStringLiteral("select count(*) from src.sqlite_master "
+                                                    "where name='sqlite_sequence'"))
+                    .toInt() > 0 &&
+            platform::db::Scalar(db, QStringLiteral("select count(*) from main.sqlite_master "
+                                                    "where name='sqlite_sequence'"))
+                    .toInt() > 0)
+            platform::db::Execute(db,
+                                  QStringLiteral("insert into main.sqlite_sequence select * from src.sqlite_sequence"));
+        const int version = platform::db::Scalar(db, QStringLiteral("PRAGMA src.user_version")).toInt();
+        const int application = platform::db::Scalar(db, QStringLiteral("PRAGMA src.application_id")).toInt();
+        if (!connection.commit())
+            throw platform::db::DbError(connection.lastError().text());
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.user_version=%1").arg(version));
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.application_id=%1").arg(application));
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+// Builds the new company in the temporary file, then empties and seeds it
+// inside one transaction. The connection's handle stays in here, so the
+// caller can remove the connection cleanly.
+void BuildCopy(const QString& source, const QString& path, const QString& connectionName, const QString& companyName,
                const QSet<QString>& clearedModules, int& value, const std::function<void(int)>& progress)
 {
     QSqlDatabase db = platform::db::OpenDatabase(path, connectionName);
+    CopyKeptRows(db, source, EmptiedTables(clearedModules));
     platform::db::Transaction transaction(db);
     value = 0;
     progress(value);
@@ -124,8 +196,7 @@ void ClearCopy(const QString& path, const QString& connectionName, const QString
         progress(value);
     });
     transaction.commit();
-    // The emptied pages go: the new company is no larger than its rows, and
-    // the other company's deleted rows do not linger in its free pages.
+    // The pages that the clearing freed go: the new company is no larger than its rows.
     platform::db::Execute(db, QStringLiteral("VACUUM"));
     progress(++value);
 }
@@ -215,8 +286,7 @@ void ClearNewCompanyDatabase(const QString& connectionName, const QString& compa
     const QSqlDatabase db = platform::db::Connection(connectionName);
     const QString storedName = core::ProperCase(companyName);
     for (const ClearStep& step : kClearSteps) {
-        const QString key = QString::fromLatin1(step.key);
-        if (!key.isEmpty() && !clearedModules.contains(key))
+        if (!StepRuns(step, clearedModules))
             continue;
         const QString sql = QString::fromLatin1(step.sql);
         if (sql.contains(QLatin1String(":company")))
@@ -255,11 +325,14 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!copy.open())
         throw std::runtime_error(
             QStringLiteral("Could not create a file in '%1': %2").arg(folder, copy.errorString()).toStdString());
-    CopyDatabase(core::App().DatabasePath(), copy);
+    const QString source = core::App().DatabasePath();
+    // The new file is shared like the current one (a temporary file starts private).
+    copy.setPermissions(QFile(source).permissions());
 
     const QString connectionName = QStringLiteral("NewCompany-") + QUuid::createUuid().toString();
     try {
-        ClearCopy(copy.fileName(), connectionName, request.companyName, request.clearedModules, value, progress);
+        BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value,
+                  progress);
         platform::db::CloseDatabase(connectionName);
     } catch (...) {
         platform::db::CloseDatabase(connectionName);

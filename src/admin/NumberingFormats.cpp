@@ -130,11 +130,18 @@ bool NumberingFormatInUse(int id)
     return false;
 }
 
-void DeleteNumberingFormat(int id)
+bool DeleteNumberingFormat(int id)
 {
+    // Tested again inside the delete's transaction: another user may have
+    // chosen the format for a kind of number meanwhile.
+    platform::db::Transaction transaction(core::DbConnection());
+    if (NumberingFormatInUse(id))
+        return false;
     platform::db::RequireChanged(platform::db::Execute(core::DbConnection(),
                                                        QStringLiteral("delete from numbering where numbering_id=:id"),
                                                        {{QStringLiteral(":id"), id}}));
+    transaction.commit();
+    return true;
 }
 
 } // namespace admin

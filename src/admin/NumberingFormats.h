@@ -56,6 +56,8 @@ void ChangeNumberingFormat(int id, const NumberingEntry& entry);
 // number with the format.
 bool NumberingFormatInUse(int id);
 
-void DeleteNumberingFormat(int id);
+// Deletes a format unless it is in use (tested inside the delete's
+// transaction): false, nothing deleted then.
+bool DeleteNumberingFormat(int id);
 
 } // namespace admin

@@ -366,14 +366,17 @@ void frm_Numbering::cmd_Delete_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || id_ <= 0)
             return;
-        if (NumberingFormatInUse(id_)) {
+        const auto refuse = [this] {
             platform::ui::inform(QStringLiteral("This numbering format already assinged. Cannot delete"));
             txt_Name->setFocus();
-            return;
-        }
+        };
+        if (NumberingFormatInUse(id_))
+            return refuse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteNumberingFormat(id_);
+        // The delete tests again: another user may have chosen the format meanwhile.
+        if (!DeleteNumberingFormat(id_))
+            return refuse();
         platform::ui::inform(QStringLiteral("Deleted successfullY"));
         ResetNumberingForm();
     });

@@ -76,11 +76,19 @@ void AddDocumentTotals(const QSqlDatabase& db)
     }
 }
 
+// Indexes added after files were first made; each is a no-op on a file that has it.
+void AddLaterIndexes(const QSqlDatabase& db)
+{
+    platform::db::Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_invoices_number_trimmed"
+                                             " ON invoices (trim(inv_number) COLLATE NOCASE)"));
+}
+
 } // namespace
 
 void UpgradeCompanyDatabase(const QSqlDatabase& db)
 {
     AddDocumentTotals(db);
+    AddLaterIndexes(db);
     const int version = platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
     if (version >= kSchemaVersion)
         return;

@@ -24,10 +24,11 @@ inline constexpr int kSchemaVersion = 3;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
-// in one transaction) and fills them once, orders the text indexes again by
-// today's case rule, gives the working-day tables their later columns and
-// one attendance row per employee and day (UpgradeWorkingDays), and marks
-// the file with the current version. Does nothing on a current file.
+// in one transaction) and fills them once, adds the indexes made since,
+// orders the text indexes again by today's case rule, gives the working-day
+// tables their later columns and one attendance row per employee and day
+// (UpgradeWorkingDays), and marks the file with the current version. Does
+// nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);
 
 // Recomputes the totals of every document that has a row in invoices,

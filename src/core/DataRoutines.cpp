@@ -89,6 +89,56 @@ QString DecimalText(const QVariant& value)
     return value.toString();
 }
 
+QString RecordGoneMessage(NamedRecord kind)
+{
+    const auto gone = [](const char* record) {
+        return QStringLiteral("%1 no longer exists: another user may have deleted it.").arg(QLatin1String(record));
+    };
+    switch (kind) {
+    case NamedRecord::Customer: return gone("This customer");
+    case NamedRecord::Employee: return gone("This employee");
+    case NamedRecord::Service: return gone("This service");
+    case NamedRecord::ServiceCategory:
+    case NamedRecord::ExpenseCategory: return gone("This category");
+    case NamedRecord::ParentCategory: return gone("The parent category");
+    case NamedRecord::Supplier: return gone("This supplier");
+    case NamedRecord::Department: return gone("This department");
+    case NamedRecord::Designation: return gone("This designation");
+    case NamedRecord::BusinessField: return gone("This business field");
+    case NamedRecord::Project: return gone("This project");
+    case NamedRecord::Task: return gone("This task");
+    }
+    return QString();
+}
+
+void RequireNamedRecord(NamedRecord kind, int id)
+{
+    if (id <= 0)
+        return;
+    struct Place {
+        const char* table;
+        const char* key;
+    };
+    const auto place = [kind]() -> Place {
+        switch (kind) {
+        case NamedRecord::Customer: return {"customers", "customer_id"};
+        case NamedRecord::Employee: return {"employees", "emp_id"};
+        case NamedRecord::Service: return {"services", "service_id"};
+        case NamedRecord::ServiceCategory: return {"service_category", "srv_cat_id"};
+        case NamedRecord::ExpenseCategory: return {"expense_category", "exp_cat_id"};
+        case NamedRecord::ParentCategory: break; // the caller names the tree
+        case NamedRecord::Supplier: return {"suppliers", "supplier_id"};
+        case NamedRecord::Department: return {"departments", "dept_id"};
+        case NamedRecord::Designation: return {"designations", "desig_id"};
+        case NamedRecord::BusinessField: return {"business_fields", "business_field_id"};
+        case NamedRecord::Project: return {"projects", "project_id"};
+        case NamedRecord::Task: return {"tasks", "task_id"};
+        }
+        throw platform::db::DbError(QStringLiteral("No table for the record kind"));
+    }();
+    platform::db::RequireRecord(QLatin1String(place.table), QLatin1String(place.key), id, RecordGoneMessage(kind));
+}
+
 int NextId(const QString& table, const QString& column)
 {
     const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +

@@ -54,6 +54,29 @@ bool SameNumber(const QVariant& value, double number);
 // decimal point.
 QString DecimalText(const QVariant& value);
 
+// The records a save may name. A save checks, inside its transaction, that
+// each record it names is still there: another user may have deleted it
+// meanwhile, and a row naming nothing would vanish from every list.
+enum class NamedRecord {
+    Customer,
+    Employee,
+    Service,
+    ServiceCategory,
+    ExpenseCategory,
+    ParentCategory, // of a service or expense category
+    Supplier,
+    Department,
+    Designation,
+    BusinessField,
+    Project,
+    Task,
+};
+// What the save says when the record is gone.
+QString RecordGoneMessage(NamedRecord kind);
+// Raises platform::db::NamedRecordGone (with RecordGoneMessage) unless the
+// record keyed id exists. An id of 0 or below names none and passes.
+void RequireNamedRecord(NamedRecord kind, int id);
+
 // The key of a new row: the column's maximum plus one, 1 for an empty table
 // or a column of nulls. Nothing is reserved. An error throws
 // platform::db::DbError, so the save that draws the key rolls back.

@@ -24,18 +24,6 @@ SqlQuery TodaySalesCallsQuery(int empId, const QDate& today)
         {{QStringLiteral(":emp_id"), empId}, {QStringLiteral(":today"), platform::db::DateText(today)}});
 }
 
-namespace {
-
-// A stored date as the program shows dates: "Mar 01, 2026".
-QString ShownDateSql(const QString& column)
-{
-    return QStringLiteral("substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',%1) as integer)-1)*3+1,"
-                          "3)||' '||strftime('%d, %Y',%1)")
-        .arg(column);
-}
-
-} // namespace
-
 SqlQuery InvoiceBalancesQuery()
 {
     // inv_totals keeps each document's line and payment sums in the
@@ -45,20 +33,18 @@ SqlQuery InvoiceBalancesQuery()
     // only the open ones are read.
     return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer,"
                                    " round((inv_gross - inv_gross * inv_discount / 100.0) - inv_paid, 2) as Balance,"
-                                   " %1 as \"Date\", inv_number as \"Invoice #\""
+                                   " shown_date(inv_date) as \"Date\", inv_number as \"Invoice #\""
                                    " from inv_totals t, invoices a, customers d"
                                    " where t.inv_open = 1 and a.inv_id = t.inv_id and a.inv_customer_id = d.customer_id"
-                                   " order by inv_date, customer_name, a.inv_id")
-                        .arg(ShownDateSql(QStringLiteral("inv_date"))));
+                                   " order by inv_date, customer_name, a.inv_id"));
 }
 
 SqlQuery ExpensesDueQuery()
 {
     return SqlQuery(QStringLiteral("select exp_name as Category, exp_quantity * exp_price as Amount,"
-                                   " %1 as \"Date\" from expenses a, expense_category b"
+                                   " shown_date(exp_date) as \"Date\" from expenses a, expense_category b"
                                    " where a.exp_category = b.exp_cat_id and (a.exp_status = 2 or a.exp_status = 3)"
-                                   " order by exp_date")
-                        .arg(ShownDateSql(QStringLiteral("exp_date"))));
+                                   " order by exp_date"));
 }
 
 namespace {

@@ -42,7 +42,7 @@ int ParentOf(const CustomerEntry& entry)
 {
     // A parent that no longer exists must be chosen again before the customer can be stored.
     if (!entry.parentCompany)
-        throw DbError(QStringLiteral("The parent company no longer exists; choose a parent company"));
+        throw DbError(kParentCompanyGone);
     return *entry.parentCompany;
 }
 
@@ -64,6 +64,24 @@ void BindFields(Statement& statement, const CustomerEntry& entry, const QString&
                     {":email", entry.email.trimmed().toLower()},
                     {":notes", entry.notes.trimmed().left(kCustomerNotesLength)},
                     {":today", platform::db::DateValue(platform::sys::Today())}});
+}
+
+// Every record the customer names must still be there (inside the save's
+// transaction): its parent company, representatives, business fields and the
+// designations and departments of its contact persons.
+void RequireNamedRecords(const CustomerEntry& entry)
+{
+    if (ParentOf(entry) > 0 &&
+        !Scalar(QStringLiteral("select 1 from customers where customer_id=:id"), {{":id", ParentOf(entry)}}).isValid())
+        throw platform::db::NamedRecordGone(kParentCompanyGone);
+    for (int employee : entry.representatives)
+        core::RequireNamedRecord(core::NamedRecord::Employee, employee);
+    for (int field : entry.businessFields)
+        core::RequireNamedRecord(core::NamedRecord::BusinessField, field);
+    for (const ContactPerson& contact : entry.contacts) {
+        core::RequireNamedRecord(core::NamedRecord::Designation, contact.designation);
+        core::RequireNamedRecord(core::NamedRecord::Department, contact.department);
+    }
 }
 
 void InsertChildren(int customerId, const CustomerEntry& entry)
@@ -131,6 +149,7 @@ SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
                                                                        QStringLiteral("customer_file"), numberingId);
     if (FileTaken(fileNo, 0))
         return {CustomerCheck::DuplicateFile, 0};
+    RequireNamedRecords(entry);
 
     Statement insert(QStringLiteral(
         "insert into customers(customer_id,customer_name,customer_parent_company,customer_file,customer_date,"
@@ -153,6 +172,7 @@ CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry)
     const QString fileNo = entry.fileNo.trimmed();
     if (FileTaken(fileNo, customerId))
         return CustomerCheck::DuplicateFile;
+    RequireNamedRecords(entry);
     Statement update(QStringLiteral(
         "update customers set customer_file=:file,customer_name=:name,customer_parent_company=:parent,"
         "customer_date=:date,customer_grade=:grade,customer_phone=:phone,customer_fax=:fax,"
@@ -174,9 +194,12 @@ bool CustomerHasInvoices(int customerId)
         .isValid();
 }
 
-void DeleteCustomer(int customerId)
+bool DeleteCustomer(int customerId)
 {
     platform::db::Transaction transaction;
+    // Asked again here: another user may have invoiced the customer since the window asked.
+    if (CustomerHasInvoices(customerId))
+        return false;
     for (const char* table : {"contact_persons", "customer_business_fields", "customer_reps"})
         Execute(QStringLiteral("delete from %1 where customer_id=:id").arg(QLatin1String(table)),
                 {{":id", customerId}});
@@ -187,6 +210,7 @@ void DeleteCustomer(int customerId)
     Execute(QStringLiteral("update customers set customer_parent_company=0 where customer_parent_company=:id"),
             {{":id", customerId}});
     transaction.commit();
+    return true;
 }
 
 std::optional<StoredCustomer> ReadCustomer(int customerId)

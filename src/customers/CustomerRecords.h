@@ -16,6 +16,8 @@ inline constexpr int kCustomerNotesLength = 255;
 inline const QString kCustomerExists = QStringLiteral("This customer already exists");
 inline const QString kCustomerFileExistsOnSave = QStringLiteral("The Customer File Number already exists");
 inline const QString kCustomerFileExistsOnEdit = QStringLiteral("This File Number already exists");
+inline const QString kParentCompanyGone =
+    QStringLiteral("The parent company no longer exists; choose a parent company");
 inline const QString kCustomerHasInvoices = QStringLiteral("This customer linked with invoice(s). Cannot delete");
 
 // One contact person as the screen holds it; designation and department are ids (0 for none).
@@ -57,7 +59,9 @@ struct SaveOutcome {
     int customerId = 0; // the new key when stored
 };
 
-// Stores a new customer with its children in one transaction. With a
+// Stores a new customer with its children in one transaction. A record the
+// entry names (parent company, representative, business field, a contact's
+// designation or department) that is gone raises NamedRecordGone. With a
 // numbering choice of 0 or above the File # is drawn inside the transaction,
 // whatever the screen previewed; below 0 the typed File # is taken.
 // Throws platform::db::DbError (nothing stored).
@@ -71,8 +75,9 @@ CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry);
 bool CustomerHasInvoices(int customerId);
 
 // Removes a customer with its children and sales calls; customers that name
-// it as their parent company get none. One transaction; throws DbError.
-void DeleteCustomer(int customerId);
+// it as their parent company get none. One transaction, which refuses
+// (false, nothing deleted) while a document names the customer; throws DbError.
+bool DeleteCustomer(int customerId);
 
 // A stored customer as the screen shows it. A customer made bare by the
 // sales-call dialog has no File # yet (fileNoMissing) and no grade.

@@ -87,11 +87,32 @@ bool CustomerHasClash(int customerId, const QDate& date, int from, int to, int e
     return HasClash(QStringLiteral("app_customer_id"), customerId, date, from, to, exceptAppId);
 }
 
+namespace {
+
+// The tests a call passes inside its write transaction, so that another
+// user's call or delete cannot slip in between: the employee is free in the
+// slots, and the customer, employee and service are still there.
+bool PassesStoreTests(const SalesCallEntry& entry, int exceptAppId)
+{
+    if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptAppId))
+        return false;
+    core::RequireNamedRecord(core::NamedRecord::Customer, entry.customerId);
+    core::RequireNamedRecord(core::NamedRecord::Employee, entry.employeeId);
+    core::RequireNamedRecord(core::NamedRecord::Service, entry.serviceId);
+    return true;
+}
+
+} // namespace
+
 StoredSalesCall InsertSalesCall(const SalesCallEntry& entry)
 {
     const QString today = platform::db::DateText(platform::sys::Today());
     platform::db::Transaction transaction;
     StoredSalesCall stored;
+    if (!PassesStoreTests(entry, 0)) {
+        stored.employeeClash = true;
+        return stored;
+    }
     stored.customerId = entry.customerId > 0 ? entry.customerId : InsertBareCustomer(entry, today);
     stored.appId = core::NextId(QStringLiteral("appointments"), QStringLiteral("app_id"));
     Statement insert(QStringLiteral("insert into appointments(app_id,app_customer_id,app_employee_id,app_service_id,"
@@ -110,6 +131,10 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     platform::db::Transaction transaction;
     StoredSalesCall stored;
     stored.appId = appId;
+    if (!PassesStoreTests(entry, appId)) {
+        stored.employeeClash = true;
+        return stored;
+    }
     stored.customerId = entry.customerId > 0 ? entry.customerId : InsertBareCustomer(entry, today);
     Statement update(QStringLiteral("update appointments set app_customer_id=:customer,app_employee_id=:employee,"
                                     "app_service_id=:service,app_time_from=:from,app_time_to=:to,app_date=:day,"

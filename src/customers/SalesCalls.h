@@ -59,15 +59,20 @@ struct SalesCallEntry {
 
 struct StoredSalesCall {
     int appId = 0;
-    int customerId = 0; // the bare customer's new key when one was made
+    int customerId = 0;         // the bare customer's new key when one was made
+    bool employeeClash = false; // refused: the employee has a call in these slots (nothing written)
 };
 
 // Stores a new call, with its bare customer first when it has none, in one
-// transaction. Throws platform::db::DbError (nothing stored).
+// transaction. The employee clash test runs again inside it (a refusal
+// writes nothing); a customer, employee or service another user deleted
+// meanwhile raises platform::db::NamedRecordGone. Throws
+// platform::db::DbError (nothing stored).
 StoredSalesCall InsertSalesCall(const SalesCallEntry& entry);
 // Changes a call (its customer, employee, service, slots, day and status);
 // a typed, unpicked name makes the bare customer as a new call does. One
-// transaction; the change date stays. Throws DbError (nothing changed).
+// transaction with the same tests; the change date stays. Throws DbError
+// (nothing changed).
 StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry);
 
 // A stored call as the dialog shows it; nothing when the call or its customer is gone.

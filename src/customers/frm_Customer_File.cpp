@@ -740,14 +740,17 @@ void frm_Customer_File::cmd_Modify_Click()
 void frm_Customer_File::cmd_Delete_Click()
 {
     TrapErrors([this] {
-        if (CustomerHasInvoices(CurrentCustomerId)) {
+        const auto refuse = [this] {
             platform::ui::inform(kCustomerHasInvoices);
             txt_CustomerName->setFocus();
-            return;
-        }
+        };
+        if (CustomerHasInvoices(CurrentCustomerId))
+            return refuse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteCustomer(CurrentCustomerId);
+        // The delete asks again inside its transaction: a document may have been saved meanwhile.
+        if (!DeleteCustomer(CurrentCustomerId))
+            return refuse();
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
         ClearForNew(ListChange::Deleted, CurrentCustomerId);
     });

@@ -201,11 +201,16 @@ SalesCallEntry frm_appointments::entryFields() const
     return entry;
 }
 
+void frm_appointments::refuseEmployeeClash()
+{
+    platform::ui::exclaim(kEmployeeClash);
+    cmb_TimeFrom->setFocus();
+}
+
 bool frm_appointments::clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
 {
     if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptEmployeeAppId)) {
-        platform::ui::exclaim(kEmployeeClash);
-        cmb_TimeFrom->setFocus();
+        refuseEmployeeClash();
         return true;
     }
     // Asked before the store begins, so that no write waits on the answer.
@@ -223,8 +228,12 @@ void frm_appointments::SaveNewSalesCall()
     const SalesCallEntry entry = entryFields();
     if (clashRefused(entry, 0))
         return;
-    // Stored and committed before the dialog closes.
-    handOver_.SelAppCustomerId = InsertSalesCall(entry).customerId;
+    // Stored and committed before the dialog closes; the store tests the
+    // employee's slots again, as another user may have booked them meanwhile.
+    const StoredSalesCall stored = InsertSalesCall(entry);
+    if (stored.employeeClash)
+        return refuseEmployeeClash();
+    handOver_.SelAppCustomerId = stored.customerId;
     accept();
 }
 
@@ -239,7 +248,10 @@ void frm_appointments::cmd_Modify_Click()
         const SalesCallEntry entry = entryFields();
         if (clashRefused(entry, handOver_.SelAppId))
             return;
-        handOver_.SelAppCustomerId = UpdateSalesCall(handOver_.SelAppId, entry).customerId;
+        const StoredSalesCall stored = UpdateSalesCall(handOver_.SelAppId, entry);
+        if (stored.employeeClash)
+            return refuseEmployeeClash();
+        handOver_.SelAppCustomerId = stored.customerId;
         accept();
     });
 }

@@ -68,6 +68,7 @@ private:
     // already has a call in the slots (calls other than exceptEmployeeAppId:
     // a new call, a follow-up included, is checked against every call) or the
     // customer has one and the user does not want to save.
+    void refuseEmployeeClash();
     bool clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
 
     SalesCallHandOver& handOver_;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/SearchText.h"
 #include "platform/db/Db.h"
@@ -38,6 +39,15 @@ void BindEntry(platform::db::Statement& statement, const ExpenseEntry& e)
                     {":supplier", e.supplierId}});
 }
 
+// The category, supplier and employee the expense names must still be there
+// (inside the save's transaction): another user may have deleted one.
+void RequireNamedRecords(const ExpenseEntry& e)
+{
+    core::RequireNamedRecord(core::NamedRecord::ExpenseCategory, e.categoryId);
+    core::RequireNamedRecord(core::NamedRecord::Supplier, e.supplierId);
+    core::RequireNamedRecord(core::NamedRecord::Employee, e.madeById);
+}
+
 } // namespace
 
 int InsertExpense(const ExpenseEntry& e)
@@ -45,6 +55,7 @@ int InsertExpense(const ExpenseEntry& e)
     // The key is drawn and used in one write transaction: another user's
     // expense cannot take it meanwhile.
     platform::db::Transaction transaction;
+    RequireNamedRecords(e);
     const int id = core::NextId(QStringLiteral("expenses"), QStringLiteral("exp_id"));
     const QVariant today = DateValue(platform::sys::Today());
     platform::db::Statement insert(QStringLiteral(
@@ -59,6 +70,7 @@ int InsertExpense(const ExpenseEntry& e)
 
 void UpdateExpense(int id, const ExpenseEntry& e)
 {
+    platform::db::Transaction transaction;
     platform::db::Statement update(QStringLiteral(
         "update expenses set exp_category=:category,exp_details=:details,exp_quantity=:quantity,exp_price=:price,"
         "exp_mode=:mode,exp_date=:date,exp_madeby=:madeby,exp_status=:status,exp_supplier=:supplier,"
@@ -66,6 +78,8 @@ void UpdateExpense(int id, const ExpenseEntry& e)
     BindEntry(update, e);
     update.bind({{":modified", DateValue(platform::sys::Today())}, {":id", id}}).exec();
     platform::db::RequireChanged(update.numRowsAffected());
+    RequireNamedRecords(e);
+    transaction.commit();
 }
 
 void DeleteExpense(int id)

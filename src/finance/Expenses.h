@@ -33,14 +33,17 @@ struct ExpenseEntry {
 inline const QString kExpenseGone = QStringLiteral("This expense no longer exists: another user may have deleted it.");
 
 // Writes a new expense with the next key (dates created and modified today);
-// returns the key. Throws when no key could be drawn; nothing is stored.
+// returns the key. Throws when no key could be drawn, and
+// platform::db::NamedRecordGone when its category, supplier or employee is
+// gone; nothing is stored.
 int InsertExpense(const ExpenseEntry& entry);
 
 // Every expense category whatever its status, by parent and then by name: the
 // rows of the category pickers, which hang each under its parent.
 std::vector<masters::CategoryRow> ReadExpenseCategoryRows();
 // Rewrites an expense; its date created stays, its date modified is today.
-// Both raise platform::db::RecordGone when the expense no longer exists.
+// Both raise platform::db::RecordGone when the expense no longer exists; the
+// update raises NamedRecordGone as the insert does.
 void UpdateExpense(int id, const ExpenseEntry& entry);
 void DeleteExpense(int id);
 

@@ -191,16 +191,18 @@ void PlaceUpperFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& 
 {
     const bool sales = sheet.sales();
     PlaceFigures(sheet, figures, [&](ForecastItem& item, int slot, const ForecastFigure& figure) {
-        // The cell holds the whole number it shows; the totals add the figures.
-        item.upper[size_t(slot)] = platform::db::RoundHalfAway(figure.value, 0);
-        item.upperTotal += figure.value;
-        sheet.grandTotal += figure.value;
+        // The cell holds the whole number it shows, and the totals add the
+        // cells as shown, as they do while the sheet is edited.
+        const double shown = platform::db::RoundHalfAway(figure.value, 0);
+        item.upper[size_t(slot)] = shown;
+        item.upperTotal += shown;
+        sheet.grandTotal += shown;
         if (sales) {
             item.upperValue += figure.amount;
             sheet.monthTotals[size_t(slot)] += figure.amount;
             sheet.grandValue += figure.amount;
         } else {
-            sheet.monthTotals[size_t(slot)] += figure.value;
+            sheet.monthTotals[size_t(slot)] += shown;
         }
     });
 }
@@ -208,8 +210,9 @@ void PlaceUpperFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& 
 void PlaceLastYearFigures(ForecastSheet& sheet, const std::vector<ForecastFigure>& figures)
 {
     PlaceFigures(sheet, figures, [](ForecastItem& item, int slot, const ForecastFigure& figure) {
-        item.lastYear[size_t(slot)] = platform::db::RoundHalfAway(figure.value, 0);
-        item.lastYearTotal += figure.value;
+        const double shown = platform::db::RoundHalfAway(figure.value, 0);
+        item.lastYear[size_t(slot)] = shown;
+        item.lastYearTotal += shown;
         item.lastYearValue += figure.amount;
     });
 }
@@ -292,7 +295,7 @@ void SaveForecast(const ForecastSheet& sheet)
     transaction.commit();
 }
 
-int FillForecastReport(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
+core::SqlQuery ForecastReportQuery(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
 {
     const bool sales = entries == ForecastEntries::Sales;
     const QString actual =
@@ -319,27 +322,39 @@ int FillForecastReport(ForecastEntries entries, ForecastPrint print, const Forec
     const QString items = sales ? QStringLiteral("services a") : QStringLiteral("expense_category a");
     const QString itemId = sales ? QStringLiteral("a.service_id") : QStringLiteral("a.exp_cat_id");
 
-    platform::db::Execute(QStringLiteral("delete from forecast_report"));
-    Statement fill(QStringLiteral("insert into forecast_report(service_id,inv_qty,inv_price,forecast_qty,"
-                                  "forecast_value) select ") +
-                   itemId + QStringLiteral(",b.qty_sum,b.value_sum,c.qty_sum,c.value_sum from (") + items +
-                   QStringLiteral(" left outer join (") +
-                   actual.arg(QStringLiteral(":first"), QStringLiteral(":after")) + QStringLiteral(") b on ") + itemId +
-                   QStringLiteral("=b.item_id) left outer join (") + comparison + QStringLiteral(") c on ") + itemId +
-                   QStringLiteral("=c.item_id"));
-    fill.bind({{":first", DateText(period.firstDay())}, {":after", DateText(period.lastDay().addDays(1))}});
+    core::SqlQuery query(QStringLiteral("select ") + itemId +
+                             QStringLiteral(",b.qty_sum,b.value_sum,c.qty_sum,c.value_sum from (") + items +
+                             QStringLiteral(" left outer join (") +
+                             actual.arg(QStringLiteral(":first"), QStringLiteral(":after")) +
+                             QStringLiteral(") b on ") + itemId + QStringLiteral("=b.item_id) left outer join (") +
+                             comparison + QStringLiteral(") c on ") + itemId + QStringLiteral("=c.item_id"),
+                         {{":first", DateText(period.firstDay())}, {":after", DateText(period.lastDay().addDays(1))}});
     if (print == ForecastPrint::AgainstForecast) {
-        fill.bind({{":y1", period.fromYear},
-                   {":y2", period.toYear},
-                   {":k1", MonthKey(period.fromYear, period.fromMonth)},
-                   {":k2", MonthKey(period.toYear, period.toMonth)}});
+        query.params.insert(query.params.end(), {{":y1", period.fromYear},
+                                                 {":y2", period.toYear},
+                                                 {":k1", MonthKey(period.fromYear, period.fromMonth)},
+                                                 {":k2", MonthKey(period.toYear, period.toMonth)}});
     } else {
         const ForecastPeriod earlier = period.yearEarlier();
-        fill.bind({{":earlierFirst", DateText(earlier.firstDay())},
-                   {":earlierAfter", DateText(earlier.lastDay().addDays(1))}});
+        query.params.insert(query.params.end(), {{":earlierFirst", DateText(earlier.firstDay())},
+                                                 {":earlierAfter", DateText(earlier.lastDay().addDays(1))}});
     }
+    return query;
+}
+
+int FillForecastReport(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period)
+{
+    const core::SqlQuery rows = ForecastReportQuery(entries, print, period);
+    // The print's rows are this copy's own: another user printing meanwhile fills his own table.
+    platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("forecast_report"));
+    platform::db::Execute(QStringLiteral("delete from forecast_report"));
+    Statement fill(QStringLiteral("insert into forecast_report(service_id,inv_qty,inv_price,forecast_qty,"
+                                  "forecast_value) ") +
+                   rows.sql);
+    for (const platform::db::Param& param : rows.params)
+        fill.bind(param.first, param.second);
     fill.exec();
-    return platform::db::Scalar(QStringLiteral("select count(*) from forecast_report")).toInt();
+    return fill.numRowsAffected();
 }
 
 std::array<QString, 6> ComparisonValues(ForecastEntries entries, ForecastPrint print, const QString& fromMonthName,
@@ -420,6 +435,7 @@ std::vector<ForecastScreenRow> ForecastScreenRows(const ForecastSheet& sheet)
 void WriteForecastScreen(const std::vector<ForecastScreenRow>& rows)
 {
     platform::db::Transaction transaction;
+    platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("forecast_screen"));
     platform::db::Execute(QStringLiteral("delete from forecast_screen"));
     Statement insert(QStringLiteral("insert into forecast_screen values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (const ForecastScreenRow& row : rows) {

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include "core/DataRoutines.h"
+
 // The forecast of a financial year: units of every service and product and
 // money of every expense category, month by month, set beside what was
 // actually sold or spent. The sheet is built here from the database as plain
@@ -159,11 +161,15 @@ struct ForecastPeriod {
 // The comparisons of the print list, at their positions.
 enum class ForecastPrint { AgainstForecast = 0, AgainstLastYear = 1, Sheet = 2 };
 
-// Empties forecast_report and fills it with one row per item: the actual
+// Empties forecast_report (the connection's own copy: see
+// platform::db::UsePrivateTable) and fills it with one row per item: the actual
 // figures of the period beside the forecast of the period or the actual
 // figures a year earlier (Null where there are none). Returns the number of
 // rows written.
 int FillForecastReport(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period);
+// The rows that FillForecastReport writes: item, actual quantity and money,
+// comparison quantity and money.
+core::SqlQuery ForecastReportQuery(ForecastEntries entries, ForecastPrint print, const ForecastPeriod& period);
 // Report values 1 to 6 of a comparison, the month names as the lists show them.
 std::array<QString, 6> ComparisonValues(ForecastEntries entries, ForecastPrint print, const QString& fromMonthName,
                                         int fromYear, const QString& toMonthName, int toYear);
@@ -179,7 +185,7 @@ struct ForecastScreenRow {
 };
 // The month row followed by every row of the sheet below its header.
 std::vector<ForecastScreenRow> ForecastScreenRows(const ForecastSheet& sheet);
-// Replaces the rows of forecast_screen in one transaction.
+// Replaces the rows of the connection's own forecast_screen in one transaction.
 void WriteForecastScreen(const std::vector<ForecastScreenRow>& rows);
 // Report values 1 to 3 of the sheet print.
 std::array<QString, 3> SheetPrintValues(ForecastEntries entries);

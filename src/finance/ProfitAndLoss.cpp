@@ -1,9 +1,11 @@
 #include "finance/ProfitAndLoss.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QLocale>
 
 #include "core/SearchText.h"
@@ -54,44 +56,115 @@ void WriteAmount(int reportId, const QString& description, double amount, int& c
         .exec();
 }
 
-double SumOf(const QString& sql, std::initializer_list<platform::db::Param> params)
+// The amounts of one span, by item: the sales (one amount, item 0), or each
+// expense category's expenses or forecast. The row writers ask for one
+// category (`onlyItem`), the statements for all of them at once.
+enum class AmountKind { SalesActual, SalesForecast, ExpenseActual, ExpenseForecast };
+
+QHash<int, double> AmountsOf(AmountKind kind, const MonthSpan& span, std::optional<int> onlyItem = std::nullopt)
 {
-    return platform::db::Scalar(sql, params).toDouble(); // a Null sum reads 0
+    auto only = [&](const QString& column) {
+        return onlyItem ? QStringLiteral(" and %1=:item").arg(column) : QString();
+    };
+    QString sql;
+    switch (kind) {
+    case AmountKind::SalesActual:
+        sql = QStringLiteral("select 0,sum(b.inv_qty*b.inv_price) from invoices a "
+                             "join inv_services b on a.inv_id=b.inv_id "
+                             "where a.inv_date>=:lower and a.inv_date<=:upper and a.inv_type=2");
+        break;
+    case AmountKind::SalesForecast:
+        // The year test lets the index narrow the rows; the key test cuts the months.
+        sql = QStringLiteral("select 0,sum(a.forecast_quantity*b.service_price) from forecast a "
+                             "join services b on a.service_id=b.service_id "
+                             "where a.forecast_year between :firstYear and :lastYear "
+                             "and a.forecast_year*100+a.forecast_month between :first and :last");
+        break;
+    case AmountKind::ExpenseActual:
+        sql = QStringLiteral("select exp_category,sum(exp_quantity*exp_price) from expenses "
+                             "where exp_date>=:lower and exp_date<=:upper") +
+              only(QStringLiteral("exp_category")) + QStringLiteral(" group by exp_category");
+        break;
+    case AmountKind::ExpenseForecast:
+        sql = QStringLiteral("select exp_cat_id,sum(forecast_value) from expense_forecast "
+                             "where forecast_year between :firstYear and :lastYear "
+                             "and forecast_year*100+forecast_month between :first and :last") +
+              only(QStringLiteral("exp_cat_id")) + QStringLiteral(" group by exp_cat_id");
+        break;
+    }
+    Statement query(sql);
+    if (kind == AmountKind::SalesActual || kind == AmountKind::ExpenseActual)
+        query.bind({{QStringLiteral(":lower"), DateText(span.first)}, {QStringLiteral(":upper"), DateText(span.last)}});
+    else
+        query.bind({{QStringLiteral(":firstYear"), span.first.year()},
+                    {QStringLiteral(":lastYear"), span.last.year()},
+                    {QStringLiteral(":first"), MonthKey(span.first)},
+                    {QStringLiteral(":last"), MonthKey(span.last)}});
+    if (onlyItem)
+        query.bind(QStringLiteral(":item"), *onlyItem);
+    query.exec();
+    QHash<int, double> amounts;
+    while (query.next())
+        amounts.insert(query.value(0).toInt(), query.value(1).toDouble()); // a Null sum reads 0
+    return amounts;
 }
 
-double SalesActual(const MonthSpan& span)
+double SalesAmount(AmountKind kind, const MonthSpan& span)
 {
-    return SumOf(QStringLiteral("select sum(b.inv_qty*b.inv_price) from invoices a "
-                                "join inv_services b on a.inv_id=b.inv_id "
-                                "where a.inv_date>=:lower and a.inv_date<=:upper and a.inv_type=2"),
-                 {{QStringLiteral(":lower"), DateText(span.first)}, {QStringLiteral(":upper"), DateText(span.last)}});
+    return AmountsOf(kind, span).value(0);
 }
 
-double SalesForecast(const MonthSpan& span)
+double CategoryAmount(AmountKind kind, const MonthSpan& span, int categoryId)
 {
-    return SumOf(QStringLiteral("select sum(a.forecast_quantity*b.service_price) from forecast a "
-                                "join services b on a.service_id=b.service_id "
-                                "where a.forecast_year*100+a.forecast_month between :first and :last"),
-                 {{QStringLiteral(":first"), MonthKey(span.first)}, {QStringLiteral(":last"), MonthKey(span.last)}});
+    return AmountsOf(kind, span, categoryId).value(categoryId);
 }
 
-double ExpenseActual(const MonthSpan& span, int categoryId)
-{
-    return SumOf(QStringLiteral("select sum(exp_quantity*exp_price) from expenses where exp_category=:id "
-                                "and exp_date>=:lower and exp_date<=:upper"),
-                 {{QStringLiteral(":id"), categoryId},
-                  {QStringLiteral(":lower"), DateText(span.first)},
-                  {QStringLiteral(":upper"), DateText(span.last)}});
-}
+// A statement's rows as the row writers would leave them in p_l_report,
+// built in memory and written at the end with one insert per row.
+class StatementRows {
+public:
+    // As WriteAmount: the row of reportId gets the amount in column, or is
+    // added with the next number of the statement.
+    void put(int reportId, const QString& description, double amount, int column)
+    {
+        const int index = ValueIndex(column);
+        auto found = rowOf_.constFind(reportId);
+        if (found == rowOf_.constEnd()) {
+            found = rowOf_.insert(reportId, int(rows_.size()));
+            rows_.push_back({int(rows_.size()) + 1, reportId, description, {}});
+        }
+        rows_[size_t(*found)].values[size_t(index)] = amount;
+    }
 
-double ExpenseForecast(const MonthSpan& span, int categoryId)
-{
-    return SumOf(QStringLiteral("select sum(forecast_value) from expense_forecast where exp_cat_id=:id "
-                                "and forecast_year*100+forecast_month between :first and :last"),
-                 {{QStringLiteral(":id"), categoryId},
-                  {QStringLiteral(":first"), MonthKey(span.first)},
-                  {QStringLiteral(":last"), MonthKey(span.last)}});
-}
+    void write() const
+    {
+        Statement insert(QStringLiteral("insert into p_l_report(sl_no,report_id,report_description,report_value1,"
+                                        "report_value2,report_value3,report_value4,report_value5,report_value6) "
+                                        "values(?,?,?,?,?,?,?,?,?)"));
+        for (const Row& row : rows_) {
+            insert.bindAt(0, row.slNo).bindAt(1, row.reportId).bindAt(2, row.description);
+            for (size_t i = 0; i < row.values.size(); ++i)
+                insert.bindAt(3 + int(i), row.values[i] ? QVariant(*row.values[i]) : QVariant());
+            insert.exec();
+        }
+    }
+
+private:
+    static int ValueIndex(int column)
+    {
+        ValueColumn(column); // throws for a column that does not exist
+        return column - PlValue1;
+    }
+
+    struct Row {
+        int slNo = 0;
+        int reportId = 0;
+        QString description;
+        std::array<std::optional<double>, 6> values;
+    };
+    std::vector<Row> rows_;
+    QHash<int, int> rowOf_;
+};
 
 struct Category {
     int id = 0;
@@ -125,21 +198,34 @@ void SetPeriodValues(ProfitLossStatement& statement, const ProfitLossPeriod& per
     statement.values[2] = Quoted(ProfitLossMonthName(period.toMonth) + '-' + QString::number(period.toYear));
 }
 
-// One year column: actual figures up to the current year, forecasts after.
-void WriteSales(const MonthSpan& span, bool actual, int& counter, int column)
+// One year column's amounts: actual figures up to the current year, forecasts after.
+struct ColumnAmounts {
+    double sales = 0;
+    QHash<int, double> categories;
+};
+
+ColumnAmounts ReadColumn(const MonthSpan& span, bool actual, bool withCategories)
 {
-    if (actual)
-        Lsub_WriteSalesActual(span, counter, column);
-    else
-        Lsub_WriteSalesForecast(span, counter, column);
+    ColumnAmounts amounts;
+    amounts.sales = SalesAmount(actual ? AmountKind::SalesActual : AmountKind::SalesForecast, span);
+    if (withCategories)
+        amounts.categories = AmountsOf(actual ? AmountKind::ExpenseActual : AmountKind::ExpenseForecast, span);
+    return amounts;
 }
 
-void WriteCategory(const Category& category, const MonthSpan& span, bool actual, int& counter, int column)
+// What the category's row writer does with its amount: a row only for an amount above 0.
+void PutCategory(StatementRows& rows, const Category& category, const ColumnAmounts& amounts, int column)
 {
-    if (actual)
-        Lsub_WriteExpenseActual(span, counter, column, category.id, category.name);
-    else
-        Lsub_WriteExpenseForecast(span, counter, column, category.id, category.name);
+    const double amount = amounts.categories.value(category.id);
+    if (amount > 0)
+        rows.put(category.id, category.name, amount, column);
+}
+
+// Empties the connection's own p_l_report, which the statement then fills.
+void StartStatementTable()
+{
+    platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("p_l_report"));
+    platform::db::Execute(QStringLiteral("delete from p_l_report"));
 }
 
 } // namespace
@@ -172,18 +258,18 @@ MonthSpan YearColumnSpan(const ProfitLossPeriod& period, int year)
 
 void Lsub_WriteSalesActual(const MonthSpan& span, int& counter, int column)
 {
-    WriteAmount(0, QStringLiteral("Sales"), SalesActual(span), counter, column);
+    WriteAmount(0, QStringLiteral("Sales"), SalesAmount(AmountKind::SalesActual, span), counter, column);
 }
 
 void Lsub_WriteSalesForecast(const MonthSpan& span, int& counter, int column)
 {
-    WriteAmount(0, QStringLiteral("Sales"), SalesForecast(span), counter, column);
+    WriteAmount(0, QStringLiteral("Sales"), SalesAmount(AmountKind::SalesForecast, span), counter, column);
 }
 
 void Lsub_WriteExpenseActual(const MonthSpan& span, int& counter, int column, int categoryId,
                              const QString& categoryName)
 {
-    const double amount = ExpenseActual(span, categoryId);
+    const double amount = CategoryAmount(AmountKind::ExpenseActual, span, categoryId);
     if (amount > 0)
         WriteAmount(categoryId, categoryName, amount, counter, column);
 }
@@ -191,7 +277,7 @@ void Lsub_WriteExpenseActual(const MonthSpan& span, int& counter, int column, in
 void Lsub_WriteExpenseForecast(const MonthSpan& span, int& counter, int column, int categoryId,
                                const QString& categoryName)
 {
-    const double amount = ExpenseForecast(span, categoryId);
+    const double amount = CategoryAmount(AmountKind::ExpenseForecast, span, categoryId);
     if (amount > 0)
         WriteAmount(categoryId, categoryName, amount, counter, column);
 }
@@ -256,8 +342,7 @@ ProfitLossStatement Lsub_PrintTwoYears(const ProfitLossPeriod& period, int curre
     }
 
     platform::db::Transaction transaction;
-    platform::db::Execute(QStringLiteral("delete from p_l_report"));
-    int counter = 0;
+    StartStatementTable();
 
     SetPeriodValues(statement, period);
     statement.values[3] = QStringLiteral("2");
@@ -267,14 +352,22 @@ ProfitLossStatement Lsub_PrintTwoYears(const ProfitLossPeriod& period, int curre
         statement.values[6 + i] = YearCaption(columns[i].year, columns[i].actual);
     statement.values[9] = percentCaption;
 
+    // Layout C has the Sales row alone. The category rows follow the
+    // categories' order, each with its three columns from left to right.
+    const bool withCategories = layout != TwoYearLayout::C;
+    std::array<ColumnAmounts, 3> amounts;
     for (int i = 0; i < 3; ++i)
-        WriteSales(YearColumnSpan(period, columns[i].year), columns[i].actual, counter, PlValue3 + i);
-    if (layout != TwoYearLayout::C) {
+        amounts[size_t(i)] =
+            ReadColumn(YearColumnSpan(period, columns[size_t(i)].year), columns[size_t(i)].actual, withCategories);
+    StatementRows rows;
+    for (int i = 0; i < 3; ++i)
+        rows.put(0, QStringLiteral("Sales"), amounts[size_t(i)].sales, PlValue3 + i);
+    if (withCategories) {
         for (const Category& category : ExpenseCategories())
             for (int i = 0; i < 3; ++i)
-                WriteCategory(category, YearColumnSpan(period, columns[i].year), columns[i].actual, counter,
-                              PlValue3 + i);
+                PutCategory(rows, category, amounts[size_t(i)], PlValue3 + i);
     }
+    rows.write();
     platform::db::Execute(percentSql);
     transaction.commit();
     return statement;
@@ -294,24 +387,26 @@ ProfitLossStatement Lsub_PrintFiveYears(const ProfitLossPeriod& period, int curr
     }
 
     platform::db::Transaction transaction;
-    platform::db::Execute(QStringLiteral("delete from p_l_report"));
-    int counter = 0;
+    StartStatementTable();
 
     SetPeriodValues(statement, period);
     statement.values[3] = QStringLiteral("1");
     for (int value = 4; value <= 9; ++value)
         statement.values[value] = QStringLiteral("''");
 
+    // Year by year: a category joins the rows in the year of its first amount above 0.
     const std::vector<Category> categories = ExpenseCategories();
+    StatementRows rows;
     int column = 5 - span;
     for (int year = period.fromYear; year <= period.toYear + 1; ++year, ++column) {
         const bool actual = year <= currentYear;
-        const MonthSpan months = YearColumnSpan(period, year);
         statement.values[column + 3] = YearCaption(year, actual);
-        WriteSales(months, actual, counter, column);
+        const ColumnAmounts amounts = ReadColumn(YearColumnSpan(period, year), actual, true);
+        rows.put(0, QStringLiteral("Sales"), amounts.sales, column);
         for (const Category& category : categories)
-            WriteCategory(category, months, actual, counter, column);
+            PutCategory(rows, category, amounts, column);
     }
+    rows.write();
     transaction.commit();
     return statement;
 }

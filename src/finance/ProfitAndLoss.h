@@ -68,7 +68,8 @@ struct ProfitLossStatement {
 enum class TwoYearLayout { A, B, C, Invalid };
 TwoYearLayout ChooseTwoYearLayout(int fromYear, int toYear, int currentYear);
 
-// The two statements. Each empties `p_l_report` and writes the whole
+// The two statements. Each empties the connection's own `p_l_report` (see
+// platform::db::UsePrivateTable) and writes the whole
 // statement in one transaction: on a failure nothing of it stays and the
 // table keeps what it held. A refused statement writes nothing.
 ProfitLossStatement Lsub_PrintTwoYears(const ProfitLossPeriod& period, int currentYear);

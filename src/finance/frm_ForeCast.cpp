@@ -1,5 +1,8 @@
 #include "finance/frm_ForeCast.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -195,15 +198,22 @@ void frm_ForeCast::Lsub_BuildForecastGrid()
     txt_Navigate->hide();
     const int year = chosenYear();
     const bool editable = year >= platform::sys::Today().year();
-    cmd_Save->setEnabled(editable);
-    grd_ForeCast->setEnabled(editable);
     const bool sales = entries() == ForecastEntries::Sales;
     lbl_Message->setText(sales ? QStringLiteral("Enter the Service/Product Units for Forecast")
                                : QStringLiteral("Enter Expenses Value for Forecast"));
-    // A failing build leaves the sheet hidden until a later build completes.
+    // A failing build leaves the sheet hidden and nothing of the earlier
+    // sheet that Save or Print could take for the new choice.
     grd_ForeCast->hide();
+    grd_ForeCast->setEnabled(false);
+    cmd_Save->setEnabled(false);
+    cmd_Print->setEnabled(false);
+    sheet_ = ForecastSheet{};
+    grd_ForeCast->clear();
     sheet_ = BuildForecastSheet(entries(), year, core::App().FinanceStartMonth, platform::sys::Today().year());
     fillGrid();
+    cmd_Save->setEnabled(editable);
+    grd_ForeCast->setEnabled(editable);
+    cmd_Print->setEnabled(true);
     grd_ForeCast->show();
 }
 
@@ -247,12 +257,10 @@ void frm_ForeCast::fillGrid()
         }
         figure(upper, kSheetTotalCol, item.upperTotal);
         figure(upper + 1, kSheetTotalCol, item.lastYearTotal);
-        // The money of a sales item stays a plain number.
+        // The money of a sales item is shown as every other total.
         if (sales) {
-            if (item.upperValue != 0)
-                cell(upper, kSheetValueCol) = item.upperValue;
-            if (item.lastYearValue != 0)
-                cell(upper + 1, kSheetValueCol) = item.lastYearValue;
+            figure(upper, kSheetValueCol, item.upperValue);
+            figure(upper + 1, kSheetValueCol, item.lastYearValue);
         }
     }
     const int totals = sheet.totalsRow();
@@ -275,6 +283,7 @@ void frm_ForeCast::fillGrid()
         grid->setColWidth(col, kMonthWidth);
     for (int col = kSheetFirstMonthCol; col < cols; ++col)
         grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    fitFigureColumns();
 
     for (size_t i = 0; i < sheet.items.size(); ++i) {
         const int upper = ForecastSheet::upperRowOf(int(i));
@@ -291,6 +300,56 @@ void frm_ForeCast::fillGrid()
     for (int col = kSheetFirstMonthCol; col < cols; ++col)
         grid->setCellFontBold(totals, col, true);
     grid->setCurrentCell(1, kSheetFirstMonthCol);
+}
+
+int frm_ForeCast::figureWidth(const QString& text) const
+{
+    // Figures are measured bold, as the totals show them, with the cell's margins.
+    QFont bold = grd_ForeCast->font();
+    bold.setBold(true);
+    return platform::ui::PixelsToTwips(QFontMetrics(bold).horizontalAdvance(text) + 8);
+}
+
+void frm_ForeCast::fitFigure(int col, const QString& text)
+{
+    if (col >= kSheetFirstMonthCol && col < grd_ForeCast->cols() && figureWidth(text) > grd_ForeCast->colWidth(col))
+        grd_ForeCast->setColWidth(col, figureWidth(text));
+}
+
+void frm_ForeCast::fitFigureColumns()
+{
+    // Each figure column is as wide as its widest figure: the widest text is
+    // the one of the largest (or most negative) number of the column.
+    const ForecastSheet& sheet = sheet_;
+    const int columns = sheet.columnCount() - kSheetFirstMonthCol;
+    std::vector<double> most(size_t(columns), 0.0);
+    std::vector<double> least(size_t(columns), 0.0);
+    const auto take = [&](int col, double value) {
+        const size_t at = size_t(col - kSheetFirstMonthCol);
+        most[at] = std::max(most[at], value);
+        least[at] = std::min(least[at], value);
+    };
+    for (const ForecastItem& item : sheet.items) {
+        for (int slot = 0; slot < 12; ++slot) {
+            take(kSheetFirstMonthCol + slot, item.upper[size_t(slot)]);
+            take(kSheetFirstMonthCol + slot, item.lastYear[size_t(slot)]);
+        }
+        take(kSheetTotalCol, item.upperTotal);
+        take(kSheetTotalCol, item.lastYearTotal);
+        if (sheet.sales()) {
+            take(kSheetValueCol, item.upperValue);
+            take(kSheetValueCol, item.lastYearValue);
+        }
+    }
+    for (int slot = 0; slot < 12; ++slot)
+        take(kSheetFirstMonthCol + slot, sheet.monthTotals[size_t(slot)]);
+    take(kSheetTotalCol, sheet.grandTotal);
+    if (sheet.sales())
+        take(kSheetValueCol, sheet.grandValue);
+    for (int col = kSheetFirstMonthCol; col < sheet.columnCount(); ++col) {
+        fitFigure(col, SheetNumber(most[size_t(col - kSheetFirstMonthCol)]));
+        fitFigure(col, SheetNumber(least[size_t(col - kSheetFirstMonthCol)]));
+    }
 }
 
 void frm_ForeCast::grd_ForeCast_EnterCell()
@@ -343,6 +402,7 @@ void frm_ForeCast::commitEdit(Moment moment)
     const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
     const double value = CommittedValue(txt_Navigate->text());
     core::EndCellEdit(grd_ForeCast, txt_Navigate, [value](const QString&) { return SheetNumber(value); });
+    fitFigure(kSheetFirstMonthCol + slot, SheetNumber(value));
     showTotals(row, slot, SetUpperMonth(sheet_, sheet_.itemOfRow(row), slot, value), moment);
 }
 
@@ -358,10 +418,19 @@ void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals, M
     grid->setTextMatrix(totalsRow, kSheetFirstMonthCol + slot, SheetNumber(totals.monthTotal));
     grid->setCellValue(totalsRow, kSheetTotalCol, totals.grandTotal);
     if (sheet_.sales()) {
-        // The sales sheet's money follows the units at the services' current prices.
-        grid->setCellValue(row, kSheetValueCol, totals.rowValue);
+        // The sales sheet's money follows the units at the services' current
+        // prices, its row's value shown as the row's total is.
+        if (moment == Moment::Leave)
+            grid->setTextMatrix(row, kSheetValueCol, SheetNumber(totals.rowValue));
+        else
+            grid->setCellValue(row, kSheetValueCol, totals.rowValue);
         grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.grandValue));
     }
+    // A total grown past its column widens it; a figure is never cut.
+    for (const int col : {kSheetTotalCol, kSheetValueCol, kSheetFirstMonthCol + slot})
+        for (const int at : {row, totalsRow})
+            if (col < grid->cols()) // the expense sheet has no value column
+                fitFigure(col, grid->textMatrix(at, col));
 }
 
 void frm_ForeCast::Lsub_EnterText()
@@ -422,7 +491,7 @@ void frm_ForeCast::printComparison(ForecastPrint print)
     const ForecastPeriod period =
         ForecastPeriod::Of(year, cmb_s_MonthFrom->currentIndex() + 1, cmb_s_MonthTo->currentIndex() + 1);
     if (FillForecastReport(entries(), print, period) == 0) {
-        platform::ui::inform(QStringLiteral("Record not found"), core::kProgramExeTitle);
+        platform::ui::plain(QStringLiteral("Record not found"), core::kProgramExeTitle);
         return;
     }
     const std::array<QString, 6> values = ComparisonValues(entries(), print, cmb_s_MonthFrom->currentText(),

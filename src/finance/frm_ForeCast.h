@@ -73,6 +73,11 @@ private:
     void openCurrentCell();
     void commitEdit(Moment moment);
     void showTotals(int row, int slot, const ForecastTotals& totals, Moment moment);
+    // Widens the figure columns to their widest figure (after a build), or
+    // one column to a text written into it.
+    void fitFigureColumns();
+    void fitFigure(int col, const QString& text);
+    int figureWidth(const QString& text) const; // twips
     bool editing() const;
     ForecastEntries entries() const;
     int chosenYear() const;

@@ -301,18 +301,40 @@ bool CategoryTreeScreen::passesDuplicateTest(const QString& storedName, int excl
         FindDuplicateCategory(*setup_.table, storedName, parentId_, excludeId);
     if (!found)
         return true;
-    if (found->underChosenParent) {
-        platform::ui::plain(QStringLiteral("This category name already exists under ") + parentBox_->text(),
-                            core::kProgramExeTitle);
-        nameBox_->setFocus();
-        return false;
-    }
+    if (found->underChosenParent)
+        return written(CategoryWrite::DuplicateUnderParent);
     if (!platform::ui::question(QStringLiteral("This category name already exist under ") + found->parentName +
                                 QStringLiteral(". Do you want to Add?"))) {
         nameBox_->setFocus();
         return false;
     }
     return true;
+}
+
+bool CategoryTreeScreen::written(CategoryWrite check)
+{
+    switch (check) {
+    case CategoryWrite::Written: return true;
+    case CategoryWrite::DuplicateUnderParent:
+        platform::ui::plain(QStringLiteral("This category name already exists under ") + parentBox_->text(),
+                            core::kProgramExeTitle);
+        nameBox_->setFocus();
+        break;
+    case CategoryWrite::UnderItself:
+        platform::ui::inform(parentId_ == categoryId_
+                                 ? setup_.selfRefusal
+                                 : QStringLiteral("A category cannot be moved under one of its own sub-categories"));
+        break;
+    }
+    return false;
+}
+
+void CategoryTreeScreen::refuseDelete(CategoryDelete refusal)
+{
+    platform::ui::inform(refusal == CategoryDelete::HasSubCategories
+                             ? QStringLiteral("This category contain Sub Category(s). You can not delete")
+                             : setup_.usersRefusal);
+    (setup_.focusParentAfterRefusedDelete ? parentBox_ : nameBox_)->setFocus();
 }
 
 void CategoryTreeScreen::cmd_Save_Click()
@@ -324,7 +346,9 @@ void CategoryTreeScreen::cmd_Save_Click()
             const QString stored = StoredCategoryName(nameBox_->text());
             if (!passesDuplicateTest(stored, 0))
                 return;
-            InsertCategory(*setup_.table, stored, parentId_);
+            // The insert tests again: another user may have added the name meanwhile.
+            if (!written(InsertCategory(*setup_.table, stored, parentId_).check))
+                return;
             platform::ui::inform(QStringLiteral("Save successfully!!!"));
             if (setup_.quickAdd && core::App().MasterScreenOpen)
                 close();
@@ -342,16 +366,14 @@ void CategoryTreeScreen::cmd_Modify_Click()
                 !nameHasLetter())
                 return;
             if (CategoryWithDescendants(*setup_.table, categoryId_).contains(parentId_)) {
-                platform::ui::inform(parentId_ == categoryId_
-                                         ? setup_.selfRefusal
-                                         : QStringLiteral("A category cannot be moved under one of its own "
-                                                          "sub-categories"));
+                written(CategoryWrite::UnderItself);
                 return;
             }
             const QString stored = StoredCategoryName(nameBox_->text());
             if (!passesDuplicateTest(stored, categoryId_))
                 return;
-            UpdateCategory(*setup_.table, categoryId_, stored, parentId_);
+            if (!written(UpdateCategory(*setup_.table, categoryId_, stored, parentId_)))
+                return;
             platform::ui::inform(QStringLiteral("Edit Successfully!!!"));
             RefreshCategoryTrees();
         },
@@ -363,19 +385,16 @@ void CategoryTreeScreen::cmd_Delete_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || categoryId_ <= 0)
             return;
-        QString refusal;
         if (HasSubCategories(*setup_.table, categoryId_))
-            refusal = QStringLiteral("This category contain Sub Category(s). You can not delete");
-        else if (HasCategoryUsers(*setup_.table, categoryId_))
-            refusal = setup_.usersRefusal;
-        if (!refusal.isEmpty()) {
-            platform::ui::inform(refusal);
-            (setup_.focusParentAfterRefusedDelete ? parentBox_ : nameBox_)->setFocus();
-            return;
-        }
+            return refuseDelete(CategoryDelete::HasSubCategories);
+        if (HasCategoryUsers(*setup_.table, categoryId_))
+            return refuseDelete(CategoryDelete::HasUsers);
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteCategory(*setup_.table, categoryId_);
+        // The delete tests the links again: another user may have added some meanwhile.
+        const CategoryDelete deleted = DeleteCategory(*setup_.table, categoryId_);
+        if (deleted != CategoryDelete::Deleted)
+            return refuseDelete(deleted);
         platform::ui::inform(QStringLiteral("Deleted successfully"));
         RefreshCategoryTrees();
     });

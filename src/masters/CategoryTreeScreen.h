@@ -87,6 +87,9 @@ private:
     // The letter check; false (after its box) when the name holds no letter.
     bool nameHasLetter();
     // The duplicate test of Save and Edit; false when the save must not go on.
+    // Shows the refusal of a write that was not done; true when it was written.
+    bool written(CategoryWrite check);
+    void refuseDelete(CategoryDelete refusal);
     bool passesDuplicateTest(const QString& storedName, int excludeId);
 
     CategoryScreenSetup setup_;

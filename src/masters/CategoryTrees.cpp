@@ -131,23 +131,54 @@ std::optional<DuplicateCategory> FindDuplicateCategory(const CategoryTable& t, c
     return other;
 }
 
-int InsertCategory(const CategoryTable& t, const QString& storedName, int parentId)
+namespace {
+
+// The tests of Save and Edit inside their write transaction: the parent is
+// still there, and no category under it carries the name.
+CategoryWrite CheckCategoryWrite(const CategoryTable& t, int id, const QString& storedName, int parentId)
 {
-    // The key is drawn and used in one write transaction (another user waits).
+    if (parentId > 0)
+        platform::db::RequireRecord(t.table, t.idColumn, parentId,
+                                    core::RecordGoneMessage(core::NamedRecord::ParentCategory));
+    // Another user may have moved the parent under this category meanwhile.
+    if (id > 0 && CategoryWithDescendants(t, id).contains(parentId))
+        return CategoryWrite::UnderItself;
+    const std::optional<DuplicateCategory> duplicate = FindDuplicateCategory(t, storedName, parentId, id);
+    return duplicate && duplicate->underChosenParent ? CategoryWrite::DuplicateUnderParent : CategoryWrite::Written;
+}
+
+} // namespace
+
+InsertedCategory InsertCategory(const CategoryTable& t, const QString& storedName, int parentId)
+{
+    // The tests, the key and the insert share one write transaction: another
+    // user adding the same category waits, and then finds this one.
     platform::db::Transaction transaction;
+    const CategoryWrite check = CheckCategoryWrite(t, 0, storedName, parentId);
+    if (check != CategoryWrite::Written)
+        return {check, 0};
     const int id = core::NextId(t.table, t.idColumn);
     Execute(QStringLiteral("insert into %1(%2,%3,%4,%5) values(:id,:name,:parent,1)")
                 .arg(t.table, t.idColumn, t.nameColumn, t.parentColumn, t.statusColumn),
             {{":id", id}, {":name", storedName}, {":parent", parentId}});
     transaction.commit();
-    return id;
+    return {CategoryWrite::Written, id};
 }
 
-void UpdateCategory(const CategoryTable& t, int id, const QString& storedName, int parentId)
+CategoryWrite UpdateCategory(const CategoryTable& t, int id, const QString& storedName, int parentId)
 {
+    platform::db::Transaction transaction;
+    // A category that is gone is said to be gone before anything else.
+    if (!Scalar(QStringLiteral("select 1 from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}}).isValid())
+        throw platform::db::RecordGone();
+    const CategoryWrite check = CheckCategoryWrite(t, id, storedName, parentId);
+    if (check != CategoryWrite::Written)
+        return check;
     platform::db::RequireChanged(Execute(QStringLiteral("update %1 set %2=:name, %3=:parent where %4=:id")
                                              .arg(t.table, t.nameColumn, t.parentColumn, t.idColumn),
                                          {{":name", storedName}, {":parent", parentId}, {":id", id}}));
+    transaction.commit();
+    return CategoryWrite::Written;
 }
 
 bool HasSubCategories(const CategoryTable& t, int id)
@@ -164,10 +195,19 @@ bool HasCategoryUsers(const CategoryTable& t, int id)
         .isValid();
 }
 
-void DeleteCategory(const CategoryTable& t, int id)
+CategoryDelete DeleteCategory(const CategoryTable& t, int id)
 {
+    // The links are tested again inside the delete's transaction: another
+    // user may have added a sub-category or booked under it meanwhile.
+    platform::db::Transaction transaction;
+    if (HasSubCategories(t, id))
+        return CategoryDelete::HasSubCategories;
+    if (HasCategoryUsers(t, id))
+        return CategoryDelete::HasUsers;
     platform::db::RequireChanged(
         Execute(QStringLiteral("delete from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}}));
+    transaction.commit();
+    return CategoryDelete::Deleted;
 }
 
 } // namespace masters

@@ -85,14 +85,27 @@ struct DuplicateCategory {
 std::optional<DuplicateCategory> FindDuplicateCategory(const CategoryTable& table, const QString& storedName,
                                                        int parentId, int excludeId);
 
-// Writes a new category (status 1) with the next key; returns the key.
-int InsertCategory(const CategoryTable& table, const QString& storedName, int parentId);
-// Renames and moves a category; its status stays.
-void UpdateCategory(const CategoryTable& table, int id, const QString& storedName, int parentId);
+// What a Save or Edit did: written, or refused by the tests it runs inside
+// its transaction (nothing written then). A parent another user deleted
+// meanwhile raises platform::db::NamedRecordGone.
+enum class CategoryWrite { Written, DuplicateUnderParent, UnderItself };
+
+// Writes a new category (status 1) with the next key.
+struct InsertedCategory {
+    CategoryWrite check = CategoryWrite::Written;
+    int id = 0; // the new key when written
+};
+InsertedCategory InsertCategory(const CategoryTable& table, const QString& storedName, int parentId);
+// Renames and moves a category; its status stays. A category that is gone
+// raises platform::db::RecordGone.
+CategoryWrite UpdateCategory(const CategoryTable& table, int id, const QString& storedName, int parentId);
 // True when any row (of every status) has the category as its parent.
 bool HasSubCategories(const CategoryTable& table, int id);
 // True when any expense / service is booked under the category.
 bool HasCategoryUsers(const CategoryTable& table, int id);
-void DeleteCategory(const CategoryTable& table, int id);
+// Deletes a category unless (tested inside the delete's transaction) it has
+// sub-categories or users; nothing deleted then.
+enum class CategoryDelete { Deleted, HasSubCategories, HasUsers };
+CategoryDelete DeleteCategory(const CategoryTable& table, int id);
 
 } // namespace masters

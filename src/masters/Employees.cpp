@@ -110,9 +110,25 @@ std::optional<QString> PlaceHolderName(int place, int exceptEmpId)
     return name.toString();
 }
 
+namespace {
+
+// The department and designation the employee names must still be there.
+void RequireNamedRecords(const EmployeeEntry& entry)
+{
+    core::RequireNamedRecord(core::NamedRecord::Department, entry.deptId);
+    core::RequireNamedRecord(core::NamedRecord::Designation, entry.desigId);
+}
+
+} // namespace
+
 int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHolder)
 {
+    // The tests, the key and the insert share one write transaction: another
+    // user adding the same employee waits, and then finds this one.
     platform::db::Transaction transaction;
+    RequireNamedRecords(entry);
+    if (EmployeeExists(entry))
+        return 0;
     int place = entry.place;
     if (place != kHiddenPlace && PlaceHolderName(place)) {
         if (replaceHolder) {
@@ -144,6 +160,10 @@ int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHol
 void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bool replaceHolder)
 {
     platform::db::Transaction transaction;
+    // An employee that is gone is said to be gone before anything else.
+    if (!Found(QStringLiteral("select emp_id from employees where emp_id=:emp_id"), empId))
+        throw platform::db::RecordGone();
+    RequireNamedRecords(entry);
     int place = entry.place;
     if (place != kHiddenPlace && PlaceHolderName(place, empId)) {
         if (replaceHolder)
@@ -203,10 +223,18 @@ QString EmployeeLinkMessage(EmployeeLink link)
     return QString();
 }
 
-void DeleteEmployee(int empId)
+EmployeeLink DeleteEmployee(int empId)
 {
+    // The links are tested again inside the delete's transaction: another
+    // user may have booked the employee meanwhile.
+    platform::db::Transaction transaction;
+    const EmployeeLink link = FindEmployeeLink(empId);
+    if (link != EmployeeLink::None)
+        return link;
     platform::db::RequireChanged(
         Execute(QStringLiteral("delete from employees where emp_id=:emp_id"), {{QStringLiteral(":emp_id"), empId}}));
+    transaction.commit();
+    return EmployeeLink::None;
 }
 
 QString EmployeeSelectionFormula(const EmployeeSearch& search)

@@ -91,20 +91,27 @@ std::optional<QString> PlaceHolderName(int place, int exceptEmpId = 0);
 // Stores a new employee in one transaction and returns its key. When the
 // place is held by another employee, replaceHolder moves that employee behind
 // every stored place and gives the place to the new one; otherwise the new
-// employee is stored hidden (MaxAppEmployees + 1). Throws when no key could
-// be drawn; nothing is stored then.
+// employee is stored hidden (MaxAppEmployees + 1). Returns 0, nothing
+// stored, when EmployeeExists (tested inside the transaction); a department
+// or designation another user deleted meanwhile raises
+// platform::db::NamedRecordGone. Throws when no key could be drawn; nothing
+// is stored then.
 int AddEmployee(const EmployeeEntry& entry, int maxAppEmployees, bool replaceHolder);
 
 // Stores the changes of an employee in one transaction. When the place is
 // held by another employee, replaceHolder swaps: the other takes
-// previousPlace; otherwise this employee keeps previousPlace.
+// previousPlace; otherwise this employee keeps previousPlace. An employee
+// that is gone raises platform::db::RecordGone; a department or designation
+// that is gone, NamedRecordGone.
 void ChangeEmployee(int empId, const EmployeeEntry& entry, int previousPlace, bool replaceHolder);
 
 // The first of the rows that keep an employee: attendance, customers,
 // sales documents and their payments (as employee or maker), logins.
 EmployeeLink FindEmployeeLink(int empId);
 QString EmployeeLinkMessage(EmployeeLink link);
-void DeleteEmployee(int empId);
+// Deletes an employee unless FindEmployeeLink (run inside the delete's
+// transaction) finds a link: that link is returned, nothing deleted.
+EmployeeLink DeleteEmployee(int empId);
 
 // The employees report's selection formula for the search fields.
 QString EmployeeSelectionFormula(const EmployeeSearch& search);

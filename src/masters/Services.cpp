@@ -127,8 +127,12 @@ bool ServiceNameTaken(const QString& name, int categoryId, int excludeId)
 
 int InsertService(const ServiceEntry& entry)
 {
-    // The key is drawn and used in one write transaction (another user waits).
+    // The tests, the key and the insert share one write transaction: another
+    // user adding the same service waits, and then finds this one.
     platform::db::Transaction transaction;
+    core::RequireNamedRecord(core::NamedRecord::ServiceCategory, entry.categoryId);
+    if (ServiceNameTaken(entry.name, entry.categoryId))
+        return 0;
     const int id = core::NextId(QStringLiteral("services"), QStringLiteral("service_id"));
     const QString today = platform::db::DateText(platform::sys::Today());
     platform::db::Execute(core::DbConnection(),
@@ -145,8 +149,17 @@ int InsertService(const ServiceEntry& entry)
     return id;
 }
 
-void UpdateService(const ServiceEntry& entry)
+bool UpdateService(const ServiceEntry& entry)
 {
+    platform::db::Transaction transaction;
+    // A service that is gone is said to be gone before anything else.
+    if (!platform::db::Scalar(core::DbConnection(), QStringLiteral("select 1 from services where service_id = :id"),
+                              {{QStringLiteral(":id"), entry.id}})
+             .isValid())
+        throw platform::db::RecordGone();
+    core::RequireNamedRecord(core::NamedRecord::ServiceCategory, entry.categoryId);
+    if (ServiceNameTaken(entry.name, entry.categoryId, entry.id))
+        return false;
     platform::db::RequireChanged(
         platform::db::Execute(core::DbConnection(),
                               QStringLiteral("update services set service_name = :name, service_price = :price, "
@@ -157,6 +170,8 @@ void UpdateService(const ServiceEntry& entry)
                                {QStringLiteral(":price"), entry.price},
                                {QStringLiteral(":category"), entry.categoryId},
                                {QStringLiteral(":today"), platform::db::DateText(platform::sys::Today())}}));
+    transaction.commit();
+    return true;
 }
 
 bool ServiceOnDocumentLine(int serviceId)
@@ -168,11 +183,18 @@ bool ServiceOnDocumentLine(int serviceId)
         .isValid();
 }
 
-void DeleteService(int serviceId)
+bool DeleteService(int serviceId)
 {
+    // Tested again inside the delete's transaction: another user may have
+    // put the service on a document meanwhile.
+    platform::db::Transaction transaction;
+    if (ServiceOnDocumentLine(serviceId))
+        return false;
     platform::db::RequireChanged(platform::db::Execute(core::DbConnection(),
                                                        QStringLiteral("delete from services where service_id = :id"),
                                                        {{QStringLiteral(":id"), serviceId}}));
+    transaction.commit();
+    return true;
 }
 
 } // namespace masters

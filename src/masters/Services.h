@@ -68,12 +68,19 @@ QString ServicesSelectionFormula(const QString& searchText, const std::vector<in
 // compared trimmed and without regard to capitals.
 bool ServiceNameTaken(const QString& name, int categoryId, int excludeId = 0);
 
-// Stores a new service (trimmed name, dated today) and returns its key.
+// Stores a new service (trimmed name, dated today) and returns its key; 0
+// when the category has a service of the name (tested inside the insert's
+// transaction), nothing stored then. A category another user deleted
+// meanwhile raises platform::db::NamedRecordGone.
 int InsertService(const ServiceEntry& entry);
-// Changes a service's name, price and category; its status and creation date stay.
-void UpdateService(const ServiceEntry& entry);
+// Changes a service's name, price and category; its status and creation date
+// stay. The same tests as the insert (false: the name is taken); a service
+// that is gone raises platform::db::RecordGone.
+bool UpdateService(const ServiceEntry& entry);
 // True when a line of any sales document (quotation, invoice or receipt) names the service.
 bool ServiceOnDocumentLine(int serviceId);
-void DeleteService(int serviceId);
+// Deletes a service unless a document line names it (tested inside the
+// delete's transaction): false, nothing deleted then.
+bool DeleteService(int serviceId);
 
 } // namespace masters

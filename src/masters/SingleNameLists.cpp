@@ -160,8 +160,11 @@ bool NameExists(const SingleNameList& list, const QString& typed, int exceptKey)
 
 int InsertName(const SingleNameList& list, const QString& typed)
 {
-    // The key is drawn and used in one write transaction (another user waits).
+    // The duplicate test, the key and the insert share one write transaction:
+    // another user adding the same name waits, and then finds this one.
     platform::db::Transaction transaction;
+    if (NameExists(list, typed))
+        return 0;
     const int key = core::NextId(list.table, list.keyColumn);
     QStringList columns{list.keyColumn, list.nameColumn};
     QStringList values{QStringLiteral(":key"), QStringLiteral(":name")};
@@ -181,13 +184,18 @@ int InsertName(const SingleNameList& list, const QString& typed)
     return key;
 }
 
-void RenameName(const SingleNameList& list, int key, const QString& typed)
+bool RenameName(const SingleNameList& list, int key, const QString& typed)
 {
+    platform::db::Transaction transaction;
+    if (NameExists(list, typed, key))
+        return false;
     QString assignments = list.nameColumn + QStringLiteral("=:name");
     if (!list.modifiedColumn.isEmpty())
         assignments += QStringLiteral(",%1=:today").arg(list.modifiedColumn);
     const QString sql = QStringLiteral("update %1 set %2 where %3=:key").arg(list.table, assignments, list.keyColumn);
     platform::db::RequireChanged(RunNameStatement(sql, key, StoredName(list, typed), !list.modifiedColumn.isEmpty()));
+    transaction.commit();
+    return true;
 }
 
 bool NameInUse(const SingleNameList& list, int key)
@@ -201,10 +209,17 @@ bool NameInUse(const SingleNameList& list, int key)
     return false;
 }
 
-void DeleteName(const SingleNameList& list, int key)
+bool DeleteName(const SingleNameList& list, int key)
 {
+    // Asked again inside the delete's transaction: another user may have
+    // used the name since the window asked.
+    platform::db::Transaction transaction;
+    if (NameInUse(list, key))
+        return false;
     platform::db::RequireChanged(
         Execute(QStringLiteral("delete from %1 where %2=:key").arg(list.table, list.keyColumn), {{":key", key}}));
+    transaction.commit();
+    return true;
 }
 
 void RequestListReport(const SingleNameList& list)

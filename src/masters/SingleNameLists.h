@@ -71,17 +71,21 @@ QString StoredName(const SingleNameList& list, const QString& typed);
 // blanks around it.
 bool NameExists(const SingleNameList& list, const QString& typed, int exceptKey = 0);
 
-// Inserts a new row with the stored form of typed and returns its key;
-// throws when no key could be drawn.
+// Inserts a new row with the stored form of typed and returns its key; 0
+// when the name exists already (tested inside the insert's transaction),
+// nothing stored then. Throws when no key could be drawn.
 int InsertName(const SingleNameList& list, const QString& typed);
 
-// Stores the new name of row key.
-void RenameName(const SingleNameList& list, int key, const QString& typed);
+// Stores the new name of row key; false when another row holds the name
+// (tested inside the transaction), nothing changed then.
+bool RenameName(const SingleNameList& list, int key, const QString& typed);
 
 // True while any row of the list's referring tables names key.
 bool NameInUse(const SingleNameList& list, int key);
 
-void DeleteName(const SingleNameList& list, int key);
+// Deletes row key; false while the name is in use (tested inside the
+// delete's transaction), nothing deleted then.
+bool DeleteName(const SingleNameList& list, int key);
 
 // Fills the program's report request to print the whole list.
 void RequestListReport(const SingleNameList& list);

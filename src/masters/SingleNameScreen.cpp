@@ -202,9 +202,24 @@ bool SingleNameScreen::refusedAsDuplicate(int exceptKey)
 {
     if (!NameExists(list_, nameBox_->text(), exceptKey))
         return false;
+    refuseDuplicate();
+    return true;
+}
+
+void SingleNameScreen::refuseDuplicate()
+{
     platform::ui::inform(list_.duplicateMessage);
     nameBox_->setFocus();
-    return true;
+}
+
+void SingleNameScreen::refuseInUse()
+{
+    if (list_.inUseWarns)
+        platform::ui::exclaim(list_.inUseMessage);
+    else
+        platform::ui::inform(list_.inUseMessage);
+    if (list_.generation == Generation::Second)
+        nameBox_->setFocus();
 }
 
 void SingleNameScreen::cmd_Save_Click()
@@ -212,7 +227,9 @@ void SingleNameScreen::cmd_Save_Click()
     TrapErrors([this] {
         if (editing_ || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(0))
             return;
-        InsertName(list_, nameBox_->text());
+        // The insert tests the name again: another user may have added it meanwhile.
+        if (InsertName(list_, nameBox_->text()) == 0)
+            return refuseDuplicate();
         platform::ui::inform(list_.storedMessage);
         // A quick-add window has done its job once the new name is stored.
         if (quickAdd_ && core::App().MasterScreenOpen)
@@ -227,7 +244,8 @@ void SingleNameScreen::cmd_Modify_Click()
     TrapErrors([this] {
         if (!editing_ || key_ <= 0 || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(key_))
             return;
-        RenameName(list_, key_, nameBox_->text());
+        if (!RenameName(list_, key_, nameBox_->text()))
+            return refuseDuplicate();
         platform::ui::inform(list_.editedMessage);
         Reset();
     });
@@ -238,18 +256,13 @@ void SingleNameScreen::cmd_Delete_Click()
     TrapErrors([this] {
         if (!editing_ || key_ <= 0)
             return;
-        if (NameInUse(list_, key_)) {
-            if (list_.inUseWarns)
-                platform::ui::exclaim(list_.inUseMessage);
-            else
-                platform::ui::inform(list_.inUseMessage);
-            if (list_.generation == Generation::Second)
-                nameBox_->setFocus();
-            return;
-        }
+        if (NameInUse(list_, key_))
+            return refuseInUse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteName(list_, key_);
+        // The delete tests the links again: another user may have used the name meanwhile.
+        if (!DeleteName(list_, key_))
+            return refuseInUse();
         platform::ui::inform(list_.deletedMessage);
         Reset();
     });

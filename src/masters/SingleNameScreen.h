@@ -69,6 +69,8 @@ private:
 
     void setEditing(bool editing);
     void applyButtonRule();
+    void refuseDuplicate();
+    void refuseInUse();
     bool refusedAsDuplicate(int exceptKey);
 
     const SingleNameList& list_;

@@ -332,11 +332,22 @@ bool frm_Services::entryPasses(int ownId)
         return false;
     }
     if (ServiceNameTaken(txt_Name->text(), categoryTag_, ownId)) {
-        platform::ui::inform(QStringLiteral("This Service already exists"));
-        txt_Name->setFocus();
+        refuseDuplicate();
         return false;
     }
     return true;
+}
+
+void frm_Services::refuseDuplicate()
+{
+    platform::ui::inform(QStringLiteral("This Service already exists"));
+    txt_Name->setFocus();
+}
+
+void frm_Services::refuseDelete()
+{
+    platform::ui::inform(QStringLiteral("This service is linked with invoice(s). You can not delete this service"));
+    txt_Name->setFocus();
 }
 
 void frm_Services::cmd_Save_Click()
@@ -344,7 +355,9 @@ void frm_Services::cmd_Save_Click()
     TrapErrors([this] {
         if (!entryPasses(0))
             return;
-        InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
+        // The store tests the name again: another user may have added it meanwhile.
+        if (InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_}) == 0)
+            return refuseDuplicate();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
         if (platform::ui::question(
                 QStringLiteral("Do you want to add more Service for the same Services/Products Category?"))) {
@@ -363,7 +376,8 @@ void frm_Services::cmd_Modify_Click()
     TrapErrors([this] {
         if (serviceTag_ <= 0 || !entryPasses(serviceTag_))
             return;
-        UpdateService({serviceTag_, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
+        if (!UpdateService({serviceTag_, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_}))
+            return refuseDuplicate();
         ResetServiceEntry();
         platform::ui::inform(QStringLiteral("Edited successfully!!!"));
     });
@@ -374,15 +388,13 @@ void frm_Services::cmd_Delete_Click()
     TrapErrors([this] {
         if (serviceTag_ <= 0)
             return;
-        if (ServiceOnDocumentLine(serviceTag_)) {
-            platform::ui::inform(
-                QStringLiteral("This service is linked with invoice(s). You can not delete this service"));
-            txt_Name->setFocus();
-            return;
-        }
+        if (ServiceOnDocumentLine(serviceTag_))
+            return refuseDelete();
         if (!platform::ui::question(QStringLiteral("Are you sure to Deleve?")))
             return;
-        DeleteService(serviceTag_);
+        // The delete tests again: another user may have put the service on a document meanwhile.
+        if (!DeleteService(serviceTag_))
+            return refuseDelete();
         platform::ui::inform(QStringLiteral("Deleted successfullY"));
         ResetServiceEntry();
     });

@@ -88,6 +88,8 @@ private:
     void togglePicker(platform::ui::TreeView* picker, QWidget* under, QWidget* rightEdge);
     void updateButtons();
     // The checks of Save and Edit; false (with its box shown) when one fails.
+    void refuseDuplicate();
+    void refuseDelete();
     bool entryPasses(int ownId);
     bool txt_Name_LostFocus();
 

@@ -292,13 +292,16 @@ void frm_employees::cmd_Save_Click()
         if (entryMode_ != core::EntryMode::Add || !entryComplete())
             return;
         const EmployeeEntry employee = entry();
-        if (EmployeeExists(employee)) {
+        const auto refuse = [this] {
             platform::ui::inform(QStringLiteral("This employee already exists"));
             txt_FirstName->setFocus();
-            return;
-        }
+        };
+        if (EmployeeExists(employee))
+            return refuse();
         const bool replace = confirmReplace(employee.place, 0);
-        AddEmployee(employee, MaxAppEmployees(), replace);
+        // The store tests again: another user may have added the employee meanwhile.
+        if (AddEmployee(employee, MaxAppEmployees(), replace) == 0)
+            return refuse();
         ResetEmployeeForm();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
     });
@@ -325,15 +328,17 @@ void frm_employees::cmd_Delete_Click()
         const int empId = chosenEmployee_.toInt();
         if (empId <= 0)
             return;
-        const EmployeeLink link = FindEmployeeLink(empId);
-        if (link != EmployeeLink::None) {
+        const auto refuse = [this](EmployeeLink link) {
             platform::ui::inform(EmployeeLinkMessage(link));
             cmb_Title->setFocus();
-            return;
-        }
+        };
+        if (const EmployeeLink link = FindEmployeeLink(empId); link != EmployeeLink::None)
+            return refuse(link);
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteEmployee(empId);
+        // The delete tests the links again: another user may have booked the employee meanwhile.
+        if (const EmployeeLink link = DeleteEmployee(empId); link != EmployeeLink::None)
+            return refuse(link);
         platform::ui::inform(QStringLiteral("Deleted successfully"));
         ResetEmployeeForm();
     });

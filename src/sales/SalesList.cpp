@@ -20,17 +20,18 @@ using platform::db::RoundHalfAway;
 
 namespace {
 
-// The gross amount and the payments of each document are summed through the
-// indexes on inv_id, so a search costs what it lists, not the whole table.
+// The gross amount and the payments of each document come from its totals
+// row (kept with every write of its lines and payments), so a search costs
+// what it lists, not the whole table.
 const char* const kListSelect =
     "select a.inv_id,a.inv_employee_id,a.inv_customer_id,a.inv_mode_id,a.inv_madeby_id,a.inv_status,"
     "a.inv_number,a.inv_date,"
     "trim(coalesce(c.emp_firstname,'')||' '||coalesce(c.emp_lastname,'')),b.customer_name,"
-    "(select sum(s.inv_qty*s.inv_price) from inv_services s where s.inv_id=a.inv_id),a.inv_discount,"
-    "(select sum(p.inv_pay_amount) from inv_payments p where p.inv_id=a.inv_id),"
+    "t.inv_gross,a.inv_discount,t.inv_paid,"
     "f.payment_status_name,g.payment_mode_name,"
     "trim(coalesce(h.emp_firstname,'')||' '||coalesce(h.emp_lastname,'')),a.inv_type,a.inv_notes "
-    "from invoices a left join customers b on b.customer_id=a.inv_customer_id "
+    "from invoices a left join inv_totals t on t.inv_id=a.inv_id "
+    "left join customers b on b.customer_id=a.inv_customer_id "
     "left join employees c on c.emp_id=a.inv_employee_id "
     "left join payment_status f on f.payment_status_id=a.inv_status "
     "left join payment_modes g on g.payment_mode_id=a.inv_mode_id "
@@ -174,8 +175,9 @@ core::SqlQuery InvoiceListQuery(const InvoiceSearch& search, const QString& deal
         params.push_back({QStringLiteral(":status"), search.statusId});
     }
     if (!dealNumber.isNull()) {
-        sql += QStringLiteral(" and a.inv_number=:deal");
-        params.push_back({QStringLiteral(":deal"), dealNumber});
+        // The deal's documents by their number, compared trimmed.
+        sql += QStringLiteral(" and trim(a.inv_number)=:deal collate nocase");
+        params.push_back({QStringLiteral(":deal"), dealNumber.trimmed()});
     }
     sql += QStringLiteral(" order by a.inv_id desc");
     return core::SqlQuery(sql, std::move(params));
@@ -184,11 +186,9 @@ core::SqlQuery InvoiceListQuery(const InvoiceSearch& search, const QString& deal
 std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const QString& dealNumber)
 {
     const core::SqlQuery query = InvoiceListQuery(search, dealNumber);
-    platform::db::Statement statement(query.sql);
+    platform::db::RowReader statement(platform::db::Connection(), query.sql);
     for (const platform::db::Param& param : query.params)
         statement.bind(param.first, param.second);
-    statement.query().setForwardOnly(true);
-    statement.exec();
     std::vector<InvoiceListRow> rows;
     while (statement.next()) {
         InvoiceListRow row;
@@ -219,8 +219,9 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const
 
 std::vector<int> DealDocumentIds(const QString& dealNumber)
 {
-    platform::db::Statement statement(QStringLiteral("select inv_id from invoices where inv_number=:deal"));
-    statement.bind(QStringLiteral(":deal"), dealNumber).exec();
+    platform::db::Statement statement(
+        QStringLiteral("select inv_id from invoices where trim(inv_number)=:deal collate nocase"));
+    statement.bind(QStringLiteral(":deal"), dealNumber.trimmed()).exec();
     std::vector<int> ids;
     while (statement.next())
         ids.push_back(statement.value(0).toInt());
@@ -272,7 +273,7 @@ InvoiceListTotals ListTotals(const std::vector<InvoiceListRow>& rows)
 
 std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row, int number)
 {
-    std::array<QString, InvoiceListColumnCount> cells;
+    std::array<QString, InvoiceListColumnCount> cells = ListTexts(row);
     cells[ColNo] = QString::number(number);
     cells[ColId] = QString::number(row.id);
     cells[ColEmployeeId] = QString::number(row.employeeId);
@@ -280,6 +281,13 @@ std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row,
     cells[ColModeId] = QString::number(row.modeId);
     cells[ColMadeById] = QString::number(row.madeById);
     cells[ColStatusId] = QString::number(row.statusId);
+    cells[ColType] = QString::number(row.type);
+    return cells;
+}
+
+std::array<QString, InvoiceListColumnCount> ListTexts(const InvoiceListRow& row)
+{
+    std::array<QString, InvoiceListColumnCount> cells;
     cells[ColNumber] = row.number;
     cells[ColDate] = ShownDate(row.date);
     cells[ColEmployee] = row.employee;
@@ -294,7 +302,6 @@ std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row,
     cells[ColStatus] = row.status;
     cells[ColMode] = row.mode;
     cells[ColMadeBy] = row.madeBy;
-    cells[ColType] = QString::number(row.type);
     cells[ColNotes] = row.notes;
     return cells;
 }
@@ -387,13 +394,19 @@ SalesReportRequest DocumentReport(int documentId, int choice)
 
 std::vector<ServiceLineRow> ServiceLines(int invoiceId)
 {
-    platform::db::Statement statement(
-        QStringLiteral("select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
+    // The document's lines are read once through their document's index and
+    // then joined; joined directly, SQLite would look each service up among
+    // the lines of every document.
+    platform::db::RowReader statement(
+        platform::db::Connection(),
+        QStringLiteral("with c as materialized (select inv_service_id,inv_qty,inv_price from inv_services "
+                       "where inv_id=:id) "
+                       "select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
                        "coalesce(c.inv_price,a.service_price) from services a "
                        "inner join service_category b on a.service_parentid=b.srv_cat_id "
-                       "left join inv_services c on c.inv_id=:id and c.inv_service_id=a.service_id "
+                       "left join c on c.inv_service_id=a.service_id "
                        "order by b.srv_cat_name,a.service_name"));
-    statement.bind(QStringLiteral(":id"), invoiceId).exec();
+    statement.bind(QStringLiteral(":id"), invoiceId);
     std::vector<ServiceLineRow> rows;
     while (statement.next())
         rows.push_back({statement.value(0).toInt(), statement.value(1).toString(), statement.value(2).toDouble(),

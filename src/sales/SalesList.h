@@ -122,6 +122,9 @@ InvoiceListTotals ListTotals(const std::vector<InvoiceListRow>& rows);
 
 // The texts of a row's 21 cells, column 0 holding its running number.
 std::array<QString, InvoiceListColumnCount> ListCells(const InvoiceListRow& row, int number);
+// The same without the running number, the keys and the type, which the grid
+// holds as numbers (their texts stay empty).
+std::array<QString, InvoiceListColumnCount> ListTexts(const InvoiceListRow& row);
 
 // The shade of a listed row by its type; white for anything else.
 QColor RowShade(int type);

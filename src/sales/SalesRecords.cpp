@@ -58,10 +58,15 @@ void InsertPayment(int documentId, const QDate& date, double amount, const Docum
 }
 
 // Only ticked lines with a quantity and a unit price above 0 are lines of the document.
+bool IsStoredLine(const DocumentLine& line)
+{
+    return line.ticked && line.qty > 0 && line.price > 0;
+}
+
 void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
 {
     for (const DocumentLine& line : lines) {
-        if (!line.ticked || line.qty <= 0 || line.price <= 0)
+        if (!IsStoredLine(line))
             continue;
         Execute(QStringLiteral("insert into inv_services(inv_services_id,inv_id,inv_service_id,inv_qty,inv_price) "
                                "values(:key,:doc,:service,:qty,:price)"),
@@ -71,6 +76,17 @@ void InsertLines(int documentId, const std::vector<DocumentLine>& lines)
                  {":qty", line.qty},
                  {":price", line.price}});
     }
+}
+
+// The customer, employee and line services the entry names must still be
+// there (inside the save's transaction): another user may have deleted one.
+void RequireNamedRecords(const DocumentEntry& entry)
+{
+    core::RequireNamedRecord(core::NamedRecord::Customer, entry.customerId);
+    core::RequireNamedRecord(core::NamedRecord::Employee, entry.employeeId);
+    for (const DocumentLine& line : entry.lines)
+        if (IsStoredLine(line))
+            core::RequireNamedRecord(core::NamedRecord::Service, line.serviceId);
 }
 
 // Header columns that Edit and the twin copy rewrite from the fields.
@@ -92,10 +108,14 @@ void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
 }
 
 // Another document than exceptId (a key; 0 for none) carries the number.
+// Numbers are compared trimmed everywhere: one stored before numbers were
+// trimmed ("R1 ") is the same number as "R1".
 bool NumberTaken(const QString& number, int exceptId)
 {
-    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id limit 1"),
-                  {{":number", number}, {":id", exceptId}})
+    return Scalar(
+               QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id limit 1"),
+               {{":number", number.trimmed()}, {":id", exceptId}})
         .isValid();
 }
 
@@ -104,13 +124,11 @@ bool NumberTaken(const QString& number, int exceptId)
 // of the document's own type.
 bool NumberTakenOutsideDeal(const QString& number, const QString& dealNumber, int type, int documentId)
 {
-    return Scalar(QStringLiteral("select inv_id from invoices where inv_number=:number and inv_id<>:id and "
-                                 "(inv_type=:type or inv_number not in (:deal,:dealTrimmed)) limit 1"),
-                  {{":number", number},
-                   {":id", documentId},
-                   {":type", type},
-                   {":deal", dealNumber},
-                   {":dealTrimmed", dealNumber.trimmed()}})
+    return Scalar(
+               QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id and "
+                   "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
+               {{":number", number.trimmed()}, {":id", documentId}, {":type", type}, {":deal", dealNumber.trimmed()}})
         .isValid();
 }
 
@@ -157,7 +175,8 @@ Totals ComputeTotals(double fees, double discountPercent, double paid)
     Totals totals;
     totals.fees = Shown(fees);
     totals.net = Shown(fees - fees * discountPercent / 100);
-    totals.balance = Shown(totals.net - Shown(paid));
+    // The paid box counts as typed: 100.00 less 50.005 is 50.00, not 49.99.
+    totals.balance = Shown(totals.net - paid);
     totals.status = StatusOfBalance(totals.balance, totals.net);
     return totals;
 }
@@ -246,6 +265,7 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
     // document with the number does, whatever its type.
     if (NumberTaken(number, opened.id))
         return {SaveResult::NumberExists, 0, number};
+    RequireNamedRecords(entry);
 
     const int documentId = core::NextId(kInvoices, QStringLiteral("inv_id"));
     Execute(QStringLiteral("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_date,"
@@ -298,6 +318,7 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
         platform::db::RequireChanged(Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
                                              {{":status", entry.panelStatus}, {":id", opened.id}}));
     } else {
+        RequireNamedRecords(entry);
         UpdateHeader(opened.id, entry, entry.status);
         Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", opened.id}});
         InsertLines(opened.id, entry.lines);
@@ -325,12 +346,13 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
 
 void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber)
 {
-    // The deal's number as stored, and trimmed for documents stored before
-    // numbers were trimmed at Save.
+    // The deal's number compared trimmed, as the duplicate tests compare it;
+    // a twin stored with the very same text comes first.
     const QString deal = dealNumber.isNull() ? entry.number : dealNumber;
     const QVariant found =
-        Scalar(QStringLiteral("select inv_id from invoices where inv_number in (:stored,:trimmed) and "
-                              "inv_type=:type and inv_id<>:source order by inv_number=:trimmed desc limit 1"),
+        Scalar(QStringLiteral(
+                   "select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and inv_type=:type and "
+                   "inv_id<>:source order by inv_number=:stored desc,inv_id limit 1"),
                {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {

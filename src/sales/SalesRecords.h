@@ -65,7 +65,8 @@ struct DocumentLine {
 double Fees(const std::vector<DocumentLine>& lines);
 
 // Net = fees less the discount percent of the unrounded fees; balance = the
-// shown net less paid; status from the shown balance against the shown net.
+// shown net less paid as typed, then rounded; status from the shown balance
+// against the shown net.
 Totals ComputeTotals(double fees, double discountPercent, double paid);
 
 // The status of a shown balance: 0.00 Paid, below zero Advance Paid, equal
@@ -143,15 +144,17 @@ QString Message(SaveResult result);
 // Save (cmd_Save): inserts the document of the chosen type with its first
 // payment (not for a quotation), ticked lines and gross total. A new document
 // with numbering 0 or above draws its number inside the transaction; an
-// opened invoice chosen as Receipt runs EditDocument instead.
-// Throws platform::db::DbError, nothing stored.
+// opened invoice chosen as Receipt runs EditDocument instead. A customer,
+// employee or line service another user deleted meanwhile raises
+// platform::db::NamedRecordGone. Throws platform::db::DbError, nothing stored.
 SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opened, double numberingId);
 
 // Edit (cmd_Modify): a payment entry (choice Payment Balance, or an opened
 // invoice chosen as Receipt) adds the panel's payment and status; any other
 // edit rewrites the header, lines and the single payment (refused like Save
 // when the number is blank, or carried by another deal's document or another
-// document of the same type; numbers are stored trimmed). Then the gross
+// document of the same type, or naming a record that is gone, as Save;
+// numbers are stored trimmed). Then the gross
 // total, and the twin copy where the rules ask for it. One transaction;
 // throws platform::db::DbError, nothing changed.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);

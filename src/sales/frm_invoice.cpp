@@ -115,7 +115,7 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
             cells.emplace_back(title);
         int number = 1;
         for (const InvoiceListRow& row : rows) {
-            std::array<QString, InvoiceListColumnCount> texts = ListCells(row, number);
+            std::array<QString, InvoiceListColumnCount> texts = ListTexts(row);
             cells.emplace_back(number++); // a number, aligned as the other lists number their rows
             // The hidden keys stay numbers; their text is the same.
             for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
@@ -145,7 +145,7 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
 
 void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
 {
-    std::array<QString, InvoiceListColumnCount> texts = ListCells(row, gridRow);
+    std::array<QString, InvoiceListColumnCount> texts = ListTexts(row);
     grid->setCellValue(gridRow, ColNo, gridRow);
     int col = ColId;
     for (int key : {row.id, row.employeeId, row.customerId, row.modeId, row.madeById, row.statusId})
@@ -649,21 +649,49 @@ void frm_invoice::LoadServiceLines(int invoiceId)
     // The rows are read first, so a failing query leaves the list as it was.
     const std::vector<ServiceLineRow> rows = ServiceLines(invoiceId);
     txt_Navigate->hide();
+    const bool sameServices = rows.size() == listedServiceIds_.size() && int(rows.size()) == lsv_Services->count() &&
+                              std::equal(rows.begin(), rows.end(), listedServiceIds_.begin(),
+                                         [](const ServiceLineRow& row, int id) { return row.serviceId == id; });
+    if (sameServices) {
+        // The same services as listed (the usual case from one document to
+        // the next): only what differs is written, and the list shows its top.
+        for (size_t index = 0; index < rows.size(); ++index) {
+            const ServiceLineRow& row = rows[index];
+            ListItem* item = lsv_Services->item(int(index));
+            const auto write = [item](int column, const QString& text) {
+                if (ListView::subItem(item, column) != text)
+                    ListView::setSubItem(item, column, text);
+            };
+            write(0, row.name);
+            write(kQtyColumn, PlainNumber(row.qty));
+            write(kAmountColumn, PlainNumber(row.price));
+            if (ListView::isChecked(item) != (row.qty > 0))
+                lsv_Services->setChecked(item, row.qty > 0);
+        }
+        lsv_Services->setCurrentItem(nullptr);
+        lsv_Services->clearSelection();
+        lsv_Services->scrollToTop();
+        return;
+    }
     lsv_Services->clear();
+    listedServiceIds_.clear();
     for (const ServiceLineRow& row : rows) {
         ListItem* item = lsv_Services->addItem(QStringLiteral("S") + QString::number(row.serviceId), row.name);
         ListView::setSubItem(item, kQtyColumn, PlainNumber(row.qty));
         ListView::setSubItem(item, kAmountColumn, PlainNumber(row.price));
         lsv_Services->setChecked(item, row.qty > 0);
+        listedServiceIds_.push_back(row.serviceId);
     }
 }
 
 std::vector<DocumentLine> frm_invoice::lines() const
 {
+    // Only ticked rows are lines: the totals count no other and Save stores no other.
     std::vector<DocumentLine> result;
-    result.reserve(size_t(lsv_Services->count()));
     for (int index = 0; index < lsv_Services->count(); ++index) {
         const ListItem* item = lsv_Services->item(index);
+        if (!ListView::isChecked(item))
+            continue;
         result.push_back({ListView::key(item).mid(1).toInt(), core::AmountValue(ListView::subItem(item, kQtyColumn)),
                           core::AmountValue(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
     }
@@ -809,19 +837,27 @@ void frm_invoice::cmb_Scr_Type_Click()
                 FlagReset quiet{eventsSuppressed_};
                 cmb_Scr_Type->setListIndex(openedDocumentType_ - 1);
             }
+            // Whatever an earlier choice changed, the screen is back in the
+            // opened document's own state: its mode, lock and buttons.
+            applyTypeChoice(openedDocumentType_);
             cmb_Scr_Type->setFocus();
             return;
         }
-        if (choice == Quotation) {
-            txt_Paid->setText(QStringLiteral("0"));
-            txt_PaymentStatus->clear();
-            statusId_ = NoStatus;
-            fra_InvoiceBalance->hide();
-        }
-        entryMode_ = EntryModeFor(openedDocumentType_, choice);
-        SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
-        UpdateInvoiceButtons();
+        applyTypeChoice(choice);
     });
+}
+
+void frm_invoice::applyTypeChoice(int choice)
+{
+    if (choice == Quotation) {
+        txt_Paid->setText(QStringLiteral("0"));
+        txt_PaymentStatus->clear();
+        statusId_ = NoStatus;
+        fra_InvoiceBalance->hide();
+    }
+    entryMode_ = EntryModeFor(openedDocumentType_, choice);
+    SetEntryEditable(choice != openedDocumentType_ ? true : entryEditable_);
+    UpdateInvoiceButtons();
 }
 
 DocumentEntry frm_invoice::entryFields() const
@@ -1218,7 +1254,7 @@ void frm_invoice::cmb_s_Scr_Type_Click()
     TrapErrors([this] {
         const int type = cmb_s_Scr_Type->currentIndex();
         cmd_Print->setEnabled(type > 0);
-        cmd_Balance->setEnabled(type == Invoice);
+        enableBalancePrint();
         if (type <= 0)
             for (QLineEdit* total : {txt_Tot_Fee, txt_Tot_NetFee, txt_Tot_Paid, txt_Tot_Balance})
                 total->clear();
@@ -1228,8 +1264,14 @@ void frm_invoice::cmb_s_Scr_Type_Click()
 
 void frm_invoice::cmb_s_GroupBy_Click()
 {
-    // A balance print is offered grouped by employee; the type choice offers it for invoices.
-    cmd_Balance->setEnabled(cmb_s_GroupBy->currentIndex() == GroupEmployees);
+    enableBalancePrint();
+}
+
+void frm_invoice::enableBalancePrint()
+{
+    // Balances are printed for invoices, in every grouping that has a balance list.
+    cmd_Balance->setEnabled(cmb_s_Scr_Type->currentIndex() == Invoice &&
+                            cmb_s_GroupBy->currentIndex() != GroupServices);
 }
 
 void frm_invoice::sendRequest(const SalesReportRequest& request)

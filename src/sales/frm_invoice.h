@@ -163,6 +163,10 @@ private:
     void Form_Load();
     void LoadPaymentHistory(bool empty);
     void SetEntryEditable(bool editable);
+    // The mode, lock and buttons that a type choice (1 to 4) brings.
+    void applyTypeChoice(int choice);
+    // "Print Balance" by the search's type and grouping as they stand.
+    void enableBalancePrint();
     void fillEmployeeLists();
     void setDefaultRange();
     bool datesInOrder();
@@ -199,6 +203,7 @@ private:
     std::vector<InvoiceListRow> listed_;
     std::vector<CustomerPickRow> picks_;            // the rows grd_Customers shows
     std::vector<PaymentHistoryRow> paymentHistory_; // the rows grd_PaymentHistory shows
+    std::vector<int> listedServiceIds_;             // the services lsv_Services lists, in its order
     InvoiceListTotals totals_;
     QWidget* totalsRow_ = nullptr;
     QWidget* middleBand_ = nullptr;

@@ -173,6 +173,8 @@ bool TaskNameTaken(int projectId, const QString& typedName, int exceptTaskId)
 TaskSaveResult InsertTask(const TaskEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());
+    // Another user may have deleted the project since it was chosen.
+    core::RequireNamedRecord(core::NamedRecord::Project, entry.projectId);
     if (TaskNameTaken(entry.projectId, entry.typedName))
         return TaskSaveResult::DuplicateName;
     RunTaskStatement(QStringLiteral("insert into tasks(task_id,project_id,task_name,total_hours,cost_hour,"
@@ -186,6 +188,11 @@ TaskSaveResult InsertTask(const TaskEntry& entry)
 TaskSaveResult UpdateTask(int taskId, const TaskEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());
+    // A task that is gone is said to be gone before anything else.
+    if (!Scalar(QStringLiteral("select 1 from tasks where task_id=:task"), {{QStringLiteral(":task"), taskId}})
+             .isValid())
+        throw platform::db::RecordGone();
+    core::RequireNamedRecord(core::NamedRecord::Project, entry.projectId);
     if (TaskNameTaken(entry.projectId, entry.typedName, taskId))
         return TaskSaveResult::DuplicateName;
     platform::db::RequireChanged(
@@ -204,10 +211,17 @@ bool TaskHasEmployees(int taskId)
         .isValid();
 }
 
-void DeleteTask(int taskId)
+bool DeleteTask(int taskId)
 {
+    // Tested again inside the delete's transaction: another user may have
+    // started the task meanwhile.
+    platform::db::Transaction transaction(core::DbConnection());
+    if (TaskHasEmployees(taskId))
+        return false;
     platform::db::RequireChanged(
         Execute(QStringLiteral("delete from tasks where task_id=:task"), {{QStringLiteral(":task"), taskId}}));
+    transaction.commit();
+    return true;
 }
 
 std::vector<WorkedRow> WorkedByEmployee(int taskId)

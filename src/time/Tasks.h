@@ -116,14 +116,18 @@ bool TaskNameTaken(int projectId, const QString& typedName, int exceptTaskId = 0
 enum class TaskSaveResult { Saved, DuplicateName };
 
 // Stores a new task (dates created and modified today), unless its project
-// has a task of that name already. Throws on a database error.
+// has a task of that name already (tested inside the insert's transaction).
+// A project another user deleted meanwhile raises
+// platform::db::NamedRecordGone, nothing stored. Throws on a database error.
 TaskSaveResult InsertTask(const TaskEntry& entry);
 // Rewrites a task, which may so move to another project; the same refusal.
 TaskSaveResult UpdateTask(int taskId, const TaskEntry& entry);
 
 // True while an employee has started the task (project_employee rows).
 bool TaskHasEmployees(int taskId);
-void DeleteTask(int taskId);
+// Deletes a task unless an employee has started it (tested inside the
+// delete's transaction): false, nothing deleted then.
+bool DeleteTask(int taskId);
 
 // ---- Worked time ----
 

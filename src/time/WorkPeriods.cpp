@@ -55,13 +55,16 @@ void StartTask(const std::optional<TaskChoice>& choice)
     {
         const QSqlDatabase db = core::DbConnection();
         const QDateTime now = platform::sys::Now();
+        platform::db::Transaction transaction(db);
+        // Tested inside the transaction: another user may have deleted the
+        // task since the list showed it, or this employee started it meanwhile.
+        core::RequireNamedRecord(core::NamedRecord::Task, choice->taskId);
         const bool linked =
             platform::db::Scalar(db,
                                  QStringLiteral("select project_employee_id from project_employee"
                                                 " where task_id=:task and emp_id=:emp"),
                                  {{QStringLiteral(":task"), choice->taskId}, {QStringLiteral(":emp"), empId}})
                 .isValid();
-        platform::db::Transaction transaction(db);
         if (app.CurrentProjectLogId > 0)
             core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
         if (!linked)

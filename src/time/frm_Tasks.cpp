@@ -549,14 +549,17 @@ void frm_Tasks::cmd_Edit_Click()
 void frm_Tasks::cmd_Delete_Click()
 {
     TrapErrors([this] {
-        if (TaskHasEmployees(selectedTaskId_)) {
+        const auto refuse = [this] {
             platform::ui::inform(kTaskLinked);
             cmb_Projects->setFocus();
-            return;
-        }
+        };
+        if (TaskHasEmployees(selectedTaskId_))
+            return refuse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
-        DeleteTask(selectedTaskId_);
+        // The delete tests again: another user may have started the task meanwhile.
+        if (!DeleteTask(selectedTaskId_))
+            return refuse();
         ResetTaskEntry();
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
     });

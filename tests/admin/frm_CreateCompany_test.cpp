@@ -255,6 +255,30 @@ TEST_F(CreateCompanyDialog, MakesCompaniesInEitherFolder)
     EXPECT_EQ(core::ReadCompanyRecord(1).FileName, "Acme Books");
 }
 
+TEST_F(CreateCompanyDialog, ANewCompanyHasTheCurrentCompanysTablesIndexesAndTriggers)
+{
+    fillCompany();
+    exec("pragma user_version = 7");
+    open();
+    type(*window, "Acme", "acme");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+
+    const QString structure = "select group_concat(type||' '||name||' '||sql, char(10)) from "
+                              "(select * from sqlite_master where name not like 'sqlite%' order by type, name)";
+    OtherCompany made(localFolder() + "acme.db");
+    EXPECT_EQ(made.scalar(structure).toString(), scalar(structure).toString());
+    EXPECT_EQ(made.scalar("pragma user_version").toInt(), 7);
+    EXPECT_EQ(made.count("inv_totals"), 0) << "no document went along, nor its totals";
+    // The totals follow the new company's first document.
+    platform::db::Execute(platform::db::Connection("OtherCompany"),
+                          "insert into invoices (inv_id, inv_type, inv_discount) values (1, 2, 0)");
+    platform::db::Execute(platform::db::Connection("OtherCompany"),
+                          "insert into inv_services (inv_services_id, inv_id, inv_qty, inv_price) values (1, 1, 2, 5)");
+    EXPECT_EQ(made.scalar("select inv_gross from inv_totals where inv_id = 1").toDouble(), 10);
+}
+
 TEST_F(CreateCompanyDialog, ANewCompanyGoesAfterEveryRecordedCompany)
 {
     // History.inf was reset while company.inf still lists two companies.

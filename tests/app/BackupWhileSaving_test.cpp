@@ -111,6 +111,16 @@ void SaveFrozenLongDocument(const QString& folder)
 
 class SharedFile : public testsupport::CompanyFixture {
 protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        // The customer and the service that every saved document names.
+        if (!IsCopy()) {
+            exec("insert into customers(customer_id,customer_name,customer_status) values(1,'Acme',1)");
+            exec("insert into services(service_id,service_name,service_status) values(1,'Audit',1)");
+        }
+    }
+
     static bool IsCopy() { return !qEnvironmentVariable(kSharedFile).isEmpty(); }
 
     // Starts the other copy of the program, running the named test.

@@ -1,10 +1,15 @@
 // An Edit or Delete of a record that another user has deleted meanwhile is
-// reported as such, never as a success, and changes nothing.
+// reported as such, never as a success, and changes nothing; so is a save
+// that names a record (its customer, a service, a project...) deleted
+// meanwhile.
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "admin/DocumentNumbers.h"
 #include "admin/NumberingFormats.h"
+#include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "customers/CustomerRecords.h"
 #include "customers/SalesCalls.h"
 #include "finance/Expenses.h"
@@ -15,7 +20,9 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 #include "time/Tasks.h"
+#include "time/WorkPeriods.h"
 
 namespace {
 
@@ -66,6 +73,132 @@ TEST_F(RecordGoneTest, EveryEditAndDeleteOfAMissingRecordSaysItIsGone)
     // Nothing was written on the way: no half-done edit of a child table.
     EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("contact_persons"), 0);
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(RecordGoneTest, ASaveNamingADeletedRecordWritesNothingAndSaysWhichIsGone)
+{
+    using core::NamedRecord;
+    constexpr int kGone = 9999;
+    // One of each record a save names; each case names kGone in one place.
+    exec("insert into customers(customer_id,customer_name,customer_file,customer_status) values(1,'Acme','F1',1)");
+    exec("insert into service_category(srv_cat_id,srv_cat_name,srv_cat_parentid,srv_cat_status) values(1,'Care',0,1)");
+    exec("insert into services(service_id,service_name,service_parentid,service_status) values(1,'Audit',1,1)");
+    exec("insert into expense_category(exp_cat_id,exp_name,exp_parentid,exp_status) values(1,'Travel',0,1)");
+    exec("insert into suppliers(supplier_id,supplier_name,status) values(1,'Paper Co',1)");
+    exec("insert into projects(project_id,project_name) values(1,'Website')");
+    exec("insert into tasks(task_id,project_id,task_name) values(1,1,'Design')");
+    exec("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_type) values(1,'I-1',1,1,2)");
+    exec("insert into expenses(exp_id,exp_category,exp_madeby,exp_supplier) values(1,1,1,1)");
+    core::App().Login.CurrentEmpId = 1;
+
+    const auto document = [](int customer, int service) {
+        sales::DocumentEntry entry;
+        entry.number = QStringLiteral("Q-7");
+        entry.customerId = customer;
+        entry.employeeId = 1;
+        entry.date = QDate(2026, 3, 10);
+        entry.choice = sales::Quotation;
+        entry.lines = {{service, 1, 100, true}};
+        return entry;
+    };
+    const auto call = [](int customer, int employee) {
+        customers::SalesCallEntry entry;
+        entry.customerId = customer;
+        entry.employeeId = employee;
+        entry.serviceId = 1;
+        entry.timeFrom = 1;
+        entry.timeTo = 2;
+        entry.date = QDate(2026, 3, 10);
+        return entry;
+    };
+    const auto task = [](int project) {
+        worktime::TaskEntry entry;
+        entry.projectId = project;
+        entry.typedName = QStringLiteral("Review");
+        entry.starting = entry.closing = QDate(2026, 3, 10);
+        return entry;
+    };
+    const auto expense = [](int category, int supplier) {
+        finance::ExpenseEntry entry;
+        entry.categoryId = category;
+        entry.supplierId = supplier;
+        entry.madeById = 1;
+        entry.quantity = 1;
+        entry.date = QDate(2026, 3, 10);
+        return entry;
+    };
+    customers::CustomerEntry customer;
+    customer.name = QStringLiteral("Bright Ltd");
+    customer.fileNo = QStringLiteral("F2");
+    customer.representatives = {1, kGone};
+    masters::EmployeeEntry employee;
+    employee.firstName = QStringLiteral("Nora");
+    employee.deptId = kGone;
+    employee.desigId = 1;
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        NamedRecord gone;
+    };
+    const Case cases[] = {
+        {"invoice's customer", [&] { sales::SaveDocument(document(kGone, 1), {}, admin::kNumberingByHand); },
+         NamedRecord::Customer},
+        {"invoice line's service", [&] { sales::SaveDocument(document(1, kGone), {}, admin::kNumberingByHand); },
+         NamedRecord::Service},
+        {"edited invoice's customer",
+         [&] {
+             sales::EditDocument(document(kGone, 1), {1, sales::Invoice});
+         },
+         NamedRecord::Customer},
+        {"sales call's customer", [&] { customers::InsertSalesCall(call(kGone, 1)); }, NamedRecord::Customer},
+        {"sales call's employee", [&] { customers::InsertSalesCall(call(1, kGone)); }, NamedRecord::Employee},
+        {"task's project", [&] { worktime::InsertTask(task(kGone)); }, NamedRecord::Project},
+        {"edited task's project", [&] { worktime::UpdateTask(1, task(kGone)); }, NamedRecord::Project},
+        {"start of a task",
+         [] {
+             worktime::StartTask(worktime::TaskChoice{kGone, "Website", "Gone"});
+         },
+         NamedRecord::Task},
+        {"expense's supplier", [&] { finance::InsertExpense(expense(1, kGone)); }, NamedRecord::Supplier},
+        {"expense's category", [&] { finance::InsertExpense(expense(kGone, 1)); }, NamedRecord::ExpenseCategory},
+        {"edited expense's supplier", [&] { finance::UpdateExpense(1, expense(1, kGone)); }, NamedRecord::Supplier},
+        {"service's category",
+         [] {
+             masters::InsertService({0, QStringLiteral("Tax"), 10, kGone});
+         },
+         NamedRecord::ServiceCategory},
+        {"category's parent",
+         [] { masters::InsertCategory(masters::ExpenseCategories(), QStringLiteral("Taxi"), kGone); },
+         NamedRecord::ParentCategory},
+        {"employee's department", [&] { masters::AddEmployee(employee, 5, false); }, NamedRecord::Department},
+        {"customer's representative", [&] { customers::SaveCustomer(customer, admin::kNumberingByHand); },
+         NamedRecord::Employee},
+    };
+    // Every table a save above writes.
+    const char* const tables[] = {
+        "invoices",      "inv_services", "inv_payments", "inv_amounts",      "customers",
+        "customer_reps", "appointments", "tasks",        "project_log",      "project_employee",
+        "expenses",      "services",     "employees",    "expense_category", "customer_business_fields"};
+    const auto snapshot = [&] {
+        QStringList rows;
+        for (const char* table : tables)
+            rows << testsupport::Rows(QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    const QStringList before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.save();
+            ADD_FAILURE() << "stored";
+        } catch (const platform::db::NamedRecordGone& gone) {
+            EXPECT_EQ(gone.description(), core::RecordGoneMessage(c.gone));
+        }
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(core::App().CurrentTaskId, 0);
     EXPECT_TRUE(messages.boxes().empty());
 }
 

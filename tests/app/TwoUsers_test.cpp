@@ -73,6 +73,10 @@ TEST_F(TwoUsers, SavingAtOnce)
 {
     if (!qEnvironmentVariable(kSharedFile).isEmpty())
         GTEST_SKIP() << "a copy does not start copies";
+    // The customer, service and category every save names.
+    exec("insert into customers(customer_id,customer_name,customer_file,customer_status) values(1,'Acme','F-1',1)");
+    exec("insert into services(service_id,service_name,service_parentid,service_status) values(1,'Audit',0,1)");
+    exec("insert into expense_category(exp_cat_id,exp_name,exp_parentid,exp_status) values(1,'Travel',0,1)");
     const int customersBefore = count("customers");
     std::vector<std::unique_ptr<QProcess>> copies;
     const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);

@@ -174,6 +174,7 @@ TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
                 " (2, 1, 100), (3, 3, 0.1), (4, 1, 10);"
                 "insert into inv_payments (inv_id, inv_pay_amount) values (1, 40), (2, 89.99), (3, 0.3),"
                 " (3, 0), (7, 5);");
+        platform::db::Execute(db, "drop index ix_invoices_number_trimmed");
         platform::db::Execute(db, "PRAGMA user_version = 1");
     }
     platform::db::CloseDatabase("earlier");
@@ -186,6 +187,8 @@ TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
     // 4 has no payment, the payment of 7 has no document.
     EXPECT_EQ(Balances(db), QStringList({"2|0.01", "1|60.1"}));
     EXPECT_EQ(scalar("select count(*) from inv_totals").toInt(), 5);
+    // A deal's documents are found through the trimmed numbers' index here too.
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name='ix_invoices_number_trimmed'").toInt(), 1);
 
     // The triggers keep them from then on, and opening again changes nothing.
     exec("insert into inv_payments (inv_id, inv_pay_amount) values (4, 1)");

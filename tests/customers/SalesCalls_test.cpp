@@ -19,6 +19,9 @@ protected:
         CompanyFixture::SetUp();
         exec("insert into customers (customer_id, customer_name, customer_phone, customer_file, customer_status) "
              "values (1, 'Acme', '555', 'F-1', 1)");
+        // The employee and service the calls name.
+        exec("insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind')");
+        exec("insert into services (service_id, service_name) values (1, 'Audit')");
     }
 
     void addCall(int id, int customer, int employee, int from, int to, const QDate& day = kDay)
@@ -91,14 +94,20 @@ TEST_F(SalesCallsTest, ATypedNameMakesOneBareCustomerWithItsCall)
                   .toString(),
               "2|2|1|3|5|2026-03-10|1|2026-03-10");
 
-    // A picked customer makes none.
-    InsertSalesCall(entry(1));
+    // A picked customer makes none (later slots: the employee is booked in these).
+    SalesCallEntry picked = entry(1);
+    picked.timeFrom = 5;
+    picked.timeTo = 7;
+    InsertSalesCall(picked);
     EXPECT_EQ(count("customers"), 2);
     EXPECT_EQ(count("appointments"), 2);
 
     // A failing call leaves no bare customer behind.
     exec("create trigger no_calls before insert on appointments begin select raise(abort, 'calls refused'); end");
-    EXPECT_THROW(InsertSalesCall(entry(0, "Other")), platform::db::DbError);
+    SalesCallEntry failing = entry(0, "Other");
+    failing.timeFrom = 7;
+    failing.timeTo = 9;
+    EXPECT_THROW(InsertSalesCall(failing), platform::db::DbError);
     EXPECT_EQ(count("customers"), 2);
 }
 

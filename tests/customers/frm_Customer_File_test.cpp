@@ -15,6 +15,7 @@
 #include "core/AppState.h"
 #include "core/ScreenSwitcher.h"
 #include "CustomerMasters.h"
+#include "customers/CustomerRecords.h"
 #include "customers/CustomerScreens.h"
 #include "customers/frm_Customer_File.h"
 #include "masters/MasterScreens.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
 using customers::frm_Customer_File;
@@ -313,6 +315,29 @@ TEST_F(CustomerFileWindow, DeleteAsksAndIsRefusedWhileADocumentNamesTheCustomer)
     testsupport::ClickGridCell(window->grd_Customers, 1, 4);
     EXPECT_EQ(window->CurrentCustomerId, 0);
     EXPECT_EQ(window->entryMode(), "Add");
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+// Another user invoices Acme while this window deletes it: the window's test
+// before "Are you sure to delete?" sees no document yet, the delete's own
+// test inside its transaction does, and nothing is deleted.
+TEST_F(CustomerFileWindow, ACustomerAnotherUserInvoicesMeanwhileIsNotDeleted)
+{
+    open();
+    store(QStringLiteral("Acme"), QStringLiteral("ann"), QStringLiteral("1"));
+    clickListed(QStringLiteral("Acme"));
+    testsupport::OtherUser invoicing(databasePath(), "insert into invoices (inv_id, inv_number, inv_customer_id, "
+                                                     "inv_type) values (1, 'I-1', 1, 2)");
+    ASSERT_TRUE(invoicing.holding());
+    messages.clear();
+    messages.expectYes();
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Delete, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (QStringList{"Are you sure to delete?", customers::kCustomerHasInvoices}));
+    EXPECT_TRUE(invoicing.toldToCommit());
+    ASSERT_TRUE(invoicing.finish());
+    EXPECT_EQ(count("customers"), 1);
+    EXPECT_EQ(window->CurrentCustomerId, 1);
     EXPECT_EQ(messages.pending(), 0);
 }
 

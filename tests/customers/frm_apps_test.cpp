@@ -25,7 +25,9 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
 using customers::frm_appointments;
@@ -440,6 +442,31 @@ TEST_F(SalesCallDialog, TheEmployeesOtherCallStopsTheSaveButAnEditPassesItsOwnSl
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(row(1), "3|2|1|2|4|2026-03-10|1");
     EXPECT_EQ(scalar("select customer_name from customers where customer_id=3").toString(), "Acme North");
+}
+
+// Another user books Bob at 10:30 while this dialog asks about Acme's other
+// call: the question holds no lock, and the store, testing Bob's slots again
+// inside its transaction, refuses.
+TEST_F(SalesCallDialog, AnotherUsersCallMeanwhileStopsTheSave)
+{
+    frm_appointments* d = openDialog(0, 3, 5, 3); // Bob, 10:00 to 11:00
+    QTest::keyClicks(d->txt_CustomerName, "acme");
+    testsupport::ClickGridCell(d->grd_Customers, 1, 2);
+    testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+    testsupport::OtherUser booking(databasePath(),
+                                   "insert into appointments (app_id, app_customer_id, app_employee_id, "
+                                   "app_service_id, app_time_from, app_time_to, app_date, app_status) "
+                                   "values (9, 2, 3, 1, 4, 5, '2026-03-10', 1)");
+    ASSERT_TRUE(booking.holding());
+    messages.expectYes();
+    messages.expectOk();
+    d->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), (QStringList{customers::kCustomerClash, customers::kEmployeeClash}));
+    EXPECT_TRUE(booking.toldToCommit());
+    ASSERT_TRUE(booking.finish());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->cmb_TimeFrom->hasFocus());
+    EXPECT_EQ(testsupport::Rows("select app_id, app_employee_id from appointments order by app_id"), "1 2 | 9 3");
 }
 
 TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include "support/Controls.h"
 #include "support/ScreenFixture.h"
 
@@ -319,6 +321,70 @@ TEST_F(ForecastWindow, AnotherYearDropsTheOpenEdit)
     EXPECT_EQ(grid()->textMatrix(5, 15), "10");
 }
 
+TEST_F(ForecastWindow, AFailedBuildLeavesNothingToSaveOrPrint)
+{
+    open();
+    testsupport::Choose(window->cmb_Year, "2024"); // a past year's actual figures
+    ASSERT_EQ(grid()->textMatrix(2, 2), "Last Year");
+    // The forecast of the years from this one on can no longer be read.
+    exec("alter table forecast rename to forecast_gone");
+    messages.expectOk();
+    testsupport::Choose(window->cmb_Year, "2027");
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_FALSE(grid()->isVisible());
+    EXPECT_FALSE(window->cmd_Save->isEnabled());
+    EXPECT_FALSE(window->cmd_Print->isEnabled());
+    EXPECT_TRUE(window->sheet().items.empty());
+    window->cmd_Save->click();
+    window->cmd_Print->click();
+    EXPECT_EQ(messages.pending(), 0);
+    EXPECT_EQ(count("forecast_gone"), 1);
+    EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+
+    // A later build that completes offers both again.
+    exec("alter table forecast_gone rename to forecast");
+    testsupport::Choose(window->cmb_Year, "2026");
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+    EXPECT_TRUE(window->cmd_Print->isEnabled());
+}
+
+TEST_F(ForecastWindow, TotalsAddTheCellsAsShownAndEveryFigureFitsItsColumn)
+{
+    exec("update forecast set forecast_quantity=2468.4"); // Parts Filter, February: shows 2,468
+    exec("insert into expense_forecast values (1, 1, 2026, 6, 2.4), (2, 2, 2026, 6, 2.4)");
+    open();
+    EXPECT_EQ(grid()->textMatrix(3, 4), "2,468");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "2,468");
+    // Ten more in March: the totals add the whole numbers the cells show.
+    ClickGridCell(grid(), 3, 5);
+    QTest::keyClicks(box(), "10");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "2478");
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(grid()->textMatrix(3, 15), "2478");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "2478");
+    // A month's money in the millions, and an item's value, shown as totals are and never cut.
+    ClickGridCell(grid(), 1, 3);
+    QTest::keyClicks(box(), "53381");
+    ClickGridCell(grid(), 2, 3); // leaving the cell commits it
+    EXPECT_EQ(grid()->textMatrix(5, 3), "2,135,240");
+    EXPECT_EQ(grid()->textMatrix(1, 16), "2,135,240");
+    EXPECT_EQ(grid()->textMatrix(3, 16), "61,960");
+    QFont bold = grid()->font();
+    bold.setBold(true);
+    for (const int col : {3, 15, 16}) {
+        SCOPED_TRACE(col);
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(grid()->textMatrix(5, col)) + 4,
+                  platform::ui::TwipsToPixels(grid()->colWidth(col)));
+    }
+
+    // The expense sheet's month total adds the two cells of 2 each.
+    testsupport::Choose(window->cmb_Entries, "Expenses");
+    EXPECT_EQ(grid()->textMatrix(1, 8), "2");
+    EXPECT_EQ(grid()->textMatrix(3, 8), "2");
+    EXPECT_EQ(grid()->textMatrix(grid()->rows() - 1, 8), "4");
+}
+
 class ForecastPrints : public ForecastWindow {
 protected:
     void SetUp() override
@@ -401,6 +467,7 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.last().text, "Record not found");
     EXPECT_EQ(messages.last().title, "Hesper");
+    EXPECT_EQ(messages.last().icon, platform::ui::Icon::None);
     EXPECT_EQ(core::frm_Report::Instance(), nullptr);
 }
 

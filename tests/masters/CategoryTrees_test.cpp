@@ -134,7 +134,7 @@ TEST_F(CategoryRules, DescendantsAndDeleteGuards)
     exec("insert into expenses (exp_id, exp_category) values (1, 4)");
     EXPECT_TRUE(HasCategoryUsers(t, 4));
     EXPECT_FALSE(HasCategoryUsers(t, 1));
-    EXPECT_EQ(InsertCategory(t, "Bob's lunch", 4), 5);
+    EXPECT_EQ(InsertCategory(t, "Bob's lunch", 4).id, 5);
     EXPECT_EQ(
         scalar("select exp_name || '/' || exp_parentid || '/' || exp_status from expense_category where exp_cat_id=5")
             .toString(),

@@ -198,3 +198,34 @@ TEST_F(DbLayer, EveryLetterComparesWithoutRegardToCase)
     EXPECT_EQ(Scalar("select count(*) from names where name = 'über supplies'").toInt(), 2);
     EXPECT_EQ(Scalar("select count(distinct name) from names").toInt(), 4);
 }
+
+TEST_F(DbLayer, ShownDateGivesWhatSqlitesDateParsingGives)
+{
+    const QVariant cases[] = {
+        QStringLiteral("2026-02-15"),
+        QStringLiteral("2024-02-29"),
+        QStringLiteral("2025-12-31"),
+        QStringLiteral("2026-01-01"),
+        QStringLiteral("2025-02-29"),
+        QStringLiteral("2026-02-31"),
+        QStringLiteral("2026-13-01"),
+        QStringLiteral("2026-00-10"),
+        QStringLiteral("2026-04-00"),
+        QStringLiteral("2026-02-15 23:59:59"),
+        QStringLiteral("2026-2-5"),
+        QStringLiteral("0999-05-01"),
+        QStringLiteral("abcd-ef-gh"),
+        QStringLiteral(""),
+        2461086.5,
+        QVariant(),
+    };
+    const QString expected = QStringLiteral("select ") + ShownDateSql(QStringLiteral(":d"));
+    for (const QVariant& stored : cases) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        const QVariant shown = Scalar("select shown_date(:d)", {{":d", stored}});
+        const QVariant parsed = Scalar(expected, {{":d", stored}});
+        EXPECT_EQ(shown.isNull(), parsed.isNull());
+        EXPECT_EQ(shown.toString(), parsed.toString());
+    }
+    EXPECT_EQ(Scalar("select shown_date('2026-02-05')").toString(), "Feb 05, 2026");
+}

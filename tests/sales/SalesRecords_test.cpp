@@ -113,7 +113,10 @@ protected:
         CompanyFixture::SetUp();
         exec(
             "insert into employees (emp_id, emp_firstname, emp_lastname) values (2, 'Bea', 'Lind'), (3, 'Cy', 'Moss')");
-        exec("insert into customers (customer_id, customer_name) values (5, 'Acme')");
+        exec("insert into customers (customer_id, customer_name) values (5, 'Acme'), (6, 'Bright')");
+        // The services the lines name.
+        for (int service = 7; service <= 12; ++service)
+            exec("insert into services (service_id, service_name) values (:id, 'Service')", {{":id", service}});
     }
 
     static DocumentEntry Entry(int choice, const QString& number = QStringLiteral("000001"))

@@ -197,18 +197,23 @@ TEST_F(SalesReports, BalancesPlainAndGrouped)
     EXPECT_EQ(caption, "BALANCES BY EMPLOYEE");
     Contains(byEmployee, {"Bea Lind", "Cy Moss", "Documents: 1", "568.75"});
 
+    // The button follows the type and the grouping as they stand, whichever was chosen last.
     Choose(window->cmb_s_GroupBy, "Customers");
-    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    EXPECT_TRUE(window->cmd_Balance->isEnabled());
     Choose(window->cmb_s_Scr_Type, "Quotation");
-    Choose(window->cmb_s_Scr_Type, "Invoice"); // the last choice offers the balance print again
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    Choose(window->cmb_s_Scr_Type, "Invoice");
     const QString byCustomer = printed(window->cmd_Balance, &caption);
     EXPECT_EQ(caption, "BALANCES BY CUSTOMER");
     Contains(byCustomer, {"Acme Tools", "Birch Ltd", "418.75", "568.75"});
 
-    // "Services" has no balance list of its own: the plain balances, never a kind left from before.
+    // "Services" has no balance list of its own: no balance print, whatever the type chosen after it.
     Choose(window->cmb_s_GroupBy, "Services");
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
     Choose(window->cmb_s_Scr_Type, "Quotation");
     Choose(window->cmb_s_Scr_Type, "Invoice");
+    EXPECT_FALSE(window->cmd_Balance->isEnabled());
+    Choose(window->cmb_s_GroupBy, "None");
     printed(window->cmd_Balance, &caption);
     EXPECT_EQ(caption, "BALANCES");
     EXPECT_EQ(core::App().Report.ReportType, 28);

@@ -462,4 +462,175 @@ TEST_F(InvoiceWindow, SearchPanel)
     EXPECT_EQ(core::frm_Report::Instance(), nullptr);
 }
 
+TEST_F(InvoiceWindow, ARefusedConversionLeavesTheOpenedDocumentInItsOwnState)
+{
+    // Two invoices of 100.00: one locked by two payments, one with a single payment; both owe something.
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(1, 'L-1', 5, 2, '2026-03-01', 0, 2, 1, 2, 2), (2, 'O-2', 6, 2, '2026-03-02', 0, 2, 1, 2, 2)");
+    exec("insert into inv_services values (1, 1, 7, 1, 100), (2, 2, 7, 1, 100)");
+    exec("insert into inv_payments values (1, 1, '2026-03-01', 30, 1, 2, '2026-03-01', '2026-03-01'), "
+         "(2, 1, '2026-03-05', 20, 1, 2, '2026-03-05', '2026-03-05'), "
+         "(3, 2, '2026-03-02', 40, 1, 2, '2026-03-02', '2026-03-02')");
+    open();
+    struct Case {
+        const char* name;
+        int row;
+        const char* before; // the choice made before the refused one
+        bool editable, editEnabled;
+    };
+    const Case cases[] = {
+        {"locked invoice, Payment Balance first", 2, "Payment Balance", false, false},
+        {"invoice with one payment, Receipt first", 1, "Receipt", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRow(c.row);
+        Choose(window->cmb_Scr_Type, c.before);
+        messages.expectOk();
+        Choose(window->cmb_Scr_Type, "Quotation");
+        EXPECT_EQ(messages.last().text, "Invalid conversion");
+        // As if the invoice had just been opened: its mode, lock and buttons.
+        EXPECT_EQ(window->cmb_Scr_Type->currentText(), "Invoice");
+        EXPECT_EQ(window->entryMode(), "Edit");
+        EXPECT_EQ(window->lsv_Services->isEnabled(), c.editable);
+        EXPECT_EQ(window->txt_Paid->isReadOnly(), !c.editable);
+        EXPECT_EQ(window->cmd_Modify->isEnabled(), c.editEnabled);
+        EXPECT_FALSE(window->cmd_Save->isEnabled());
+        EXPECT_TRUE(window->cmd_View->isEnabled());
+        EXPECT_TRUE(window->fra_Invoice->isVisible());
+        // Neither button stores anything it should not.
+        window->cmd_Save->click();
+        if (!c.editEnabled)
+            window->cmd_Modify->click();
+        EXPECT_EQ(messages.pending(), 0);
+        EXPECT_EQ(count("invoices"), 2);
+        EXPECT_EQ(payments(1), "30.0+20.0");
+        EXPECT_EQ(payments(2), "40.0");
+        window->cmd_Add->click();
+    }
+}
+
+TEST_F(InvoiceWindow, TheBalanceIsTheNetLessWhatWasPaidAsTypedThenRounded)
+{
+    open();
+    pickCustomer("acm");
+    Choose(window->cmb_Employees, "Bea Lind");
+    Choose(window->cmb_PaymentModes, "Cash");
+    Choose(window->cmb_MadeBy, "Bea Lind");
+    tick("S7"); // one hinge at 100.00
+    Choose(window->cmb_Scr_Type, "Invoice");
+    ASSERT_EQ(window->txt_NetFee->text(), "100.00");
+    struct Case {
+        const char* paid;
+        const char* balance;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"50.005", "50.00", "Partially Paid"},
+        {"0.005", "100.00", "Unpaid"},
+        {"99.996", "0.00", "Paid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid);
+        window->txt_Paid->clear();
+        QTest::keyClicks(window->txt_Paid, c.paid);
+        EXPECT_EQ(window->txt_Balance->text(), c.balance);
+        EXPECT_EQ(window->txt_PaymentStatus->text(), c.status);
+    }
+    // Save stores the status the screen shows.
+    window->txt_Paid->clear();
+    QTest::keyClicks(window->txt_Paid, "0.005");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "Stored Successfully");
+    EXPECT_EQ(scalar("select inv_status from invoices").toInt(), sales::Unpaid);
+}
+
+TEST_F(InvoiceWindow, NumbersStoredWithATrailingBlankBelongToTheirOwnDealOnly)
+{
+    exec("update settings set setting_value='-1' where setting_id=12"); // numbers typed by hand
+    // Acme's receipt "R1 ", stored before numbers were trimmed; Birch's quotation Q-2;
+    // Acme's receipt "R2" whose invoice was stored as "R2 ".
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(1, 'R1 ', 5, 2, '2026-03-01', 0, 2, 1, 2, 3), (2, 'Q-2', 6, 2, '2026-03-02', 0, 3, 1, 2, 1), "
+         "(3, 'R2', 5, 2, '2026-03-03', 0, 2, 1, 2, 3), (4, 'R2 ', 5, 2, '2026-03-03', 0, 2, 1, 2, 2)");
+    exec("insert into inv_services values (1, 1, 7, 1, 100), (2, 2, 8, 1, 50), (3, 3, 7, 1, 100), "
+         "(4, 4, 7, 1, 100)");
+    exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, '2026-03-01', '2026-03-01'), "
+         "(2, 3, '2026-03-03', 40, 1, 2, '2026-03-03', '2026-03-03'), "
+         "(3, 4, '2026-03-03', 40, 1, 2, '2026-03-03', '2026-03-03')");
+    open();
+    ASSERT_EQ(ListedIds(*window), (QList<int>{4, 3, 2, 1}));
+
+    // A new invoice "R1" for Birch is another deal's number.
+    pickCustomer("birch");
+    Choose(window->cmb_Employees, "Bea Lind");
+    Choose(window->cmb_PaymentModes, "Cash");
+    Choose(window->cmb_MadeBy, "Bea Lind");
+    tick("S8");
+    Choose(window->cmb_Scr_Type, "Invoice");
+    QTest::keyClicks(window->txt_Paid, "10");
+    QTest::keyClicks(window->txt_InvNo, "R1");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "The Invoice Number already exists");
+    EXPECT_EQ(count("invoices"), 4);
+
+    // So is Birch's quotation renumbered "R1".
+    openRow(3);
+    window->txt_InvNo->setText("R1");
+    messages.expectOk();
+    window->cmd_Modify->click();
+    EXPECT_EQ(messages.last().text, "The Invoice Number already exists");
+    EXPECT_EQ(scalar("select inv_number from invoices where inv_id=2").toString(), "Q-2");
+
+    // A payment on receipt R2 refreshes its invoice "R2 " and makes no third document.
+    window->cmd_Add->click();
+    openRow(2);
+    Choose(window->cmb_Scr_Type, "Payment Balance");
+    QTest::keyClicks(window->txt_CustomerPaid, "60");
+    messages.expectOk();
+    window->cmd_Modify->click();
+    EXPECT_EQ(messages.last().text, "Edited Successfully");
+    EXPECT_EQ(count("invoices"), 4);
+    EXPECT_EQ(payments(3), "40.0+60.0");
+    EXPECT_EQ(payments(4), "40.0+60.0");
+    EXPECT_EQ(scalar("select inv_status||'/'||inv_customer_id from invoices where inv_id=4").toString(), "1/5");
+    EXPECT_EQ(scalar("select inv_customer_id||'/'||inv_type from invoices where inv_id=2").toString(), "6/1");
+}
+
+TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(1, 'Q-1', 5, 2, '2026-03-01', 0, 3, 1, 2, 1), (2, 'Q-2', 6, 2, '2026-03-02', 0, 3, 1, 2, 1)");
+    exec("insert into inv_services values (1, 1, 7, 2, 90), (2, 2, 8, 3, 45)");
+    open();
+    const auto line = [&](const char* key) {
+        const QTreeWidgetItem* item = window->lsv_Services->item(key);
+        return item ? QStringList{ListView::subItem(item, 1), ListView::subItem(item, 2),
+                                  ListView::isChecked(item) ? "ticked" : ""}
+                    : QStringList{};
+    };
+    openRow(2);
+    EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+    EXPECT_EQ(line("S8"), (QStringList{"0", "50", ""}));
+    // A typed price is not carried to the next document.
+    clickCell("S7", 2);
+    typeInCell("95");
+    openRow(1);
+    EXPECT_EQ(line("S7"), (QStringList{"0", "100", ""}));
+    EXPECT_EQ(line("S8"), (QStringList{"3", "45", "ticked"}));
+    EXPECT_EQ(window->txt_Fees->text(), "135.00");
+    // A service another user added meanwhile is listed at the next click.
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+         "(9, 'Bolt', 2, 1)");
+    openRow(2);
+    EXPECT_EQ(window->lsv_Services->count(), 3);
+    EXPECT_EQ(line("S9"), (QStringList{"0", "2", ""}));
+    EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
 #include "core/StatusPanel.h"
@@ -423,6 +424,38 @@ TEST_F(TasksWindow, TheChoiceTicksOneTaskAndStartsIt)
                      " where project_log_id=:id",
                      {{":id", app.CurrentProjectLogId}}),
               "1 5 10:15:30 open");
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+// Another user deletes the chosen project, or the ticked task, while the
+// window shows it: Save and Start say which record is gone and write nothing.
+TEST_F(TasksWindow, SaveUnderADeletedProjectAndStartOfADeletedTaskWriteNothing)
+{
+    open();
+    const QDate day(2026, 3, 5);
+    enter("Shop", "Survey", day, day);
+    exec("delete from tasks where project_id=2");
+    exec("delete from projects where project_id=2");
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{core::RecordGoneMessage(core::NamedRecord::Project)});
+    EXPECT_EQ(count("tasks"), 2);
+    window->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    core::AppState& app = App();
+    app.ProjectChoicePending = true;
+    open();
+    tick("Design");
+    exec("delete from tasks where task_id=1");
+    messages.expectOk();
+    window->cmd_Start->click();
+    EXPECT_EQ(messages.last().text, core::RecordGoneMessage(core::NamedRecord::Task));
+    EXPECT_TRUE(window); // the choice stays open
+    EXPECT_TRUE(app.ProjectChoicePending);
+    EXPECT_EQ(app.CurrentTaskId, 0);
+    EXPECT_EQ(count("project_log"), 0);
+    EXPECT_EQ(count("project_employee"), 0);
     EXPECT_EQ(messages.pending(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
 
 #include <QFile>
@@ -58,6 +59,13 @@ int RequireChanged(int rowsChanged)
     return rowsChanged;
 }
 
+void RequireRecord(const QString& table, const QString& keyColumn, const QVariant& key, const QString& goneMessage)
+{
+    if (!Scalar(QStringLiteral("select 1 from %1 where %2=:key").arg(table, keyColumn), {{QStringLiteral(":key"), key}})
+             .isValid())
+        throw NamedRecordGone(goneMessage);
+}
+
 QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
 {
     CloseDatabase(connectionName);
@@ -77,6 +85,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
+        RegisterShownDate(db);
         if (check)
             check(db);
     } catch (...) {
@@ -304,6 +313,13 @@ bool RowReader::next()
     return false;
 }
 
+void RowReader::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    done_ = false;
+}
+
 QString RowReader::columnName(int column) const
 {
     return QString::fromUtf8(sqlite3_column_name(statement_, column));
@@ -482,6 +498,25 @@ QString RunControl(const QSqlDatabase& db, const QString& sql)
 }
 
 } // namespace
+
+void UsePrivateTable(const QSqlDatabase& db, const QString& table)
+{
+    if (Scalar(db, QStringLiteral("select count(*) from temp.sqlite_master where type='table' and name=:name"),
+               {{QStringLiteral(":name"), table}})
+            .toInt() > 0)
+        return;
+    // The shared table's own definition, so that both keep the same columns and types.
+    const QString definition =
+        Scalar(db, QStringLiteral("select sql from main.sqlite_master where type='table' and name=:name"),
+               {{QStringLiteral(":name"), table}})
+            .toString();
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(definition);
+    if (!match.hasMatch())
+        throw DbError(QStringLiteral("no such table: %1").arg(table));
+    Execute(db, QStringLiteral("CREATE TEMP TABLE ") + definition.mid(match.capturedEnd()));
+}
 
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {

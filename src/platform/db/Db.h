@@ -35,6 +35,18 @@ inline const QString kRecordGone =
 // Raises RecordGone when an update or delete of one record changed no row.
 int RequireChanged(int rowsChanged);
 
+// A save names a record (its customer, a service, a project...) that another
+// user has deleted meanwhile. what() says which record is gone; nothing was
+// written.
+class NamedRecordGone : public DbError {
+public:
+    explicit NamedRecordGone(const QString& description) : DbError(description) {}
+};
+
+// Raises NamedRecordGone(goneMessage) unless table holds the row keyed key in
+// keyColumn. Called inside the transaction of the save that names the row.
+void RequireRecord(const QString& table, const QString& keyColumn, const QVariant& key, const QString& goneMessage);
+
 // The name of the one shared connection of the program.
 inline constexpr const char* kDbConnectionName = "DbConnection";
 
@@ -113,6 +125,9 @@ public:
 
     RowReader& bind(const QString& name, const QVariant& value);
     bool next();
+    // Makes the query ready to run again from its first row, with its
+    // parameters unbound.
+    void reset();
     int columnCount() const { return columns_; }
     QString columnName(int column) const;
     // The column of that name, without regard to case; -1 when there is none.
@@ -148,6 +163,15 @@ QVariant Scalar(const QString& sql, std::initializer_list<Param> params = {});
 // Runs a script of several statements separated by ";" (comments and quoted
 // texts understood), all in one transaction.
 void ExecuteScript(const QSqlDatabase& db, const QString& script);
+
+// Gives the connection its own copy of a table of the company database, of
+// the same name and columns and empty when first made: a temporary table that
+// only this connection sees and that stands in for the shared one wherever a
+// statement names the table without a schema. Work tables that one user fills
+// and then reads (a print's rows) go there, so that another user filling the
+// same table at the same moment never mixes his rows in. Throws DbError when
+// the company database has no such table.
+void UsePrivateTable(const QSqlDatabase& db, const QString& table);
 
 // A transaction as a guard: begins in the constructor, commit() ends it, and
 // the destructor rolls back when commit() was never reached.

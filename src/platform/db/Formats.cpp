@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include "platform/db/Db.h"
+
 namespace platform::db {
 
 namespace {
@@ -206,6 +212,90 @@ QString FormatNumber(double value, NumberPattern pattern)
     if (grouped.isEmpty())
         return grouped;
     return rounded.negative ? '-' + grouped : grouped;
+}
+
+QString ShownDateSql(const QString& column)
+{
+    return QStringLiteral("substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',%1) as integer)-1)*3+1,"
+                          "3)||' '||strftime('%d, %Y',%1)")
+        .arg(column);
+}
+
+namespace {
+
+// "yyyy-MM-dd" of a real day, as a date without SQLite's parser.
+bool PlainDate(std::string_view text, int& year, int& month, int& day)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    auto number = [&](size_t from, size_t length, int& value) {
+        value = 0;
+        for (size_t i = from; i < from + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day))
+        return false;
+    return year >= 1000 && month >= 1 && month <= 12 && day >= 1 && day <= QDate(year, month, 1).daysInMonth();
+}
+
+void ShownDateFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (sqlite3_value_type(values[0]) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+        const std::string_view stored(text, size_t(sqlite3_value_bytes(values[0])));
+        if (PlainDate(stored, year, month, day)) {
+            // "Feb 15, 2026"
+            char shown[12] = {kMonths[(month - 1) * 3],
+                              kMonths[(month - 1) * 3 + 1],
+                              kMonths[(month - 1) * 3 + 2],
+                              ' ',
+                              stored[8],
+                              stored[9],
+                              ',',
+                              ' ',
+                              stored[0],
+                              stored[1],
+                              stored[2],
+                              stored[3]};
+            sqlite3_result_text(context, shown, 12, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    // Anything else (Null, a date with a time, a number) as SQLite reads it.
+    sqlite3* db = sqlite3_context_db_handle(context);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = (QStringLiteral("select ") + ShownDateSql(QStringLiteral("?1"))).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        return;
+    }
+    sqlite3_bind_value(statement, 1, values[0]);
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        sqlite3_result_value(context, sqlite3_column_value(statement, 0));
+    else
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_finalize(statement);
+}
+
+} // namespace
+
+void RegisterShownDate(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The database connection is not an SQLite connection."));
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (sqlite3_create_function_v2(connection, "shown_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   ShownDateFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
 }
 
 } // namespace platform::db

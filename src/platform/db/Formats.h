@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -44,5 +45,14 @@ inline QString FormatWhole(double value)
 
 // Rounds half away from zero to the given number of decimals.
 double RoundHalfAway(double value, int decimals);
+
+// The SQL expression that shows a stored date as the lists show dates
+// ("Feb 15, 2026"; Null for a Null or a text that is no date).
+QString ShownDateSql(const QString& column);
+// Registers shown_date(x) on an open connection: the same text as
+// ShownDateSql gives, made without SQLite's date parsing for the stored form
+// "yyyy-MM-dd" (a list of many rows spends most of its time there). Throws
+// DbError when the connection is not an SQLite one.
+void RegisterShownDate(const QSqlDatabase& db);
 
 } // namespace platform::db

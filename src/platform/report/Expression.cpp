@@ -350,6 +350,8 @@ std::optional<int> CompareValues(const Value& a, const Value& b)
     if (a.isNull() || b.isNull())
         return std::nullopt;
     auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (a.kind == Value::Kind::String && b.kind == Value::Kind::String)
+        return sign(QString::compare(a.text, b.text, Qt::CaseInsensitive), 0);
     const bool aDate = a.kind == Value::Kind::DateTime;
     const bool bDate = b.kind == Value::Kind::DateTime;
     if (aDate || bDate) {

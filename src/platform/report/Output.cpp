@@ -10,12 +10,30 @@
 
 namespace platform::report {
 
+int RenderedReport::pageCount() const
+{
+    if (!source)
+        return static_cast<int>(pages.size());
+    source->countPages(0);
+    return source->pagesCounted();
+}
+
+std::shared_ptr<const RenderedPage> RenderedReport::pageAt(int index) const
+{
+    if (source)
+        return source->page(index);
+    if (index < 0 || index >= static_cast<int>(pages.size()))
+        return nullptr;
+    // The page lives as long as the report: a pointer that owns nothing.
+    return std::shared_ptr<const RenderedPage>(std::shared_ptr<const RenderedPage>(), &pages[index]);
+}
+
 QStringList RenderedReport::pageTexts(int page) const
 {
     QStringList texts;
     if (page < 0 || page >= pageCount())
         return texts;
-    for (const DrawOp& op : pages[page].ops)
+    for (const DrawOp& op : pageAt(page)->ops)
         if (op.type == DrawOp::Type::Text)
             texts << op.text;
     return texts;
@@ -49,7 +67,12 @@ void PaintOps(QPainter& painter, const RenderedReport& report, const RenderedPag
                 painter.setPen(op.color);
                 currentColor = op.color;
             }
-            painter.drawText(op.rect, op.flags, op.text);
+            if (op.text.contains(kPageCountMark)) {
+                // Shown while the pages are still being counted.
+                painter.drawText(op.rect, op.flags, QString(op.text).replace(kPageCountMark, QChar(0x2026)));
+            } else {
+                painter.drawText(op.rect, op.flags, op.text);
+            }
             break;
         case DrawOp::Type::Line:
             painter.setPen(QPen(op.color, op.pen, Qt::SolidLine, Qt::FlatCap));
@@ -77,7 +100,8 @@ void PaintPage(QPainter& painter, const RenderedReport& report, int page, double
     painter.save();
     painter.scale(dpi / 1440.0, dpi / 1440.0);
     painter.setClipRect(QRectF(0, 0, report.widthTwips(), report.heightTwips()));
-    PaintOps(painter, report, report.pages[page]);
+    if (const std::shared_ptr<const RenderedPage> laidOut = report.pageAt(page))
+        PaintOps(painter, report, *laidOut);
     painter.restore();
 }
 
@@ -94,8 +118,9 @@ bool PaintReport(QPrinter& printer, const RenderedReport& report, const PageProg
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The report could not be sent to the printer."));
     const double dpi = printer.resolution();
+    const int count = report.pageCount();
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), report.pageCount()) - 1 : report.pageCount() - 1;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
     for (int page = from; page <= to; ++page) {
         if (progress && !progress(page - from, to - from + 1)) {
             printer.abort();
@@ -128,8 +153,9 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, const Pag
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("The PDF file %1 cannot be written.").arg(path));
-        for (int page = 0; page < report.pageCount(); ++page) {
-            if (progress && !progress(page, report.pageCount())) {
+        const int count = report.pageCount();
+        for (int page = 0; page < count; ++page) {
+            if (progress && !progress(page, count)) {
                 complete = false;
                 break;
             }
@@ -137,7 +163,7 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, const Pag
                 writer.newPage();
             PaintPage(painter, report, page, writer.resolution());
         }
-        if (report.pageCount() == 0)
+        if (count == 0)
             painter.drawPoint(-1, -1); // an empty report is still one blank page
         painter.end();
     }

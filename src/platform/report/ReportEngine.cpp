@@ -1,16 +1,17 @@
 #include "platform/report/ReportEngine.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include "platform/db/Db.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/sys/Clock.h"
 
@@ -18,8 +19,7 @@ namespace platform::report {
 
 namespace {
 
-// Stands for the page count in texts until the last page is known.
-constexpr QChar kPageCountMark(0xE000);
+long long g_textsMeasured = 0;
 
 enum Special { kPageNumber, kPageCount, kPrintDate, kRecordNumber, kGroupNumber, kSpecialCount };
 
@@ -32,13 +32,29 @@ std::optional<int> SpecialIndex(const QString& name)
     return index;
 }
 
-// The rows of a query, row after row in one array.
+// The rows of a query, row after row, in blocks of rows that never move
+// once read (a long query is not copied as it grows).
 struct Dataset {
+    static constexpr int kBlockRows = 4096;
     QStringList columns;
-    std::vector<Value> cells;
+    std::vector<std::vector<Value>> blocks;
+    int count = 0;
     int width() const { return static_cast<int>(columns.size()); }
-    int rows() const { return width() == 0 ? 0 : static_cast<int>(cells.size()) / width(); }
-    const Value* row(int index) const { return cells.data() + static_cast<size_t>(index) * width(); }
+    int rows() const { return count; }
+    const Value* row(int index) const
+    {
+        return blocks[index / kBlockRows].data() + static_cast<size_t>(index % kBlockRows) * width();
+    }
+    // Room for one more row at the end; its cells are filled in order.
+    std::vector<Value>& append()
+    {
+        if (count % kBlockRows == 0) {
+            blocks.emplace_back();
+            blocks.back().reserve(static_cast<size_t>(kBlockRows) * width());
+        }
+        ++count;
+        return blocks.back();
+    }
 };
 
 // The named parameters (":name") of a statement, outside quotes and comments.
@@ -62,8 +78,9 @@ QStringList ParameterNames(const QString& sql)
             int end = i + 1;
             while (end < length && (sql[end].isLetterOrNumber() || sql[end] == '_'))
                 ++end;
+            // Each spelling is its own parameter to SQLite; all of them take the value of that name.
             const QString name = sql.mid(i + 1, end - i - 1);
-            if (!names.contains(name, Qt::CaseInsensitive))
+            if (!names.contains(name))
                 names << name;
             i = end - 1;
         }
@@ -72,55 +89,70 @@ QStringList ParameterNames(const QString& sql)
 }
 
 // One query of a template, prepared once and run with the values of its
-// parameters (formula fields and, for a sub-report, its links).
+// parameters (formula fields and, for a sub-report, its links). Its rows are
+// read straight from SQLite. The prepared statement is let go between two
+// pieces of layout, so that an open report holds nothing of the database.
 class QueryRunner {
 public:
-    QueryRunner(const QSqlDatabase& db, const QString& sql, QString what)
-        : query_(db), what_(std::move(what)), parameters_(ParameterNames(sql))
+    QueryRunner(QString connection, QString sql, QString what)
+        : connection_(std::move(connection)), sql_(std::move(sql)), what_(std::move(what)),
+          parameters_(ParameterNames(sql_))
     {
-        if (!db.isOpen())
-            throw ReportError(QStringLiteral("The report cannot read its data: no company database is open."));
-        query_.setForwardOnly(true);
-        if (!query_.prepare(sql))
-            throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, describe()));
+        prepare();
     }
 
     const QStringList& parameters() const { return parameters_; }
 
     Dataset run(const QHash<QString, Value>& values)
     {
-        for (const QString& name : parameters_) {
-            const auto it = values.constFind(name.toLower());
-            if (it == values.constEnd())
-                throw ReportError(QStringLiteral("The query of %1 uses the parameter :%2, which is neither a "
-                                                 "formula field nor a link.")
-                                      .arg(what_, name));
-            query_.bindValue(':' + name, it->toVariant());
-        }
-        if (!query_.exec())
-            throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, describe()));
-        Dataset data;
-        const QSqlRecord record = query_.record();
-        for (int i = 0; i < record.count(); ++i)
-            data.columns << record.fieldName(i);
-        const int width = data.width();
-        while (query_.next())
+        if (!reader_)
+            prepare();
+        else
+            reader_->reset();
+        try {
+            for (const QString& name : parameters_) {
+                const auto it = values.constFind(name.toLower());
+                if (it == values.constEnd())
+                    throw ReportError(QStringLiteral("The query of %1 uses the parameter :%2, which is neither a "
+                                                     "formula field nor a link.")
+                                          .arg(what_, name));
+                reader_->bind(':' + name, it->toVariant());
+            }
+            Dataset data;
+            const int width = reader_->columnCount();
             for (int i = 0; i < width; ++i)
-                data.cells.push_back(Value::fromVariant(query_.value(i)));
-        query_.finish();
-        return data;
+                data.columns << reader_->columnName(i);
+            while (reader_->next()) {
+                std::vector<Value>& cells = data.append();
+                for (int i = 0; i < width; ++i)
+                    cells.push_back(Value::fromVariant(reader_->value(i)));
+            }
+            return data;
+        } catch (const db::DbError& error) {
+            throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
+        }
     }
+
+    void release() { reader_.reset(); }
 
 private:
-    QString describe() const
+    void prepare()
     {
-        const QSqlError error = query_.lastError();
-        return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (!db.isOpen())
+            throw ReportError(QStringLiteral("The report cannot read its data: no company database is open."));
+        try {
+            reader_ = std::make_unique<db::RowReader>(db, sql_);
+        } catch (const db::DbError& error) {
+            throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
+        }
     }
 
-    QSqlQuery query_;
+    QString connection_;
+    QString sql_;
     QString what_;
     QStringList parameters_;
+    std::unique_ptr<db::RowReader> reader_;
 };
 
 struct CompiledSection;
@@ -201,24 +233,112 @@ struct SectionRun {
     const Value* row(int index) const { return index < 0 ? nullRow.data() : data.row(index); }
 };
 
+// A key that is a text in plain ASCII, lower-cased: two such keys order by
+// their bytes exactly as their texts do without regard to case, at a
+// fraction of the cost of comparing the texts.
+struct FoldedKey {
+    QByteArray bytes;
+    bool ascii = false;
+};
+
+FoldedKey FoldAscii(const Value& value)
+{
+    FoldedKey key;
+    if (value.kind != Value::Kind::String)
+        return key;
+    key.bytes.resize(value.text.size());
+    char* out = key.bytes.data();
+    for (const QChar c : value.text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x80)
+            return FoldedKey();
+        *out++ = static_cast<char>(code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code);
+    }
+    key.ascii = true;
+    return key;
+}
+
+int CompareKeys(const Value& a, const Value& b, const FoldedKey& foldedA, const FoldedKey& foldedB)
+{
+    if (foldedA.ascii && foldedB.ascii) {
+        const int c = foldedA.bytes.compare(foldedB.bytes);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return CompareForSort(a, b);
+}
+
 QString FontKey(const FontSpec& f)
 {
     return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
 }
 
-class Engine {
+// Where the pass over the report's rows stands between two of them, with
+// all that it carries from row to row: laying the report out from a mark on
+// gives the same pages as laying it out from its first row.
+struct Mark {
+    enum class Stage { Start, Rows, End };
+    Stage stage = Stage::Start;
+    int position = 0; // the next row in printing order
+    std::vector<Value> summaries;
+    std::vector<Accumulator> pageTotals;
+    std::array<Value, kSpecialCount> specials;
+    int currentRow = -1;
+    int lastPrintedRow = -1;
+    bool bodyOpen = false;
+    std::vector<bool> open;
+    int pageNumber = 0;
+    double y = 0;
+    double bodyTop = 0;
+    bool pendingBreak = false;
+};
+
+// Thrown when the page being laid out is complete.
+struct PageDone {};
+
+// A text as measured for its box: what the measure depends on.
+struct MeasureKey {
+    int font = 0;
+    int flags = 0;
+    int width = 0;
+    QString text;
+    bool operator==(const MeasureKey& other) const
+    {
+        return font == other.font && flags == other.flags && width == other.width && text == other.text;
+    }
+};
+
+size_t qHash(const MeasureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.flags, key.width, key.text);
+}
+
+// The room a wrapping text needs: its flags (a word wider than the box
+// breaks anywhere) and its height.
+struct Wrapped {
+    int flags = 0;
+    double height = 0;
+};
+
+class Engine : public PageSource {
 public:
-    Engine(const Template& definition, const std::vector<Expression>& formulas, const Expression& selection,
-           const QSqlDatabase& db)
-        : template_(definition), formulaExpressions_(formulas), selection_(selection), db_(db)
+    static constexpr int kKeptPages = 32;
+    static constexpr int kKeptMeasures = 1 << 18;
+    // Characters below this are Latin letters, figures and signs, all in the report's fonts.
+    static constexpr char16_t kLatinEnd = 0x0250;
+    // The room a text measured by its characters' widths must leave.
+    static constexpr double kFitMargin = 1.04;
+
+    Engine(Template definition, std::vector<Expression> formulas, Expression selection, QString connection)
+        : template_(std::move(definition)), formulaExpressions_(std::move(formulas)), selection_(std::move(selection)),
+          connection_(std::move(connection))
     {
     }
 
-    std::shared_ptr<const RenderedReport> run()
+    // Reads the data, picks, sorts and groups the rows; the pages are laid
+    // out when they are asked for.
+    void prepare()
     {
-        out_ = std::make_shared<RenderedReport>();
-        out_->page = template_.page;
-        out_->title = template_.title;
+        const Release release{*this};
         pageWidth_ = PageWidthTwips(template_.page);
         pageHeight_ = PageHeightTwips(template_.page);
 
@@ -229,7 +349,7 @@ public:
         loadLookups();
 
         main_ = compileSection(template_.main, QStringLiteral("the report"), true);
-        SectionRun run;
+        SectionRun& run = mainRun_;
         run.section = main_.get();
         run.data = std::move(mainData_);
         // The selection formula reads the row, formula fields and look-ups;
@@ -246,32 +366,202 @@ public:
             if (selection_.isEmpty() || selection_.test(context(run, run.data.row(r))))
                 selected.push_back(r);
         prepareRun(run, std::move(selected), template_.page.left);
-        mainRun_ = &run;
+        reportSummaries(run);
 
         double footer = 0;
         for (const CompiledBand* band : main_->pageFooters)
             footer += band->band->height;
         bodyBottom_ = pageHeight_ - template_.page.bottom - footer;
+        save(countFrom_, Mark::Stage::Start, 0);
+    }
 
-        startPage();
-        runSection(run);
-        finishPage();
+    const std::vector<QFont>& fonts() const { return fonts_; }
 
-        const QString count = QString::number(out_->pageCount());
-        for (RenderedPage& page : out_->pages)
-            for (DrawOp& op : page.ops)
-                if (op.type == DrawOp::Type::Text && op.text.contains(kPageCountMark))
-                    op.text.replace(kPageCountMark, count);
-        return out_;
+    bool countPages(int budgetMs) override
+    {
+        if (counted_)
+            return true;
+        QElapsedTimer clock;
+        clock.start();
+        return countUntil([&] { return budgetMs > 0 && clock.elapsed() >= budgetMs; });
+    }
+
+    bool pageCountKnown() const override { return counted_; }
+    int pagesCounted() const override { return static_cast<int>(pageMarks_.size()); }
+
+    std::shared_ptr<const RenderedPage> page(int index) override
+    {
+        if (index < 0)
+            return nullptr;
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->first != index)
+                continue;
+            if (counted_ && it->second.markedCount)
+                it->second = withPageCount(it->second.page);
+            return it->second.page;
+        }
+        if (!counted_ && index >= pagesCounted())
+            countUntil([&] { return index < pagesCounted(); });
+        if (index >= pagesCounted())
+            return nullptr;
+
+        const Release release{*this};
+        auto laidOut = std::make_shared<RenderedPage>();
+        target_ = index + 1;
+        capture_ = laidOut.get();
+        try {
+            pass(
+                pageMarks_[index], [] { return false; }, nullptr);
+        } catch (const PageDone&) {
+        } catch (...) {
+            target_ = 0;
+            capture_ = nullptr;
+            throw;
+        }
+        target_ = 0;
+        capture_ = nullptr;
+        Kept kept{laidOut, true};
+        if (counted_)
+            kept = withPageCount(laidOut);
+        if (kept_.size() >= kKeptPages)
+            kept_.pop_front();
+        kept_.emplace_back(index, kept);
+        return kept.page;
     }
 
 private:
+    struct Kept {
+        std::shared_ptr<const RenderedPage> page;
+        bool markedCount = false; // its texts still carry kPageCountMark
+    };
+
+    // Lets go of the prepared statements when a piece of layout ends.
+    struct Release {
+        Engine& engine;
+        ~Release() { engine.releaseStatements(); }
+    };
+
+    void releaseStatements()
+    {
+        std::function<void(CompiledSection&)> release = [&](CompiledSection& section) {
+            if (section.query)
+                section.query->release();
+            for (CompiledBand& band : section.bands)
+                for (CompiledObject& object : band.objects)
+                    if (object.sub)
+                        release(*object.sub);
+        };
+        if (main_)
+            release(*main_);
+    }
+
+    Kept withPageCount(const std::shared_ptr<const RenderedPage>& page) const
+    {
+        const QString count = QString::number(pagesCounted());
+        std::shared_ptr<RenderedPage> counted;
+        for (std::size_t i = 0; i < page->ops.size(); ++i) {
+            if (!page->ops[i].text.contains(kPageCountMark))
+                continue;
+            if (!counted)
+                counted = std::make_shared<RenderedPage>(*page);
+            counted->ops[i].text.replace(kPageCountMark, count);
+        }
+        return Kept{counted ? counted : page, false};
+    }
+
+    // ---- the pass over the rows -------------------------------------------
+
+    void save(Mark& mark, Mark::Stage stage, int position) const
+    {
+        const SectionRun& run = mainRun_;
+        mark.stage = stage;
+        mark.position = position;
+        mark.summaries = run.summaries;
+        mark.pageTotals = run.pageTotals;
+        std::copy(std::begin(run.specials), std::end(run.specials), mark.specials.begin());
+        mark.currentRow = run.currentRow;
+        mark.lastPrintedRow = run.lastPrintedRow;
+        mark.bodyOpen = run.bodyOpen;
+        mark.open = run.open;
+        mark.pageNumber = pageNumber_;
+        mark.y = y_;
+        mark.bodyTop = bodyTop_;
+        mark.pendingBreak = pendingBreak_;
+    }
+
+    void restore(const Mark& mark)
+    {
+        SectionRun& run = mainRun_;
+        run.summaries = mark.summaries;
+        run.pageTotals = mark.pageTotals;
+        std::copy(mark.specials.begin(), mark.specials.end(), std::begin(run.specials));
+        run.currentRow = mark.currentRow;
+        run.lastPrintedRow = mark.lastPrintedRow;
+        run.bodyOpen = mark.bodyOpen;
+        run.open = mark.open;
+        pageNumber_ = mark.pageNumber;
+        y_ = mark.y;
+        bodyTop_ = mark.bodyTop;
+        pendingBreak_ = mark.pendingBreak;
+        runningSubreports_.clear();
+        depth_ = 0;
+    }
+
+    // Lays the report out from the mark on, to its end (true) or until pause
+    // asks for a stop between two rows (false; *stoppedAt then says where).
+    bool pass(const Mark& from, const std::function<bool()>& pause, Mark* stoppedAt)
+    {
+        restore(from);
+        SectionRun& run = mainRun_;
+        Mark::Stage stage = from.stage;
+        int position = from.position;
+        if (stage == Mark::Stage::Start) {
+            rowMark_ = from;
+            startPage();
+            openSection(run);
+            stage = Mark::Stage::Rows;
+            position = 0;
+        }
+        const int n = static_cast<int>(run.order.size());
+        bool placedOne = false;
+        if (stage == Mark::Stage::Rows) {
+            for (; position < n; ++position) {
+                save(rowMark_, Mark::Stage::Rows, position);
+                if (placedOne && pause()) {
+                    *stoppedAt = rowMark_;
+                    return false;
+                }
+                placeRow(run, position);
+                placedOne = true;
+            }
+            save(rowMark_, Mark::Stage::End, n);
+        }
+        closeSection(run);
+        finishPage();
+        return true;
+    }
+
+    bool countUntil(const std::function<bool()>& pause)
+    {
+        const Release release{*this};
+        counting_ = true;
+        try {
+            if (pass(countFrom_, pause, &countFrom_))
+                counted_ = true;
+        } catch (...) {
+            counting_ = false;
+            throw;
+        }
+        counting_ = false;
+        return counted_;
+    }
+
     // ---- data and binding -------------------------------------------------
 
     void loadLookups()
     {
         for (const Lookup& lookup : template_.lookups) {
-            QueryRunner runner(db_, lookup.query, QStringLiteral("the look-up %1").arg(lookup.name));
+            QueryRunner runner(connection_, lookup.query, QStringLiteral("the look-up %1").arg(lookup.name));
             const Dataset data = runner.run(parameters_);
             for (int c = 0; c < data.width(); ++c) {
                 lookupIndex_.insert((lookup.name + '.' + data.columns[c]).toLower(), static_cast<int>(lookups_.size()));
@@ -315,7 +605,7 @@ private:
     int fontIndex(const FontSpec& spec)
     {
         const QString key = FontKey(spec);
-        if (const auto it = fonts_.constFind(key); it != fonts_.constEnd())
+        if (const auto it = fontByKey_.constFind(key); it != fontByKey_.constEnd())
             return *it;
         QFont font(spec.family);
         font.setPixelSize(std::max(1, qRound(spec.size * 20)));
@@ -327,35 +617,88 @@ private:
         // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
         // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
-        const int index = static_cast<int>(out_->fonts.size());
-        out_->fonts.push_back(font);
+        const int index = static_cast<int>(fonts_.size());
+        fonts_.push_back(font);
         metrics_.emplace_back();
-        fonts_.insert(key, index);
+        advances_.emplace_back();
+        fontByKey_.insert(key, index);
         return index;
     }
 
-    // True when a one-line text fits its box without measuring it: it is in Latin letters, figures and signs,
-    // and even at the widest of them ("W", "@", "M" ...) for every character it stays inside the box.
+    // True when a one-line text surely fits its box, told from the widths of
+    // its characters alone: it is in Latin letters, figures and signs, and
+    // their widths added up stay well inside the box (kerning moves a line by
+    // far less than the room left).
     bool surelyFits(int font, const QString& text, double width)
     {
-        if (widestLatin_.size() <= static_cast<std::size_t>(font))
-            widestLatin_.resize(font + 1, -1);
-        double& widest = widestLatin_[font];
-        if (widest < 0) {
-            widest = 0;
-            for (const QChar c : QStringLiteral("W@Mmw%&QOGD\u00C6\u0152"))
-                widest = std::max(widest, metrics(font).horizontalAdvance(c));
+        std::vector<double>& advances = advances_[font];
+        if (advances.empty())
+            advances.assign(kLatinEnd, -1);
+        // Each character carries the report's letter spacing of 1/64 twip.
+        double total = text.size() / 64.0;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code < 0x20 || code >= kLatinEnd)
+                return false;
+            double& advance = advances[code];
+            if (advance < 0)
+                advance = metrics(font).horizontalAdvance(c);
+            total += advance;
+            if (total * kFitMargin > width)
+                return false;
         }
-        if (text.size() * widest > width)
-            return false;
-        return std::all_of(text.cbegin(), text.cend(),
-                           [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x0250; });
+        return true;
+    }
+
+    // A one-line text too long for its box ends in an ellipsis where it is
+    // cut, so that a cut name does not run into the next column as if the
+    // two were one text.
+    QString cutToFit(int font, const QString& text, double width)
+    {
+        if (surelyFits(font, text, width))
+            return text;
+        const MeasureKey key{font, 0, static_cast<int>(std::lround(width * 64)), text};
+        if (const auto it = cut_.constFind(key); it != cut_.constEnd())
+            return *it;
+        ++g_textsMeasured;
+        const QFontMetricsF& fm = metrics(font);
+        const QString cut = fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text;
+        if (cut_.size() >= kKeptMeasures)
+            cut_.clear();
+        cut_.insert(key, cut);
+        return cut;
+    }
+
+    // The height a wrapping text takes in its box. A word wider than its box
+    // (a long file number, a phone number) breaks where it must rather than
+    // run past the box.
+    Wrapped wrap(int font, int flags, double width, const QString& text)
+    {
+        // A text that surely fits takes one line, as high as any other one
+        // line of its font: its first character stands for it.
+        const bool oneLine = surelyFits(font, text, width);
+        const QString measured = oneLine ? text.left(1) : text;
+        const MeasureKey key{font, flags, static_cast<int>(std::lround(width * 64)), oneLine ? QString() : text};
+        if (const auto it = wrapped_.constFind(key); it != wrapped_.constEnd())
+            return *it;
+        ++g_textsMeasured;
+        const QFontMetricsF& fm = metrics(font);
+        const QRectF needed = fm.boundingRect(QRectF(0, 0, width, 1e7), flags, measured);
+        Wrapped result{flags, needed.height()};
+        if (needed.width() > width + 0.5) {
+            result.flags = (flags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
+            result.height = fm.boundingRect(QRectF(0, 0, width, 1e7), result.flags, measured).height();
+        }
+        if (wrapped_.size() >= kKeptMeasures)
+            wrapped_.clear();
+        wrapped_.insert(key, result);
+        return result;
     }
 
     const QFontMetricsF& metrics(int font)
     {
         if (!metrics_[font])
-            metrics_[font].emplace(out_->fonts[font]);
+            metrics_[font].emplace(fonts_[font]);
         return *metrics_[font];
     }
 
@@ -381,7 +724,7 @@ private:
         auto compiled = std::make_unique<CompiledSection>();
         compiled->section = &section;
         compiled->what = what;
-        compiled->query = std::make_unique<QueryRunner>(db_, section.query, what);
+        compiled->query = std::make_unique<QueryRunner>(connection_, section.query, what);
         if (!isMain) {
             // Run once with empty links: the columns are needed to bind the
             // sub-report's fields even when no parent row calls it.
@@ -419,6 +762,22 @@ private:
                 co.object = &object;
                 co.font = fontIndex(object.font);
                 co.flags = TextFlags(object);
+                // Every font a style may turn to is known before the first page.
+                std::vector<bool> bolds{object.font.bold}, italics{object.font.italic};
+                for (const StyleRule& style : object.styles) {
+                    if (style.bold)
+                        bolds.push_back(*style.bold);
+                    if (style.italic)
+                        italics.push_back(*style.italic);
+                }
+                if (!object.styles.empty())
+                    for (const bool bold : bolds)
+                        for (const bool italic : italics) {
+                            FontSpec font = object.font;
+                            font.bold = bold;
+                            font.italic = italic;
+                            fontIndex(font);
+                        }
                 object.value.bind(resolve);
                 object.visibleIf.bind(resolve);
                 object.suppressIf.bind(resolve);
@@ -506,21 +865,34 @@ private:
         for (size_t k = 0; k < section.sort.size(); ++k)
             for (int r : rows)
                 sortKeys[k][r] = section.sort[k].key.evaluate(context(run, run.data.row(r)));
+        std::vector<std::vector<FoldedKey>> foldedGroups(groupCount), foldedSort(section.sort.size());
         if (groupCount > 0 || !section.sort.empty()) {
+            for (int g = 0; g < groupCount; ++g) {
+                if (section.groups[g].order == Group::Order::Original)
+                    continue;
+                foldedGroups[g].resize(total);
+                for (int r : rows)
+                    foldedGroups[g][r] = FoldAscii(run.keys[g][r]);
+            }
+            for (size_t k = 0; k < section.sort.size(); ++k) {
+                foldedSort[k].resize(total);
+                for (int r : rows)
+                    foldedSort[k][r] = FoldAscii(sortKeys[k][r]);
+            }
             std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
                 for (int g = 0; g < groupCount; ++g) {
                     int c = 0;
                     if (section.groups[g].order == Group::Order::Original)
                         c = ranks[g][a] < ranks[g][b] ? -1 : (ranks[g][a] > ranks[g][b] ? 1 : 0);
                     else
-                        c = CompareForSort(run.keys[g][a], run.keys[g][b]);
+                        c = CompareKeys(run.keys[g][a], run.keys[g][b], foldedGroups[g][a], foldedGroups[g][b]);
                     if (section.groups[g].order == Group::Order::Descending)
                         c = -c;
                     if (c != 0)
                         return c < 0;
                 }
                 for (size_t k = 0; k < section.sort.size(); ++k) {
-                    int c = CompareForSort(sortKeys[k][a], sortKeys[k][b]);
+                    int c = CompareKeys(sortKeys[k][a], sortKeys[k][b], foldedSort[k][a], foldedSort[k][b]);
                     if (section.sort[k].descending)
                         c = -c;
                     if (c != 0)
@@ -561,11 +933,13 @@ private:
 
     void startPage()
     {
-        out_->pages.emplace_back();
         ++pageNumber_;
+        // A page is laid out again from the last row begun before it.
+        if (counting_ && pageNumber_ > pagesCounted())
+            pageMarks_.push_back(rowMark_);
         y_ = template_.page.top;
         bodyTop_ = y_;
-        SectionRun& main = *mainRun_;
+        SectionRun& main = mainRun_;
         const Section& section = *main.section->section;
         for (size_t s = 0; s < section.summaries.size(); ++s) {
             main.pageTotals[s] = Accumulator();
@@ -604,10 +978,12 @@ private:
     void finishPage()
     {
         y_ = bodyBottom_;
-        SectionRun& main = *mainRun_;
+        SectionRun& main = mainRun_;
         const int row = main.lastPrintedRow >= 0 ? main.lastPrintedRow : main.currentRow;
         for (const CompiledBand* band : main_->pageFooters)
             placeBand(*band, main, main.row(row), false);
+        if (pageNumber_ == target_)
+            throw PageDone();
     }
 
     // Starts a new page when height does not fit below the cursor (or a
@@ -623,62 +999,84 @@ private:
 
     // ---- sections and bands -----------------------------------------------
 
+    // The totals of the whole section, known from its first band on.
+    void reportSummaries(SectionRun& run)
+    {
+        const Section& section = *run.section->section;
+        const int n = static_cast<int>(run.order.size());
+        for (size_t s = 0; s < section.summaries.size(); ++s)
+            if (section.summaries[s].reset == Summary::kReport)
+                run.summaries[s] = computeSummary(run, section.summaries[s], 0, n);
+    }
+
     void runSection(SectionRun& run)
+    {
+        reportSummaries(run);
+        openSection(run);
+        for (int i = 0; i < static_cast<int>(run.order.size()); ++i)
+            placeRow(run, i);
+        closeSection(run);
+    }
+
+    void openSection(SectionRun& run)
+    {
+        for (const CompiledBand* band : run.section->reportHeaders)
+            placeBand(*band, run, run.row(run.currentRow), true);
+        run.bodyOpen = true;
+    }
+
+    // The row at position i in printing order: the footers of the groups it
+    // ends, the headers of the groups it begins, and its details.
+    void placeRow(SectionRun& run, int i)
     {
         const CompiledSection& cs = *run.section;
         const Section& section = *cs.section;
         const int groupCount = static_cast<int>(section.groups.size());
         const int n = static_cast<int>(run.order.size());
-        for (size_t s = 0; s < section.summaries.size(); ++s)
-            if (section.summaries[s].reset == Summary::kReport)
-                run.summaries[s] = computeSummary(run, section.summaries[s], 0, n);
-
-        for (const CompiledBand* band : cs.reportHeaders)
-            placeBand(*band, run, run.row(run.currentRow), true);
-        run.bodyOpen = true;
-
-        for (int i = 0; i < n; ++i) {
-            const int r = run.order[i];
-            const int level = i == 0 ? 0 : run.changeLevel[i];
-            if (i > 0) {
-                for (int g = groupCount - 1; g >= level; --g) {
-                    for (const CompiledBand* band : cs.groupFooters[g])
-                        placeBand(*band, run, run.row(run.order[i - 1]), true);
-                    run.open[g] = false;
-                }
+        const int r = run.order[i];
+        const int level = i == 0 ? 0 : run.changeLevel[i];
+        if (i > 0) {
+            for (int g = groupCount - 1; g >= level; --g) {
+                for (const CompiledBand* band : cs.groupFooters[g])
+                    placeBand(*band, run, run.row(run.order[i - 1]), true);
+                run.open[g] = false;
             }
-            run.currentRow = r;
-            for (int g = level; g < groupCount; ++g) {
-                int end = i + 1;
-                while (end < n && run.changeLevel[end] > g)
-                    ++end;
-                for (size_t s = 0; s < section.summaries.size(); ++s)
-                    if (section.summaries[s].reset == g)
-                        run.summaries[s] = computeSummary(run, section.summaries[s], i, end);
-                if (g == groupCount - 1)
-                    run.specials[kGroupNumber] = Value::fromNumber(run.specials[kGroupNumber].number + 1);
-                for (const CompiledBand* band : cs.groupHeaders[g])
-                    placeBand(*band, run, run.row(r), true);
-                run.open[g] = true;
-            }
-            run.specials[kRecordNumber] = Value::fromNumber(i + 1);
-            for (const CompiledBand* band : cs.details)
-                placeBand(*band, run, run.row(r), true);
-            run.lastPrintedRow = r;
-            bool pageSummaries = false;
-            for (size_t s = 0; s < section.summaries.size(); ++s) {
-                const Summary& summary = section.summaries[s];
-                if (summary.reset != Summary::kPage)
-                    continue;
-                const EvalContext ctx = context(run, run.row(r));
-                if (!summary.where.isEmpty() && !summary.where.test(ctx))
-                    continue;
-                run.pageTotals[s].add(summary.of.isEmpty() ? Value::fromNumber(1) : summary.of.evaluate(ctx));
-                run.summaries[s] = run.pageTotals[s].result(summary.function);
-                pageSummaries = true;
-            }
-            (void)pageSummaries;
         }
+        run.currentRow = r;
+        for (int g = level; g < groupCount; ++g) {
+            int end = i + 1;
+            while (end < n && run.changeLevel[end] > g)
+                ++end;
+            for (size_t s = 0; s < section.summaries.size(); ++s)
+                if (section.summaries[s].reset == g)
+                    run.summaries[s] = computeSummary(run, section.summaries[s], i, end);
+            if (g == groupCount - 1)
+                run.specials[kGroupNumber] = Value::fromNumber(run.specials[kGroupNumber].number + 1);
+            for (const CompiledBand* band : cs.groupHeaders[g])
+                placeBand(*band, run, run.row(r), true);
+            run.open[g] = true;
+        }
+        run.specials[kRecordNumber] = Value::fromNumber(i + 1);
+        for (const CompiledBand* band : cs.details)
+            placeBand(*band, run, run.row(r), true);
+        run.lastPrintedRow = r;
+        for (size_t s = 0; s < section.summaries.size(); ++s) {
+            const Summary& summary = section.summaries[s];
+            if (summary.reset != Summary::kPage)
+                continue;
+            const EvalContext ctx = context(run, run.row(r));
+            if (!summary.where.isEmpty() && !summary.where.test(ctx))
+                continue;
+            run.pageTotals[s].add(summary.of.isEmpty() ? Value::fromNumber(1) : summary.of.evaluate(ctx));
+            run.summaries[s] = run.pageTotals[s].result(summary.function);
+        }
+    }
+
+    void closeSection(SectionRun& run)
+    {
+        const CompiledSection& cs = *run.section;
+        const int groupCount = static_cast<int>(cs.section->groups.size());
+        const int n = static_cast<int>(run.order.size());
         if (n > 0) {
             for (int g = groupCount - 1; g >= 0; --g) {
                 for (const CompiledBand* band : cs.groupFooters[g])
@@ -791,6 +1189,10 @@ private:
             ~Leave() { --depth; }
         } leave{depth_};
         items.clear();
+        // Away from the page asked for, only what moves the page's contents
+        // counts: a text that does not wrap is neither formatted nor cut. A
+        // block may go on to the next page, so the page before is laid out whole.
+        const bool drawn = target_ > 0 && pageNumber_ >= target_ - 1;
         double extra = 0;
         for (const CompiledObject* co : objects) {
             const ReportObject& object = *co->object;
@@ -817,11 +1219,12 @@ private:
                         piece.fill = *style.fill;
                 }
                 if (changed)
-                    piece.font = fontIndex(font);
+                    piece.font = fontByKey_.value(FontKey(font));
             }
             // Only texts may be cut: an amount or a date shown in part would misstate it.
             bool mayCut = true;
-            if (object.type == ObjectType::Text) {
+            if (!drawn && !object.wrap) {
+            } else if (object.type == ObjectType::Text) {
                 piece.text = object.text;
             } else if (object.type == ObjectType::Field) {
                 const Value value = object.value.evaluate(ctx);
@@ -829,22 +1232,12 @@ private:
                 mayCut = value.kind == Value::Kind::String && object.format.isEmpty();
                 piece.text = FormatValue(value, object.format, object.decimals);
             }
-            if (mayCut && !object.wrap && !piece.text.isEmpty() && !surelyFits(piece.font, piece.text, object.w)) {
-                // A one-line text too long for its box ends in an ellipsis where it is cut, so that a cut name
-                // does not run into the next column as if the two were one text.
-                const QFontMetricsF& fm = metrics(piece.font);
-                if (fm.horizontalAdvance(piece.text) > object.w)
-                    piece.text = fm.elidedText(piece.text, Qt::ElideRight, object.w);
-            }
+            if (mayCut && !object.wrap && !piece.text.isEmpty())
+                piece.text = cutToFit(piece.font, piece.text, object.w);
             if (object.wrap && !piece.text.isEmpty()) {
-                QRectF needed = metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), co->flags, piece.text);
-                // A word wider than its box (a long file number, a phone
-                // number) breaks where it must rather than run past the box.
-                if (needed.width() > object.w + 0.5) {
-                    piece.flags = (co->flags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
-                    needed = metrics(piece.font).boundingRect(QRectF(0, 0, object.w, 1e7), piece.flags, piece.text);
-                }
-                piece.growth = std::max(0.0, std::ceil(needed.height()) - object.h);
+                const Wrapped needed = wrap(piece.font, co->flags, object.w, piece.text);
+                piece.flags = needed.flags;
+                piece.growth = std::max(0.0, std::ceil(needed.height) - object.h);
                 extra = std::max(extra, piece.growth);
             }
             items.push_back(std::move(piece));
@@ -872,7 +1265,11 @@ private:
         const double blockHeight = height + extra;
         if (flowing)
             ensureSpace(blockHeight);
-        RenderedPage& page = out_->pages.back();
+        RenderedPage* page = pageNumber_ == target_ ? capture_ : nullptr;
+        if (!page) {
+            y_ += blockHeight;
+            return;
+        }
         const double x0 = run.x0;
         const double y0 = y_ - top;
         for (const Piece& piece : items) {
@@ -917,29 +1314,42 @@ private:
                 break;
             case ObjectType::Subreport: continue;
             }
-            page.ops.push_back(std::move(op));
+            page->ops.push_back(std::move(op));
         }
         y_ += blockHeight;
     }
 
     std::vector<std::size_t> order_;
-    const Template& template_;
-    const std::vector<Expression>& formulaExpressions_;
-    const Expression& selection_;
-    QSqlDatabase db_;
+    // The engine keeps its own copy of the template: the report it came
+    // from may be changed and drawn again while these pages are shown.
+    const Template template_;
+    const std::vector<Expression> formulaExpressions_;
+    const Expression selection_;
+    const QString connection_;
 
-    std::shared_ptr<RenderedReport> out_;
+    std::vector<QFont> fonts_;
     std::vector<Value> formulas_;
     QHash<QString, Value> parameters_; // formula values by lower-case name
     std::vector<Value> lookups_;
     QHash<QString, int> lookupIndex_;
-    QHash<QString, int> fonts_;
+    QHash<QString, int> fontByKey_;
     std::vector<std::optional<QFontMetricsF>> metrics_;
-    std::vector<double> widestLatin_;
+    std::vector<std::vector<double>> advances_; // per font, of the Latin characters
+    QHash<MeasureKey, QString> cut_;
+    QHash<MeasureKey, Wrapped> wrapped_;
     std::unique_ptr<CompiledSection> main_;
     Dataset mainData_;
-    SectionRun* mainRun_ = nullptr;
+    SectionRun mainRun_;
     std::vector<SectionRun*> runningSubreports_; // outer first
+
+    Mark countFrom_;              // where counting goes on
+    Mark rowMark_;                // the last row begun
+    std::vector<Mark> pageMarks_; // per page counted: the mark it is laid out from
+    bool counting_ = false;
+    bool counted_ = false;
+    int target_ = 0; // the number of the page laid out into capture_, 0 for none
+    RenderedPage* capture_ = nullptr;
+    std::deque<std::pair<int, Kept>> kept_; // the pages laid out last
 
     int pageWidth_ = 0;
     int pageHeight_ = 0;
@@ -954,12 +1364,25 @@ private:
 
 } // namespace
 
+long long TextsMeasured()
+{
+    return g_textsMeasured;
+}
+
 std::shared_ptr<const RenderedReport> RenderTemplate(const Template& definition,
                                                      const std::vector<Expression>& formulas,
                                                      const Expression& selection, const QSqlDatabase& db)
 {
-    Engine engine(definition, formulas, selection, db);
-    return engine.run();
+    auto engine = std::make_shared<Engine>(definition, formulas, selection, db.connectionName());
+    engine->prepare();
+    auto report = std::make_shared<RenderedReport>();
+    report->page = definition.page;
+    report->title = definition.title;
+    report->fonts = engine->fonts();
+    report->source = engine;
+    // The first page at once: what it shows, and its faults, are known before the report is.
+    report->pageAt(0);
+    return report;
 }
 
 } // namespace platform::report

@@ -15,10 +15,18 @@
 // template alone and knows nothing of the Report that holds it.
 namespace platform::report {
 
-// formulas are the parsed formula fields of definition, in its order;
-// an empty selection takes every row. Every failure throws ReportError.
+// Reads the data, picks, sorts and groups the rows and lays the first page
+// out; the other pages are laid out as they are asked for, and counted by
+// RenderedReport::countPages (or at once by pageCount()). formulas are the
+// parsed formula fields of definition, in its order; an empty selection takes
+// every row. Every failure throws ReportError.
 std::shared_ptr<const RenderedReport> RenderTemplate(const Template& definition,
                                                      const std::vector<Expression>& formulas,
                                                      const Expression& selection, const QSqlDatabase& db);
+
+// The texts measured with their fonts (shaped and broken into lines) since
+// the program started; a text measured once before, in the same font and
+// box, is not measured again.
+long long TextsMeasured();
 
 } // namespace platform::report

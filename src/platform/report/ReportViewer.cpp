@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -54,7 +55,8 @@ public:
         relayout();
         setCurrentPage(page);
     }
-    int pageCount() const { return report_ ? report_->pageCount() : 0; }
+    // The pages counted so far: the view grows while the report is counted.
+    int pageCount() const { return report_ ? report_->pagesCounted() : 0; }
     // The page at the top of the view, counted from 1 (0 with no pages).
     int currentPage() const
     {
@@ -109,11 +111,14 @@ protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
 private:
+public:
     void relayout()
     {
         updateScrollBars();
         viewport()->update();
     }
+
+private:
     void updateScrollBars()
     {
         const int height = pageCount() * (pageHeight() + kGap) + kGap;
@@ -161,6 +166,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     QAction* zoomIn = toolBar_->addAction(tr("Zoom In"));
 
     pages_ = new PageView(this);
+    counter_ = new QTimer(this);
+    counter_->setInterval(0);
+    connect(counter_, &QTimer::timeout, this, &ReportViewer::countOn);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -206,6 +214,8 @@ bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
 void ReportViewer::setReport(std::shared_ptr<const RenderedReport> report)
 {
     report_ = std::move(report);
+    wantedPage_ = 0;
+    startCounting();
     act_Print->setEnabled(report_ != nullptr);
     act_SavePdf->setEnabled(report_ != nullptr);
     pages_->setReport(report_.get());
@@ -216,11 +226,88 @@ void ReportViewer::setReport(std::shared_ptr<const RenderedReport> report)
 
 void ReportViewer::refreshReport(std::shared_ptr<const RenderedReport> report)
 {
-    const int page = pages_->currentPage();
+    const int page = std::max(1, pages_->currentPage());
     report_ = std::move(report);
+    startCounting();
     pages_->setReport(report_.get());
-    pages_->setCurrentPage(std::max(1, page));
+    pages_->setCurrentPage(page);
+    // A page not counted yet is gone to once it is.
+    wantedPage_ = page > pages_->pageCount() && !report_->pageCountKnown() ? page : 0;
     updatePageLabel();
+}
+
+bool ReportViewer::pageCountKnown() const
+{
+    return !report_ || report_->pageCountKnown();
+}
+
+void ReportViewer::startCounting()
+{
+    counter_->stop();
+    if (!report_)
+        return;
+    // A report of some pages is counted at once; a longer one goes on
+    // while its first pages are shown. One that cannot be laid out to its
+    // end shows nothing.
+    bool done = true;
+    if (!ui::TrapErrors([&] { done = report_->countPages(kFirstCountMs); }))
+        report_.reset();
+    else if (!done)
+        counter_->start();
+}
+
+void ReportViewer::countOn()
+{
+    if (!report_) {
+        counter_->stop();
+        return;
+    }
+    const std::shared_ptr<const RenderedReport> counting = report_;
+    bool failed = false;
+    bool done = true;
+    if (!ui::TrapErrors([&] { done = counting->countPages(kCountSliceMs); }))
+        failed = true;
+    if (report_ != counting)
+        return; // another report came while a box was shown
+    if (failed) {
+        // The report cannot be laid out to its end: nothing of it is shown.
+        setReport(nullptr);
+        return;
+    }
+    if (done)
+        counter_->stop();
+    const int page = pages_->currentPage();
+    pages_->relayout();
+    pages_->setCurrentPage(page);
+    if (wantedPage_ > 0 && (done || wantedPage_ <= pages_->pageCount())) {
+        pages_->setCurrentPage(wantedPage_);
+        wantedPage_ = 0;
+    }
+    updatePageLabel();
+}
+
+bool ReportViewer::countAllPages()
+{
+    if (pageCountKnown())
+        return true;
+    counter_->stop();
+    QProgressDialog progress(tr("Counting pages"), tr("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlg_Progress"));
+    progress.setWindowTitle(report_->title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    while (!report_->countPages(kCountSliceMs)) {
+        progress.setLabelText(tr("Counting pages: %1").arg(report_->pagesCounted()));
+        QApplication::processEvents();
+        if (progress.wasCanceled()) {
+            counter_->start();
+            return false;
+        }
+    }
+    progress.reset();
+    pages_->relayout();
+    updatePageLabel();
+    return true;
 }
 
 double ReportViewer::zoomFactor() const
@@ -241,14 +328,19 @@ void ReportViewer::setCurrentPage(int page)
 
 void ReportViewer::updatePageLabel()
 {
-    const int pages = report_ ? report_->pageCount() : 0;
-    lbl_Page->setText(pages == 0 ? tr("No pages") : tr("Page %1 of %2").arg(pages_->currentPage()).arg(pages));
+    const int pages = pages_->pageCount();
+    if (pages == 0)
+        lbl_Page->setText(tr("No pages"));
+    else if (pageCountKnown())
+        lbl_Page->setText(tr("Page %1 of %2").arg(pages_->currentPage()).arg(pages));
+    else
+        lbl_Page->setText(tr("Page %1 of %2+").arg(pages_->currentPage()).arg(pages));
     lbl_Zoom->setText(QStringLiteral("%1%").arg(qRound(pages_->zoom() * 100)));
 }
 
 bool ReportViewer::withProgress(const QString& label, const std::function<void(const PageProgress&)>& work)
 {
-    QProgressDialog progress(label, tr("Cancel"), 0, std::max(1, report_->pageCount()), this);
+    QProgressDialog progress(label, tr("Cancel"), 0, std::max(1, report_->pagesCounted()), this);
     progress.setObjectName(QStringLiteral("dlg_Progress"));
     progress.setWindowTitle(report_->title);
     progress.setWindowModality(Qt::WindowModal);
@@ -269,7 +361,7 @@ bool ReportViewer::withProgress(const QString& label, const std::function<void(c
 void ReportViewer::printReport()
 {
     ui::TrapErrors([&] {
-        if (!report_)
+        if (!report_ || !countAllPages())
             return;
         QPrinter printer(QPrinter::HighResolution);
         SetupPrinter(printer, *report_);
@@ -301,6 +393,8 @@ void ReportViewer::saveAsPdf()
             return;
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
+        if (!countAllPages())
+            return;
         withProgress(tr("Saving"), [&](const PageProgress& progress) { WriteReportPdf(*report_, path, progress); });
     });
 }

@@ -1,0 +1,162 @@
+// The sales-document screen on a large company: opening the window with its
+// default search (this financial year, every type, up to its last day), and a
+// click on a listed document that brings it into the entry, each against the
+// bare SQL of the same rows read through the sqlite3 C API. Only the work is
+// timed: the window of the previous run is closed before the clock starts.
+//   build/bench/SalesScreen_bench [FRACTION...]
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <QApplication>
+
+#include "BenchSupport.h"
+#include "core/AppState.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListView.h"
+#include "sales/SalesList.h"
+#include "sales/frm_invoice.h"
+
+namespace {
+
+// The generated company's documents end on this day; it is "today" here.
+const QDate kLastDay(2026, 12, 31);
+
+// The lines list of a document as the entry shows it: every service, the
+// document's quantities and prices beside them.
+const QString kServiceLinesSql = QStringLiteral(
+    "with c as materialized (select inv_service_id,inv_qty,inv_price from inv_services where inv_id=:id) "
+    "select a.service_id,b.srv_cat_name||' '||a.service_name,coalesce(c.inv_qty,0),"
+    "coalesce(c.inv_price,a.service_price) from services a "
+    "inner join service_category b on a.service_parentid=b.srv_cat_id "
+    "left join c on c.inv_service_id=a.service_id order by b.srv_cat_name,a.service_name");
+const QString kPaymentsSql = QStringLiteral("select inv_pay_date,inv_pay_amount,inv_pay_mode_id,inv_pay_madeby_id "
+                                            "from inv_payments where inv_id=:id order by inv_pay_id");
+const QString kEmployeesSql =
+    QStringLiteral("select emp_id,emp_firstname||' '||emp_lastname from employees order by emp_firstname,emp_lastname");
+
+struct Figures {
+    double fraction = 0;
+    long long listed = 0;
+    double bareOpen = 0;
+    double open = 0;
+    double bareClick = 0;
+    double click = 0;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The best of runs timings of work (the first run only warms up), with
+// prepare run before each outside the clock.
+double BestOf(const std::function<void()>& prepare, const std::function<void()>& work, int runs)
+{
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (run > 0)
+            best = std::min(best, seconds);
+    }
+    return best;
+}
+
+Figures Measure(double fraction)
+{
+    Figures figures;
+    figures.fraction = fraction;
+    bench::OpenCompany(fraction);
+    core::App().FinanceStartMonth = 1;
+    bench::AnswerAll answers;
+
+    // What the open reads: the default search's list, every service for a
+    // new document, the employees (three lists) and the payment modes.
+    sales::InvoiceSearch search;
+    search.from = sales::DefaultSearchFrom(kLastDay, 1);
+    search.to = kLastDay;
+    const core::SqlQuery list = sales::InvoiceListQuery(search);
+    figures.bareOpen = bench::BestSeconds([&] {
+        figures.listed = bench::StepAndRead(list.sql, list.params);
+        bench::StepAndRead(kServiceLinesSql, {{QStringLiteral(":id"), 0}});
+        for (int i = 0; i < 3; ++i)
+            bench::StepAndRead(kEmployeesSql);
+        bench::StepAndRead(QStringLiteral("select payment_mode_id,payment_mode_name from payment_modes"));
+    });
+
+    std::unique_ptr<sales::frm_invoice> window;
+    figures.open = BestOf([&] { window.reset(); },
+                          [&] {
+                              window = std::make_unique<sales::frm_invoice>();
+                              window->resize(1000, 700);
+                              window->show();
+                              Settle();
+                          },
+                          4);
+    if (qsizetype(window->listedDocuments().size()) != figures.listed)
+        throw std::runtime_error("the window does not list the default search");
+
+    // A click on a document in the middle of the list; the next run clicks the one below it.
+    platform::ui::FlexGrid* grid = window->grd_Invoice;
+    int row = grid->rows() / 2;
+    int documentId = 0;
+    figures.click = BestOf([] {},
+                           [&] {
+                               grid->setRow(++row);
+                               emit grid->clicked();
+                               Settle();
+                               documentId = window->openedDocumentId();
+                           },
+                           6);
+    if (documentId <= 0 || window->lsv_Services->count() == 0)
+        throw std::runtime_error("the click opened no document");
+    figures.bareClick = bench::BestSeconds(
+        [&] {
+            bench::StepAndRead(kServiceLinesSql, {{QStringLiteral(":id"), documentId}});
+            bench::StepAndRead(kPaymentsSql, {{QStringLiteral(":id"), documentId}});
+        },
+        6);
+    if (!answers.texts.isEmpty())
+        std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    window.reset();
+    bench::CloseCompany();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bench::OffscreenUnlessSet();
+    QApplication application(argc, argv);
+    platform::sys::SetClock([] { return QDateTime(kLastDay, QTime(10, 0)); });
+    std::vector<Figures> all;
+    std::printf("aims at full size: open < 0.8 s, click < 100 ms\n");
+    std::printf("%8s %8s %10s %9s %6s %10s %9s %6s\n", "size", "listed", "bare open", "open", "ratio", "bare click",
+                "click", "ratio");
+    for (double fraction : bench::Fractions(argc, argv)) {
+        const Figures f = Measure(fraction);
+        all.push_back(f);
+        std::printf("%7.0f%% %8lld %9.3fs %8.3fs %6.2f %8.1fms %7.1fms %6.2f\n", f.fraction * 100, f.listed, f.bareOpen,
+                    f.open, f.open / f.bareOpen, f.bareClick * 1000, f.click * 1000, f.click / f.bareClick);
+        std::fflush(stdout);
+    }
+    if (all.size() > 1) {
+        const Figures& a = all.front();
+        const Figures& b = all.back();
+        std::printf("growth from %.0f%% to %.0f%% (1 = linear): bare open %.2f, open %.2f, bare click %.2f, "
+                    "click %.2f\n",
+                    a.fraction * 100, b.fraction * 100, bench::Growth(a.bareOpen, a.fraction, b.bareOpen, b.fraction),
+                    bench::Growth(a.open, a.fraction, b.open, b.fraction),
+                    bench::Growth(a.bareClick, a.fraction, b.bareClick, b.fraction),
+                    bench::Growth(a.click, a.fraction, b.click, b.fraction));
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "support/OtherUser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include "platform/db/Db.h"
+
+namespace testsupport {
+
+namespace {
+
+const char* const kSharedFile = "VELLMARK_OTHER_USER_COMPANY";
+const char* const kHeldSql = "VELLMARK_OTHER_USER_SQL";
+const char* const kHeldFile = "VELLMARK_OTHER_USER_HELD";
+const char* const kGoFile = "VELLMARK_OTHER_USER_GO";
+constexpr int kPatienceMs = 60000;
+constexpr int kConnectionWaitMs = 5000; // the busy timeout every connection of the program has
+
+bool WaitForFile(const QString& path, const QProcess* whileRunning = nullptr)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path)) {
+        if (waited.elapsed() > kPatienceMs || (whileRunning && whileRunning->state() == QProcess::NotRunning))
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+}
+
+} // namespace
+
+OtherUser::OtherUser(const QString& databasePath, const QString& statements)
+    : folder_(QDir::tempPath() + QStringLiteral("/vellmark-other-user-XXXXXX"))
+{
+    held_ = folder_.filePath(QStringLiteral("held"));
+    go_ = folder_.filePath(QStringLiteral("go"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kSharedFile, databasePath);
+    environment.insert(kHeldSql, statements);
+    environment.insert(kHeldFile, held_);
+    environment.insert(kGoFile, go_);
+    copy_.setProcessEnvironment(environment);
+    copy_.setProcessChannelMode(QProcess::MergedChannels);
+    copy_.start(QCoreApplication::applicationFilePath(), {});
+    holding_ = copy_.waitForStarted() && WaitForFile(held_, &copy_);
+    handle_ = *static_cast<sqlite3* const*>(platform::db::Connection().driver()->handle().data());
+    sqlite3_busy_handler(handle_, &OtherUser::RefusedTheLock, this);
+}
+
+OtherUser::~OtherUser()
+{
+    sqlite3_busy_timeout(handle_, kConnectionWaitMs);
+    letGo();
+    copy_.waitForFinished(kPatienceMs);
+}
+
+::testing::AssertionResult OtherUser::finish()
+{
+    letGo();
+    if (!copy_.waitForFinished(kPatienceMs))
+        return ::testing::AssertionFailure() << "the other user did not finish";
+    const QString output = QString::fromLocal8Bit(copy_.readAll());
+    if (copy_.exitStatus() != QProcess::NormalExit || copy_.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the other user failed: " << output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+int OtherUser::RefusedTheLock(void* self, int tries)
+{
+    auto* user = static_cast<OtherUser*>(self);
+    if (tries == 0) {
+        user->toldToCommit_ = true;
+        user->letGo();
+    }
+    QThread::msleep(2);
+    return tries < kPatienceMs / 2 ? 1 : 0;
+}
+
+void OtherUser::letGo()
+{
+    Touch(go_);
+}
+
+bool RunAsOtherUser(int& exitCode)
+{
+    const QString shared = qEnvironmentVariable(kSharedFile);
+    if (shared.isEmpty())
+        return false;
+    exitCode = 1;
+    try {
+        platform::db::OpenDatabase(shared);
+        platform::db::Transaction transaction;
+        for (const QString& statement : qEnvironmentVariable(kHeldSql).split(';', Qt::SkipEmptyParts))
+            platform::db::Execute(statement);
+        Touch(qEnvironmentVariable(kHeldFile));
+        if (!WaitForFile(qEnvironmentVariable(kGoFile))) {
+            fprintf(stderr, "never told to commit\n");
+            return true;
+        }
+        transaction.commit();
+        exitCode = 0;
+    } catch (const std::exception& error) {
+        fprintf(stderr, "%s\n", error.what());
+    }
+    platform::db::CloseDatabase();
+    return true;
+}
+
+} // namespace testsupport
