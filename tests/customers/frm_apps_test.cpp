@@ -442,6 +442,22 @@ TEST_F(SalesCallDialog, TheEmployeesOtherCallStopsTheSaveButAnEditPassesItsOwnSl
     EXPECT_EQ(scalar("select customer_name from customers where customer_id=3").toString(), "Acme North");
 }
 
+TEST_F(SalesCallDialog, EscClosesThePickListFirstThenCancelsTheDialog)
+{
+    frm_appointments* d = openDialog(0, 4, 4, 3);
+    QApplication::setActiveWindow(d);
+    d->txt_CustomerName->setFocus();
+    QTest::keyClicks(d->txt_CustomerName, "acme");
+    ASSERT_TRUE(d->grd_Customers->isVisible());
+    QTest::keyClick(d->txt_CustomerName, Qt::Key_Escape);
+    EXPECT_FALSE(d->grd_Customers->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(d->txt_CustomerName, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(count("appointments"), 1);
+}
+
 TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)
 {
     frm_appointments* d = openDialog(0, 6, 4, 2);
