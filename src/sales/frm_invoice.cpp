@@ -1,6 +1,8 @@
 #include "sales/frm_invoice.h"
 
 #include <QCloseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -316,6 +318,16 @@ void frm_invoice::buildEntry()
     // The middle band: the type, the totals or the payment panel in one place, the buttons.
     middleBand_ = MakeFrame(this, QStringLiteral("fra_Middle"));
     cmb_Scr_Type = MakeList(middleBand_, QStringLiteral("cmb_Scr_Type"), 1800);
+    {
+        // The longest type, "Payment Balance", shows whole beside the list's arrow.
+        QStyleOptionComboBox option;
+        option.initFrom(cmb_Scr_Type);
+        const QFontMetrics metrics = cmb_Scr_Type->fontMetrics();
+        const QSize text(metrics.horizontalAdvance(QStringLiteral("Payment Balance")) + 8, metrics.height());
+        cmb_Scr_Type->setFixedWidth(std::max(
+            cmb_Scr_Type->width(),
+            cmb_Scr_Type->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, cmb_Scr_Type).width()));
+    }
 
     fra_Invoice = new QFrame(middleBand_);
     fra_Invoice->setObjectName(QStringLiteral("fra_Invoice"));
