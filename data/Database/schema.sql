@@ -2,10 +2,11 @@
 -- Types: keys and ids INTEGER; money, quantities, percentages and hours REAL;
 -- texts TEXT; dates TEXT 'yyyy-MM-dd'; date and time TEXT 'yyyy-MM-dd HH:mm:ss';
 -- times of day TEXT 'HH:mm:ss' (planner slots 'HH:mm').
--- No NOT NULL (except the keys), no DEFAULT, no FOREIGN KEY, UNIQUE or CHECK:
--- the program relies on Nulls and keeps its rules itself.
+-- No NOT NULL (except the keys), no DEFAULT, no FOREIGN KEY or CHECK, and one
+-- UNIQUE index only (one attendance row per employee and day): the program
+-- relies on Nulls and keeps its rules itself.
 
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 -- ---------------------------------------------------------------- company administration (subsystem 2)
 
@@ -395,7 +396,9 @@ CREATE TABLE attendance (
     out_time              TEXT,                 -- 'HH:mm:ss'; NULL until the day's close (arrival rows)
     status                INTEGER,              -- DayStatus 1/2, or a kind (> 2) for rows made by an application
     date_created          TEXT,
-    date_changed          TEXT                  -- named date_changed here, date_modified in time_entry
+    date_changed          TEXT,                 -- named date_changed here, date_modified in time_entry
+    no_arrival            INTEGER,              -- 1: made by an application, no arrival recorded (yet)
+    out_date              TEXT                  -- the date of the close (after midnight: a later date); NULL: the day's own
 );
 
 CREATE TABLE time_entry (
@@ -448,7 +451,8 @@ CREATE TABLE project_log (
     log_date              TEXT,                 -- day the period opened
     in_time               TEXT,                 -- 'HH:mm:ss'
     out_time              TEXT,                 -- 'HH:mm:ss'; NULL while open
-    status                INTEGER               -- always 1
+    status                INTEGER,              -- always 1
+    out_date              TEXT                  -- the date it closed; NULL while open
 );
 
 -- ---------------------------------------------------------------- look-up tables (ship filled; nothing writes them)
@@ -492,7 +496,7 @@ CREATE TABLE modules (
     parent_id             INTEGER               -- 0 = top level
 );
 
--- ---------------------------------------------------------------- indexes (none unique)
+-- ---------------------------------------------------------------- indexes (one unique: a day per employee)
 
 CREATE INDEX ix_employees_order            ON employees (emp_order);
 CREATE INDEX ix_services_parent            ON services (service_parentid);
@@ -530,7 +534,7 @@ CREATE INDEX ix_forecast_key               ON forecast (service_id, forecast_yea
 CREATE INDEX ix_expense_forecast_key       ON expense_forecast (exp_cat_id, forecast_year, forecast_month);
 CREATE INDEX ix_forecast_year              ON forecast (forecast_year, forecast_month);
 CREATE INDEX ix_expense_forecast_year      ON expense_forecast (forecast_year, forecast_month);
-CREATE INDEX ix_attendance_emp_date        ON attendance (emp_id, attendance_date);
+CREATE UNIQUE INDEX ux_attendance_emp_date ON attendance (emp_id, attendance_date);
 CREATE INDEX ix_attendance_date            ON attendance (attendance_date);
 CREATE INDEX ix_time_entry_attendance      ON time_entry (attendance_id);
 CREATE INDEX ix_tasks_project              ON tasks (project_id);

@@ -14,11 +14,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QUuid>
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
-#include "platform/db/TextRules.h"
 #include "platform/ui/Messages.h"
 #include "core/CompanyDatabase.h"
 
@@ -124,9 +123,9 @@ void SyncFolder(const QString& path)
         ::fsync(directory.get());
 }
 
-// Writes the bytes into a new file that this call creates itself, named
-// stem + ".<random>.tmp" (never an existing file); returns its path.
-QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString& errorPath, const QString& source)
+// Creates a new empty file named stem + ".<random>.tmp" (never an existing
+// file) and returns its path.
+QString CreateNewFile(const QString& stem, const QString& errorPath, const QString& source, int* descriptor)
 {
     QByteArray temporary;
     int fd = -1;
@@ -137,6 +136,16 @@ QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString
         if (fd < 0 && (errno != EEXIST || attempt == 100))
             throw FileError(errno, errorPath, source);
     }
+    *descriptor = fd;
+    return QFile::decodeName(temporary);
+}
+
+// Writes the bytes into a new file that this call creates itself, named
+// stem + ".<random>.tmp"; returns its path.
+QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString& errorPath, const QString& source)
+{
+    int fd = -1;
+    const QString temporary = CreateNewFile(stem, errorPath, source, &fd);
     FileDescriptor file(fd);
     int error = WriteAll(file.get(), bytes);
     if (error == 0 && ::fsync(file.get()) != 0)
@@ -144,10 +153,10 @@ QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString
     if (file.close() != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        QFile::remove(temporary);
         throw FileError(error, errorPath, source);
     }
-    return QFile::decodeName(temporary);
+    return temporary;
 }
 
 // Writes the bytes as the file at path: into a new file beside it first, then
@@ -163,70 +172,84 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QStr
     SyncFolder(path);
 }
 
-// A decoded backup replaces the live database only when it opens as a sound
-// company database.
-bool IsCompanyDatabase(const QString& path)
-{
-    const QString connectionName = QStringLiteral("RestoreCheck");
-    bool sound = false;
+// A file this code made for its own work, gone on every way out.
+class WorkFile {
+public:
+    explicit WorkFile(QString path) : path_(std::move(path)) {}
+    ~WorkFile() { QFile::remove(path_); }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// A connection of its own for one task, removed on every way out.
+class OwnConnection {
+public:
+    OwnConnection(const QString& path, const QString& purpose, const platform::db::OpenCheck& check = {})
+        : name_(purpose + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            // The file's indexes are ordered by the program's own text rules.
-            platform::db::RegisterTextRules(db);
-            QSqlQuery check(db);
-            sound = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
-                    check.value(0).toString() == QStringLiteral("ok");
-            check.finish();
-            QSqlQuery tables(db);
-            sound = sound &&
-                    tables.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name "
-                                               "in ('settings', 'setup', 'rights')")) &&
-                    tables.next() && tables.value(0).toInt() == 3;
-            tables.finish();
-            db.close();
-        }
+        platform::db::OpenDatabase(path, name_, check);
     }
-    QSqlDatabase::removeDatabase(connectionName);
-    return sound;
+    ~OwnConnection() { platform::db::CloseDatabase(name_); }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    QSqlDatabase db() const { return platform::db::Connection(name_); }
+
+private:
+    QString name_;
+};
+
+// The company database as one consistent snapshot, even while other copies
+// of the program save: copied through SQLite's online backup into a new file
+// beside the backup (removed again), whose bytes are then read.
+QByteArray SnapshotBytes(const QString& database, const QString& backup)
+{
+    int fd = -1;
+    const WorkFile snapshot(CreateNewFile(backup, backup, kEncodeFileSource, &fd));
+    ::close(fd);
+    {
+        const OwnConnection source(database, QStringLiteral("BackupSource-"));
+        const OwnConnection copy(snapshot.path(), QStringLiteral("BackupSnapshot-"));
+        platform::db::CopyDatabase(source.db(), copy.db());
+    }
+    return ReadWholeFile(snapshot.path(), kEncodeFileSource);
 }
 
-// Puts the decoded work file (one the restore created) in the place of the
-// company database: renamed over it with the shared connection closed, which
-// is opened again after. The work file is gone on every way out.
-void ReplaceCompanyDatabase(const QString& workFile, const QByteArray& bytes)
+// A restored database must be a sound company database.
+void RequireSoundCompanyDatabase(const QSqlDatabase& db)
 {
-    if (!IsCompanyDatabase(workFile)) {
-        QFile::remove(workFile);
+    if (!core::IsCompanyDatabase(db))
         throw HuffmanError(kDecodeFileSource, kNotCompanyDatabase);
+    bool sound = false;
+    try {
+        sound = platform::db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QStringLiteral("ok");
+    } catch (const platform::db::DbError&) {
+        // "database disk image is malformed" and the like.
     }
+    if (!sound)
+        throw HuffmanError(kDecodeFileSource, kDamagedDatabase);
+}
+
+// Copies the checked work file into the live company database through
+// SQLite's online backup under the live file's write lock: the file stays the
+// same file, a save of another copy finishes before the copy or waits for
+// it, and every copy reads the restored data from then on.
+void CopyIntoCompanyDatabase(const QString& workFile)
+{
+    const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
+    // A backup made by an earlier version is brought up to date before anyone sees it.
+    core::UpgradeCompanyDatabase(restored.db());
     const QString live = core::App().DatabasePath();
-    const bool wasOpen = platform::db::IsOpen();
-    platform::db::CloseDatabase();
-    const auto reopen = [&] {
-        if (wasOpen)
-            core::OpenCompanyDatabase(live);
-    };
-    if (std::rename(QFile::encodeName(workFile).constData(), QFile::encodeName(live).constData()) == 0) {
-        SyncFolder(live);
-    } else if (errno == EXDEV) {
-        // The work file is on another file system: write the bytes beside the database instead.
-        try {
-            WriteFileReplacing(live, bytes, kDecodeFileSource);
-        } catch (...) {
-            reopen();
-            throw;
-        }
-        QFile::remove(workFile);
-    } else {
-        const HuffmanError error = FileError(errno, live, kDecodeFileSource);
-        QFile::remove(workFile);
-        reopen();
-        throw error;
+    const QSqlDatabase shared = platform::db::Connection();
+    if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live)) {
+        platform::db::CopyDatabase(restored.db(), shared);
+        return;
     }
-    reopen();
+    const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+    platform::db::CopyDatabase(restored.db(), target.db());
 }
 
 void ReportEncodeFailure(std::int32_t number, const QString& description)
@@ -267,7 +290,7 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
     try {
         if (!PathExists(SourceFile))
             throw HuffmanError(kEncodeFileSource, kSourceMissing);
-        QByteArray buffer = ReadWholeFile(SourceFile, kEncodeFileSource);
+        QByteArray buffer = SnapshotBytes(SourceFile, DestFile);
         EncodeByte(buffer, static_cast<qint32>(buffer.size()));
         WriteFileReplacing(DestFile, buffer, kEncodeFileSource);
     } catch (const HuffmanError& error) {
@@ -291,8 +314,8 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     DecodeByte(buffer, static_cast<qint32>(buffer.size()));
     // The work file is one this call creates: a file already at DestFile
     // (another company's database, say) is never replaced or deleted.
-    const QString workFile = WriteNewFile(DestFile, buffer, DestFile, kDecodeFileSource);
-    ReplaceCompanyDatabase(workFile, buffer);
+    const WorkFile workFile(WriteNewFile(DestFile, buffer, DestFile, kDecodeFileSource));
+    CopyIntoCompanyDatabase(workFile.path());
 }
 
 void clsHuffman::EncodeByte(QByteArray& ByteArray, qint32 ByteLen)

@@ -19,17 +19,21 @@ public:
 
     // Copies a file through memory; nothing happens when the source does not exist.
     void CopyFile(const QString& SourceFile, const QString& DestFile);
-    // Packs the file into a backup file, which is written to a temporary file
-    // beside DestFile and renamed over it only when complete. Reports success
-    // and every failure in its own message box and returns normally.
+    // Packs the database file into a backup file: a consistent snapshot of the
+    // database (other copies of the program may be saving) is coded and
+    // written to a temporary file beside DestFile, renamed over it only when
+    // complete. Reports success and every failure in its own message box and
+    // returns normally.
     void EncodeFile(const QString& SourceFile, const QString& DestFile);
     // Unpacks a backup file into a new work file that it creates under the
     // stem DestFile (beside the company database; a file already at DestFile
-    // is never touched) and puts it in the place of the company database
+    // is never touched) and copies it into the company database
     // (core::App().DatabasePath()). The backup is decoded and checked
-    // completely, and the result must be a company database, before anything
-    // is replaced; the shared connection is closed around the replacement and
-    // opened again. Raises HuffmanError (or platform::db::DbError) on failure.
+    // completely, and the result must be a company database that passes the
+    // integrity check, before anything is replaced; the copy is made under
+    // the database's write lock, so other copies of the program keep working
+    // on the restored data. Raises HuffmanError (or platform::db::DbError) on
+    // failure; the company database is then unchanged.
     void DecodeFile(const QString& SourceFile, const QString& DestFile);
     // Codes the first ByteLen bytes; the buffer becomes the container.
     void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);
@@ -54,6 +58,8 @@ inline const QString kBackupSavedMessage =
     QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
 inline const QString kSourceMissing = QStringLiteral("Source file does not exist");
 inline const QString kNotCompanyDatabase = QStringLiteral("The backup does not hold a company database");
+inline const QString kDamagedDatabase =
+    QStringLiteral("The database in the backup is damaged: it fails the integrity check");
 
 // True when the length of the file at path can be read.
 bool PathExists(const QString& path);

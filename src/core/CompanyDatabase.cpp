@@ -1,8 +1,10 @@
 #include "core/CompanyDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
+#include "core/AttendanceUpgrade.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
@@ -85,13 +87,49 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     // Files of the first version had their text indexes ordered by a case
     // rule that folded A to Z only; they are ordered again by today's rule,
     // which folds every letter.
-    platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    if (version < 2)
+        platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    UpgradeWorkingDays(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+}
+
+bool IsCompanyDatabase(const QSqlDatabase& db)
+{
+    // Tables that every company database has held since the first version.
+    static const QStringList tables = {
+        QStringLiteral("settings"),     QStringLiteral("setup"),     QStringLiteral("rights"),
+        QStringLiteral("modules"),      QStringLiteral("numbering"), QStringLiteral("employees"),
+        QStringLiteral("customers"),    QStringLiteral("invoices"),  QStringLiteral("inv_services"),
+        QStringLiteral("inv_payments"), QStringLiteral("expenses"),  QStringLiteral("attendance")};
+    try {
+        platform::db::Statement present(
+            db, QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :name"));
+        for (const QString& table : tables) {
+            present.bind(QStringLiteral(":name"), table).exec();
+            if (!present.next() || present.value(0).toInt() != 1)
+                return false;
+        }
+    } catch (const DbError&) {
+        // "file is not a database" and the like.
+        return false;
+    }
+    return true;
 }
 
 void OpenCompanyDatabase(const QString& path)
 {
-    UpgradeCompanyDatabase(platform::db::OpenDatabase(path));
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto refuseOtherFiles = [&shown](const QSqlDatabase& db) {
+        if (!IsCompanyDatabase(db))
+            throw DbError(QStringLiteral("'%1' is not a company database of this program. It was not opened "
+                                         "and is left as it is.")
+                              .arg(shown));
+        if (!platform::db::CanWrite(db))
+            throw DbError(QStringLiteral("The company database '%1' cannot be written: the file or its folder "
+                                         "is read-only. Make it writable and open the company again.")
+                              .arg(shown));
+    };
+    UpgradeCompanyDatabase(platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles));
 }
 
 void CreateSampleCompanyDatabase(const QString& path)

@@ -20,13 +20,14 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
 // in one transaction) and fills them once, orders the text indexes again by
-// today's case rule, and marks the file with the current version. Does
-// nothing on a current file.
+// today's case rule, gives the working-day tables their later columns and
+// one attendance row per employee and day (UpgradeWorkingDays), and marks
+// the file with the current version. Does nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);
 
 // Recomputes the totals of every document that has a row in invoices,
@@ -37,8 +38,13 @@ inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_ref
                                                      " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
                                                      " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
 
+// Whether the connection's file holds the company's tables: false for an
+// empty file, another program's database or a file that is no database.
+bool IsCompanyDatabase(const QSqlDatabase& db);
+
 // Opens the company database at path as the program's connection and
-// upgrades it.
+// upgrades it. A file that is no company database, or that cannot be
+// written, is refused with a message that names it, and is left unchanged.
 void OpenCompanyDatabase(const QString& path);
 
 } // namespace core

@@ -58,7 +58,13 @@ enum class Screen : int {
     Reminders = 30, // a rights position only: the window opens from its menu item
     Backup = 31,
     Restore = 32,
-    AttendanceApproval = 221,
+    AttendanceApproval = 221, // beyond every rights string: RightsModule::AttendanceApproval governs it
+};
+
+// Modules of the rights tree (module_id, the position in a rights string)
+// that govern a screen of another number.
+enum class RightsModule : int {
+    AttendanceApproval = 21, // screen 221
 };
 
 // The printed reports by their kind (frm_Report's ReportType); see ReportKindTable.

@@ -1,6 +1,7 @@
 #include "core/Rights.h"
 
 #include "core/AppState.h"
+#include "core/Numbers.h"
 
 namespace core {
 
@@ -26,6 +27,11 @@ bool HasRight(int position, RightTest test)
 {
     const LoginState& login = App().Login;
     return RightsAllow(login.CurrentRights, login.CurrentRightsId, position, test);
+}
+
+int RightsPosition(int screen)
+{
+    return screen == Number(Screen::AttendanceApproval) ? Number(RightsModule::AttendanceApproval) : screen;
 }
 
 } // namespace core

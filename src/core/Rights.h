@@ -21,6 +21,9 @@ inline const QString kNotAuthorisedModule = QStringLiteral("You are not authoris
 bool RightsAllow(const QString& rights, int rightsId, int position, RightTest test);
 // The rule on the logged-in user's rights.
 bool HasRight(int position, RightTest test);
+// The position that governs a screen: its number, but for the approval
+// screen, which the rights tree's module "Attendance Approval" governs.
+int RightsPosition(int screen);
 // (PreTestRight, which tells the user when a right is missing, is in the
 // screen kit's ScreenControls.)
 

@@ -248,7 +248,7 @@ void OpenScreen(int previous, int screen)
 {
     if (screen == 0)
         return;
-    if (!HasRight(screen, RightTest::NotRefused)) {
+    if (!HasRight(RightsPosition(screen), RightTest::NotRefused)) {
         platform::ui::inform(kNotAuthorisedScreen);
         return;
     }

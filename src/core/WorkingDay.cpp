@@ -75,9 +75,17 @@ void ResetWorkingDay()
 
 QString NoArrivalSql()
 {
-    return QStringLiteral("(ifnull(a.status,0)>2 or a.in_time is null or trim(a.in_time)=''"
-                          " or exists(select 1 from time_entry t where t.attendance_id=a.attendance_id"
-                          " and t.time_from=a.in_time and t.time_to=a.out_time))");
+    return QStringLiteral("(ifnull(a.no_arrival,0)=1 or ifnull(a.status,0)>2 or a.in_time is null"
+                          " or trim(a.in_time)='')");
+}
+
+QTime DaySpanEnd(const QDate& attendanceDate, const QDate& outDate, const QTime& outTime)
+{
+    if (!outTime.isValid())
+        return QTime();
+    if (attendanceDate.isValid() && outDate.isValid() && outDate > attendanceDate)
+        return QTime(23, 59, 59);
+    return outTime;
 }
 
 std::optional<AttendanceDay> FindTodaysAttendance(int empId)
@@ -112,9 +120,11 @@ std::optional<WorkPeriod> LatestWorkPeriod(int empId)
 
 void ContinueWorkPeriod(const WorkPeriod& period)
 {
-    const int id = NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
     AppState& app = App();
+    platform::db::Transaction transaction(DbConnection());
+    const int id = NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
     InsertWorkPeriod(id, period.taskId, app.Login.CurrentEmpId, platform::sys::Now());
+    transaction.commit();
     app.CurrentProjectLogId = id;
     app.CurrentTaskId = period.taskId;
     app.CurrentTaskCaption = period.caption;
@@ -134,9 +144,12 @@ void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now)
 
 void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now)
 {
-    platform::db::Execute(
-        DbConnection(), QStringLiteral("update project_log set out_time=:out,status=1 where project_log_id=:id"),
-        {{QStringLiteral(":out"), platform::db::TimeText(now.time())}, {QStringLiteral(":id"), projectLogId}});
+    platform::db::Execute(DbConnection(),
+                          QStringLiteral("update project_log set out_time=:out,out_date=:date,status=1"
+                                         " where project_log_id=:id"),
+                          {{QStringLiteral(":out"), platform::db::TimeText(now.time())},
+                           {QStringLiteral(":date"), platform::db::DateText(now.date())},
+                           {QStringLiteral(":id"), projectLogId}});
     platform::db::Execute(
         DbConnection(), QStringLiteral("update tasks set actual_close=:close where task_id=:task"),
         {{QStringLiteral(":close"), platform::db::DateTimeText(now)}, {QStringLiteral(":task"), taskId}});
@@ -207,9 +220,10 @@ void CloseWorkingDay(const QDateTime& now)
         const int status = DayStatus(app.TodayInTime, storedInTime, approved, leaving, leftOnLaterDate,
                                      app.OfficeStartTime, app.OfficeEndTime);
         platform::db::Execute(DbConnection(),
-                              QStringLiteral("update attendance set out_time=:out,status=:status"
+                              QStringLiteral("update attendance set out_time=:out,out_date=:date,status=:status"
                                              " where attendance_id=:id"),
                               {{QStringLiteral(":out"), leavingText},
+                               {QStringLiteral(":date"), platform::db::DateText(now.date())},
                                {QStringLiteral(":status"), status},
                                {QStringLiteral(":id"), app.TodayAttendanceId}});
     }

@@ -39,9 +39,16 @@ struct AttendanceDay {
 std::optional<AttendanceDay> FindTodaysAttendance(int empId);
 
 // An SQL condition, true for an attendance row (alias `a`) that records no
-// arrival: a row an application made, which holds an applied kind as its
-// status, or the applied range as its times, or no in-time at all.
+// arrival: a row an application made (marked so when it was made, until the
+// arrival entry fills its arrival in), one that holds an applied kind as its
+// status, or one without an in-time.
 QString NoArrivalSql();
+
+// The end of an attendance day's span as every reader of a day counts it:
+// its out_time; for a day closed on a later date than its own (after
+// midnight), the day's last second, since the employee stayed past the office
+// end. Invalid while the day is open.
+QTime DaySpanEnd(const QDate& attendanceDate, const QDate& outDate, const QTime& outTime);
 
 // The employee's latest work period, by date and then by number, open or not.
 struct WorkPeriod {
@@ -53,14 +60,16 @@ struct WorkPeriod {
 std::optional<WorkPeriod> LatestWorkPeriod(int empId);
 
 // Opens a new work period for the logged-in employee on the period's task
-// and makes it the current one. Throws when no number could be had.
+// and makes it the current one. The key is drawn inside the transaction that
+// writes the row, so two employees continuing at once get a key each. Throws
+// with nothing written and the current period unchanged on failure.
 void ContinueWorkPeriod(const WorkPeriod& period);
 
 // The statements shared by everything that opens or closes a work period;
 // they run inside the caller's transaction, if any, and throw on failure.
 // Inserts the open period `id` of an employee on a task, opened at `now`.
 void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now);
-// Closes a period at `now` and stamps its task's actual_close.
+// Closes a period at `now` (its time and date) and stamps its task's actual_close.
 void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now);
 
 // A time entry's range, as stored ("HH:mm:ss").
@@ -86,7 +95,7 @@ int DayStatus(const QString& arrival, const QString& storedInTime, const QList<C
               const QTime& leaving, bool leftOnLaterDate, const QString& officeStart, const QString& officeEnd);
 
 // The close of the working day: today's attendance row gets its leaving time
-// and status, and the open work period and its task are closed. One
+// and date and its status, and the open work period and its task are closed. One
 // transaction; throws on failure with nothing written.
 void CloseWorkingDay(const QDateTime& now);
 

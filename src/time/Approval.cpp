@@ -114,7 +114,8 @@ std::vector<TimeEntryRow> EntriesOfDay(int attendanceId)
 void RecomputeAttendanceStatus(int attendanceId, bool reversal)
 {
     Statement day(platform::db::Connection(),
-                  QStringLiteral("select a.in_time,a.out_time,a.status,") + core::NoArrivalSql() +
+                  QStringLiteral("select a.in_time,a.out_time,a.attendance_date,a.out_date,a.status,") +
+                      core::NoArrivalSql() +
                       QStringLiteral(" as no_arrival from attendance a where a.attendance_id=:id"));
     day.bind(QStringLiteral(":id"), attendanceId).exec();
     if (!day.next())
@@ -122,7 +123,9 @@ void RecomputeAttendanceStatus(int attendanceId, bool reversal)
     QTime start, end;
     if (!day.value(QStringLiteral("no_arrival")).toBool()) {
         start = platform::db::ParseTime(day.value(QStringLiteral("in_time")));
-        end = platform::db::ParseTime(day.value(QStringLiteral("out_time")));
+        end = core::DaySpanEnd(platform::db::ParseDate(day.value(QStringLiteral("attendance_date"))),
+                               platform::db::ParseDate(day.value(QStringLiteral("out_date"))),
+                               platform::db::ParseTime(day.value(QStringLiteral("out_time"))));
         if (!end.isValid())
             end = start;
     }

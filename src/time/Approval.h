@@ -70,7 +70,8 @@ void SaveDecisions(const std::vector<int>& timeEntryIds, int decision, const QSt
 // A review's recompute of a day: covered by its span and its approved
 // entries, the day is raised to 1. A reversal (an approved entry decided
 // otherwise) runs the day's rule again and may lower a covered day to 2. A
-// day an application made, with no arrival, has no span of its own.
+// day closed after midnight spans to the end of its own date; a day an
+// application made, with no arrival, has no span of its own.
 void RecomputeAttendanceStatus(int attendanceId, bool reversal);
 
 // Kinds 20 to 22: the formula of a search, and the kind of a Group By position

@@ -65,7 +65,7 @@ int DayRowId(int empId, const QDate& day)
 bool MeetsDay(int attendanceId, const QTime& from, const QTime& to)
 {
     Statement rows(platform::db::Connection(),
-                   QStringLiteral("select in_time,out_time,time_from,time_to from attendance a"
+                   QStringLiteral("select in_time,out_time,attendance_date,out_date,time_from,time_to from attendance a"
                                   " left join time_entry b on a.attendance_id=b.attendance_id"
                                   " where a.attendance_id=:id"));
     rows.bind(QStringLiteral(":id"), attendanceId).exec();
@@ -74,7 +74,9 @@ bool MeetsDay(int attendanceId, const QTime& from, const QTime& to)
     while (rows.next()) {
         if (first) {
             start = platform::db::ParseTime(rows.value(QStringLiteral("in_time")));
-            end = platform::db::ParseTime(rows.value(QStringLiteral("out_time")));
+            end = core::DaySpanEnd(platform::db::ParseDate(rows.value(QStringLiteral("attendance_date"))),
+                                   platform::db::ParseDate(rows.value(QStringLiteral("out_date"))),
+                                   platform::db::ParseTime(rows.value(QStringLiteral("out_time"))));
             if (!end.isValid())
                 end = start; // a day still open ends, so far, at its arrival
             first = false;
@@ -144,23 +146,31 @@ Arrival StartDay(const ArrivalInput& input)
     Arrival arrival;
     arrival.todayInTime = input.late ? input.officeTime : input.loginTime;
     platform::db::Transaction transaction;
-    // A row that an application made for the day takes the arrival instead of a second row.
-    const QVariant applied = platform::db::Scalar(
-        QStringLiteral("select a.attendance_id from attendance a where a.emp_id=:emp and a.attendance_date=:day"
-                       " and ") +
-            core::NoArrivalSql() + QStringLiteral(" order by a.attendance_id limit 1"),
-        {{QStringLiteral(":emp"), input.empId}, {QStringLiteral(":day"), Date(input.day)}});
-    if (applied.isValid() && !applied.isNull()) {
-        arrival.attendanceId = applied.toInt();
+    // The day's row, if any: one an application made takes the arrival; one
+    // that records an arrival already is the day, opened meanwhile elsewhere.
+    Statement day(platform::db::Connection(),
+                  QStringLiteral("select a.attendance_id,a.in_time,") + core::NoArrivalSql() +
+                      QStringLiteral(" as no_arrival from attendance a where a.emp_id=:emp and a.attendance_date=:day"
+                                     " order by a.attendance_id limit 1"));
+    day.bind({{QStringLiteral(":emp"), input.empId}, {QStringLiteral(":day"), Date(input.day)}}).exec();
+    const bool found = day.next();
+    if (found && !day.value(QStringLiteral("no_arrival")).toBool()) {
+        arrival.attendanceId = day.value(QStringLiteral("attendance_id")).toInt();
+        arrival.todayInTime = day.value(QStringLiteral("in_time")).toString().trimmed();
+        return arrival; // nothing written: the guard rolls the empty transaction back
+    }
+    if (found) {
+        arrival.attendanceId = day.value(QStringLiteral("attendance_id")).toInt();
         platform::db::Execute(
-            QStringLiteral("update attendance set in_time=:in,out_time=null,status=2 where attendance_id=:id"),
+            QStringLiteral("update attendance set in_time=:in,out_time=null,out_date=null,status=2,"
+                           "no_arrival=0 where attendance_id=:id"),
             {{QStringLiteral(":in"), input.loginTime}, {QStringLiteral(":id"), arrival.attendanceId}});
     } else {
         arrival.attendanceId = core::NextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
         platform::db::Execute(
             QStringLiteral("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,"
-                           "date_created,date_changed) values(:id,:emp,:day,:in,null,2,:today,"
-                           ":today)"),
+                           "date_created,date_changed,no_arrival) values(:id,:emp,:day,:in,null,2,:today,"
+                           ":today,0)"),
             {{QStringLiteral(":id"), arrival.attendanceId},
              {QStringLiteral(":emp"), input.empId},
              {QStringLiteral(":day"), Date(input.day)},
@@ -234,8 +244,8 @@ ApplyResult ApplyForTime(const Application& a, const QString& weekOffPattern)
             attendanceId = core::NextId(QStringLiteral("attendance"), QStringLiteral("attendance_id"));
             platform::db::Execute(
                 QStringLiteral("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,"
-                               "date_created,date_changed) values(:id,:emp,:day,:from,:to,:kind,"
-                               ":today,:today)"),
+                               "date_created,date_changed,no_arrival) values(:id,:emp,:day,:from,:to,:kind,"
+                               ":today,:today,1)"),
                 {{QStringLiteral(":id"), attendanceId},
                  {QStringLiteral(":emp"), a.empId},
                  {QStringLiteral(":day"), Date(day)},
@@ -259,7 +269,7 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
     QString sql =
         QStringLiteral("select a.attendance_id,ifnull(b.emp_firstname,'')||' '||ifnull(b.emp_lastname,'') as emp_name,"
                        "a.attendance_date,a.in_time,a.out_time,c.attendance_status_name,a.status,"
-                       "d.attendance_status_name as kind_name,sum(d.status=1) as kind_pending"
+                       "d.attendance_status_name as kind_name,sum(d.status=1) as kind_pending,a.out_date"
                        " from attendance a inner join employees b on a.emp_id=b.emp_id"
                        " inner join attendance_status c on a.status=c.attendance_status_id"
                        " left join (select t.attendance_id,s.attendance_status_name,t.status from time_entry t"
@@ -291,7 +301,10 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
             day.row.date = platform::db::ParseDate(rows.value(2));
             day.row.inTime = rows.value(3).toString();
             day.row.outTime = rows.value(4).toString();
-            if (const std::optional<int> seconds = WorkedSeconds(day.row.inTime, day.row.outTime))
+            // A day closed after midnight counts to its close on the later date.
+            const QDate outDate = platform::db::ParseDate(rows.value(9));
+            if (const std::optional<int> seconds =
+                    WorkedSeconds(day.row.inTime, day.row.outTime, day.row.date, outDate))
                 day.row.duration = core::SecondsToHms(*seconds);
             day.dayStatus = rows.value(5).toString();
             day.row.statusCode = rows.value(6).toInt();

@@ -54,7 +54,10 @@ struct Arrival {
 // Opens the employee's day in one transaction: the day's row with the login
 // time and status 2 (an application's row of that day without an arrival
 // gets the arrival filled in), and for a late arrival with a reason kind a
-// Pending entry from the office start to the login time.
+// Pending entry from the office start to the login time. An arrival already
+// recorded for the day (the same employee arriving at another computer
+// meanwhile) is found and taken as a later login of the day takes it: its
+// row, its stored in-time, and nothing written.
 Arrival StartDay(const ArrivalInput& input);
 
 // ---- Applications ----
@@ -94,9 +97,11 @@ enum class ApplyResult {
     Overlap,   // kOverlap: nothing of the range written
 };
 // One Pending entry per working day of the range, and the day's row where the
-// employee has none, all in one transaction. A day's span (in-time to
-// out-time, or to the in-time while the day is open, widened by every entry
-// of the day whatever its decision) must not meet the applied range.
+// employee has none (marked as made by an application), all in one
+// transaction. A day's span (in-time to out-time, to the day's end when it
+// was closed after midnight, or to the in-time while the day is open,
+// widened by every entry of the day whatever its decision) must not meet the
+// applied range.
 ApplyResult ApplyForTime(const Application& application, const QString& weekOffPattern);
 
 // ---- The day list ----

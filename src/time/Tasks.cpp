@@ -88,6 +88,12 @@ QString ListNumber(double value)
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
+QString EntryNumber(double value)
+{
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
 QString TaskListRow::columnText(TaskListColumn column) const
 {
     switch (column) {

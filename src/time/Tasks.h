@@ -44,6 +44,10 @@ double HoursAsDays(double hours, int hoursPerDay);
 // A number as the task list shows it: plain, up to 2 decimals, no trailing
 // zeros ("16", "1.5", "1.33").
 QString ListNumber(double value);
+// A stored number as an entry field shows it to be edited: plain, every
+// decimal it holds and no more ("0.125", "12"), so that saving it again
+// stores what was stored.
+QString EntryNumber(double value);
 
 // ---- The task list ----
 

@@ -78,20 +78,33 @@ void StartTask(const std::optional<TaskChoice>& choice)
     }
 }
 
-std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime)
+std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate,
+                                 const QDate& outDate)
 {
     const QTime in = platform::db::ParseTime(inTime);
     const QTime out = platform::db::ParseTime(outTime);
     if (!in.isValid() || !out.isValid())
         return std::nullopt;
-    return (in.secsTo(out) + kSecondsPerDay) % kSecondsPerDay;
+    if (!inDate.isValid() || !outDate.isValid())
+        return (in.secsTo(out) + kSecondsPerDay) % kSecondsPerDay;
+    const qint64 seconds = inDate.daysTo(outDate) * kSecondsPerDay + in.secsTo(out);
+    if (seconds < 0)
+        return std::nullopt;
+    return int(seconds);
 }
 
 QString WorkedSecondsSql(const QString& alias)
 {
     const QString day = QString::number(kSecondsPerDay);
-    return QStringLiteral("((strftime('%s',") + alias + QStringLiteral("out_time)-strftime('%s',") + alias +
-           QStringLiteral("in_time)+") + day + QStringLiteral(")%") + day + QStringLiteral(")");
+    const auto column = [&alias](const char* name) { return alias + QLatin1String(name); };
+    const QString dated = QStringLiteral("(strftime('%s',") + column("out_date") + QStringLiteral("||' '||") +
+                          column("out_time") + QStringLiteral(")-strftime('%s',") + column("log_date") +
+                          QStringLiteral("||' '||") + column("in_time") + QStringLiteral("))");
+    const QString undated = QStringLiteral("((strftime('%s',") + column("out_time") +
+                            QStringLiteral(")-strftime('%s',") + column("in_time") + QStringLiteral(")+") + day +
+                            QStringLiteral(")%") + day + QStringLiteral(")");
+    return QStringLiteral("(case when ") + column("out_date") + QStringLiteral(" is null then ") + undated +
+           QStringLiteral(" when ") + dated + QStringLiteral(">=0 then ") + dated + QStringLiteral(" end)");
 }
 
 } // namespace worktime

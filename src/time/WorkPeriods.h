@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDate>
 #include <QString>
 
 // Starting work on a task, and the worked time of a work period.
@@ -22,9 +23,11 @@
 // flags as they were and throws; no task chosen throws "Invalid project
 // selected" and keeps the choice pending.
 //
-// Worked time: a period closes with a time of day only, on the day after its
-// log_date when it passes midnight, so a close earlier in the day than the
-// opening counts the time across midnight.
+// Worked time: a period stores the date and time it opened (log_date,
+// in_time) and those it closed (out_date, out_time), so a period open for more
+// than a day counts its whole days. A close stored without its date (by an
+// earlier version of the program) counts across midnight when it is earlier
+// in the day than the opening.
 namespace worktime {
 
 // The item ticked on the projects and tasks screen.
@@ -44,9 +47,12 @@ int TaskIdFromKey(const QString& key);
 // kNoTaskChosen, or the failure's description) for the handler to show.
 void StartTask(const std::optional<TaskChoice>& choice);
 
-// Seconds worked between two stored "HH:mm:ss" times, across midnight when
-// the close is earlier; none while the period is open or a time is unreadable.
-std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime);
+// Seconds worked from an opening to a close, each a stored "HH:mm:ss" time on
+// a date. With both dates the whole span counts; without the close's date,
+// the two times count across midnight when the close is earlier. None while
+// open, when a time is unreadable, or when the close lies before the opening.
+std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate = {},
+                                 const QDate& outDate = {});
 
 // The same as an SQL expression on project_log's columns, for sums; Null
 // while open. `alias` prefixes the columns ("a." or empty).

@@ -222,9 +222,11 @@ bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
 {
     if (!searchRange_.readInOrder(search.from, search.to))
         return false;
-    // A name typed over the list counts only when no employee is chosen from it.
-    const int index = cmb_s_Employee->findText(cmb_s_Employee->currentText());
-    search.empId = index > 0 ? cmb_s_Employee->itemCode(index) : 0;
+    // The employee chosen from the list, by its code: two employees may share
+    // a name. A name typed over the list counts only when none is chosen.
+    const int index = cmb_s_Employee->currentIndex();
+    const bool chosen = index > 0 && cmb_s_Employee->itemText(index) == cmb_s_Employee->currentText();
+    search.empId = chosen ? cmb_s_Employee->itemCode(index) : 0;
     search.typedName = search.empId > 0 ? QString() : cmb_s_Employee->currentText();
     search.kind = cmb_s_AppliedFor->currentIndex() > 0 ? cmb_s_AppliedFor->currentCode() : 0;
     return true;

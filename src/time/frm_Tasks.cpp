@@ -1,5 +1,7 @@
 #include "time/frm_Tasks.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -447,7 +449,7 @@ void frm_Tasks::lvw_Tasks_ItemClick(QTreeWidgetItem* item)
         selectedTaskId_ = row.taskId;
         core::SelectComboItem(cmb_Projects, row.projectId, QString());
         txt_Task->setText(row.taskName.trimmed());
-        txt_CostHour->setText(ListNumber(row.costHour));
+        txt_CostHour->setText(EntryNumber(row.costHour)); // as stored: Edit keeps it unless retyped
         core::ShowListsDate(cmb_DayEstimatedStarting, cmb_MonthEstimatedStarting, cmb_YearEstimatedStarting,
                             row.starting);
         core::ShowListsDate(cmb_DayEstimatedClosing, cmb_MonthEstimatedClosing, cmb_YearEstimatedClosing, row.closing);
@@ -495,8 +497,19 @@ void frm_Tasks::cmd_Start_Click()
 
 void frm_Tasks::cmd_WorkedDown_Click()
 {
-    const QPoint under = txt_Worked->mapTo(this, QPoint(0, txt_Worked->height()));
-    lvw_ProjectLog->move(under);
+    // Under the worked hours, kept inside the screen: where it would pass the
+    // right edge it ends under the drop-down button instead, and where it
+    // would pass the bottom it opens above the field.
+    const QPoint field = txt_Worked->mapTo(this, QPoint(0, 0));
+    const QSize size = lvw_ProjectLog->size();
+    int x = field.x();
+    if (x + size.width() > width())
+        x = cmd_WorkedDown->mapTo(this, QPoint(cmd_WorkedDown->width(), 0)).x() - size.width();
+    x = std::max(0, std::min(x, width() - size.width()));
+    int y = field.y() + txt_Worked->height();
+    if (y + size.height() > height())
+        y = std::max(0, field.y() - size.height());
+    lvw_ProjectLog->move(x, y);
     lvw_ProjectLog->setVisible(!lvw_ProjectLog->isVisible());
     if (lvw_ProjectLog->isVisible())
         lvw_ProjectLog->raise();

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <utility>
+
 #include "admin/AdminScreens.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
@@ -15,6 +17,16 @@ inline QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A backup codes a snapshot of the database: the same pages, only the
+// header's change counters (bytes 24-27, 40-43 and 92-99) moved on.
+inline QByteArray WithoutChangeCounters(QByteArray database)
+{
+    for (const auto& [from, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}})
+        if (database.size() >= from + length)
+            database.replace(from, length, QByteArray(length, '\0'));
+    return database;
 }
 
 // The sample company with the administrator logged on, the administration's

@@ -116,7 +116,8 @@ TEST_F(BackupWindowTest, ManualBackupAsksForAPathThenWritesADecodableBackupAndCl
     messages.expectOk();
     window->but_gen_rpt->click();
     EXPECT_EQ(messages.texts(), QStringList{kBackupSavedMessage});
-    EXPECT_EQ(Decoded(chosen + ".bk"), ReadFile(databasePath()));
+    EXPECT_EQ(testsupport::WithoutChangeCounters(Decoded(chosen + ".bk")),
+              testsupport::WithoutChangeCounters(ReadFile(databasePath())));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
     ASSERT_TRUE(window);
@@ -202,7 +203,8 @@ TEST_F(BackupWindowTest, ExitWritesTheAutomaticBackupBesideTheDatabaseAndEndsThe
     messages.expectOk();
     QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
     EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", kBackupSavedMessage}));
-    EXPECT_EQ(Decoded(automaticBackup()), ReadFile(databasePath()));
+    EXPECT_EQ(testsupport::WithoutChangeCounters(Decoded(automaticBackup())),
+              testsupport::WithoutChangeCounters(ReadFile(databasePath())));
     EXPECT_FALSE(main);
     EXPECT_EQ(core::MainWindow(), nullptr);
 }

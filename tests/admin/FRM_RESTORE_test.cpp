@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
 #include "core/ScreenSwitcher.h"
+#include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
 #include "AdminWindowFixture.h"
@@ -33,6 +36,35 @@ QByteArray Encoded(QByteArray bytes)
 {
     clsHuffman coder;
     coder.EncodeByte(bytes, static_cast<qint32>(bytes.size()));
+    return bytes;
+}
+
+// A database file made by a connection of its own; fill runs on it.
+QByteArray MadeDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill)
+{
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(path, "made");
+        fill(db);
+    }
+    platform::db::CloseDatabase("made");
+    return ReadFile(path);
+}
+
+// A copy of the company whose customer table and name index disagree: a
+// damage that PRAGMA quick_check does not see and integrity_check does.
+QByteArray DamagedPastQuickCheck(const QString& live, const QString& path)
+{
+    QFile::copy(live, path);
+    QByteArray bytes = MadeDatabase(path, [](const QSqlDatabase& db) {
+        platform::db::Execute(db, "insert into customers (customer_name) values ('Qxqprobe')");
+    });
+    const qsizetype at = bytes.indexOf("Qxqprobe");
+    bytes[at + 7] = 'f';
+    WriteFile(path, bytes);
+    MadeDatabase(path, [](const QSqlDatabase& db) {
+        EXPECT_EQ(platform::db::Scalar(db, "PRAGMA quick_check").toString(), "ok");
+        EXPECT_NE(platform::db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
+    });
     return bytes;
 }
 
@@ -145,6 +177,15 @@ TEST_F(RestoreWindowTest, ABackupThatCannotBeRestoredIsReportedAndTheDatabaseIsU
     const QByteArray live = ReadFile(databasePath());
     QByteArray altered = Encoded(live);
     altered[4] = static_cast<char>(altered[4] ^ 0x5A);
+    const QString scratch = folder + "/scratch.db";
+    const QByteArray damaged = DamagedPastQuickCheck(databasePath(), scratch);
+    QFile::remove(scratch);
+    ASSERT_TRUE(QFile(scratch).open(QIODevice::WriteOnly));
+    const QByteArray photos = MadeDatabase(scratch, [](const QSqlDatabase& db) {
+        platform::db::Execute(db, "create table photos (id integer primary key, caption text)");
+        platform::db::Execute(db, "insert into photos (caption) values ('Harbour at dusk')");
+    });
+    QFile::remove(scratch);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -156,6 +197,10 @@ TEST_F(RestoreWindowTest, ABackupThatCannotBeRestoredIsReportedAndTheDatabaseIsU
         {"notes.bk", Encoded(QByteArray("A backup of a text, not of a company.\r\n").repeated(40)),
          kNotCompanyDatabase},
         {"gone.bk", "x", kSourceMissing},
+        {"cut.bk", Encoded(live).chopped(1), huffman_errors::kDataTruncated},
+        {"damaged.bk", Encoded(damaged), kDamagedDatabase},
+        {"photos.bk", Encoded(photos), kNotCompanyDatabase},
+        {"halfdb.bk", Encoded(live.left(live.size() / 2)), kNotCompanyDatabase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "admin/clsHuffman.h"
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
+#include "AdminWindowFixture.h"
 
 using namespace admin;
 namespace errors = admin::huffman_errors;
@@ -436,7 +437,8 @@ TEST_F(clsHuffmanFiles, EncodeFileWritesTheBackupAndReplacesAnOlderOne)
               "Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
     EXPECT_EQ(messages.last().icon, platform::ui::Icon::Information);
     EXPECT_EQ(messages.last().title, "Vellmark Software");
-    EXPECT_EQ(ReadFile(backup), Encode(ReadFile(databasePath())).bytes);
+    EXPECT_EQ(testsupport::WithoutChangeCounters(Decode(ReadFile(backup)).bytes),
+              testsupport::WithoutChangeCounters(ReadFile(databasePath())));
     EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(leftovers().isEmpty());
 }
@@ -458,7 +460,7 @@ TEST_F(clsHuffmanFiles, EncodeFileReportsFailuresInABox)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
-TEST_F(clsHuffmanFiles, DecodeFileRestoresTheDatabaseAndReopensTheConnection)
+TEST_F(clsHuffmanFiles, DecodeFileRestoresTheDatabaseThroughTheOpenConnection)
 {
     const QString backup = path(QStringLiteral("Company_Backup.bk"));
     clsHuffman coder;

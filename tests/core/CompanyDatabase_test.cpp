@@ -10,6 +10,7 @@
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 
 class CompanySchema : public testsupport::CompanyFixture {};
 
@@ -51,12 +52,12 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"forecast_screen", {}},
         {"p_l_report", {}},
         {"expense_forecast_report", {}},
-        {"attendance", {"emp_id", "attendance_date"}},
+        {"attendance", {"emp_id", "attendance_date", "no_arrival", "out_date"}},
         {"time_entry", {}},
         {"projects", {"project_id"}},
         {"tasks", {"task_name"}},
         {"project_employee", {}},
-        {"project_log", {"emp_id", "log_date", "task_id"}},
+        {"project_log", {"emp_id", "log_date", "task_id", "out_date"}},
         {"attendance_status", {"attendance_status_id", "attendance_status_name", "status"}},
         {"payment_status", {"payment_status_id", "payment_status_name"}},
         {"payment_modes", {"payment_mode_id", "payment_mode_name"}},
@@ -191,4 +192,60 @@ TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(Balances(core::DbConnection()), QStringList({"2|0.01", "1|60.1", "4|9"}));
     EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
+}
+
+TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee)
+{
+    // A company file of the second version: no marks of how a day was made, no
+    // dates of the closes, and two arrivals of one employee on one day.
+    const QString earlier = programFolder() + "/Database/second.db";
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(earlier, "second");
+        platform::db::ExecuteScript(db, core::SchemaText());
+        platform::db::ExecuteScript(
+            db, "drop index ux_attendance_emp_date;"
+                "create index ix_attendance_emp_date on attendance (emp_id, attendance_date);"
+                "alter table attendance drop column no_arrival; alter table attendance drop column out_date;"
+                "alter table project_log drop column out_date;"
+                // Nora arrived twice on the 9th, late at one computer and on time at the other.
+                "insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status) values"
+                " (1,5,'2026-03-09','09:20:00','17:00:00',2),(2,5,'2026-03-09','09:05:00','18:30:00',1),"
+                // Otto applied for the afternoon of the 9th (a row of the application), then arrived.
+                " (3,6,'2026-03-09','14:00:00','16:00:00',5),(4,6,'2026-03-09','09:00:00',null,2),"
+                // A day closed after midnight, and an application's day raised by a review.
+                " (5,5,'2026-03-10','22:00:00','01:30:00',1),(6,6,'2026-03-11','09:00:00','17:00:00',1);"
+                "insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status) values"
+                " (1,1,'09:00:00','09:20:00',3,1),(2,2,'12:00:00','13:00:00',4,2),(3,3,'14:00:00','16:00:00',5,1),"
+                " (4,6,'09:00:00','17:00:00',5,2);"
+                "insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status) values"
+                " (1,11,5,'2026-03-09','16:00:00','17:00:00',1),(2,11,5,'2026-03-09','22:00:00','01:00:00',1),"
+                " (3,11,5,'2026-03-10','08:00:00',null,1);");
+        platform::db::Execute(db, "PRAGMA user_version = 2");
+    }
+    platform::db::CloseDatabase("second");
+
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+    // Each day is one row: the first arrival stays, with the earliest arrival,
+    // the latest close and the covered status; an application's row gives way
+    // to the arrival. Every time entry is kept, on the day that stays.
+    EXPECT_EQ(testsupport::Rows("select attendance_id,emp_id,attendance_date,in_time,ifnull(out_time,'open'),status,"
+                                "ifnull(no_arrival,0),ifnull(out_date,'-') from attendance order by attendance_id"),
+              "1 5 2026-03-09 09:05:00 18:30:00 1 0 - | 4 6 2026-03-09 09:00:00 open 2 0 - | "
+              "5 5 2026-03-10 22:00:00 01:30:00 1 0 2026-03-11 | 6 6 2026-03-11 09:00:00 17:00:00 1 1 -");
+    EXPECT_EQ(testsupport::Rows("select time_entry_id,attendance_id from time_entry order by 1"),
+              "1 1 | 2 1 | 3 4 | 4 6");
+    EXPECT_EQ(testsupport::Rows("select project_log_id,ifnull(out_date,'open') from project_log order by 1"),
+              "1 2026-03-09 | 2 2026-03-10 | 3 open");
+
+    // From now on a second row of an employee's day is refused, and opening again changes nothing.
+    EXPECT_THROW(exec("insert into attendance(attendance_id,emp_id,attendance_date) values(9,5,'2026-03-09')"),
+                 platform::db::DbError);
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(count("attendance"), 4);
+    EXPECT_EQ(count("time_entry"), 4);
 }

@@ -320,6 +320,8 @@ TEST_F(MainWindowTest, ItemsTestRightsThemselvesOrThroughTheSwitcher)
         {"2 at 13: the switcher refuses only 0", with(13, '2'), 2, &MDIForm1::mnu_Supplier, "", 13},
         {"20 characters: Invoices", thirty.left(20), 2, &MDIForm1::mnu_invoices, kNotAuthorisedModule, 0},
         {"20 characters: Approval", thirty.left(20), 2, &MDIForm1::mnu_AttendanceApproval, kNotAuthorisedScreen, 0},
+        {"1 at 21: Approval", thirty, 2, &MDIForm1::mnu_AttendanceApproval, "", 221},
+        {"0 at 21: Approval", with(21, '0'), 2, &MDIForm1::mnu_AttendanceApproval, kNotAuthorisedScreen, 0},
         {"administrator: Invoices", thirty.left(20), 1, &MDIForm1::mnu_invoices, "", 23},
         {"administrator: Approval", thirty.left(20), 1, &MDIForm1::mnu_AttendanceApproval, "", 221},
         {"0 at 5: Company Data", with(5, '0'), 1, &MDIForm1::mnu_CompanyData, kNotAuthorisedModule, 0},

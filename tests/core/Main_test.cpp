@@ -15,6 +15,14 @@
 
 using namespace core;
 
+namespace {
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
 class MainStart : public testsupport::CompanyFixture {
 protected:
     void SetUp() override
@@ -177,6 +185,60 @@ TEST_F(MainStart, ASwitchClosesTheOldConnectionBeforeOpeningTheNewOne)
     ASSERT_TRUE(Main());
     EXPECT_EQ(App().AppTitle, "Vellmark Software");
     EXPECT_EQ(DbConnection().databaseName(), databasePath());
+}
+
+TEST_F(MainStart, AFileThatIsNoWritableCompanyDatabaseIsRefusedNamingItAndLeftUnchanged)
+{
+    const QString folder = programFolder() + "/companies/";
+    QDir().mkpath(folder);
+    // Another program's database.
+    const QString foreign = folder + "foreign-source.db";
+    ASSERT_TRUE(QFile(foreign).open(QIODevice::WriteOnly));
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(foreign, "foreign");
+        platform::db::Execute(db, "create table photos (id integer primary key, caption text)");
+        platform::db::Execute(db, "insert into photos (caption) values ('Harbour at dusk')");
+    }
+    platform::db::CloseDatabase("foreign");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readOnly;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"emptied", "", false, "is not a company database"},
+        {"photos", ReadFile(foreign), false, "is not a company database"},
+        {"notes", "Meeting notes, not a database\r\n", false, "is not a company database"},
+        {"readonly", ReadFile(databasePath()), true, "cannot be written"},
+    };
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + c.name + ".db";
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        if (c.readOnly)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QFile::Permissions permissions = QFile::permissions(path);
+        WriteCompanyRecord(1, {"Bad", folder, c.name, 1});
+        messages.clear();
+        messages.expectOk();
+        EXPECT_FALSE(Main());
+        ASSERT_EQ(messages.boxes().size(), 1u);
+        EXPECT_TRUE(messages.last().text.contains(path)) << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(c.says)) << messages.last().text.toStdString();
+        EXPECT_FALSE(platform::db::IsOpen());
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(QFile::permissions(path), permissions);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "only the file and the foreign source";
+        QFile::setPermissions(path, permissions | QFile::WriteOwner);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(MainStart, AFailureWithNoWindowOpenEndsTheProgram)

@@ -104,8 +104,11 @@ TEST_F(ScreenSwitcherTest, OpenScreenFollowsRightsPendingChoiceAndTheTable)
     const Case cases[] = {
         {"0 at position 5", Rights({{5, '0'}}), 2, false, 16, 5, kNotAuthorisedScreen, 16, {16}, 0},
         {"2 at position 5 is no 0", Rights({{5, '2'}}), 2, false, 0, 5, "", 5, {5}, 1},
-        {"beyond the string", Rights(), 2, false, 16, 221, kNotAuthorisedScreen, 16, {16}, 0},
-        {"beyond the string, administrator", Rights(), 1, false, 16, 221, "", 221, {221}, 1},
+        {"beyond the string", Rights().left(20), 2, false, 16, 221, kNotAuthorisedScreen, 16, {16}, 0},
+        {"beyond the string, administrator", Rights().left(20), 1, false, 16, 221, "", 221, {221}, 1},
+        // The approval screen goes by the rights tree's module "Attendance Approval", position 21.
+        {"approval: 1 at 21", Rights(), 2, false, 16, 221, "", 221, {221}, 1},
+        {"approval: 0 at 21", Rights({{21, '0'}}), 2, false, 16, 221, kNotAuthorisedScreen, 16, {16}, 0},
         {"a blank is no digit", blank, 2, false, 0, 16, kNotAuthorisedScreen, 0, {}, 0},
         {"a blank, administrator", blank, 1, false, 0, 16, "", 16, {16}, 1},
         {"pending project choice", Rights(), 2, true, 16, 25, "Select your Project/Task", 16, {16}, 0},

@@ -164,7 +164,8 @@ protected:
         });
         RegisterMenuWindow(MenuWindow::ArrivalEntry, [this] {
             events << QStringLiteral("arrival");
-            exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,status)"
+            // Today's row, in place of one an application made for the day.
+            exec("insert or replace into attendance(attendance_id,emp_id,attendance_date,in_time,status)"
                  " values(77,:emp,'2026-03-10','10:15:30',2)",
                  {{":emp", kEmployee}});
             App().TodayAttendanceId = 77;
@@ -373,19 +374,20 @@ TEST_F(WorkingDayTest, ADayMadeByAnApplicationStillAsksForTheArrival)
         QVariant inTime;
         int status;
         bool entryMatchesTimes;
+        int noArrival; // how the row was made: 1 by an application
     };
     const Case cases[] = {
-        {"no in-time", QVariant(), 5, false},
-        {"an applied kind with the applied range as its times", "13:00:00", 5, true},
-        {"raised by a review, the applied range as its times", "13:00:00", 1, true},
+        {"no in-time", QVariant(), 5, false, 0},
+        {"an applied kind with the applied range as its times", "13:00:00", 5, true, 0},
+        {"raised by a review, the applied range as its times", "13:00:00", 1, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("delete from attendance");
         exec("delete from time_entry");
-        exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status)"
-             " values(40,:emp,'2026-03-10',:in,'15:00:00',:status)",
-             {{":emp", kEmployee}, {":in", c.inTime}, {":status", c.status}});
+        exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,no_arrival)"
+             " values(40,:emp,'2026-03-10',:in,'15:00:00',:status,:made)",
+             {{":emp", kEmployee}, {":in", c.inTime}, {":status", c.status}, {":made", c.noArrival}});
         if (c.entryMatchesTimes)
             exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status)"
                  " values(1,40,'13:00:00','15:00:00',5,1)");
@@ -412,7 +414,9 @@ TEST_F(WorkingDayTest, ADayClosedAfterMidnightIsNotShort)
     setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 40, 0)));
     messages.expectYes();
     window->mnu_log_out->trigger();
-    EXPECT_EQ(scalar("select out_time||' '||status from attendance where attendance_id=40"), "00:40:00 1");
+    EXPECT_EQ(scalar("select out_time||' '||status||' '||out_date from attendance where attendance_id=40"),
+              "00:40:00 1 2026-03-11");
+    EXPECT_EQ(scalar("select out_time||' '||out_date from project_log where project_log_id=2"), "00:40:00 2026-03-11");
 }
 
 TEST_F(WorkingDayTest, WithoutArrivalEntryOrProjectsScreenNothingIsLocked)
@@ -450,8 +454,10 @@ TEST_F(WorkingDayTest, LogOffClosesTheDayAndTheWorkPeriod)
     EXPECT_EQ(messages.texts().last(), "Do you want to exit?");
     EXPECT_TRUE(loginShown());
     // A pending entry does not cover the late arrival.
-    EXPECT_EQ(scalar("select out_time||' '||status from attendance where attendance_id=40"), "17:30:05 2");
-    EXPECT_EQ(scalar("select out_time||' '||status from project_log where project_log_id=2"), "17:30:05 1");
+    EXPECT_EQ(scalar("select out_time||' '||status||' '||out_date from attendance where attendance_id=40"),
+              "17:30:05 2 2026-03-10");
+    EXPECT_EQ(scalar("select out_time||' '||status||' '||out_date from project_log where project_log_id=2"),
+              "17:30:05 1 2026-03-10");
     EXPECT_EQ(scalar("select actual_close from tasks where task_id=11"), "2026-03-10 17:30:05");
     EXPECT_TRUE(scalar("select actual_close from tasks where task_id=12").isNull());
 

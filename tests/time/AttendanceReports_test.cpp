@@ -86,6 +86,39 @@ TEST_F(AttendanceReports, AttendanceListsTheRowsOfTheRangeByEmployee)
     EXPECT_FALSE(texts.contains("Nora Quill"));
 }
 
+TEST_F(AttendanceReports, EmployeesOfOneNameHaveAGroupEachAndTheStatusIsTheScreens)
+{
+    // A second Nora Quill: on Sunday the 8th (a week-off day, closed as Present)
+    // and on the 5th until 10:00 the next morning.
+    testsupport::AddEmployee(7, QStringLiteral("Nora"), QStringLiteral("Quill"));
+    exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status,out_date) values"
+         " (6,7,'2026-03-08','10:00:00','12:00:00',1,'2026-03-08'),(7,7,'2026-03-05','09:00:00','10:00:00',1,"
+         "'2026-03-06')");
+    exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,reason,status)"
+         " values(5,7,'12:00:00','13:00:00',3,'namesake',2)");
+
+    QStringList texts =
+        render(15, worktime::AttendanceSelectionFormula(QDate(2026, 3, 1), QDate(2026, 3, 10), 0), "namesakes.pdf");
+    EXPECT_EQ(texts.count("Nora Quill"), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.count("Days: 2"), 2); // each Nora her own two days; Otto one
+    EXPECT_EQ(texts.count("Days: 1"), 1);
+    EXPECT_EQ(texts.count("25:00:00"), 1);
+    // Each day's status as the attendance screen shows it.
+    QStringList shown;
+    for (const worktime::AttendanceListRow& day :
+         worktime::LoadAttendanceDays(QDate(2026, 3, 1), QDate(2026, 3, 10), 0, QStringLiteral("1000001")))
+        shown << day.status;
+    EXPECT_EQ(shown, (QStringList{"Short Hours", "Present", "Week Off", "Present", "Pending"}));
+    for (const char* status : {"Week Off", "Pending", "Present", "Short Hours"})
+        EXPECT_EQ(texts.count(status), shown.count(status)) << status;
+
+    worktime::TimeEntrySearch search{QDate(2026, 3, 1), QDate(2026, 3, 10), 0, QString(), 0};
+    texts = render(21, worktime::ApprovalSelectionFormula(search), "approval-namesakes.pdf");
+    EXPECT_EQ(texts.count("Nora Quill"), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.count("Entries: 2"), 1);
+    EXPECT_EQ(texts.count("Entries: 1"), 2);
+}
+
 TEST_F(AttendanceReports, ApprovalListsTheEntriesAsGroupByAsks)
 {
     worktime::TimeEntrySearch search{QDate(2026, 3, 1), QDate(2026, 3, 10), 0, QString(), 0};

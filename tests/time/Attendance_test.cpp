@@ -208,6 +208,120 @@ TEST_F(AttendanceTest, TheArrivalFillsInADayMadeByAnApplication)
     EXPECT_EQ(testsupport::Rows("select time_from,time_to from time_entry"), "14:00:00 16:00:00");
 }
 
+TEST_F(AttendanceTest, EveryReaderOfADayTakesACloseAfterMidnightAsLeavingAfterTheOfficeEnd)
+{
+    enum class Reader {
+        Approve, // the late entry 09:00 to 09:30 approved
+        Reverse, // an approved entry 12:00 to 13:00 rejected
+        Apply,   // an application for 12:00 to 13:00 of the day
+    };
+    struct Case {
+        const char* name;
+        const char* in;
+        const char* out;
+        const char* outDate; // the date of the close
+        Reader reader;
+        int status;          // the day's status after the decision
+        ApplyResult applied; // the application's outcome
+        const char* duration;
+    };
+    const Case cases[] = {
+        {"late, closed after midnight, approved",
+         "09:30:00",
+         "00:30:00",
+         "2026-03-11",
+         Reader::Approve,
+         1,
+         {},
+         "15:00:00"},
+        {"late, closed before the office end, approved",
+         "09:30:00",
+         "16:00:00",
+         "2026-03-10",
+         Reader::Approve,
+         2,
+         {},
+         "06:30:00"},
+        {"on time, closed after midnight, reversed",
+         "09:00:00",
+         "00:30:00",
+         "2026-03-11",
+         Reader::Reverse,
+         1,
+         {},
+         "15:30:00"},
+        {"on time, closed early, reversed", "09:00:00", "16:00:00", "2026-03-10", Reader::Reverse, 2, {}, "07:00:00"},
+        {"closed after midnight, noon applied for", "09:30:00", "00:30:00", "2026-03-11", Reader::Apply, 2,
+         ApplyResult::Overlap, "15:00:00"},
+        {"closed the next morning, noon applied for", "09:00:00", "10:00:00", "2026-03-11", Reader::Apply, 2,
+         ApplyResult::Overlap, "25:00:00"},
+        {"closed before noon, noon applied for", "09:30:00", "11:00:00", "2026-03-10", Reader::Apply, 2,
+         ApplyResult::Applied, "01:30:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from attendance");
+        exec("delete from time_entry");
+        const bool reverse = c.reader == Reader::Reverse;
+        exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,out_date,status)"
+             " values(1,:emp,'2026-03-10',:in,:out,:outDate,:status)",
+             {{":emp", kNora}, {":in", c.in}, {":out", c.out}, {":outDate", c.outDate}, {":status", reverse ? 1 : 2}});
+        switch (c.reader) {
+        case Reader::Approve:
+            addEntry(1, 1, "09:00:00", "09:30:00", kPermission, core::kEntryPending);
+            SaveDecisions({1}, core::kEntryApproved, "");
+            break;
+        case Reader::Reverse:
+            addEntry(1, 1, "12:00:00", "13:00:00", kPermission, core::kEntryApproved);
+            SaveDecisions({1}, core::kEntryRejected, "");
+            break;
+        case Reader::Apply:
+            EXPECT_EQ(ApplyForTime(application(10, 10, "12:00:00", "13:00:00"), kOffice.weekOffPattern), c.applied);
+            break;
+        }
+        EXPECT_EQ(scalar("select status from attendance").toInt(), c.status);
+        const std::vector<AttendanceListRow> list = LoadAttendanceDays(Day(10), Day(10), kNora, kOffice.weekOffPattern);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].duration, c.duration);
+    }
+}
+
+TEST_F(AttendanceTest, ADayMadeByAnApplicationIsToldByHowItWasMadeNotByItsTimes)
+{
+    struct Case {
+        const char* name;
+        bool arrived;    // the employee arrived at 09:00:00 on the day and closed it at 17:00:00
+        bool hasArrival; // a later login finds the arrival (no arrival entry)
+    };
+    const Case cases[] = {
+        {"a leave of 09:00 to 17:00, then an arrival at 09:00 closed at 17:00", true, true},
+        {"a leave of 09:00 to 17:00 approved, no arrival", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from attendance");
+        exec("delete from time_entry");
+        ASSERT_EQ(ApplyForTime(application(10, 10, "09:00:00", "17:00:00", kLeave), kOffice.weekOffPattern),
+                  ApplyResult::Applied);
+        SaveDecisions({1}, core::kEntryApproved, "");
+        if (c.arrived) {
+            core::AppState& app = core::App();
+            const Arrival arrival = StartDay({kNora, Day(10), "09:00:00", "09:00:00", false, 0, ""});
+            app.TodayAttendanceId = arrival.attendanceId;
+            app.TodayInTime = arrival.todayInTime;
+            core::CloseWorkingDay(QDateTime(Day(10), QTime(17, 0)));
+        }
+        EXPECT_EQ(testsupport::Rows("select in_time,out_time from attendance"), "09:00:00 17:00:00");
+        EXPECT_EQ(core::FindTodaysAttendance(kNora).has_value(), c.hasArrival);
+        // An arrival entry of the day (late at 09:30) fills in only a day without an arrival.
+        const Arrival late = StartDay({kNora, Day(10), "09:00:00", "09:30:00", true, kPermission, "bus"});
+        EXPECT_EQ(late.attendanceId, 1);
+        EXPECT_EQ(testsupport::Rows("select in_time,ifnull(out_time,'open') from attendance"),
+                  c.hasArrival ? "09:00:00 17:00:00" : "09:30:00 open");
+        EXPECT_EQ(count("time_entry"), c.hasArrival ? 1 : 2);
+    }
+}
+
 TEST_F(AttendanceTest, OneEmployeeDayByDayWithAbsentAndWeekOffDays)
 {
     std::vector<AttendanceListRow> list = LoadAttendanceDays(Day(8), Day(14), kNora, kOffice.weekOffPattern);

@@ -78,6 +78,8 @@ TEST_F(WorkPeriodsTest, StartLinksTheEmployeeClosesTheOpenPeriodAndOpensANewOne)
          "10:15:30", 8130},
         {"a period across midnight", pastMidnight, 5, -1, "", "2026-03-10 23:00:00", 1, "2026-03-11 00:30:00",
          "00:30:00", 5400},
+        {"a period open since the day before", now, 5, -1, "", "2026-03-09 08:00:00", 1, "2026-03-10 10:15:30",
+         "10:15:30", 94530},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,26 +183,35 @@ TEST_F(WorkPeriodsTest, AFailingStatementRollsEverythingBackAndKeepsTheCurrentPe
     EXPECT_TRUE(scalar("select actual_close from tasks where task_id=11").isNull());
 }
 
-TEST_F(WorkPeriodsTest, WorkedTimeCountsAcrossMidnightInCodeAndInSql)
+TEST_F(WorkPeriodsTest, WorkedTimeCountsWholeDaysAndAcrossMidnightInCodeAndInSql)
 {
     struct Case {
         const char* in;
         const char* out;
+        const char* outDate; // "" for a close stored without its date
         std::optional<int> seconds;
     };
     const Case cases[] = {
-        {"09:00:00", "17:30:15", 30615},
-        {"22:00:00", "01:30:00", 12600},
-        {"10:00:00", "10:00:00", 0},
-        {"10:00:00", "", std::nullopt},
+        {"09:00:00", "17:30:15", "", 30615},
+        {"22:00:00", "01:30:00", "", 12600},
+        {"10:00:00", "10:00:00", "", 0},
+        {"10:00:00", "", "", std::nullopt},
+        {"09:00:00", "17:30:15", "2026-03-10", 30615},
+        {"22:00:00", "01:30:00", "2026-03-11", 12600},
+        {"16:00:00", "17:00:00", "2026-03-11", 90000},
+        {"16:00:00", "15:00:00", "2026-03-13", 255600},
+        {"10:00:00", "09:00:00", "2026-03-10", std::nullopt},
     };
     int id = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.in) + " to " + c.out);
-        EXPECT_EQ(WorkedSeconds(c.in, c.out), c.seconds);
-        exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status)"
-             " values(:id,10,5,'2026-03-10',:in,:out,1)",
-             {{":id", id}, {":in", c.in}, {":out", *c.out ? QVariant(c.out) : QVariant()}});
+        SCOPED_TRACE(std::string(c.in) + " to " + c.outDate + " " + c.out);
+        EXPECT_EQ(WorkedSeconds(c.in, c.out, QDate(2026, 3, 10), QDate::fromString(c.outDate, Qt::ISODate)), c.seconds);
+        exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status,out_date)"
+             " values(:id,10,5,'2026-03-10',:in,:out,1,:outDate)",
+             {{":id", id},
+              {":in", c.in},
+              {":out", *c.out ? QVariant(c.out) : QVariant()},
+              {":outDate", *c.outDate ? QVariant(c.outDate) : QVariant()}});
         const QVariant stored =
             scalar("select " + WorkedSecondsSql("a.") + " from project_log a where project_log_id=:id", {{":id", id}});
         EXPECT_EQ(stored.isNull() ? std::nullopt : std::optional<int>(stored.toInt()), c.seconds);

@@ -13,6 +13,7 @@
 
 #include "core/AppState.h"
 #include "core/frm_Report.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/ListView.h"
@@ -158,6 +159,47 @@ TEST_F(ApprovalWindow, ReversingAnApprovalLowersTheDay)
     messages.expectOk();
     window->cmd_Save->click();
     EXPECT_EQ(scalar("select status from attendance where attendance_id=3"), 2);
+}
+
+TEST_F(ApprovalWindow, TheChosenOfTwoEmployeesOfOneNameIsTheOneSearchedAndPrinted)
+{
+    testsupport::AddEmployee(7, QStringLiteral("Nora"), QStringLiteral("Quill"));
+    exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status)"
+         " values(4,7,'2026-03-06','09:00:00','17:00:00',2)");
+    exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,reason,status)"
+         " values(5,4,'10:00:00','11:00:00',3,'namesake',1)");
+    ASSERT_TRUE(installTemplates({"CRT_ATTENDANCE_APPROVAL.rpt"}));
+    open();
+    for (const int empId : {5, 7}) {
+        SCOPED_TRACE(empId);
+        const int position = platform::ui::FindComboCode(window->cmb_s_Employee, empId);
+        ASSERT_GT(position, 0);
+        ASSERT_EQ(window->cmb_s_Employee->itemText(position), "Nora Quill");
+        window->cmb_s_Employee->setListIndex(position);
+        window->cmd_Search->click();
+        EXPECT_EQ(column(worktime::kEntryEmpId),
+                  QStringList(column(worktime::kEntryEmpId).size(), QString::number(empId)));
+        EXPECT_EQ(column(worktime::kEntryReason).contains("namesake"), empId == 7);
+        window->cmd_Print->click();
+        core::frm_Report* report = core::frm_Report::Instance();
+        ASSERT_TRUE(report && report->report());
+        EXPECT_TRUE(report->report()->selectionFormula().endsWith(" and {attendance.emp_id}=" + QString::number(empId)))
+            << report->report()->selectionFormula().toStdString();
+        testsupport::CloseReportWindow();
+
+        // The entry part offers the chosen employee's own days.
+        window->cmb_Employee->setListIndex(platform::ui::FindComboCode(window->cmb_Employee, empId));
+        EXPECT_EQ(window->cmb_Date->findText("Mar 06, 2026") > 0, empId == 7);
+        EXPECT_EQ(window->cmb_Date->findText("Mar 09, 2026") > 0, empId == 5);
+    }
+    // The name typed, none chosen: both employees of that name.
+    window->cmb_s_Employee->setListIndex(0);
+    window->cmb_s_Employee->setEditText("Nora Quill");
+    window->cmd_Search->click();
+    QStringList employees = column(worktime::kEntryEmpId);
+    employees.removeDuplicates();
+    employees.sort();
+    EXPECT_EQ(employees, (QStringList{"5", "7"}));
 }
 
 TEST_F(ApprovalWindow, SearchFiltersAndPrintPicksTheKindByGroupBy)

@@ -285,6 +285,63 @@ TEST_F(TasksWindow, SaveEditAndDeleteATask)
     EXPECT_EQ(messages.pending(), 0);
 }
 
+TEST_F(TasksWindow, TheCostPerHourIsShownAsStoredAndEditStoresWhatIsTyped)
+{
+    exec("update tasks set cost_hour=0.125 where task_id=1");
+    open();
+    clickTask("Design");
+    EXPECT_EQ(window->txt_CostHour->text(), "0.125");
+    struct Case {
+        const char* typed; // "" keeps the text the click showed
+        double stored;
+    };
+    const Case cases[] = {{"", 0.125}, {"0.3333", 0.3333}, {"1234567.125", 1234567.125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clickTask("Design");
+        if (*c.typed) {
+            window->txt_CostHour->clear();
+            QTest::keyClicks(window->txt_CostHour, c.typed);
+        }
+        messages.expectOk();
+        window->cmd_Edit->click();
+        EXPECT_EQ(messages.last().text, "Edited Successfully");
+        EXPECT_DOUBLE_EQ(scalar("select cost_hour from tasks where task_id=1").toDouble(), c.stored);
+        clickTask("Design");
+        EXPECT_EQ(window->txt_CostHour->text(), QString::number(c.stored, 'f', QLocale::FloatingPointShortest));
+    }
+}
+
+TEST_F(TasksWindow, APeriodOpenMoreThanADayCountsItsWholeDaysInAListThatStaysOnTheScreen)
+{
+    ASSERT_TRUE(installTemplates({"CRT_PROJECT_EMPLOYEE_HOURS.rpt"}));
+    // Opened at 16:00, closed at 17:00 the next day; and one across midnight stored without its date.
+    exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status,out_date) values"
+         "(1,1,5,'2026-03-01','16:00:00','17:00:00',1,'2026-03-02'),(2,1,6,'2026-03-03','22:00:00','01:00:00',1,null)");
+    open();
+    clickTask("Design");
+    EXPECT_EQ(window->txt_Worked->text(), "28:00:00");
+    ASSERT_EQ(window->lvw_ProjectLog->count(), 2);
+    EXPECT_EQ(ListView::subItem(window->lvw_ProjectLog->item(0), 1), "25:00:00");
+    EXPECT_EQ(ListView::subItem(window->lvw_ProjectLog->item(1), 1), "03:00:00");
+    window->cmd_WorkedDown->click();
+    ASSERT_TRUE(window->lvw_ProjectLog->isVisible());
+    EXPECT_TRUE(window->rect().contains(window->lvw_ProjectLog->geometry()))
+        << "the list at " << window->lvw_ProjectLog->x() << "," << window->lvw_ProjectLog->y() << " size "
+        << window->lvw_ProjectLog->width() << "x" << window->lvw_ProjectLog->height() << " in " << window->width()
+        << "x" << window->height();
+
+    window->cmb_Print->setListIndex(2);
+    window->cmd_Print->click();
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
+    for (const char* text : {"Ann Lee", "25:00:00", "Bob Stone", "03:00:00", "28:00:00"})
+        EXPECT_TRUE(texts.contains(text)) << text << "\n" << texts.join(" | ").toStdString();
+    testsupport::CloseReportWindow();
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(TasksWindow, AClickShowsACloseBeyondTheYearLists)
 {
     exec("update tasks set closing_date='2040-06-30',total_hours=1000 where task_id=1");

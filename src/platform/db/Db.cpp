@@ -2,6 +2,7 @@
 
 #include "platform/db/TextRules.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -9,6 +10,8 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -24,6 +27,24 @@ QString Describe(const QSqlError& error)
     return text;
 }
 
+// The SQLite handle under a QtSql connection.
+sqlite3* Handle(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void Discard(QSqlDatabase& db, const QString& connectionName)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
 } // namespace
 
 DbError::DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
@@ -37,7 +58,7 @@ int RequireChanged(int rowsChanged)
     return rowsChanged;
 }
 
-QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
+QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
 {
     CloseDatabase(connectionName);
     QFileInfo info(path);
@@ -56,10 +77,10 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
+        if (check)
+            check(db);
     } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        Discard(db, connectionName);
         throw;
     }
     // DELETE journal: a company file can live in a shared folder.
@@ -71,9 +92,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName)
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
         const QString text = Describe(probe.lastError());
         probe = QSqlQuery();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        Discard(db, connectionName);
         throw DbError(text);
     }
     return db;
@@ -101,6 +120,40 @@ QSqlDatabase Connection(const QString& connectionName)
 bool IsOpen(const QString& connectionName)
 {
     return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+bool CanWrite(const QSqlDatabase& db)
+{
+    if (sqlite3_db_readonly(Handle(db), "main") != 0)
+        return false;
+    const QByteArray file = QFile::encodeName(db.databaseName());
+    const QByteArray folder = QFile::encodeName(QFileInfo(db.databaseName()).absolutePath());
+    struct stat status {};
+    // A file without any write permission is marked read-only, even for a
+    // user whom the system would let write it anyway.
+    return ::stat(file.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+}
+
+void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to)
+{
+    sqlite3* source = Handle(from);
+    sqlite3* destination = Handle(to);
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (backup == nullptr)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(destination)));
+    // One step copies every page while both locks are held. A busy file (the
+    // other users kept it through a whole busy timeout) is tried again a few
+    // times before the copy gives up.
+    constexpr int kBusyRetries = 5;
+    int step = sqlite3_backup_step(backup, -1);
+    for (int retry = 0; step == SQLITE_BUSY && retry < kBusyRetries; ++retry)
+        step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        const int code = step != SQLITE_DONE ? step : finish;
+        throw DbError(QString::fromUtf8(sqlite3_errstr(code)));
+    }
 }
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
@@ -182,12 +235,7 @@ QVariant Statement::lastInsertId() const
 
 RowReader::RowReader(const QSqlDatabase& db, const QString& sql)
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
-    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    db_ = Handle(db);
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -37,9 +38,16 @@ int RequireChanged(int rowsChanged);
 // The name of the one shared connection of the program.
 inline constexpr const char* kDbConnectionName = "DbConnection";
 
+// A test of a file just opened, before anything can be written to it; it
+// throws to refuse the file.
+using OpenCheck = std::function<void(const QSqlDatabase&)>;
+
 // Opens (or re-opens) the named connection on an existing SQLite file. A
 // missing file is an error: a company database is never created by accident.
-QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName = kDbConnectionName);
+// The check, when given, runs first; a file it refuses is left as it was and
+// the connection is removed.
+QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName = kDbConnectionName,
+                          const OpenCheck& check = {});
 
 // Closes and removes the named connection, if it exists.
 void CloseDatabase(const QString& connectionName = kDbConnectionName);
@@ -47,6 +55,17 @@ void CloseDatabase(const QString& connectionName = kDbConnectionName);
 // The named connection; invalid when it was never opened.
 QSqlDatabase Connection(const QString& connectionName = kDbConnectionName);
 bool IsOpen(const QString& connectionName = kDbConnectionName);
+
+// Whether the connection can write its file: SQLite opened it for writing,
+// the file is not marked read-only and its folder takes the rollback journal.
+bool CanWrite(const QSqlDatabase& db);
+
+// Copies the whole database of one connection into another's through
+// SQLite's online backup: the source is read as one consistent snapshot, and
+// the destination is replaced under its write lock in one transaction (other
+// connections to it see the new contents at their next read). Each side waits
+// for the other users of its file as its busy timeout allows; throws DbError.
+void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to);
 
 using Param = std::pair<QString, QVariant>;
 
