@@ -15,6 +15,7 @@
 
 #include "admin/DocumentNumbers.h"
 #include "admin/NumberingFormats.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "platform/ui/CommandButton.h"
@@ -185,6 +186,10 @@ void frm_Numbering::FillNumberingGrid()
         core::ShowListRows(grd_Numbering, kNumberingListTitles, kNumberingListWidths, NumberingListValues(formats),
                            kNumberingListEmptyTitles);
         formats_ = std::move(formats);
+        // Names and samples show whole; the list widens to show every column.
+        core::FitFigureColumn(grd_Numbering, core::Number(NumberingColumn::Name));
+        core::FitFigureColumn(grd_Numbering, core::Number(NumberingColumn::Sample));
+        grd_Numbering->setMinimumWidth(std::max(grd_Numbering->minimumWidth(), core::WidthForColumns(grd_Numbering)));
     });
 }
 

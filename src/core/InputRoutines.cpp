@@ -7,9 +7,16 @@ namespace core {
 
 namespace {
 
+// A letter of any alphabet ("Ł", "ó" and "ж" as well as "a").
 bool IsLetter(int code)
 {
-    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    return code > 0 && code <= 0xffff && QChar(char16_t(code)).isLetter();
+}
+// What a name holds besides letters and blanks: "O'Brien" (also with the
+// typographic apostrophe), "Smith-Jones".
+bool IsNameMark(int code)
+{
+    return code == '\'' || code == 0x2019 || code == '-';
 }
 bool IsDigit(int code)
 {
@@ -66,11 +73,29 @@ void FilterKey(int& keyCode, int mode)
     case 2: allowed = IsLetter(c); break;
     case 3: allowed = IsDigit(c) || c == '.'; break;
     case 4: allowed = IsDigit(c) || c == ',' || c == '-'; break;
-    case 5: allowed = IsLetter(c) || c == '.' || c == ' '; break;
-    case 6: allowed = IsLetter(c) || c == '.' || c == ',' || c == ' '; break;
+    case 5: allowed = IsLetter(c) || IsNameMark(c) || c == '.' || c == ' '; break;
+    case 6: allowed = IsLetter(c) || IsNameMark(c) || c == '.' || c == ',' || c == ' '; break;
     }
     if (!allowed)
         keyCode = 0;
+}
+
+QString FilterText(const QString& text, int mode)
+{
+    if (mode < 1 || mode > 6)
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        int code = c.unicode();
+        // A backspace in a pasted text deletes nothing: it is no character to keep.
+        if (code == kKeyBackspace)
+            continue;
+        FilterKey(code, mode);
+        if (code != 0)
+            kept += c;
+    }
+    return kept;
 }
 
 bool CheckTextKind(const QString& text, int kind)

@@ -16,12 +16,17 @@ inline constexpr int kKeyEscape = 27;
 
 // The key filter of text fields. Modes 1 to 6 let through backspace and:
 // 1 digits; 2 letters; 3 digits and "."; 4 digits, "," and "-"; 5 letters,
-// "." and blank; 6 letters, ".", "," and blank. Every other character (Enter
-// and control characters included) is swallowed by setting keyCode to 0.
-// Any other mode filters nothing. Letters are the ASCII letters only.
+// "." and blank; 6 letters, ".", "," and blank; the name modes 5 and 6 also
+// the apostrophe and the hyphen. Every other character (Enter and control
+// characters included) is swallowed by setting keyCode to 0. Any other mode
+// filters nothing. A letter is a letter of any alphabet.
 void FilterKey(int& keyCode, int mode);
 
-// An empty or blank text passes; kind 1 needs an ASCII letter; kind 2 the
+// A text as typing it character by character through FilterKey would leave
+// it (a pasted text): the characters the mode lets through, in order.
+QString FilterText(const QString& text, int mode);
+
+// An empty or blank text passes; kind 1 needs a letter; kind 2 the
 // shape of an e-mail address; any other kind fails.
 bool CheckTextKind(const QString& text, int kind);
 inline bool CheckTextKind(const QString& text, TextKind kind)

@@ -32,6 +32,7 @@
 #include "core/ScreenSwitcher.h"
 #include "core/SmallImages.h"
 #include "core/StatusPanel.h"
+#include "core/TextBoxKeys.h"
 #include "core/WorkingDay.h"
 #include "core/frmAbout.h"
 #include "core/frm_Login.h"
@@ -361,12 +362,14 @@ void MDIForm1::layOutStatusBar()
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The menus' keys come before a text field's own use of the same keys
-    // (Ctrl+A, Ctrl+E, Ctrl+U select or edit text there): a field inside a
-    // screen that claimed them would keep Ctrl+E from opening the employees.
+    // (Ctrl+E, Ctrl+U edit text there): a field inside a screen that claimed
+    // them would keep Ctrl+E from opening the employees. Only the standard
+    // editing keys (select all, copy, cut, paste, undo) stay the text box's.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this && !(IsTextBox(widget) && IsEditingKey(*keyEvent))) {
+            const QKeySequence key(keyEvent->keyCombination());
             for (const QAction* action : menuBar()->findChildren<QAction*>())
                 if (action->isEnabled() && action->shortcut() == key) {
                     event->ignore();
@@ -613,11 +616,13 @@ bool MDIForm1::closeScreens()
 bool MDIForm1::QueryUnload()
 {
     AppState& app = App();
+    // The question comes before anything is closed: "No" leaves every open
+    // screen as it stands, with what was typed in it.
+    if (!app.ExitConfirmed && !platform::ui::question(QStringLiteral("Do you want to exit?")))
+        return false;
     if (!closeScreens())
         return false;
     if (!app.ExitConfirmed) {
-        if (!platform::ui::question(QStringLiteral("Do you want to exit?")))
-            return false;
         // An exit or a company switch first writes the automatic backup: the
         // backup window closes the main window again once it is done.
         if (!app.LoggingOff && ScreenWindowRegistered(kBackupScreen)) {

@@ -111,16 +111,16 @@ enum class Report : int {
 enum class KeyFilter : int {
     None = 0,     // everything
     Digits = 1,   // 0-9
-    Letters = 2,  // A-Z, a-z
+    Letters = 2,  // letters of any alphabet
     Decimal = 3,  // digits and "."
     Phone = 4,    // digits, "," and "-"
-    Name = 5,     // letters, "." and blank
-    NameList = 6, // letters, ".", "," and blank
+    Name = 5,     // letters, "'", "-", "." and blank
+    NameList = 6, // letters, "'", "-", ".", "," and blank
 };
 
 // What CheckTextKind asks of a text.
 enum class TextKind : int {
-    HasLetter = 1, // at least one ASCII letter
+    HasLetter = 1, // at least one letter
     Email = 2,     // the shape of an e-mail address
 };
 

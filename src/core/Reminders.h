@@ -53,7 +53,7 @@ enum InvoiceBalanceColumn {
 inline const QString kInvoiceBalancesHeader = QStringLiteral("No|Id|Customer|Balance|Date|Invoice #");
 // The titles over a list that found documents.
 inline const QString kInvoiceBalancesTitles = QStringLiteral("No|inv_id|Customer|Balance|Date|Invoice #");
-inline const QString kInvoiceBalancesWidths = QStringLiteral("300|0|3000|1200|1500|1200");
+inline const QString kInvoiceBalancesWidths = QStringLiteral("300|0|2000|1200|1500|1200");
 struct InvoiceBalanceRow {
     int id = 0;
     QString customer;

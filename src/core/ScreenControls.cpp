@@ -20,6 +20,7 @@
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/Rights.h"
+#include "core/TextBoxKeys.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
@@ -61,6 +62,9 @@ protected:
             // Enter and Esc never become text; they still reach the window's
             // default and cancel buttons, as they did before the field saw them.
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+                return QObject::eventFilter(watched, event);
+            // Select all, copy, cut and undo type nothing; a paste is filtered on its own (InstallPasteFilter).
+            if (IsEditingKey(*key))
                 return QObject::eventFilter(watched, event);
             int code = KeyPressCode(*key);
             if (code != 0) {
@@ -126,6 +130,7 @@ int KeyPressCode(const QKeyEvent& event)
 void InstallKeyFilter(QLineEdit* field, int mode)
 {
     field->installEventFilter(new KeyFilterObject(field, mode));
+    InstallPasteFilter(field, mode);
 }
 
 void InstallKeyFilter(QComboBox* combo, int mode)

@@ -35,7 +35,9 @@ namespace core {
 // ---- Typed input --------------------------------------------------------
 
 // Filters the characters typed into a text field (or an editable combo box's
-// field) through FilterKey with the given mode, for the field's whole life.
+// field) through FilterKey with the given mode, for the field's whole life;
+// text pasted into it passes the same filter, and the editing keys (select
+// all, copy, cut, undo) keep working.
 void InstallKeyFilter(QLineEdit* field, int mode);
 void InstallKeyFilter(QComboBox* combo, int mode);
 inline void InstallKeyFilter(QLineEdit* field, KeyFilter keys)

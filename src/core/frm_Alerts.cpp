@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include "core/AppState.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/MenuWindows.h"
 #include "core/Reminders.h"
@@ -56,6 +57,19 @@ platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
     // Wider than 3840 twips, so that a customer's name and the amount beside it show without scrolling.
     grid->setFixedSize(5100 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
     return grid;
+}
+
+// The amounts (first of `cols`) and the dates and numbers beside them show
+// whole: their columns widen as they need and the grid widens to show every
+// column without scrolling sideways.
+void ShowFiguresWhole(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
+{
+    bool amount = true;
+    for (int col : cols) {
+        FitFigureColumn(grid, col, amount ? kWidestAmount : QString());
+        amount = false;
+    }
+    grid->setFixedWidth(std::max(grid->width(), WidthForColumns(grid)));
 }
 
 QLineEdit* TotalBox(QWidget* parent, const QString& name)
@@ -165,9 +179,10 @@ frm_Alerts::frm_Alerts(QWidget* parent)
 void frm_Alerts::Form_Load()
 {
     platform::ui::TrapErrors([&] {
+        // Filled first: the lists widen to show their figures whole before the window takes its size and place.
+        LoadReminders();
         adjustSize();
         PlaceForm(this, true, nullptr, true);
-        LoadReminders();
         chk_ShowReminder->setChecked(App().ShowAlertsAtStart == 1);
     });
 }
@@ -192,6 +207,7 @@ void frm_Alerts::LoadReminders()
         ShowListRows(grd_InvoiceBalance, kInvoiceBalancesTitles, kInvoiceBalancesWidths, std::move(values),
                      kInvoiceBalancesHeader);
         grd_InvoiceBalance->setColAlignment(BalanceAmount, Qt::AlignRight | Qt::AlignVCenter);
+        ShowFiguresWhole(grd_InvoiceBalance, {BalanceAmount, BalanceDate, BalanceNumber});
     });
     txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(balances_)));
 
@@ -202,6 +218,7 @@ void frm_Alerts::LoadReminders()
             values.insert(values.end(), {row.category, MoneyCell(row.amount), row.date});
         ShowListRows(grd_Expenses, kExpensesDueHeader, kExpensesDueWidths, std::move(values));
         grd_Expenses->setColAlignment(ExpenseDueAmount, Qt::AlignRight | Qt::AlignVCenter);
+        ShowFiguresWhole(grd_Expenses, {ExpenseDueAmount, ExpenseDueDate});
     });
     txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(expenses_)));
 }

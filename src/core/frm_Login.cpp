@@ -79,6 +79,7 @@ frm_Login::frm_Login(QWidget* parent)
     cmd_Ok = MakeButton(loginPage_, QStringLiteral("OK"), QStringLiteral("cmd_Ok"));
     cmb_Cancel = MakeButton(loginPage_, QStringLiteral("Cancel"), QStringLiteral("cmb_Cancel"));
     auto* loginButtons = new QHBoxLayout;
+    loginButtons->setSpacing(8); // a row inside a grid takes none of the grid's spacing: the buttons would touch
     loginButtons->addStretch();
     loginButtons->addWidget(cmd_Ok);
     loginButtons->addWidget(cmb_Cancel);
@@ -107,6 +108,7 @@ frm_Login::frm_Login(QWidget* parent)
     cmd_SrvPathOk = MakeButton(fra_FirstTime, QStringLiteral("OK"), QStringLiteral("cmd_SrvPathOk"));
     cmd_SrvPathCancel = MakeButton(fra_FirstTime, QStringLiteral("Cancel"), QStringLiteral("cmd_SrvPathCancel"));
     auto* questionButtons = new QHBoxLayout;
+    questionButtons->setSpacing(8);
     questionButtons->addStretch();
     questionButtons->addWidget(cmd_SrvPathOk);
     questionButtons->addWidget(cmd_SrvPathCancel);

@@ -1,5 +1,6 @@
 #include "core/frm_Report.h"
 
+#include <QMdiArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
+#include "core/MDIForm1.h"
 #include "core/InputRoutines.h"
 #include "core/ReportKinds.h"
 #include "core/SearchText.h"
@@ -61,6 +63,14 @@ QRect ReportWindowPlace(const QRect& freeArea, double logicalDpi)
     return place;
 }
 
+QRect AreaBelow(const QRect& freeArea, int top)
+{
+    QRect area = freeArea;
+    if (top > freeArea.top() && top < freeArea.bottom())
+        area.setTop(top);
+    return area;
+}
+
 frm_Report* frm_Report::Instance()
 {
     return OpenWindow().data();
@@ -92,14 +102,18 @@ frm_Report* frm_Report::ShowReport(bool modal)
         if (QWidget* active = QApplication::activeWindow())
             screen = active->screen();
         if (screen) {
+            // Below the main window's menus and toolbar, which stay in reach.
+            QRect freeArea = screen->availableGeometry();
+            if (const MDIForm1* main = MainWindow(); main && main->isVisible() && main->screen() == screen)
+                freeArea = AreaBelow(freeArea, main->MdiClient->mapToGlobal(QPoint(0, 0)).y());
             // move() places the frame, resize() the inside: room is left for
             // the frame's border and title bar.
-            const QRect place = ReportWindowPlace(screen->availableGeometry(), screen->logicalDotsPerInchX());
+            const QRect place = ReportWindowPlace(freeArea, screen->logicalDotsPerInchX());
             window->resize(place.width() - 16, place.height() - 40);
             window->move(place.topLeft());
         }
     }
-    window->showMaximized();
+    window->show();
     window->raise();
     window->activateWindow();
     return window;

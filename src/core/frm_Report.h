@@ -18,12 +18,17 @@ class ReportViewer;
 } // namespace platform::report
 
 // The report window: turns the program's ReportRequest into a report shown
-// in its viewer. It exists once, beside the main window, maximized.
+// in its viewer. It exists once, beside the main window, over the screen's
+// free area below the main window's menus and toolbar.
 namespace core {
 
 // Where the report window opens: inside the screen's free area, wide enough
 // for a landscape page at the viewer's zoom where the area allows, centred.
 QRect ReportWindowPlace(const QRect& freeArea, double logicalDpi);
+// The part of a free area from `top` down (the top of the main window's
+// screen area, under its menus and toolbar); the whole area when `top` lies
+// outside it.
+QRect AreaBelow(const QRect& freeArea, int top);
 
 class frm_Report : public QWidget {
     Q_OBJECT

@@ -16,9 +16,11 @@
 #include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
+#include "core/TextBoxKeys.h"
 #include "masters/Lookups.h"
 #include "masters/QuickAdd.h"
 #include "platform/sys/Clock.h"
@@ -125,8 +127,7 @@ void frm_Customer_File::buildEntry(QVBoxLayout* layout)
     cmb_Country = list("cmb_Country");
     txt_WebSite = field("txt_WebSite", 50, KeyFilter::None);
     txt_Email = field("txt_Email", 100, KeyFilter::None);
-    txt_Notes = new QPlainTextEdit(this);
-    txt_Notes->setObjectName(QStringLiteral("txt_Notes"));
+    txt_Notes = core::MakeTextBox(this, QStringLiteral("txt_Notes"));
     txt_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_Notes->setFixedHeight(TwipsToPixels(900));
 
@@ -389,6 +390,7 @@ void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
         grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
         [&ids](const platform::db::RowReader& row) { ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer)); });
     listedIds_ = std::move(ids);
+    core::FitFigureColumn(grd_Customers, CustomerCol::FileNo);
     listingAll_ = filter.sql.isEmpty();
 }
 
@@ -816,6 +818,8 @@ void frm_Customer_File::txt_s_CustomerName_Change()
         grd_s_Customers_Tag.clear();
         picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
         core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
+        // A File # shows whole, a name takes the room left.
+        core::FitFigureColumn(grd_s_Customers, CustomerPickCol::FileNo, QString(), CustomerPickCol::Name, 1000);
         core::GiveRoomToColumn(grd_s_Customers, CustomerPickCol::Name);
         const bool found = !picks_.empty();
         if (found)

@@ -345,7 +345,9 @@ void frm_appointments::grd_Customers_Click()
 bool frm_appointments::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txt_CustomerName) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc first closes the pick list; with none shown it cancels the dialog, as from every other box.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            grd_Customers->isVisible()) {
             grd_Customers->hide();
             return true;
         }

@@ -1,5 +1,7 @@
 #include "customers/frm_apps.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,7 +81,10 @@ void frm_apps::buildTop()
     s_app_date = new platform::ui::DatePicker(this);
     s_app_date->setObjectName(QStringLiteral("s_app_date"));
     s_app_date->setCustomFormat(QStringLiteral("dddd MMM dd, yyyy"));
-    s_app_date->setFixedWidth(TwipsToPixels(2600));
+    // The longest day ("Wednesday") whole, beside the picker's button.
+    s_app_date->setFixedWidth(
+        std::max(TwipsToPixels(2600),
+                 s_app_date->fontMetrics().horizontalAdvance(QStringLiteral("Wednesday Sep 30, 2026")) + 44));
     s_app_date->installEventFilter(this);
     cmb_Type = core::MakeCombo(this, QStringLiteral("cmb_Type"), {.widthTwips = 1550, .sorted = true});
     cmb_Value = core::MakeCombo(this, QStringLiteral("cmb_Value"), {.widthTwips = 1850, .maxVisibleItems = 20});

@@ -13,6 +13,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
@@ -170,10 +171,11 @@ void frm_Services::connectHandlers()
     for (QLineEdit* field : {txt_Name, txt_Price, s_txt_SearchString})
         core::InstallSelectOnFocus(field);
 
-    QWidget* previous = cmd_Down;
-    for (QWidget* next :
-         std::initializer_list<QWidget*>{txt_Name, txt_Price, cmd_Add, cmd_Modify, cmd_Save, cmd_Delete,
-                                         s_txt_SearchString, cmd_s_Down, cmd_Search, cmd_Print, grd_Services}) {
+    // Top to bottom, the grid last: Tab from the grid comes round to the top.
+    QWidget* previous = txt_Category;
+    for (QWidget* next : std::initializer_list<QWidget*>{cmd_Down, txt_Name, txt_Price, cmd_Add, cmd_Modify, cmd_Save,
+                                                         cmd_Delete, s_txt_SearchString, txt_s_Category, cmd_s_Down,
+                                                         cmd_Search, cmd_Print, grd_Services}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -221,6 +223,8 @@ void frm_Services::ListServices(const QString& searchText, const std::vector<int
     rows_ = ReadServiceList(searchText, categoryIds);
     core::ShowRowCells(grd_Services, kServiceListHeader, kServiceListWidths, rows_);
     grd_Services->setColAlignment(kSrvColPrice, Qt::AlignRight | Qt::AlignVCenter);
+    // A price shows whole: the name beside it gives up the room it needs.
+    core::FitFigureColumn(grd_Services, kSrvColPrice, core::kWidestAmount, kSrvColName, 1500);
 }
 
 void frm_Services::updateButtons()

@@ -1,6 +1,8 @@
 #include "sales/frm_invoice.h"
 
 #include <QCloseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,9 +19,11 @@
 #include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
+#include "core/TextBoxKeys.h"
 #include "masters/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -48,6 +52,13 @@ namespace {
 
 constexpr int kQtyColumn = 1;    // sub-item 1 of the lines list, its "Qty" column
 constexpr int kAmountColumn = 2; // sub-item 2, "Amount"
+
+// The quantities and unit prices of the lines show whole: the names give up the room.
+void FitLineFigures(ListView* lines)
+{
+    core::FitFigureColumn(lines, kQtyColumn);
+    core::FitFigureColumn(lines, kAmountColumn, core::kWidestAmount);
+}
 
 QString PlainNumber(double value)
 {
@@ -164,8 +175,15 @@ void ShowPaymentHistory(FlexGrid* grid, const std::vector<PaymentHistoryRow>& ro
     // A payment without a mode or an employee has no key to show.
     const auto key = [](int id) { return id != 0 ? QVariant(id) : QVariant(); };
     for (const PaymentHistoryRow& row : rows)
-        values.insert(values.end(), {key(row.modeId), key(row.madeById), row.date, row.paid, row.mode, row.madeBy});
+        values.insert(values.end(),
+                      {key(row.modeId), key(row.madeById), row.date, FormatMoney(row.paid), row.mode, row.madeBy});
     core::ShowListRows(grid, kPaymentHistoryHeader, kPaymentHistoryWidths, std::move(values));
+    grid->setColAlignment(HistoryPaid, Qt::AlignRight | Qt::AlignVCenter);
+    // Dates, amounts and the payment modes show whole; the grid widens to show every column.
+    core::FitFigureColumn(grid, HistoryDate);
+    core::FitFigureColumn(grid, HistoryPaid, core::kWidestAmount);
+    core::FitFigureColumn(grid, HistoryMode);
+    grid->setFixedWidth(std::max(grid->width(), core::WidthForColumns(grid)));
 }
 
 void ShowCustomerPicks(FlexGrid* grid, const std::vector<CustomerPickRow>& rows)
@@ -243,8 +261,7 @@ void frm_invoice::buildEntry()
     customer->setFixedWidth(TwipsToPixels(4530));
     txt_CustomerName = MakeBox(customer, QStringLiteral("txt_CustomerName"), 4155);
     cmb_Employees = MakeList(customer, QStringLiteral("cmb_Employees"), 4155);
-    txt_NetFeeWords = new QPlainTextEdit(customer);
-    txt_NetFeeWords->setObjectName(QStringLiteral("txt_NetFeeWords"));
+    txt_NetFeeWords = core::MakeTextBox(customer, QStringLiteral("txt_NetFeeWords"));
     txt_NetFeeWords->setReadOnly(true);
     txt_NetFeeWords->setFixedSize(TwipsToPixels(4185), TwipsToPixels(840));
     auto* customerLayout = new QVBoxLayout(customer);
@@ -267,6 +284,7 @@ void frm_invoice::buildEntry()
     lsv_Services->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lsv_Services->setColumnAlignment(kQtyColumn, Qt::AlignRight);
     lsv_Services->setColumnAlignment(kAmountColumn, Qt::AlignRight);
+    FitLineFigures(lsv_Services);
     lsv_Services->setFixedHeight(TwipsToPixels(2640));
     txt_Navigate = new QLineEdit(lsv_Services);
     txt_Navigate->setObjectName(QStringLiteral("txt_Navigate"));
@@ -285,8 +303,7 @@ void frm_invoice::buildEntry()
     txt_InvNo->setEnabled(false);
     cmb_PaymentModes = MakeList(dates, QStringLiteral("cmb_PaymentModes"), 1900);
     cmb_MadeBy = MakeList(dates, QStringLiteral("cmb_MadeBy"), 1900);
-    txt_Notes = new QPlainTextEdit(dates);
-    txt_Notes->setObjectName(QStringLiteral("txt_Notes"));
+    txt_Notes = core::MakeTextBox(dates, QStringLiteral("txt_Notes"));
     txt_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_Notes->setFixedSize(TwipsToPixels(4200), TwipsToPixels(700));
     txt_Notes->setPlainText(QStringLiteral("Thank You!\n"));
@@ -301,6 +318,16 @@ void frm_invoice::buildEntry()
     // The middle band: the type, the totals or the payment panel in one place, the buttons.
     middleBand_ = MakeFrame(this, QStringLiteral("fra_Middle"));
     cmb_Scr_Type = MakeList(middleBand_, QStringLiteral("cmb_Scr_Type"), 1800);
+    {
+        // The longest type, "Payment Balance", shows whole beside the list's arrow.
+        QStyleOptionComboBox option;
+        option.initFrom(cmb_Scr_Type);
+        const QFontMetrics metrics = cmb_Scr_Type->fontMetrics();
+        const QSize text(metrics.horizontalAdvance(QStringLiteral("Payment Balance")) + 8, metrics.height());
+        cmb_Scr_Type->setFixedWidth(std::max(
+            cmb_Scr_Type->width(),
+            cmb_Scr_Type->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, cmb_Scr_Type).width()));
+    }
 
     fra_Invoice = new QFrame(middleBand_);
     fra_Invoice->setObjectName(QStringLiteral("fra_Invoice"));
@@ -682,6 +709,7 @@ void frm_invoice::LoadServiceLines(int invoiceId)
         lsv_Services->setChecked(item, row.qty > 0);
         listedServiceIds_.push_back(row.serviceId);
     }
+    FitLineFigures(lsv_Services);
 }
 
 std::vector<DocumentLine> frm_invoice::lines() const
@@ -1039,12 +1067,14 @@ void frm_invoice::confirmCell()
     const QString text = txt_Navigate->text().trimmed();
     if (editColumn_ == kQtyColumn + 1) {
         ListView::setSubItem(item, kQtyColumn, text);
+        FitLineFigures(lsv_Services);
         editColumn_ = kAmountColumn + 1;
         placeEditor(kAmountColumn);
         txt_Navigate->selectAll();
         RecalculateTotals();
     } else {
         ListView::setSubItem(item, kAmountColumn, text.isEmpty() ? text : FormatMoney(core::AmountValue(text)));
+        FitLineFigures(lsv_Services);
         txt_Navigate->clear();
         editColumn_ = 0;
         txt_Navigate->hide();
@@ -1061,6 +1091,7 @@ void frm_invoice::txt_Navigate_LostFocus()
         ListItem* item = lsv_Services->currentItem();
         if (item)
             ListView::setSubItem(item, editColumn_ - 1, PlainNumber(core::AmountValue(txt_Navigate->text())));
+        FitLineFigures(lsv_Services);
         editColumn_ = 0;
         txt_Navigate->hide();
         // What the cell now holds is counted at once.

@@ -367,7 +367,7 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
 core::SqlQuery AttendanceDetailsQuery(int attendanceId)
 {
     return core::SqlQuery(
-        QStringLiteral("select time_from as [From],time_to as [To],attendance_status_name as Applied,Reason,"
+        QStringLiteral("select time_from as [From],time_to as [To],attendance_status_name as Applied,reason as Reason,"
                        "hr_comment as Comments,case a.status when 1 then 'Pending' when 2 then 'Approved'"
                        " when 3 then 'Rejected' end as Status from time_entry a,attendance_status b"
                        " where a.timing_status=b.attendance_status_id and attendance_id=:id"

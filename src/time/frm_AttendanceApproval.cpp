@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
@@ -15,6 +16,7 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
+#include "core/TextBoxKeys.h"
 #include "masters/Lookups.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
@@ -65,8 +67,7 @@ void frm_AttendanceApproval::buildEntry()
     cmb_AppliedFor->setEnabled(false);
     cmb_Reason = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Reason"), {.widthTwips = 4000});
     cmb_Reason->setEnabled(false);
-    txt_HRComments = new QPlainTextEdit(fra_Entry);
-    txt_HRComments->setObjectName(QStringLiteral("txt_HRComments"));
+    txt_HRComments = core::MakeTextBox(fra_Entry, QStringLiteral("txt_HRComments"));
     txt_HRComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_HRComments->setFixedHeight(TwipsToPixels(700));
     cmb_Approval = core::MakeCombo(fra_Entry, QStringLiteral("cmb_Approval"), {.widthTwips = 1600});
@@ -165,7 +166,14 @@ void frm_AttendanceApproval::buildSearch()
     layout->addWidget(fra_Entry);
     layout->addWidget(fra_Search);
     layout->addWidget(lsv_Entry, 1);
-    setMinimumWidth(TwipsToPixels(10500));
+    // The list shows every column whole, its last ("Approval") included, beside a vertical scroll bar.
+    int listTwips = 0;
+    for (const auto& column : columns)
+        listTwips += column.width;
+    const QMargins margins = layout->contentsMargins();
+    setMinimumWidth(
+        std::max(TwipsToPixels(10500), TwipsToPixels(listTwips) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                           2 * lsv_Entry->frameWidth() + margins.left() + margins.right() + 4));
 }
 
 void frm_AttendanceApproval::connectHandlers()
@@ -229,6 +237,8 @@ void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
     std::vector<TimeEntryRow> entries = worktime::LoadTimeEntries(search);
     lsv_Entry->clear();
     entries_ = std::move(entries);
+    // A list filled afresh has no row ticked, and the Select All box says so.
+    chk_SelectAll->setCheckState(Qt::Unchecked);
     const QLocale english(QLocale::English);
     for (const TimeEntryRow& entry : entries_) {
         platform::ui::ListItem* row = lsv_Entry->addItem(TimeEntryKey(entry.timeEntryId),

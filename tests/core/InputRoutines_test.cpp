@@ -3,7 +3,12 @@
 #include <iomanip>
 
 #include <QLocale>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,27 +16,30 @@
 #include "core/InputRoutines.h"
 #include "core/ScreenControls.h"
 #include "support/CompanyFixture.h"
+#include "support/Controls.h"
 
 using namespace core;
 
 TEST(FilterKey, ModesLetThroughTheirCharactersAndBackspaceOnly)
 {
-    const QString probes = QStringLiteral("5aZ.,- @");
+    // Letters of any alphabet; the name modes 5 and 6 take the apostrophe and the hyphen.
+    const QString probes = QStringLiteral("5aZ.,- @'\u0141\u00e9\u0436");
     struct Case {
         int mode;
         QString allowed; // of the probes
     };
     const Case cases[] = {
-        {1, "5"}, {2, "aZ"}, {3, "5."}, {4, "5,-"}, {5, "aZ. "}, {6, "aZ., "},
+        {1, "5"},   {2, "aZ\u0141\u00e9\u0436"},     {3, "5."},
+        {4, "5,-"}, {5, "aZ.- '\u0141\u00e9\u0436"}, {6, "aZ.,- '\u0141\u00e9\u0436"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         for (const QChar probe : probes) {
             int code = probe.unicode();
             FilterKey(code, c.mode);
-            EXPECT_EQ(code != 0, c.allowed.contains(probe)) << "'" << probe.toLatin1() << "'";
+            EXPECT_EQ(code != 0, c.allowed.contains(probe)) << "'" << QString(probe).toStdString() << "'";
         }
-        for (int control : {kKeyEnter, kKeyEscape, 22 /* Ctrl+V */, 9, 0xe9 /* e acute */}) {
+        for (int control : {kKeyEnter, kKeyEscape, 22 /* Ctrl+V */, 9}) {
             int code = control;
             FilterKey(code, c.mode);
             EXPECT_EQ(code, 0) << "code " << control;
@@ -67,6 +75,99 @@ TEST(FilterKey, InstalledOnAFieldItSwallowsTypedKeys)
     EXPECT_EQ(field.text(), "1");
 }
 
+namespace {
+
+// Types a text character by character, as the keyboard sends it.
+void TypeText(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+// Pastes the clipboard through the field's own context menu.
+void PasteFromContextMenu(QLineEdit* field)
+{
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &menuEvent);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste")))
+            paste = action;
+    ASSERT_TRUE(paste);
+    paste->trigger();
+    menu->close();
+}
+
+} // namespace
+
+TEST(FilterKey, TypingAndPastingKeepTheSameCharacters)
+{
+    struct Case {
+        int mode;
+        QString text;
+        QString kept; // typed, pasted with the key or from the menu, and by FilterText
+    };
+    const Case cases[] = {
+        {6, "\u0141ukasz \u017b\u00f3\u0142w", "\u0141ukasz \u017b\u00f3\u0142w"},
+        {6, "O'Brien", "O'Brien"},
+        {6, "O\u2019Brien", "O\u2019Brien"},
+        {6, "Smith-Jones, Jr.", "Smith-Jones, Jr."},
+        {6, "Acme 2000 Ltd.\n", "Acme  Ltd."},
+        {5, "St. John-Smith, 3rd", "St. John-Smith rd"},
+        {2, "Jean-Luc", "JeanLuc"},
+        {1, "12a-3\t4", "1234"},
+        {3, "1,234.50", "1234.50"},
+        {4, "+44 (20) 7946-0000", "44207946-0000"},
+        {1, "abc", ""},
+        {0, "any text, 123!", "any text, 123!"},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " \"" << c.text.toStdString() << '"');
+        EXPECT_EQ(FilterText(c.text, c.mode), c.kept);
+
+        QLineEdit typed;
+        InstallKeyFilter(&typed, c.mode);
+        TypeText(&typed, c.text);
+        EXPECT_EQ(typed.text(), c.kept);
+
+        // A paste replaces the selection with the kept characters; with none kept it leaves it, as typing does.
+        QLineEdit keyPasted(QStringLiteral("old"));
+        InstallKeyFilter(&keyPasted, c.mode);
+        keyPasted.selectAll();
+        clipboard->setText(c.text);
+        QTest::keyClick(&keyPasted, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(keyPasted.text(), c.kept.isEmpty() ? QStringLiteral("old") : c.kept);
+
+        QLineEdit menuPasted;
+        InstallKeyFilter(&menuPasted, c.mode);
+        ASSERT_TRUE(testsupport::ShowExposed(&menuPasted));
+        PasteFromContextMenu(&menuPasted);
+        EXPECT_EQ(menuPasted.text(), c.kept);
+    }
+}
+
+TEST(FilterKey, EditingKeysActOnAFilteredField)
+{
+    QLineEdit field;
+    InstallKeyFilter(&field, KeyFilter::NameList);
+    TypeText(&field, QStringLiteral("O'Brien"));
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field.selectedText(), "O'Brien");
+    QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "O'Brien");
+    QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), "");
+    QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), "O'Brien");
+}
+
 TEST(CheckTextKind, KindsOneAndTwo)
 {
     struct Case {
@@ -79,7 +180,9 @@ TEST(CheckTextKind, KindsOneAndTwo)
         {"   ", 2, true},
         {"12345", 1, false},
         {"123a45", 1, true},
-        {"\u00e9\u00e8", 1, false}, // accented letters are not letters here
+        {"\u00e9\u00e8", 1, true}, // a letter of any alphabet
+        {"\u0416 \u0419", 1, true},
+        {"12-'.", 1, false},
         {"a@b.com", 2, true},
         {"@b.com", 2, false},
         {"a@bcom", 2, false},

@@ -28,6 +28,7 @@
 #include "core/StatusPanel.h"
 #include "core/frmAbout.h"
 #include "core/frm_Login.h"
+#include "core/frm_Report.h"
 #include "core/frm_Splash.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/ScreenFixture.h"
@@ -359,7 +360,7 @@ TEST_F(MainWindowTest, ExitAsksClosesTheScreensAndEndsTheProgram)
     window->mnu_exit->trigger();
     EXPECT_EQ(messages.texts(), QStringList{"Do you want to exit?"});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(testsupport::OpenScreenNumbers().empty()) << "the screens close before the question";
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), std::vector<int>{16}) << "the question comes before any close";
     EXPECT_EQ(endProgramCalls, 0);
 
     messages.expectYes();
@@ -369,7 +370,34 @@ TEST_F(MainWindowTest, ExitAsksClosesTheScreensAndEndsTheProgram)
     EXPECT_EQ(MainWindow(), nullptr);
 }
 
-TEST_F(MainWindowTest, AScreenThatRefusesStopsTheCloseBeforeTheQuestion)
+TEST_F(MainWindowTest, NoToExitOrLogOffLeavesTheScreenAndItsTypedText)
+{
+    RegisterScreenWindow(16, [] { return new QLineEdit; });
+    window->mnu_Customer_File->trigger();
+    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(ScreenWindow(16));
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "half typed");
+    const struct {
+        const char* name;
+        QAction* item;
+    } closes[] = {{"Exit", window->mnu_exit}, {"Log Off", window->mnu_log_out}};
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.name);
+        messages.clear();
+        messages.expectNo();
+        close.item->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{"Do you want to exit?"});
+        ASSERT_TRUE(field) << "the screen was closed";
+        EXPECT_EQ(ScreenWindow(16), field.data());
+        EXPECT_EQ(field->text(), "half typed");
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(App().LoggingOff);
+    }
+    EXPECT_EQ(endProgramCalls, 0);
+}
+
+TEST_F(MainWindowTest, AScreenThatRefusesStopsTheCloseAfterTheQuestion)
 {
     struct Stubborn : QWidget {
         explicit Stubborn(bool& refuse) : refuse_(refuse) {}
@@ -379,8 +407,10 @@ TEST_F(MainWindowTest, AScreenThatRefusesStopsTheCloseBeforeTheQuestion)
     bool refuse = true;
     RegisterScreenWindow(19, [&refuse] { return new Stubborn(refuse); });
     window->mnu_ProjectTask->trigger();
+    messages.expectYes();
     window->mnu_exit->trigger();
-    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(messages.texts(), QStringList{"Do you want to exit?"});
+    EXPECT_FALSE(App().ExitConfirmed);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(ScreenWindow(19));
     refuse = false;
@@ -426,24 +456,48 @@ TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
     QTest::keyClick(ScreenWindow(25), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(testsupport::OpenScreenNumbers().empty());
 
-    // A text field in a screen does not take the menus' keys for its own editing.
+    // A text field in a screen does not take the menus' keys for its own
+    // editing (Ctrl+E, Ctrl+U), but the standard editing keys act on it.
     RegisterScreenWindow(16, [] { return new QLineEdit(QStringLiteral("some text")); });
     window->mnu_Customer_File->trigger();
     auto* field = qobject_cast<QLineEdit*>(ScreenWindow(16));
     ASSERT_TRUE(field);
     field->setFocus();
     QSignalSpy about(window->mnu_about, &QAction::triggered);
+    QSignalSpy employees(window->mnu_employees, &QAction::triggered);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(about.count(), 0);
+    EXPECT_EQ(field->selectedText(), "some text");
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "some text");
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(employees.count(), 1);
+    EXPECT_EQ(testsupport::OpenScreenNumbers(), std::vector<int>{8});
+    // Outside a text box Ctrl+A is the About item's.
+    window->MdiClient->setFocus();
+    QTest::keyClick(window->MdiClient, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(about.count(), 1);
-    EXPECT_FALSE(field->hasSelectedText());
-    // Keys that are no menu's stay the field's.
-    QTest::keyClick(field, Qt::Key_Home);
-    QTest::keyClick(field, Qt::Key_Delete);
-    EXPECT_EQ(field->text(), "ome text");
     EXPECT_TRUE(messages.boxes().empty());
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<frmAbout*>(widget))
             widget->close();
+}
+
+TEST_F(MainWindowTest, TheReportWindowOpensBelowTheMenusAndToolbar)
+{
+    ASSERT_TRUE(testsupport::ShowExposed(window));
+    App().Report.ReportType = 99; // no such report: the window opens without one
+    messages.expectOk();
+    frm_Report* report = frm_Report::ShowReport(false);
+    ASSERT_TRUE(report);
+    const int clientTop = window->MdiClient->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_GT(clientTop, window->tbr_Tools->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_GE(report->frameGeometry().top(), clientTop);
+    EXPECT_GT(report->height(), 0);
+    EXPECT_FALSE(report->isMaximized());
+    testsupport::CloseReportWindow();
 }
 
 TEST_F(MainWindowTest, HelpOpensTheFileBesideTheDatabaseFolderWhenItExists)

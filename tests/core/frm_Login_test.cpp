@@ -70,6 +70,8 @@ TEST_F(LoginWindow, LooksLikeTheProgramAndPrefillsTheAdministrator)
         SCOPED_TRACE(name);
         EXPECT_TRUE(window->findChild<QWidget*>(name));
     }
+    // OK and Cancel stand apart.
+    EXPECT_GE(window->cmb_Cancel->geometry().left() - window->cmd_Ok->geometry().right(), 6);
 }
 
 TEST_F(LoginWindow, NameInAnotherCaseLogsInPasswordInAnotherCaseFails)

@@ -469,6 +469,22 @@ TEST_F(SalesCallDialog, AnotherUsersCallMeanwhileStopsTheSave)
     EXPECT_EQ(testsupport::Rows("select app_id, app_employee_id from appointments order by app_id"), "1 2 | 9 3");
 }
 
+TEST_F(SalesCallDialog, EscClosesThePickListFirstThenCancelsTheDialog)
+{
+    frm_appointments* d = openDialog(0, 4, 4, 3);
+    QApplication::setActiveWindow(d);
+    d->txt_CustomerName->setFocus();
+    QTest::keyClicks(d->txt_CustomerName, "acme");
+    ASSERT_TRUE(d->grd_Customers->isVisible());
+    QTest::keyClick(d->txt_CustomerName, Qt::Key_Escape);
+    EXPECT_FALSE(d->grd_Customers->isVisible());
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(d->txt_CustomerName, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(count("appointments"), 1);
+}
+
 TEST_F(SalesCallDialog, TheSlotBoxesKeepTimeFromBeforeTimeTo)
 {
     frm_appointments* d = openDialog(0, 6, 4, 2);

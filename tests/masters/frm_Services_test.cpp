@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -414,4 +415,27 @@ TEST_F(ServicesWindow, LeavingANameWithoutLettersAsksForOne)
     window->txt_Name->setText("456");
     window->close();
     EXPECT_EQ(messages.texts().size(), 1);
+}
+
+TEST_F(ServicesWindow, TabGoesDownTheScreenAndFromTheGridBackToTheTop)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        QWidget* from;
+        QWidget* to;
+    } steps[] = {
+        {window->s_txt_SearchString, window->txt_s_Category},
+        {window->txt_s_Category, window->cmd_s_Down},
+        {window->grd_Services, window->txt_Category},
+        {window->txt_Category, window->cmd_Down},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.from->objectName().toStdString());
+        step.from->setFocus();
+        ASSERT_TRUE(step.from->hasFocus());
+        QTest::keyClick(step.from, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), step.to) << QApplication::focusWidget()->objectName().toStdString();
+    }
 }

@@ -132,6 +132,7 @@ TEST_F(ApprovalWindow, TickedRowsWinAndTheSelectAllBoxFollowsThem)
     EXPECT_EQ(Rows("select time_entry_id,status,'['||ifnull(hr_comment,'null')||']' from time_entry order by 1"),
               "1 1 [null] | 2 3 [] | 3 3 [] | 4 2 [null]");
     EXPECT_EQ(scalar("select status from attendance where attendance_id=2"), 2) << "rejected entries cover nothing";
+    EXPECT_EQ(window->chk_SelectAll->checkState(), Qt::Unchecked) << "the list read again has no row ticked";
 
     // Select All ticks every row, and clearing it unticks them.
     window->chk_SelectAll->click();

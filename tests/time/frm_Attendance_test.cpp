@@ -195,7 +195,10 @@ TEST_F(AttendanceWindow, PickingDaysSetsTheRangeAndDetailsShowADaysEntries)
     const QRect rect = window->lvw_Attendance->visualItemRect(window->lvw_Attendance->item(5));
     QTest::mouseDClick(window->lvw_Attendance->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     ASSERT_TRUE(window->fra_ViewDetails->isVisible());
-    EXPECT_EQ(window->grd_Details->textMatrix(0, 3), "Applied");
+    QStringList titles;
+    for (int col = 0; col < window->grd_Details->cols(); ++col)
+        titles << window->grd_Details->textMatrix(0, col);
+    EXPECT_EQ(titles.join(QLatin1Char('|')), "No|From|To|Applied|Reason|Comments|Status");
     EXPECT_EQ(window->grd_Details->textMatrix(1, 1), "09:00:00");
     EXPECT_EQ(window->grd_Details->textMatrix(1, 4), "bus");
     EXPECT_EQ(window->grd_Details->textMatrix(1, 6), "Pending");

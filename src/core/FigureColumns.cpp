@@ -1,0 +1,82 @@
+#include "core/FigureColumns.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Twips.h"
+
+namespace core {
+
+namespace {
+
+// The widest of the texts, measured only where its length can make it so.
+template <class TextAt> int WidestTwips(const QFont& font, int first, int end, TextAt textAt, const QString& least)
+{
+    qsizetype longest = 0;
+    for (int row = first; row < end; ++row)
+        longest = std::max(longest, textAt(row).size());
+    int widest = least.isEmpty() ? 0 : FigureWidthTwips(font, least);
+    // Digits are of one width in the program's fonts: a text a few characters
+    // shorter than the longest cannot be wider.
+    for (int row = first; row < end; ++row) {
+        const QString text = textAt(row);
+        if (!text.isEmpty() && text.size() + 3 >= longest)
+            widest = std::max(widest, FigureWidthTwips(font, text));
+    }
+    return widest;
+}
+
+} // namespace
+
+int FigureWidthTwips(const QFont& font, const QString& text)
+{
+    // Two pixels of margin on either side of the text, the cell's line and one pixel to spare.
+    constexpr int kCellPixels = 2 + 2 + 1 + 1;
+    return platform::ui::PixelsToTwips(QFontMetrics(font).horizontalAdvance(text) + kCellPixels);
+}
+
+void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least, int giveFrom, int keepTwips)
+{
+    if (col < 0 || col >= grid->cols())
+        return;
+    const int needed = WidestTwips(
+        grid->font(), grid->fixedRows(), grid->rows(), [&](int row) { return grid->textMatrix(row, col); }, least);
+    const int added = needed - grid->colWidth(col);
+    if (added <= 0)
+        return;
+    grid->setColWidth(col, needed);
+    if (giveFrom >= 0 && giveFrom < grid->cols() && giveFrom != col) {
+        const int giving = grid->colWidth(giveFrom);
+        grid->setColWidth(giveFrom, std::max(std::min(giving, keepTwips), giving - added));
+    }
+}
+
+int WidthForColumns(const platform::ui::FlexGrid* grid)
+{
+    int pixels = 0;
+    for (int col = 0; col < grid->cols(); ++col)
+        pixels += platform::ui::TwipsToPixels(grid->colWidth(col));
+    return pixels + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar()) +
+           2 * grid->frameWidth() + 1;
+}
+
+void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least)
+{
+    if (col < 0 || col >= list->columnCount())
+        return;
+    // A list view's cell keeps its focus frame's margin on either side of the text as well.
+    const int framePixels = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int needed = WidestTwips(
+                           list->font(), 0, list->count(),
+                           [&](int row) { return platform::ui::ListView::subItem(list->item(row), col); }, least) +
+                       platform::ui::PixelsToTwips(framePixels);
+    if (needed > list->columnWidthTwips(col))
+        list->setColumnWidthTwips(col, needed);
+}
+
+} // namespace core
