@@ -157,6 +157,7 @@ TEST_F(BackupWindowTest, WhileWritingTheWindowRefusesInputButKeepsHandlingEvents
         // Neither the switcher nor the main window's close can take it away.
         main->mnu_restore->trigger();
         EXPECT_FALSE(core::ScreenWindow(32));
+        messages.expectNo(); // the exit question comes before any screen is closed
         main->mnu_exit->trigger();
         EXPECT_TRUE(main->isVisible());
     });
@@ -164,7 +165,8 @@ TEST_F(BackupWindowTest, WhileWritingTheWindowRefusesInputButKeepsHandlingEvents
     window->but_gen_rpt->click();
     EXPECT_GT(checks, 1);
     EXPECT_TRUE(timerSeenDuringWork) << "events are handled at the progress reports";
-    EXPECT_EQ(messages.texts(), QStringList{kBackupSavedMessage}) << "no exit question while the backup ran";
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Do you want to exit?"), kBackupSavedMessage}))
+        << "the exit was declined and the backup ran on";
     EXPECT_TRUE(QFile::exists(programFolder() + QStringLiteral("/busy.bk")));
     EXPECT_FALSE(backupWindow());
     EXPECT_TRUE(main->isVisible());

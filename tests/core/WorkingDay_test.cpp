@@ -483,6 +483,7 @@ TEST_F(WorkingDayTest, LogOffIsRefusedWhileTheProjectsScreenIsOpen)
     load();
     window->mnu_SwitchToProject->trigger();
     ASSERT_TRUE(tasksScreen());
+    messages.expectYes(); // the question comes first, then the screen refuses
     messages.expectOk();
     window->mnu_log_out->trigger();
     EXPECT_EQ(messages.last().text, "Select your Project/Task and click start");

@@ -501,7 +501,7 @@ TEST_F(SalesRecords, PaymentHistoryShowsEveryPaymentAndLocks)
     EXPECT_EQ(grid.textMatrix(1, 5), QStringLiteral("Cash"));
     EXPECT_EQ(grid.textMatrix(1, 6), QStringLiteral("Bea Lind"));
     EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("Mar 09, 2026"));
-    EXPECT_EQ(grid.textMatrix(2, 4), QStringLiteral("20"));
+    EXPECT_EQ(grid.textMatrix(2, 4), QStringLiteral("20.00"));
     EXPECT_TRUE(grid.textMatrix(2, 5).isEmpty());
     EXPECT_EQ(PaymentCount(invoice), 2);
 }
