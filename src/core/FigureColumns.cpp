@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -14,19 +15,30 @@ namespace core {
 
 namespace {
 
-// The widest of the texts, measured only where its length can make it so.
+// The widest of the texts. Figures differ mostly in their digits only: each
+// text is measured by its shape, its digits standing as the font's widest
+// digit, so that the dates or amounts of a long list take a handful of
+// measurements and none comes out narrower than its text.
 template <class TextAt> int WidestTwips(const QFont& font, int first, int end, TextAt textAt, const QString& least)
 {
-    qsizetype longest = 0;
-    for (int row = first; row < end; ++row)
-        longest = std::max(longest, textAt(row).size());
+    const QFontMetrics metrics(font);
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    QHash<QString, int> measured;
     int widest = least.isEmpty() ? 0 : FigureWidthTwips(font, least);
-    // Digits are of one width in the program's fonts: a text a few characters
-    // shorter than the longest cannot be wider.
     for (int row = first; row < end; ++row) {
-        const QString text = textAt(row);
-        if (!text.isEmpty() && text.size() + 3 >= longest)
-            widest = std::max(widest, FigureWidthTwips(font, text));
+        QString shape = textAt(row);
+        if (shape.isEmpty())
+            continue;
+        for (QChar& c : shape)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = widestDigit;
+        auto known = measured.constFind(shape);
+        if (known == measured.cend())
+            known = measured.insert(shape, FigureWidthTwips(font, shape));
+        widest = std::max(widest, *known);
     }
     return widest;
 }

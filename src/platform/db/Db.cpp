@@ -96,6 +96,13 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     pragma.finish();
+    // A page cache of 64 MiB rather than SQLite's 2 MiB: a large company's
+    // lists (the reminders, a search over years) look rows up across tens of
+    // MiB of the file, and with a small cache most of those pages are read
+    // again for every row. The cache only grows as pages are read, and is
+    // dropped whenever another user has written to the file.
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    pragma.finish();
     // A file that is not a database fails here rather than on first use.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
