@@ -437,14 +437,18 @@ void WriteForecastScreen(const std::vector<ForecastScreenRow>& rows)
     platform::db::Transaction transaction;
     platform::db::UsePrivateTable(platform::db::Connection(), QStringLiteral("forecast_screen"));
     platform::db::Execute(QStringLiteral("delete from forecast_screen"));
-    Statement insert(QStringLiteral("insert into forecast_screen values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    // One statement prepared once and run for every row, straight on SQLite.
+    platform::db::RowReader insert(
+        platform::db::Connection(),
+        QStringLiteral("insert into forecast_screen values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (const ForecastScreenRow& row : rows) {
+        insert.reset();
         // An empty label or name is stored as an empty text, not as Null.
         insert.bindAt(0, row.number).bindAt(1, row.label.isNull() ? QString("") : row.label);
         insert.bindAt(2, row.name.isNull() ? QString("") : row.name);
         for (int slot = 0; slot < 12; ++slot)
             insert.bindAt(3 + slot, row.months[size_t(slot)]);
-        insert.bindAt(15, row.total1).bindAt(16, row.total2).exec();
+        insert.bindAt(15, row.total1).bindAt(16, row.total2).next();
     }
     transaction.commit();
 }

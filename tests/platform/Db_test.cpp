@@ -94,6 +94,24 @@ TEST_F(DbLayer, RowReaderGivesTheValuesAStatementGives)
     EXPECT_THROW(RowReader(Connection(), "select * from no_such_table"), DbError);
 }
 
+TEST_F(DbLayer, RowReaderRunsOnePreparedInsertForEveryRow)
+{
+    Execute("create table work (n integer, label text, amount real)");
+    RowReader insert(Connection(), "insert into work values (?, ?, ?)");
+    const QVariant rows[][3] = {{1, QString(""), 2.5}, {2, QStringLiteral("Zoë's"), QVariant()}};
+    for (const auto& row : rows) {
+        insert.reset();
+        EXPECT_FALSE(insert.bindAt(0, row[0]).bindAt(1, row[1]).bindAt(2, row[2]).next());
+    }
+    // The empty label is stored as an empty text, not as Null.
+    EXPECT_EQ(Scalar("select group_concat(row, '|') from (select n || ':' || label || ':' || ifnull(amount, 'null')"
+                     " as row from work order by n)")
+                  .toString(),
+              "1::2.5|2:Zoë's:null");
+    EXPECT_THROW(insert.bindAt(3, 1), DbError);
+    EXPECT_THROW(insert.bindAt(-1, 1), DbError);
+}
+
 TEST(Formats, StoredTextsAndNumberPatterns)
 {
     EXPECT_EQ(DateText(QDate(2024, 2, 29)), "2024-02-29");

@@ -272,6 +272,18 @@ RowReader& RowReader::bind(const QString& name, const QVariant& value)
     const int index = sqlite3_bind_parameter_index(statement_, name.toUtf8().constData());
     if (index <= 0)
         return *this;
+    return bindIndex(index, value);
+}
+
+RowReader& RowReader::bindAt(int position, const QVariant& value)
+{
+    if (position < 0 || position >= sqlite3_bind_parameter_count(statement_))
+        throw DbError(QStringLiteral("The statement has no parameter %1.").arg(position));
+    return bindIndex(position + 1, value);
+}
+
+RowReader& RowReader::bindIndex(int index, const QVariant& value)
+{
     int result = SQLITE_OK;
     if (value.isNull()) {
         result = sqlite3_bind_null(statement_, index);

@@ -110,11 +110,12 @@ private:
     QString sql_;
 };
 
-// A query read straight from SQLite, for the lists that show a whole table:
-// the same values as a Statement gives (whole numbers as qlonglong, reals as
-// double, texts as QString, a null as a null QString), without the copies
-// QtSql makes of every row. Parameters are bound by name (":name"; a name
-// may be used several times in the text); the query runs on the first next().
+// A query read straight from SQLite, for the lists that show a whole table
+// (and the work tables a print fills row by row): the same values as a
+// Statement gives (whole numbers as qlonglong, reals as double, texts as
+// QString, a null as a null QString), without the copies QtSql makes of
+// every row. Parameters are bound by name (":name"; a name may be used
+// several times in the text) or by position; the query runs on the first next().
 // Errors throw DbError with the database's description.
 class RowReader {
 public:
@@ -124,6 +125,11 @@ public:
     RowReader& operator=(const RowReader&) = delete;
 
     RowReader& bind(const QString& name, const QVariant& value);
+    // Binds the parameter at a position counted from 0 ("?" in the text).
+    RowReader& bindAt(int position, const QVariant& value);
+    // Steps to the next row; false after the last one. A statement that
+    // returns no rows (an insert) runs whole on its first next(): reset() and
+    // bind again to run it with other values.
     bool next();
     // Makes the query ready to run again from its first row, with its
     // parameters unbound.
@@ -146,6 +152,8 @@ public:
     RawValue rawValue(int column) const;
 
 private:
+    RowReader& bindIndex(int index, const QVariant& value);
+
     sqlite3_stmt* statement_ = nullptr;
     sqlite3* db_ = nullptr;
     int columns_ = 0;
