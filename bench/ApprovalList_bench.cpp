@@ -41,12 +41,6 @@ struct Figures {
     double search = 0;
 };
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 double Bare(const QDate& from, const QDate& to, int& rows)
 {
     return bench::BestSeconds([&] {
@@ -72,7 +66,7 @@ Figures Measure(double fraction)
             [&] {
                 window = std::make_unique<worktime::frm_AttendanceApproval>();
                 window->show();
-                Settle();
+                bench::Settle();
             },
             1);
         if (run > 0)
@@ -86,13 +80,12 @@ Figures Measure(double fraction)
     window->cmb_s_MonthFrom->setListIndex(0);
     f.search = bench::BestSeconds([&] {
         window->cmd_Search->click();
-        Settle();
+        bench::Settle();
     });
     if (window->lsv_Entry->count() != f.yearRows)
         std::fprintf(stderr, "the year lists %d entries, its query %d\n", window->lsv_Entry->count(), f.yearRows);
     window.reset();
-    if (!answers.texts.isEmpty())
-        std::fprintf(stderr, "messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    answers.printAny();
     bench::CloseCompany();
     return f;
 }
@@ -104,22 +97,15 @@ int main(int argc, char* argv[])
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return kNow; });
-    std::vector<Figures> all;
     std::printf("%7s | %7s %8s %8s %6s | %7s %8s %8s %6s\n", "size", "rows", "bare", "open", "ratio", "rows", "bare",
                 "search", "ratio");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%6.0f%% | %7d %7.3fs %7.3fs %6.2f | %7d %7.3fs %7.3fs %6.2f\n", f.fraction * 100, f.monthRows,
-                    f.monthBare, f.open, f.open / f.monthBare, f.yearRows, f.yearBare, f.search, f.search / f.yearBare);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): open %.2f, search %.2f\n", a.fraction * 100,
-                    b.fraction * 100, bench::Growth(a.open, a.fraction, b.open, b.fraction),
-                    bench::Growth(a.search, a.fraction, b.search, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(argc, argv, Measure,
+                                    [](const Figures& f) {
+                                        std::printf("%6.0f%% | %7d %7.3fs %7.3fs %6.2f | %7d %7.3fs %7.3fs %6.2f\n",
+                                                    f.fraction * 100, f.monthRows, f.monthBare, f.open,
+                                                    f.open / f.monthBare, f.yearRows, f.yearBare, f.search,
+                                                    f.search / f.yearBare);
+                                    },
+                                    {{"open", &Figures::open}, {"search", &Figures::search}});
     return 0;
 }

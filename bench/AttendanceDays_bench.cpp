@@ -28,12 +28,6 @@ struct Figures {
     int listed = 0;
 };
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 void ShowListsDate(platform::ui::ComboBox* day, platform::ui::ComboBox* month, platform::ui::ComboBox* year,
                    const QDate& date)
 {
@@ -53,17 +47,16 @@ Figures Measure(double fraction)
 
     worktime::frm_Attendance window;
     window.show();
-    Settle();
+    bench::Settle();
     window.cmb_s_Employee->setListIndex(0); // All
     ShowListsDate(window.cmb_s_DayFrom, window.cmb_s_MonthFrom, window.cmb_s_YearFrom, kFrom);
     ShowListsDate(window.cmb_s_DayTo, window.cmb_s_MonthTo, window.cmb_s_YearTo, kTo);
     f.search = bench::BestSeconds([&] {
         window.cmd_Search->click();
-        Settle();
+        bench::Settle();
     });
     f.listed = window.lvw_Attendance->count();
-    if (!answers.texts.isEmpty())
-        std::fprintf(stderr, "messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    answers.printAny();
     bench::CloseCompany();
     return f;
 }
@@ -75,21 +68,12 @@ int main(int argc, char* argv[])
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return kNow; });
-    std::vector<Figures> all;
     std::printf("%7s %8s %9s %9s %6s\n", "size", "days", "bare SQL", "search", "ratio");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%6.0f%% %8d %8.3fs %8.3fs %6.2f\n", f.fraction * 100, f.listed, f.bare, f.search,
-                    f.search / f.bare);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): bare %.2f, search %.2f\n", a.fraction * 100,
-                    b.fraction * 100, bench::Growth(a.bare, a.fraction, b.bare, b.fraction),
-                    bench::Growth(a.search, a.fraction, b.search, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(argc, argv, Measure,
+                                    [](const Figures& f) {
+                                        std::printf("%6.0f%% %8d %8.3fs %8.3fs %6.2f\n", f.fraction * 100, f.listed,
+                                                    f.bare, f.search, f.search / f.bare);
+                                    },
+                                    {{"bare", &Figures::bare}, {"search", &Figures::search}});
     return 0;
 }

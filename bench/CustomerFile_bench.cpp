@@ -55,12 +55,6 @@ double ListTextMiB(const QString& sql)
     return bytes / (1024.0 * 1024.0);
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 Figures Measure(double fraction)
 {
     Figures figures;
@@ -79,17 +73,17 @@ Figures Measure(double fraction)
     const double before = bench::ResidentMiB();
     window = std::make_unique<customers::frm_Customer_File>();
     window->show();
-    Settle();
+    bench::Settle();
     figures.memory = bench::ResidentMiB() - before;
     figures.open = bench::BestSecondsAfter(
         [&] {
             window.reset();
-            Settle();
+            bench::Settle();
         },
         [&] {
             window = std::make_unique<customers::frm_Customer_File>();
             window->show();
-            Settle();
+            bench::Settle();
             window->grd_Customers->repaint();
         });
     figures.paint = bench::BestSeconds([&] { window->grd_Customers->repaint(); });
@@ -106,7 +100,7 @@ Figures Measure(double fraction)
             if (!window->cmd_Save->isEnabled())
                 throw std::runtime_error("Save is not enabled");
             window->cmd_Save->click();
-            Settle();
+            bench::Settle();
         },
         5);
 
@@ -120,7 +114,7 @@ Figures Measure(double fraction)
             if (!window->cmd_Modify->isEnabled())
                 throw std::runtime_error("Edit is not enabled");
             window->cmd_Modify->click();
-            Settle();
+            bench::Settle();
         },
         5);
 
@@ -139,27 +133,19 @@ int main(int argc, char* argv[])
 {
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
-    std::vector<Figures> all;
     std::printf("%8s %9s %9s %9s %6s %9s %9s %9s %9s %9s %6s\n", "size", "bare SQL", "open", "paint", "ratio", "save",
                 "edit", "number", "memory", "text", "ratio");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%7.0f%% %8.3fs %8.3fs %8.3fs %6.2f %8.1fms %8.1fms %8.2fms %6.1fMiB %6.1fMiB %6.2f\n",
-                    f.fraction * 100, f.bare, f.open, f.paint, (f.open - f.paint) / f.bare, f.save * 1000,
-                    f.edit * 1000, f.number * 1000, f.memory, f.text, f.memory / f.text);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): bare %.2f, open %.2f, save %.2f, edit %.2f, "
-                    "number %.2f\n",
-                    a.fraction * 100, b.fraction * 100, bench::Growth(a.bare, a.fraction, b.bare, b.fraction),
-                    bench::Growth(a.open, a.fraction, b.open, b.fraction),
-                    bench::Growth(a.save, a.fraction, b.save, b.fraction),
-                    bench::Growth(a.edit, a.fraction, b.edit, b.fraction),
-                    bench::Growth(a.number, a.fraction, b.number, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(
+        argc, argv, Measure,
+        [](const Figures& f) {
+            std::printf("%7.0f%% %8.3fs %8.3fs %8.3fs %6.2f %8.1fms %8.1fms %8.2fms %6.1fMiB %6.1fMiB %6.2f\n",
+                        f.fraction * 100, f.bare, f.open, f.paint, (f.open - f.paint) / f.bare, f.save * 1000,
+                        f.edit * 1000, f.number * 1000, f.memory, f.text, f.memory / f.text);
+        },
+        {{"bare", &Figures::bare},
+         {"open", &Figures::open},
+         {"save", &Figures::save},
+         {"edit", &Figures::edit},
+         {"number", &Figures::number}});
     return 0;
 }

@@ -51,12 +51,6 @@ struct Figures {
     int pages[3] = {};
 };
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 void CloseReport()
 {
     if (core::frm_Report* report = core::frm_Report::Instance()) {
@@ -74,7 +68,7 @@ double TimePrint(platform::ui::CommandButton* print, int& pages)
         const double seconds = bench::BestSeconds(
             [&] {
                 print->click();
-                Settle();
+                bench::Settle();
             },
             1);
         if (run > 0)
@@ -214,7 +208,7 @@ Figures Measure(double fraction)
         window.show();
         window.cmb_Print->setListIndex(1); // Five Years
         window.cmb_YearFrom->setListIndex(window.cmb_YearFrom->findText(QString::number(kFromYear)));
-        Settle();
+        bench::Settle();
         f.pl = TimePrint(window.cmd_Print, f.pages[0]);
         if (!SameAsRowWriters())
             std::fprintf(stderr, "the five-year statement differs from its row writers' rows\n");
@@ -222,7 +216,7 @@ Figures Measure(double fraction)
 
     finance::frm_ForeCast forecast;
     forecast.show();
-    Settle();
+    bench::Settle();
     const int year = kNow.date().year();
     const finance::ForecastPeriod period = finance::ForecastPeriod::Of(year, 1, 12);
     const core::SqlQuery comparison =
@@ -254,8 +248,7 @@ Figures Measure(double fraction)
         bench::StepAndRead(sheetReport);
     });
 
-    if (!answers.texts.isEmpty())
-        std::fprintf(stderr, "messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    answers.printAny();
     bench::CloseCompany();
     return f;
 }
@@ -272,33 +265,25 @@ int main(int argc, char* argv[])
     QFile::link(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"), program.filePath(QStringLiteral("Reports")));
     platform::sys::SetProgramFolder(program.path());
 
-    std::vector<Figures> all;
     // Each print whole (to its report shown) and its work table's part (filled and read back).
     std::printf("%7s | %8s %8s %6s | %8s %8s %6s %8s %6s | %8s %8s %6s %8s %6s | %s\n", "size", "bare", "P&L 5y",
                 "ratio", "bare", "kind 32", "ratio", "table", "ratio", "bare", "kind 34", "ratio", "table", "ratio",
                 "pages");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%6.0f%% | %7.3fs %7.3fs %6.2f | %7.3fs %7.3fs %6.2f %7.3fs %6.2f | %7.3fs %7.3fs %6.2f %7.3fs "
-                    "%6.2f | %d %d %d\n",
-                    f.fraction * 100, f.plBare, f.pl, f.pl / f.plBare, f.comparisonBare, f.comparison,
-                    f.comparison / f.comparisonBare, f.comparisonFill, f.comparisonFill / f.comparisonBare, f.sheetBare,
-                    f.sheet, f.sheet / f.sheetBare, f.sheetFill, f.sheetFill / f.sheetBare, f.pages[0], f.pages[1],
-                    f.pages[2]);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): P&L %.2f, kind 32 %.2f (table %.2f), kind 34 %.2f "
-                    "(table %.2f)\n",
-                    a.fraction * 100, b.fraction * 100, bench::Growth(a.pl, a.fraction, b.pl, b.fraction),
-                    bench::Growth(a.comparison, a.fraction, b.comparison, b.fraction),
-                    bench::Growth(a.comparisonFill, a.fraction, b.comparisonFill, b.fraction),
-                    bench::Growth(a.sheet, a.fraction, b.sheet, b.fraction),
-                    bench::Growth(a.sheetFill, a.fraction, b.sheetFill, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(
+        argc, argv, Measure,
+        [](const Figures& f) {
+            std::printf("%6.0f%% | %7.3fs %7.3fs %6.2f | %7.3fs %7.3fs %6.2f %7.3fs %6.2f | %7.3fs %7.3fs %6.2f "
+                        "%7.3fs %6.2f | %d %d %d\n",
+                        f.fraction * 100, f.plBare, f.pl, f.pl / f.plBare, f.comparisonBare, f.comparison,
+                        f.comparison / f.comparisonBare, f.comparisonFill, f.comparisonFill / f.comparisonBare,
+                        f.sheetBare, f.sheet, f.sheet / f.sheetBare, f.sheetFill, f.sheetFill / f.sheetBare, f.pages[0],
+                        f.pages[1], f.pages[2]);
+        },
+        {{"P&L", &Figures::pl},
+         {"kind 32", &Figures::comparison},
+         {"kind 32 table", &Figures::comparisonFill},
+         {"kind 34", &Figures::sheet},
+         {"kind 34 table", &Figures::sheetFill}});
     platform::sys::SetProgramFolder(QString());
     return 0;
 }

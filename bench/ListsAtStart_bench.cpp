@@ -4,6 +4,7 @@
 // of their lists.
 //   build/bench/ListsAtStart_bench [FRACTION...]
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 
@@ -34,12 +35,6 @@ struct Figures {
     double number = 0;
 };
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 long long StepAndRead(const core::SqlQuery& query)
 {
     return bench::StepAndRead(query.sql, query.params);
@@ -58,11 +53,15 @@ Figures Measure(double fraction)
         StepAndRead(core::InvoiceBalancesQuery());
         StepAndRead(core::ExpensesDueQuery());
     });
-    f.reminders = bench::BestSeconds([] {
-        core::frm_Alerts alerts;
-        alerts.show();
-        Settle();
-    });
+    // Timed from the window made to its lists shown, the previous window closed before.
+    std::unique_ptr<core::frm_Alerts> alerts;
+    f.reminders = bench::BestSecondsAfter([&] { alerts.reset(); },
+                                          [&] {
+                                              alerts = std::make_unique<core::frm_Alerts>();
+                                              alerts->show();
+                                              bench::Settle();
+                                          });
+    alerts.reset();
 
     finance::ExpenseSearch year;
     year.from = finance::DefaultFromDate(today, 1);
@@ -72,12 +71,12 @@ Figures Measure(double fraction)
     f.expensesOpen = bench::BestSecondsAfter(
         [&] {
             expenses.reset();
-            Settle();
+            bench::Settle();
         },
         [&] {
             expenses = std::make_unique<finance::frm_expenses>();
             expenses->show();
-            Settle();
+            bench::Settle();
         });
     finance::ExpenseSearch all = year;
     all.from = today.addYears(-5);
@@ -87,15 +86,14 @@ Figures Measure(double fraction)
         expenses->cmb_s_MonthFrom->setListIndex(all.from.month() - 1);
         expenses->cmb_s_DayFrom->setListIndex(all.from.day() - 1);
         expenses->cmd_Search->click();
-        Settle();
+        bench::Settle();
     });
     const int listed = expenses->grd_Expenses->rows() - 1;
     expenses.reset();
 
     f.number = bench::BestSeconds(
         [] { admin::DrawDocumentNumber(QStringLiteral("invoices"), QStringLiteral("inv_number"), 0); }, 5);
-    if (!answers.texts.isEmpty())
-        std::fprintf(stderr, "messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    answers.printAny();
     std::fprintf(stderr, "(%d expenses listed by the search)\n", listed);
     bench::CloseCompany();
     return f;
@@ -108,27 +106,19 @@ int main(int argc, char* argv[])
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return kNow; });
-    std::vector<Figures> all;
     std::printf("%7s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s\n", "size", "bare", "reminders", "ratio", "bare",
                 "expenses", "ratio", "bare", "search", "ratio", "number");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%6.0f%% | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f | %7.2fms\n",
-                    f.fraction * 100, f.remindersBare, f.reminders, f.reminders / f.remindersBare, f.expensesBare,
-                    f.expensesOpen, f.expensesOpen / f.expensesBare, f.searchBare, f.search, f.search / f.searchBare,
-                    f.number * 1000);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): reminders %.2f, expenses open %.2f, search %.2f, "
-                    "number %.2f\n",
-                    a.fraction * 100, b.fraction * 100, bench::Growth(a.reminders, a.fraction, b.reminders, b.fraction),
-                    bench::Growth(a.expensesOpen, a.fraction, b.expensesOpen, b.fraction),
-                    bench::Growth(a.search, a.fraction, b.search, b.fraction),
-                    bench::Growth(a.number, a.fraction, b.number, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(
+        argc, argv, Measure,
+        [](const Figures& f) {
+            std::printf("%6.0f%% | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f | %7.2fms\n",
+                        f.fraction * 100, f.remindersBare, f.reminders, f.reminders / f.remindersBare, f.expensesBare,
+                        f.expensesOpen, f.expensesOpen / f.expensesBare, f.searchBare, f.search,
+                        f.search / f.searchBare, f.number * 1000);
+        },
+        {{"reminders", &Figures::reminders},
+         {"expenses open", &Figures::expensesOpen},
+         {"search", &Figures::search},
+         {"number", &Figures::number}});
     return 0;
 }

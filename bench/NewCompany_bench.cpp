@@ -149,21 +149,13 @@ int main(int argc, char* argv[])
 {
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
-    std::vector<Figures> all;
     std::printf("%7s | %9s %9s %6s | %9s %9s %6s\n", "size", "bare", "all lists", "ratio", "bare", "no list", "ratio");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%6.0f%% | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f\n", f.fraction * 100, f.bareAll, f.all,
-                    f.all / f.bareAll, f.bareNone, f.none, f.none / f.bareNone);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): every list emptied %.2f, none %.2f\n", a.fraction * 100,
-                    b.fraction * 100, bench::Growth(a.all, a.fraction, b.all, b.fraction),
-                    bench::Growth(a.none, a.fraction, b.none, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(argc, argv, Measure,
+                                    [](const Figures& f) {
+                                        std::printf("%6.0f%% | %8.3fs %8.3fs %6.2f | %8.3fs %8.3fs %6.2f\n",
+                                                    f.fraction * 100, f.bareAll, f.all, f.all / f.bareAll, f.bareNone,
+                                                    f.none, f.none / f.bareNone);
+                                    },
+                                    {{"every list emptied", &Figures::all}, {"none", &Figures::none}});
     return 0;
 }

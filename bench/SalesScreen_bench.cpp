@@ -4,9 +4,7 @@
 // bare SQL of the same rows read through the sqlite3 C API. Only the work is
 // timed: the window of the previous run is closed before the clock starts.
 //   build/bench/SalesScreen_bench [FRACTION...]
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -47,28 +45,6 @@ struct Figures {
     double click = 0;
 };
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// The best of runs timings of work (the first run only warms up), with
-// prepare run before each outside the clock.
-double BestOf(const std::function<void()>& prepare, const std::function<void()>& work, int runs)
-{
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (run > 0)
-            best = std::min(best, seconds);
-    }
-    return best;
-}
-
 Figures Measure(double fraction)
 {
     Figures figures;
@@ -92,14 +68,14 @@ Figures Measure(double fraction)
     });
 
     std::unique_ptr<sales::frm_invoice> window;
-    figures.open = BestOf([&] { window.reset(); },
-                          [&] {
-                              window = std::make_unique<sales::frm_invoice>();
-                              window->resize(1000, 700);
-                              window->show();
-                              Settle();
-                          },
-                          4);
+    figures.open = bench::BestSecondsAfter([&] { window.reset(); },
+                                           [&] {
+                                               window = std::make_unique<sales::frm_invoice>();
+                                               window->resize(1000, 700);
+                                               window->show();
+                                               bench::Settle();
+                                           },
+                                           4);
     if (qsizetype(window->listedDocuments().size()) != figures.listed)
         throw std::runtime_error("the window does not list the default search");
 
@@ -107,14 +83,14 @@ Figures Measure(double fraction)
     platform::ui::FlexGrid* grid = window->grd_Invoice;
     int row = grid->rows() / 2;
     int documentId = 0;
-    figures.click = BestOf([] {},
-                           [&] {
-                               grid->setRow(++row);
-                               emit grid->clicked();
-                               Settle();
-                               documentId = window->openedDocumentId();
-                           },
-                           6);
+    figures.click = bench::BestSecondsAfter([] {},
+                                            [&] {
+                                                grid->setRow(++row);
+                                                emit grid->clicked();
+                                                bench::Settle();
+                                                documentId = window->openedDocumentId();
+                                            },
+                                            6);
     if (documentId <= 0 || window->lsv_Services->count() == 0)
         throw std::runtime_error("the click opened no document");
     figures.bareClick = bench::BestSeconds(
@@ -123,8 +99,7 @@ Figures Measure(double fraction)
             bench::StepAndRead(kPaymentsSql, {{QStringLiteral(":id"), documentId}});
         },
         6);
-    if (!answers.texts.isEmpty())
-        std::fprintf(stderr, "unexpected messages: %s\n", qPrintable(answers.texts.join(QStringLiteral(" | "))));
+    answers.printAny();
     window.reset();
     bench::CloseCompany();
     return figures;
@@ -137,26 +112,18 @@ int main(int argc, char* argv[])
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return QDateTime(kLastDay, QTime(10, 0)); });
-    std::vector<Figures> all;
     std::printf("aims at full size: open < 0.8 s, click < 100 ms\n");
     std::printf("%8s %8s %10s %9s %6s %10s %9s %6s\n", "size", "listed", "bare open", "open", "ratio", "bare click",
                 "click", "ratio");
-    for (double fraction : bench::Fractions(argc, argv)) {
-        const Figures f = Measure(fraction);
-        all.push_back(f);
-        std::printf("%7.0f%% %8lld %9.3fs %8.3fs %6.2f %8.1fms %7.1fms %6.2f\n", f.fraction * 100, f.listed, f.bareOpen,
-                    f.open, f.open / f.bareOpen, f.bareClick * 1000, f.click * 1000, f.click / f.bareClick);
-        std::fflush(stdout);
-    }
-    if (all.size() > 1) {
-        const Figures& a = all.front();
-        const Figures& b = all.back();
-        std::printf("growth from %.0f%% to %.0f%% (1 = linear): bare open %.2f, open %.2f, bare click %.2f, "
-                    "click %.2f\n",
-                    a.fraction * 100, b.fraction * 100, bench::Growth(a.bareOpen, a.fraction, b.bareOpen, b.fraction),
-                    bench::Growth(a.open, a.fraction, b.open, b.fraction),
-                    bench::Growth(a.bareClick, a.fraction, b.bareClick, b.fraction),
-                    bench::Growth(a.click, a.fraction, b.click, b.fraction));
-    }
+    bench::MeasureEachSize<Figures>(argc, argv, Measure,
+                                    [](const Figures& f) {
+                                        std::printf("%7.0f%% %8lld %9.3fs %8.3fs %6.2f %8.1fms %7.1fms %6.2f\n",
+                                                    f.fraction * 100, f.listed, f.bareOpen, f.open, f.open / f.bareOpen,
+                                                    f.bareClick * 1000, f.click * 1000, f.click / f.bareClick);
+                                    },
+                                    {{"bare open", &Figures::bareOpen},
+                                     {"open", &Figures::open},
+                                     {"bare click", &Figures::bareClick},
+                                     {"click", &Figures::click}});
     return 0;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include <QApplication>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 
@@ -149,6 +151,25 @@ double Growth(double firstSeconds, double firstFraction, double lastSeconds, dou
     if (firstSeconds <= 0 || firstFraction <= 0)
         return 0;
     return (lastSeconds / firstSeconds) / (lastFraction / firstFraction);
+}
+
+void PrintGrowth(double firstFraction, double lastFraction, const std::vector<GrownFigure>& figures)
+{
+    std::printf("growth from %.0f%% to %.0f%% (1 = linear):", firstFraction * 100, lastFraction * 100);
+    const char* separator = " ";
+    for (const GrownFigure& figure : figures) {
+        std::printf("%s%s %.2f", separator, figure.name,
+                    Growth(figure.first, firstFraction, figure.last, lastFraction));
+        separator = ", ";
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 double ResidentMiB()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -50,12 +53,52 @@ public:
         texts << box.text;
         return box.yesNo ? platform::ui::Answer::Yes : platform::ui::Answer::Ok;
     }
+    // Prints the messages answered, if any: the benchmarks expect none.
+    void printAny() const
+    {
+        if (!texts.isEmpty())
+            std::fprintf(stderr, "messages: %s\n", qPrintable(texts.join(QStringLiteral(" | "))));
+    }
     QStringList texts;
 };
 
 // The growth from the first to the last size: time ratio over size ratio
 // (1 = linear, above 1 = faster than linear growth).
 double Growth(double firstSeconds, double firstFraction, double lastSeconds, double lastFraction);
+
+// One figure's timings at the first and the last size.
+struct GrownFigure {
+    const char* name;
+    double first;
+    double last;
+};
+// Prints the line "growth from 10% to 100% (1 = linear): open 1.02, ...".
+void PrintGrowth(double firstFraction, double lastFraction, const std::vector<GrownFigure>& figures);
+
+// Measures the company at every size of the command line (Fractions()),
+// printing each size's row as soon as it is measured, then the growth of the
+// named figures from the first size to the last. Figures has a `fraction`.
+template <class Figures>
+void MeasureEachSize(int argc, char* argv[], const std::function<Figures(double)>& measure,
+                     const std::function<void(const Figures&)>& printRow,
+                     std::initializer_list<std::pair<const char*, double Figures::*>> grown)
+{
+    std::vector<Figures> all;
+    for (double fraction : Fractions(argc, argv)) {
+        all.push_back(measure(fraction));
+        printRow(all.back());
+        std::fflush(stdout);
+    }
+    if (all.size() < 2)
+        return;
+    std::vector<GrownFigure> figures;
+    for (const auto& [name, seconds] : grown)
+        figures.push_back({name, all.front().*seconds, all.back().*seconds});
+    PrintGrowth(all.front().fraction, all.back().fraction, figures);
+}
+
+// Lets the windows shown lay themselves out and paint.
+void Settle();
 
 // Resident memory of the process in MiB.
 double ResidentMiB();
