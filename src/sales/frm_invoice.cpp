@@ -698,6 +698,7 @@ void frm_invoice::LoadServiceLines(int invoiceId)
         lsv_Services->setCurrentItem(nullptr);
         lsv_Services->clearSelection();
         lsv_Services->scrollToTop();
+        FitLineFigures(lsv_Services);
         return;
     }
     lsv_Services->clear();
