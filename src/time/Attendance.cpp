@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include <QLocale>
 
@@ -95,6 +97,98 @@ bool MeetsDay(int attendanceId, const QTime& from, const QTime& to)
     const auto within = [&](const QTime& t) { return !Later(start, t) && !Later(t, end); };
     return within(from) || within(to) || (Later(start, from) && Later(to, start));
 }
+
+// ---- Reading the day list's rows: thousands at a time, straight from the
+// stored texts.
+
+using platform::db::RowReader;
+using RawValue = RowReader::RawValue;
+
+std::string_view RawText(const RawValue& raw)
+{
+    return raw.type == RawValue::Type::Text ? std::string_view(raw.text, size_t(raw.size)) : std::string_view();
+}
+
+int IntAt(const RowReader& rows, int column)
+{
+    const RawValue raw = rows.rawValue(column);
+    return raw.type == RawValue::Type::Integer ? int(raw.integer) : rows.value(column).toInt();
+}
+
+// A column as text; Null gives a null text.
+QString TextAt(const RowReader& rows, int column)
+{
+    const RawValue raw = rows.rawValue(column);
+    switch (raw.type) {
+    case RawValue::Type::Null: return QString();
+    case RawValue::Type::Text: return QString::fromUtf8(raw.text, raw.size);
+    default: return rows.value(column).toString();
+    }
+}
+
+// The value of n digits from text[at], or -1 when one is no digit.
+int DigitsValue(std::string_view text, size_t at, size_t n)
+{
+    int value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A stored date; the stored shape "yyyy-MM-dd" is read directly, any other
+// as platform::db::ParseDate reads it.
+QDate DateAt(const RowReader& rows, int column)
+{
+    const RawValue raw = rows.rawValue(column);
+    const std::string_view text = RawText(raw);
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = DigitsValue(text, 0, 4), month = DigitsValue(text, 5, 2), day = DigitsValue(text, 8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return raw.type == RawValue::Type::Null ? QDate() : platform::db::ParseDate(rows.value(column));
+}
+
+// A stored time; the stored shape "HH:mm:ss" is read directly, any other as
+// platform::db::ParseTime reads it.
+QTime TimeAt(const RowReader& rows, int column)
+{
+    const RawValue raw = rows.rawValue(column);
+    const std::string_view text = RawText(raw);
+    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
+        const int hour = DigitsValue(text, 0, 2), minute = DigitsValue(text, 3, 2), second = DigitsValue(text, 6, 2);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return QTime(hour, minute, second);
+    }
+    return raw.type == RawValue::Type::Null ? QTime() : platform::db::ParseTime(rows.value(column));
+}
+
+// Texts that come back on many rows (the names of the kinds and statuses),
+// each made once.
+class RepeatedTexts {
+public:
+    QString at(const RowReader& rows, int column)
+    {
+        const RawValue raw = rows.rawValue(column);
+        if (raw.type != RawValue::Type::Text)
+            return TextAt(rows, column);
+        const std::string_view text = RawText(raw);
+        for (const auto& [bytes, made] : texts_)
+            if (bytes == text)
+                return made;
+        QString made = QString::fromUtf8(raw.text, raw.size);
+        if (texts_.size() < kMost)
+            texts_.emplace_back(std::string(text), made);
+        return made;
+    }
+
+private:
+    static constexpr size_t kMost = 64;
+    std::vector<std::pair<std::string, QString>> texts_;
+};
 
 void InsertTimeEntry(int attendanceId, const QString& from, const QString& to, int kind, const QString& reason)
 {
@@ -299,31 +393,31 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
         bool pending = false;
     };
     std::vector<Day> days;
+    RepeatedTexts names;
     while (rows.next()) {
-        const int id = rows.value(0).toInt();
+        const int id = IntAt(rows, 0);
         if (days.empty() || days.back().row.attendanceId != id) {
             Day day;
             day.row.attendanceId = id;
-            day.row.employee = rows.value(1).toString();
-            day.row.date = platform::db::ParseDate(rows.value(2));
-            day.row.inTime = rows.value(3).toString();
-            day.row.outTime = rows.value(4).toString();
+            day.row.employee = TextAt(rows, 1);
+            day.row.date = DateAt(rows, 2);
+            day.row.inTime = TextAt(rows, 3);
+            day.row.outTime = TextAt(rows, 4);
             // A day closed after midnight counts to its close on the later date.
-            const QDate outDate = platform::db::ParseDate(rows.value(9));
             if (const std::optional<int> seconds =
-                    WorkedSeconds(day.row.inTime, day.row.outTime, day.row.date, outDate))
+                    WorkedSecondsBetween(TimeAt(rows, 3), TimeAt(rows, 4), day.row.date, DateAt(rows, 9)))
                 day.row.duration = core::SecondsToHms(*seconds);
-            day.dayStatus = rows.value(5).toString();
-            day.row.statusCode = rows.value(6).toInt();
+            day.dayStatus = names.at(rows, 5);
+            day.row.statusCode = IntAt(rows, 6);
             days.push_back(std::move(day));
         }
         Day& day = days.back();
-        if (rows.value(7).isNull())
+        if (rows.rawValue(7).type == RawValue::Type::Null)
             continue;
         if (!day.row.approval.isEmpty())
             day.row.approval += QStringLiteral(", ");
-        day.row.approval += rows.value(7).toString();
-        if (rows.value(8).toInt() > 0)
+        day.row.approval += names.at(rows, 7);
+        if (IntAt(rows, 8) > 0)
             day.pending = true;
     }
 

@@ -352,12 +352,20 @@ void frm_Attendance::LoadAttendanceDays()
         lvw_Attendance->clear();
         days_ = std::move(days);
         const QLocale english(QLocale::English);
+        // The days come by date: each date's texts are made once.
+        QDate shownDate;
+        QString dateText, dayText;
         std::vector<QStringList> rows;
         rows.reserve(days_.size());
-        for (const AttendanceListRow& day : days_)
+        for (const AttendanceListRow& day : days_) {
+            if (day.date != shownDate || dateText.isNull()) {
+                shownDate = day.date;
+                dateText = english.toString(day.date, QStringLiteral("MMM dd, yyyy"));
+                dayText = english.toString(day.date, QStringLiteral("ddd"));
+            }
             rows.push_back({
-                english.toString(day.date, QStringLiteral("MMM dd, yyyy")),
-                english.toString(day.date, QStringLiteral("ddd")),
+                dateText,
+                dayText,
                 day.employee,
                 day.inTime,
                 day.outTime,
@@ -367,7 +375,8 @@ void frm_Attendance::LoadAttendanceDays()
                 day.attendanceId > 0 ? QString::number(day.statusCode) : QString(),
                 day.attendanceId > 0 ? QString::number(day.attendanceId) : QString(),
             });
-        lvw_Attendance->addItems(rows);
+        }
+        lvw_Attendance->addItems(std::move(rows));
     });
 }
 
