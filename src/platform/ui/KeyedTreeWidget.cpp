@@ -3,8 +3,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include <QSet>
-
 namespace platform::ui {
 
 namespace {
@@ -210,27 +208,33 @@ void KeyedTreeWidget::makeTopLevelItems(std::vector<QStringList> texts)
 
 void KeyedTreeWidget::makeTopLevelItems(std::vector<KeyedTexts> texts)
 {
-    QSet<QString> given;
-    for (const KeyedTexts& row : texts) {
-        if (row.key.isEmpty())
-            continue;
-        if (findKey(row.key) || given.contains(row.key))
-            throw std::invalid_argument("Key is not unique in collection");
-        given.insert(row.key);
-    }
+    // The keys go into the index as they are checked; a key taken takes the
+    // batch's keys out again before anything is added.
+    keys();
+    keys_.reserve(keys_.size() + qsizetype(texts.size()));
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(texts.size()));
     for (KeyedTexts& row : texts) {
         auto* item = new Item(std::move(row.texts));
         item->key = std::move(row.key);
-        prepareItem(item);
         items.append(item);
+        if (item->key.isEmpty())
+            continue;
+        QTreeWidgetItem*& indexed = keys_[item->key];
+        if (indexed) {
+            for (QTreeWidgetItem* made : items) {
+                const QString& key = static_cast<Item*>(made)->key;
+                if (made != item && !key.isEmpty())
+                    keys_.remove(key);
+            }
+            qDeleteAll(items);
+            throw std::invalid_argument("Key is not unique in collection");
+        }
+        indexed = item;
     }
+    for (QTreeWidgetItem* item : items)
+        prepareItem(static_cast<Item*>(item));
     addPreparedItems(items);
-    if (keysValid_)
-        for (QTreeWidgetItem* item : items)
-            if (const QString& key = static_cast<Item*>(item)->key; !key.isEmpty())
-                keys_.insert(key, item);
 }
 
 void KeyedTreeWidget::setCheckBoxes(bool on)
