@@ -71,12 +71,47 @@ private:
     std::vector<std::pair<std::string, QString>> texts_;
 };
 
+// Times of day in the stored form "HH:mm:ss", each text made once: entries
+// start and end at the same few times day after day.
+class RepeatedTimes {
+public:
+    QString at(const RowReader& rows, int column)
+    {
+        const RawValue raw = rows.rawValue(column);
+        const int seconds = raw.type == RawValue::Type::Text && raw.size == 8 ? StoredSeconds(raw.text) : -1;
+        if (seconds < 0)
+            return TextAt(rows, column);
+        QString& text = texts_[seconds];
+        if (text.isNull())
+            text = QString::fromLatin1(raw.text, raw.size);
+        return text;
+    }
+
+private:
+    // The seconds of "HH:mm:ss" (digits and colons only), or -1.
+    static int StoredSeconds(const char* text)
+    {
+        const auto two = [text](int at) {
+            const char high = text[at], low = text[at + 1];
+            return high >= '0' && high <= '9' && low >= '0' && low <= '9' ? (high - '0') * 10 + (low - '0') : -1;
+        };
+        const int hours = two(0), minutes = two(3), seconds = two(6);
+        if (text[2] != ':' || text[5] != ':' || hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 ||
+            seconds > 59)
+            return -1;
+        return (hours * 60 + minutes) * 60 + seconds;
+    }
+
+    QHash<int, QString> texts_;
+};
+
 // Reads the entries of a query on kEntryColumns. The rows come by date: the
 // last date read is kept with its text.
 std::vector<TimeEntryRow> ReadEntries(RowReader& rows)
 {
     std::vector<TimeEntryRow> list;
     RepeatedTexts kinds;
+    RepeatedTimes times;
     QHash<int, QString> employees; // an employee's name comes back on each of his rows
     std::string lastDateText;
     QDate lastDate;
@@ -106,8 +141,8 @@ std::vector<TimeEntryRow> ReadEntries(RowReader& rows)
             row.employee = TextAt(rows, 6);
             employees.insert(row.empId, row.employee);
         }
-        row.from = TextAt(rows, 7);
-        row.to = TextAt(rows, 8);
+        row.from = times.at(rows, 7);
+        row.to = times.at(rows, 8);
         row.kind = kinds.at(rows, 9);
         row.reason = TextAt(rows, 10);
         list.push_back(std::move(row));

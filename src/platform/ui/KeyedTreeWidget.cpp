@@ -14,16 +14,18 @@ constexpr int kLastColumnRole = Qt::UserRole + 103;
 
 // An item that keeps its texts, key, sequence and known tick as members: a
 // long list makes thousands at once, and the base class keeps every value as
-// a variant in lists of its own, grown one column at a time. Texts beyond
-// those it was made with, and every other value, stay with the base class.
+// a variant in lists of its own, grown one column at a time. An item made
+// with its texts (a row of a long list, which has no children) keeps its
+// check box too. Texts beyond those it was made with, and every other value,
+// stay with the base class.
 class KeyedTreeWidget::Item : public QTreeWidgetItem {
 public:
     Item() = default;
-    explicit Item(QStringList texts) : texts_(std::move(texts))
+    explicit Item(QStringList texts) : texts_(std::move(texts)), ownsCheck_(!texts_.isEmpty())
     {
-        // The base class counts an item's columns by the values it holds: a
-        // change of the row's flags then repaints every column.
-        if (texts_.size() > 1)
+        // The base class counts an item's columns by the values it holds: it
+        // raises a change of the row (a tick, new flags) over that many columns.
+        if (!texts_.isEmpty())
             QTreeWidgetItem::setData(int(texts_.size()) - 1, kLastColumnRole, true);
     }
 
@@ -51,6 +53,10 @@ public:
             if (column == 0)
                 return knownCheck;
             break;
+        case Qt::CheckStateRole:
+            if (column == 0 && ownsCheck_)
+                return hasCheck_ ? QVariant(int(check_)) : QVariant();
+            break;
         default: break;
         }
         return QTreeWidgetItem::data(column, role);
@@ -70,6 +76,16 @@ public:
             knownCheck = value.toBool();
             return;
         }
+        if (column == 0 && role == Qt::CheckStateRole && ownsCheck_) {
+            const bool has = value.isValid();
+            const auto check = has ? Qt::CheckState(value.toInt()) : Qt::Unchecked;
+            if (has == hasCheck_ && check == check_)
+                return; // unchanged: no event, as the base class does
+            hasCheck_ = has;
+            check_ = check;
+            emitDataChanged();
+            return;
+        }
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size()) {
             const QString text = value.toString();
             if (texts_.at(column) == text)
@@ -82,6 +98,9 @@ public:
 
 private:
     QStringList texts_;
+    bool ownsCheck_ = false;
+    bool hasCheck_ = false;
+    Qt::CheckState check_ = Qt::Unchecked;
 };
 
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
