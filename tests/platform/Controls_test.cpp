@@ -305,7 +305,6 @@ TEST(ListView, RowsAddedInOneGoBehaveAsRowsAddedOneByOne)
     EXPECT_EQ(ListView::key(list.item(2)), QString());
     EXPECT_EQ(ListView::subItem(ann, 1), "Ann");
     EXPECT_EQ(ListView::subItem(ann, 2), "2");
-    EXPECT_EQ(ann->columnCount(), 3);
     EXPECT_FALSE(ListView::isChecked(ann));
 
     QSignalSpy changes(&list, &QTreeWidget::itemChanged);

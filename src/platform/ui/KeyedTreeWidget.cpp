@@ -9,7 +9,7 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 100;
 constexpr int kKnownCheckRole = Qt::UserRole + 101;
 constexpr int kSequenceRole = Qt::UserRole + 102;
-constexpr int kLastColumnRole = Qt::UserRole + 103;
+constexpr int kCheckChangedRole = Qt::UserRole + 103;
 } // namespace
 
 // An item that keeps its texts, key, sequence and known tick as members: a
@@ -21,13 +21,7 @@ constexpr int kLastColumnRole = Qt::UserRole + 103;
 class KeyedTreeWidget::Item : public QTreeWidgetItem {
 public:
     Item() = default;
-    explicit Item(QStringList texts) : texts_(std::move(texts)), ownsCheck_(!texts_.isEmpty())
-    {
-        // The base class counts an item's columns by the values it holds: it
-        // raises a change of the row (a tick, new flags) over that many columns.
-        if (!texts_.isEmpty())
-            QTreeWidgetItem::setData(int(texts_.size()) - 1, kLastColumnRole, true);
-    }
+    explicit Item(QStringList texts) : texts_(std::move(texts)), ownsCheck_(true) {}
 
     QString key;
     int sequence = 0;
@@ -83,7 +77,9 @@ public:
                 return; // unchanged: no event, as the base class does
             hasCheck_ = has;
             check_ = check;
-            emitDataChanged();
+            // In a list, the base class raises the change of the box's cell.
+            if (treeWidget())
+                QTreeWidgetItem::setData(0, kCheckChangedRole, ++checkChanges_);
             return;
         }
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size()) {
@@ -101,6 +97,7 @@ private:
     bool ownsCheck_ = false;
     bool hasCheck_ = false;
     Qt::CheckState check_ = Qt::Unchecked;
+    int checkChanges_ = 0;
 };
 
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
