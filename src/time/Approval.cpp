@@ -13,6 +13,7 @@
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
 #include "time/Attendance.h"
+#include "time/ListReading.h"
 
 namespace worktime {
 
@@ -30,88 +31,16 @@ const QString kEntryColumns =
 
 using platform::db::RowReader;
 using RawValue = RowReader::RawValue;
-
-int IntAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    return raw.type == RawValue::Type::Integer ? int(raw.integer) : rows.value(column).toInt();
-}
-
-// A column as text; Null gives a null text.
-QString TextAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    switch (raw.type) {
-    case RawValue::Type::Null: return QString();
-    case RawValue::Type::Text: return QString::fromUtf8(raw.text, raw.size);
-    default: return rows.value(column).toString();
-    }
-}
-
-// Texts that come back on many rows (the names of the kinds), each made once.
-class RepeatedTexts {
-public:
-    QString at(const RowReader& rows, int column)
-    {
-        const RawValue raw = rows.rawValue(column);
-        if (raw.type != RawValue::Type::Text)
-            return TextAt(rows, column);
-        const std::string_view text(raw.text, size_t(raw.size));
-        for (const auto& [bytes, made] : texts_)
-            if (bytes == text)
-                return made;
-        QString made = QString::fromUtf8(raw.text, raw.size);
-        if (texts_.size() < kMost)
-            texts_.emplace_back(std::string(text), made);
-        return made;
-    }
-
-private:
-    static constexpr size_t kMost = 64;
-    std::vector<std::pair<std::string, QString>> texts_;
-};
-
-// Times of day in the stored form "HH:mm:ss", each text made once: entries
-// start and end at the same few times day after day.
-class RepeatedTimes {
-public:
-    QString at(const RowReader& rows, int column)
-    {
-        const RawValue raw = rows.rawValue(column);
-        const int seconds = raw.type == RawValue::Type::Text && raw.size == 8 ? StoredSeconds(raw.text) : -1;
-        if (seconds < 0)
-            return TextAt(rows, column);
-        QString& text = texts_[seconds];
-        if (text.isNull())
-            text = QString::fromLatin1(raw.text, raw.size);
-        return text;
-    }
-
-private:
-    // The seconds of "HH:mm:ss" (digits and colons only), or -1.
-    static int StoredSeconds(const char* text)
-    {
-        const auto two = [text](int at) {
-            const char high = text[at], low = text[at + 1];
-            return high >= '0' && high <= '9' && low >= '0' && low <= '9' ? (high - '0') * 10 + (low - '0') : -1;
-        };
-        const int hours = two(0), minutes = two(3), seconds = two(6);
-        if (text[2] != ':' || text[5] != ':' || hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 ||
-            seconds > 59)
-            return -1;
-        return (hours * 60 + minutes) * 60 + seconds;
-    }
-
-    QHash<int, QString> texts_;
-};
+using listreading::IntAt;
+using listreading::TextAt;
 
 // Reads the entries of a query on kEntryColumns. The rows come by date: the
 // last date read is kept with its text.
 std::vector<TimeEntryRow> ReadEntries(RowReader& rows)
 {
     std::vector<TimeEntryRow> list;
-    RepeatedTexts kinds;
-    RepeatedTimes times;
+    listreading::RepeatedTexts kinds;
+    listreading::RepeatedTimes times;
     QHash<int, QString> employees; // an employee's name comes back on each of his rows
     std::string lastDateText;
     QDate lastDate;

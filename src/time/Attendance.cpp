@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 #include <QLocale>
 
@@ -13,6 +11,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
+#include "time/ListReading.h"
 #include "time/WorkPeriods.h"
 
 namespace worktime {
@@ -97,98 +96,6 @@ bool MeetsDay(int attendanceId, const QTime& from, const QTime& to)
     const auto within = [&](const QTime& t) { return !Later(start, t) && !Later(t, end); };
     return within(from) || within(to) || (Later(start, from) && Later(to, start));
 }
-
-// ---- Reading the day list's rows: thousands at a time, straight from the
-// stored texts.
-
-using platform::db::RowReader;
-using RawValue = RowReader::RawValue;
-
-std::string_view RawText(const RawValue& raw)
-{
-    return raw.type == RawValue::Type::Text ? std::string_view(raw.text, size_t(raw.size)) : std::string_view();
-}
-
-int IntAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    return raw.type == RawValue::Type::Integer ? int(raw.integer) : rows.value(column).toInt();
-}
-
-// A column as text; Null gives a null text.
-QString TextAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    switch (raw.type) {
-    case RawValue::Type::Null: return QString();
-    case RawValue::Type::Text: return QString::fromUtf8(raw.text, raw.size);
-    default: return rows.value(column).toString();
-    }
-}
-
-// The value of n digits from text[at], or -1 when one is no digit.
-int DigitsValue(std::string_view text, size_t at, size_t n)
-{
-    int value = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-// A stored date; the stored shape "yyyy-MM-dd" is read directly, any other
-// as platform::db::ParseDate reads it.
-QDate DateAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    const std::string_view text = RawText(raw);
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const int year = DigitsValue(text, 0, 4), month = DigitsValue(text, 5, 2), day = DigitsValue(text, 8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day);
-    }
-    return raw.type == RawValue::Type::Null ? QDate() : platform::db::ParseDate(rows.value(column));
-}
-
-// A stored time; the stored shape "HH:mm:ss" is read directly, any other as
-// platform::db::ParseTime reads it.
-QTime TimeAt(const RowReader& rows, int column)
-{
-    const RawValue raw = rows.rawValue(column);
-    const std::string_view text = RawText(raw);
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        const int hour = DigitsValue(text, 0, 2), minute = DigitsValue(text, 3, 2), second = DigitsValue(text, 6, 2);
-        if (hour >= 0 && minute >= 0 && second >= 0)
-            return QTime(hour, minute, second);
-    }
-    return raw.type == RawValue::Type::Null ? QTime() : platform::db::ParseTime(rows.value(column));
-}
-
-// Texts that come back on many rows (the names of the kinds and statuses),
-// each made once.
-class RepeatedTexts {
-public:
-    QString at(const RowReader& rows, int column)
-    {
-        const RawValue raw = rows.rawValue(column);
-        if (raw.type != RawValue::Type::Text)
-            return TextAt(rows, column);
-        const std::string_view text = RawText(raw);
-        for (const auto& [bytes, made] : texts_)
-            if (bytes == text)
-                return made;
-        QString made = QString::fromUtf8(raw.text, raw.size);
-        if (texts_.size() < kMost)
-            texts_.emplace_back(std::string(text), made);
-        return made;
-    }
-
-private:
-    static constexpr size_t kMost = 64;
-    std::vector<std::pair<std::string, QString>> texts_;
-};
 
 void InsertTimeEntry(int attendanceId, const QString& from, const QString& to, int kind, const QString& reason)
 {
@@ -392,8 +299,10 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
         QString dayStatus;
         bool pending = false;
     };
+    using namespace listreading;
     std::vector<Day> days;
     RepeatedTexts names;
+    RepeatedTimes times;
     while (rows.next()) {
         const int id = IntAt(rows, 0);
         if (days.empty() || days.back().row.attendanceId != id) {
@@ -401,8 +310,8 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
             day.row.attendanceId = id;
             day.row.employee = TextAt(rows, 1);
             day.row.date = DateAt(rows, 2);
-            day.row.inTime = TextAt(rows, 3);
-            day.row.outTime = TextAt(rows, 4);
+            day.row.inTime = times.at(rows, 3);
+            day.row.outTime = times.at(rows, 4);
             // A day closed after midnight counts to its close on the later date.
             if (const std::optional<int> seconds =
                     WorkedSecondsBetween(TimeAt(rows, 3), TimeAt(rows, 4), day.row.date, DateAt(rows, 9)))
@@ -412,7 +321,7 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
             days.push_back(std::move(day));
         }
         Day& day = days.back();
-        if (rows.rawValue(7).type == RawValue::Type::Null)
+        if (rows.rawValue(7).type == RowReader::RawValue::Type::Null)
             continue;
         if (!day.row.approval.isEmpty())
             day.row.approval += QStringLiteral(", ");

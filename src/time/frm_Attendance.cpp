@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,6 +356,13 @@ void frm_Attendance::LoadAttendanceDays()
         // The days come by date: each date's texts are made once.
         QDate shownDate;
         QString dateText, dayText;
+        QHash<int, QString> statusCodes; // a handful of codes, on every row
+        const auto statusCode = [&statusCodes](int code) {
+            QString& text = statusCodes[code];
+            if (text.isNull())
+                text = QString::number(code);
+            return text;
+        };
         std::vector<QStringList> rows;
         rows.reserve(days_.size());
         for (const AttendanceListRow& day : days_) {
@@ -372,7 +380,7 @@ void frm_Attendance::LoadAttendanceDays()
                 day.duration,
                 day.status,
                 day.approval,
-                day.attendanceId > 0 ? QString::number(day.statusCode) : QString(),
+                day.attendanceId > 0 ? statusCode(day.statusCode) : QString(),
                 day.attendanceId > 0 ? QString::number(day.attendanceId) : QString(),
             });
         }
