@@ -224,33 +224,23 @@ void KeyedTreeWidget::makeTopLevelItems(std::vector<QStringList> texts)
 
 void KeyedTreeWidget::makeTopLevelItems(std::vector<KeyedTexts> texts)
 {
-    // The keys go into the index as they are checked; a key taken takes the
-    // batch's keys out again before anything is added.
-    keys();
-    keys_.reserve(keys_.size() + qsizetype(texts.size()));
+    if (topLevelItemCount() > 0)
+        for (const KeyedTexts& row : texts)
+            if (findKey(row.key))
+                throw std::invalid_argument("Key is not unique in collection");
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(texts.size()));
     for (KeyedTexts& row : texts) {
         auto* item = new Item(std::move(row.texts));
         item->key = std::move(row.key);
+        prepareItem(item);
         items.append(item);
-        if (item->key.isEmpty())
-            continue;
-        QTreeWidgetItem*& indexed = keys_[item->key];
-        if (indexed) {
-            for (QTreeWidgetItem* made : items) {
-                const QString& key = static_cast<Item*>(made)->key;
-                if (made != item && !key.isEmpty())
-                    keys_.remove(key);
-            }
-            qDeleteAll(items);
-            throw std::invalid_argument("Key is not unique in collection");
-        }
-        indexed = item;
     }
-    for (QTreeWidgetItem* item : items)
-        prepareItem(static_cast<Item*>(item));
     addPreparedItems(items);
+    // The key index is made again when a key is next looked for: a long list
+    // is mostly shown and never searched by key.
+    forgetKeys();
+    keys_.clear();
 }
 
 void KeyedTreeWidget::setCheckBoxes(bool on)

@@ -46,8 +46,10 @@ protected:
     // Makes top-level items without keys after the last one, all in one go
     // (for long lists): each element gives one item's texts, column by column.
     void makeTopLevelItems(std::vector<QStringList> texts);
-    // The same with a key for each item. Throws std::invalid_argument ("Key is not unique in collection")
-    // before anything is added when a key is taken or given twice.
+    // The same with a key for each item. Throws std::invalid_argument ("Key
+    // is not unique in collection") before anything is added when a key is
+    // taken. The keys of the batch must differ from one another (they come
+    // from the rows' own ids): of two alike, the first is found.
     void makeTopLevelItems(std::vector<KeyedTexts> items);
     // The user ticked or unticked an item.
     virtual void userChecked(QTreeWidgetItem* item) = 0;
