@@ -16,8 +16,9 @@ constexpr int kCheckChangedRole = Qt::UserRole + 103;
 // long list makes thousands at once, and the base class keeps every value as
 // a variant in lists of its own, grown one column at a time. An item made
 // with its texts (a row of a long list, which has no children) keeps its
-// check box too. Texts beyond those it was made with, and every other value,
-// stay with the base class.
+// check box too, and so holds no value of the base class at all until one is
+// set (its column count there stays 0 till then). Texts beyond those it was
+// made with, and every other value, stay with the base class.
 class KeyedTreeWidget::Item : public QTreeWidgetItem {
 public:
     Item() = default;
