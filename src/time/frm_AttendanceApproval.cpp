@@ -1,5 +1,7 @@
 #include "time/frm_AttendanceApproval.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -264,8 +266,8 @@ void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
         constexpr int kKept = 4096;
         if (value < 0 || value >= kKept)
             return QString::number(value);
-        if (numbers.empty())
-            numbers.resize(kKept);
+        if (size_t(value) >= numbers.size())
+            numbers.resize(std::max(size_t(value) + 1, numbers.size() * 2));
         QString& text = numbers[size_t(value)];
         if (text.isNull())
             text = QString::number(value);
