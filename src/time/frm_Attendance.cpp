@@ -371,18 +371,20 @@ void frm_Attendance::LoadAttendanceDays()
                 dateText = english.toString(day.date, QStringLiteral("MMM dd, yyyy"));
                 dayText = english.toString(day.date, QStringLiteral("ddd"));
             }
-            rows.push_back({
-                dateText,
-                dayText,
-                day.employee,
-                day.inTime,
-                day.outTime,
-                day.duration,
-                day.status,
-                day.approval,
-                day.attendanceId > 0 ? statusCode(day.statusCode) : QString(),
-                day.attendanceId > 0 ? QString::number(day.attendanceId) : QString(),
-            });
+            // Appended one by one: a list built from braces copies every text twice.
+            QStringList texts;
+            texts.reserve(kAttendanceColumnCount);
+            texts.append(dateText);
+            texts.append(dayText);
+            texts.append(day.employee);
+            texts.append(day.inTime);
+            texts.append(day.outTime);
+            texts.append(day.duration);
+            texts.append(day.status);
+            texts.append(day.approval);
+            texts.append(day.attendanceId > 0 ? statusCode(day.statusCode) : QString());
+            texts.append(day.attendanceId > 0 ? QString::number(day.attendanceId) : QString());
+            rows.push_back(std::move(texts));
         }
         lvw_Attendance->addItems(std::move(rows));
     });

@@ -280,20 +280,21 @@ void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
             shownDate = entry.date;
             dateText = english.toString(entry.date, QStringLiteral("MMM dd, yyyy"));
         }
-        rows.push_back({TimeEntryKey(entry.timeEntryId),
-                        {
-                            dateText,
-                            entry.employee,
-                            entry.from,
-                            entry.to,
-                            entry.kind,
-                            entry.reason,
-                            ApprovalText(entry.approvalStatus),
-                            QString::number(entry.attendanceId),
-                            number(entry.empId),
-                            number(entry.timingStatus),
-                            number(entry.approvalStatus),
-                        }});
+        // Appended one by one: a list built from braces copies every text twice.
+        QStringList texts;
+        texts.reserve(kTimeEntryColumnCount);
+        texts.append(dateText);
+        texts.append(entry.employee);
+        texts.append(entry.from);
+        texts.append(entry.to);
+        texts.append(entry.kind);
+        texts.append(entry.reason);
+        texts.append(ApprovalText(entry.approvalStatus));
+        texts.append(QString::number(entry.attendanceId));
+        texts.append(number(entry.empId));
+        texts.append(number(entry.timingStatus));
+        texts.append(number(entry.approvalStatus));
+        rows.push_back({TimeEntryKey(entry.timeEntryId), std::move(texts)});
     }
     lsv_Entry->addItems(std::move(rows));
 }
