@@ -263,7 +263,10 @@ void KeyedTreeWidget::setCheckBoxes(bool on)
 
 bool KeyedTreeWidget::isChecked(const QTreeWidgetItem* item)
 {
-    return item && item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) == Qt::Checked;
+    if (!item)
+        return false;
+    const QVariant state = item->data(0, Qt::CheckStateRole);
+    return state.isValid() && state.toInt() == Qt::Checked;
 }
 
 void KeyedTreeWidget::setChecked(QTreeWidgetItem* item, bool checked)
