@@ -29,71 +29,26 @@ constexpr std::size_t kPackAbove = 1 << 20;
 
 } // namespace
 
-std::size_t detail::TextBlocks::append(const char* text, std::size_t size)
+std::size_t detail::TextBlocks::appendInNewBlock(const char* text, std::size_t size)
 {
-    std::size_t offset = end_;
-    const std::size_t room = kBlock - (offset & (kBlock - 1));
-    if (offset == blocks_.size() << kShift || size > room) {
-        // A new block at the next block's place; a long text takes as many
-        // places as it needs, the first pointing at its block.
-        offset = blocks_.size() << kShift;
-        const std::size_t places = std::max<std::size_t>(1, (size + kBlock - 1) >> kShift);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kBlock)));
-        for (std::size_t place = 1; place < places; ++place)
-            blocks_.push_back(nullptr);
-    }
+    // A new block at the next block's place; a long text takes as many
+    // places as it needs, the first pointing at its block.
+    const std::size_t offset = blocks_.size() << kShift;
+    const std::size_t places = std::max<std::size_t>(1, (size + kBlock - 1) >> kShift);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kBlock)));
+    for (std::size_t place = 1; place < places; ++place)
+        blocks_.push_back(nullptr);
     std::memcpy(at(offset), text, size);
-    end_ = offset + size;
+    // After a text longer than a block the next one starts a block of its own.
+    end_ = places > 1 ? blocks_.size() << kShift : offset + size;
     return offset;
 }
 
 GridModel::GridModel(int cols) : cols_(std::max(0, cols)) {}
 
-void GridModel::appendNull()
+void GridModel::TooMuchText()
 {
-    cells_.push_back(Cell{0});
-    kinds_.push_back(std::uint8_t(Kind::Null));
-    countRow();
-}
-
-void GridModel::appendInteger(qint64 value)
-{
-    Cell cell;
-    cell.integer = value;
-    cells_.push_back(cell);
-    kinds_.push_back(std::uint8_t(Kind::Integer));
-    countRow();
-}
-
-void GridModel::appendReal(double value)
-{
-    Cell cell;
-    cell.real = value;
-    cells_.push_back(cell);
-    kinds_.push_back(std::uint8_t(Kind::Real));
-    countRow();
-}
-
-GridModel::Cell GridModel::textCell(const char* text, qsizetype size)
-{
-    const std::size_t offset = texts_.append(text, std::size_t(size));
-    if (offset + std::size_t(size) > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("The grid holds too much text");
-    Cell cell;
-    cell.text.offset = std::uint32_t(offset);
-    cell.text.size = std::uint32_t(size);
-    return cell;
-}
-
-void GridModel::appendUtf8(const char* text, qsizetype size)
-{
-    if (size <= 0) {
-        appendNull();
-        return;
-    }
-    cells_.push_back(textCell(text, size));
-    kinds_.push_back(std::uint8_t(Kind::Text));
-    countRow();
+    throw std::length_error("The grid holds too much text");
 }
 
 void GridModel::appendText(QStringView text)
