@@ -29,13 +29,66 @@ constexpr std::size_t kPackAbove = 1 << 20;
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kKeptBlockBytes = std::size_t(64) << 20;
+
+// The blocks given back, newest last.
+struct KeptBlocks {
+    std::vector<std::pair<std::size_t, void*>> blocks;
+    std::size_t bytes = 0;
+    ~KeptBlocks()
+    {
+        for (const auto& [size, block] : blocks)
+            ::operator delete(block);
+    }
+};
+
+KeptBlocks& Kept()
+{
+    thread_local KeptBlocks kept;
+    return kept;
+}
+
+} // namespace
+
+void* detail::TakeBlock(std::size_t bytes)
+{
+    KeptBlocks& kept = Kept();
+    for (std::size_t at = kept.blocks.size(); at-- > 0;) {
+        if (kept.blocks[at].first != bytes)
+            continue;
+        void* block = kept.blocks[at].second;
+        kept.blocks.erase(kept.blocks.begin() + std::ptrdiff_t(at));
+        kept.bytes -= bytes;
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void detail::GiveBackBlock(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    KeptBlocks& kept = Kept();
+    if (kept.bytes + bytes <= kKeptBlockBytes) {
+        try {
+            kept.blocks.emplace_back(bytes, block);
+            kept.bytes += bytes;
+            return;
+        } catch (...) {
+        }
+    }
+    ::operator delete(block);
+}
+
 std::size_t detail::TextBlocks::appendInNewBlock(const char* text, std::size_t size)
 {
     // A new block at the next block's place; a long text takes as many
     // places as it needs, the first pointing at its block.
     const std::size_t offset = blocks_.size() << kShift;
     const std::size_t places = std::max<std::size_t>(1, (size + kBlock - 1) >> kShift);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kBlock)));
+    blocks_.push_back(MakeBlock<char>(std::max(size, kBlock)));
     for (std::size_t place = 1; place < places; ++place)
         blocks_.push_back(nullptr);
     std::memcpy(at(offset), text, size);

@@ -27,6 +27,23 @@ namespace platform::ui {
 
 namespace detail {
 
+// The memory blocks that grids keep their rows in. A list filled again (a
+// search run once more, a window opened anew) takes the blocks that the rows
+// it replaced gave back, rather than new memory that the system must first
+// clear page by page: up to 64 MiB of given-back blocks are kept for that,
+// per thread.
+void* TakeBlock(std::size_t bytes);
+void GiveBackBlock(void* block, std::size_t bytes) noexcept;
+struct BlockDeleter {
+    std::size_t bytes = 0;
+    void operator()(void* block) const noexcept { GiveBackBlock(block, bytes); }
+};
+template <class T> using BlockPtr = std::unique_ptr<T[], BlockDeleter>;
+template <class T> BlockPtr<T> MakeBlock(std::size_t count)
+{
+    return BlockPtr<T>(static_cast<T*>(TakeBlock(count * sizeof(T))), BlockDeleter{count * sizeof(T)});
+}
+
 // Plain values in blocks of a fixed size that never move once made: filling
 // a grid of a hundred thousand rows copies nothing and touches each page of
 // memory once.
@@ -79,9 +96,9 @@ public:
 
 private:
     // Kept out of push_back, which a fill calls for every cell.
-    [[gnu::noinline]] void addBlock() { blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock)); }
+    [[gnu::noinline]] void addBlock() { blocks_.push_back(MakeBlock<T>(kBlock)); }
 
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<BlockPtr<T>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -117,7 +134,7 @@ public:
 private:
     [[gnu::noinline]] std::size_t appendInNewBlock(const char* text, std::size_t size);
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<BlockPtr<char>> blocks_;
     std::size_t end_ = 0;
 };
 
