@@ -200,6 +200,42 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
     // The same rounding as RoundDecimal, in place in buffers on the stack:
     // lists format a money column on every row.
     const int decimals = pattern == NumberPattern::Money ? 2 : 0;
+    const double scale = decimals == 2 ? 100.0 : 1.0;
+    // Most amounts are whole cents already: a value below 2^40 that is the
+    // double nearest to a whole number of cents reads back as those cents
+    // and nothing else (two such numbers lie much farther apart than the
+    // values that read back as one), so its digits are the cents' own.
+    if (std::isfinite(value) && std::fabs(value) < 1099511627776.0) {
+        const long long units = std::llround(value * scale);
+        if (double(units) / scale == value) {
+            std::array<char, 24> digits{};
+            const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), std::llabs(units));
+            std::size_t count = std::size_t(end - digits.data());
+            std::size_t size = 0;
+            if (units < 0)
+                out[size++] = '-';
+            // At least one whole digit before the decimals.
+            const std::size_t wholeDigits = count > std::size_t(decimals) ? count - std::size_t(decimals) : 1;
+            const std::size_t padding = std::size_t(decimals) + 1 > count ? std::size_t(decimals) + 1 - count : 0;
+            std::array<char, 26> padded{};
+            std::fill_n(padded.data(), padding, '0');
+            std::copy_n(digits.data(), count, padded.data() + padding);
+            count += padding;
+            if (pattern == NumberPattern::Whole && units == 0)
+                return 0;
+            for (std::size_t i = 0; i < wholeDigits; ++i) {
+                if (i > 0 && (wholeDigits - i) % 3 == 0)
+                    out[size++] = ',';
+                out[size++] = padded[i];
+            }
+            if (decimals > 0) {
+                out[size++] = '.';
+                for (std::size_t i = wholeDigits; i < count; ++i)
+                    out[size++] = padded[i];
+            }
+            return size;
+        }
+    }
     std::array<char, 400> text{};
     const char* begin = text.data();
     const char* end = text.data();
