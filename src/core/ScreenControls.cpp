@@ -431,8 +431,9 @@ platform::ui::GridModel ListCells(const QString& header)
 void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowReader& reader)
 {
     using Type = platform::db::RowReader::RawValue::Type;
+    const platform::db::RowReader::RawValue* values = reader.rawRow();
     for (int column = 0; column < reader.columnCount(); ++column) {
-        const platform::db::RowReader::RawValue value = reader.rawValue(column);
+        const platform::db::RowReader::RawValue& value = values[column];
         switch (value.type) {
         case Type::Null: cells.appendNull(); break;
         case Type::Integer: cells.appendInteger(value.integer); break;

@@ -240,17 +240,28 @@ void AppendTextAt(platform::ui::GridModel& cells, const RowReader& reader, int c
 // Appends money as the list shows it and returns the shown amount.
 double AppendMoney(platform::ui::GridModel& cells, double value)
 {
-    std::array<char, platform::db::kNumberTextRoom> text{};
+    std::array<char, platform::db::kNumberTextRoom> text;
     const std::size_t size = platform::db::FormatNumberUtf8(value, platform::db::NumberPattern::Money, text.data());
     cells.appendUtf8(text.data(), qsizetype(size));
-    // The shown text read back: its digits without the thousands' commas.
-    std::array<char, platform::db::kNumberTextRoom> digits{};
+    // The shown text read back: its digits without the thousands' commas
+    // are whole cents, exact as a double up to fifteen digits.
+    long long cents = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] >= '0' && text[i] <= '9') {
+            cents = cents * 10 + (text[i] - '0');
+            if (++digits > 15)
+                break;
+        }
+    if (digits <= 15)
+        return double(text[0] == '-' ? -cents : cents) / 100.0;
+    std::array<char, platform::db::kNumberTextRoom> plain;
     std::size_t count = 0;
     for (std::size_t i = 0; i < size; ++i)
         if (text[i] != ',')
-            digits[count++] = text[i];
+            plain[count++] = text[i];
     double shown = 0;
-    std::from_chars(digits.data(), digits.data() + count, shown);
+    std::from_chars(plain.data(), plain.data() + count, shown);
     return shown;
 }
 
@@ -265,8 +276,9 @@ ExpenseList ReadExpenseList(const ExpenseSearch& search)
     ExpenseList list{core::ListCells(kExpenseListColumns), {}, {}};
     platform::ui::GridModel& cells = list.cells;
     // The reader's columns are the list's, shifted by the running number.
-    const auto raw = [&reader](ExpenseCol::Column col) { return reader.rawValue(col - 1); };
     while (reader.next()) {
+        const RowReader::RawValue* values = reader.rawRow();
+        const auto raw = [values](ExpenseCol::Column col) -> const RowReader::RawValue& { return values[col - 1]; };
         ListedExpense kept;
         cells.appendInteger(cells.rows());
         for (int col = ExpenseCol::Id; col <= ExpenseCol::SupplierId; ++col) {
@@ -275,7 +287,7 @@ ExpenseList ReadExpenseList(const ExpenseSearch& search)
                 kept.id = value;
             cells.appendInteger(value);
         }
-        const RowReader::RawValue date = raw(ExpenseCol::Date);
+        const RowReader::RawValue& date = raw(ExpenseCol::Date);
         std::array<char, 12> shown{};
         int shownSize = 0;
         if (ShownDateUtf8(date, shown, shownSize, kept.date)) {

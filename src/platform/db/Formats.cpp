@@ -296,7 +296,7 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
 
 QString FormatNumber(double value, NumberPattern pattern)
 {
-    std::array<char, kNumberTextRoom> text{};
+    std::array<char, kNumberTextRoom> text;
     return QString::fromLatin1(text.data(), qsizetype(FormatNumberUtf8(value, pattern, text.data())));
 }
 
