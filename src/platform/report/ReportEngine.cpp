@@ -92,6 +92,20 @@ QStringList ParameterNames(const QString& sql)
 // parameters (formula fields and, for a sub-report, its links). Its rows are
 // read straight from SQLite. The prepared statement is let go between two
 // pieces of layout, so that an open report holds nothing of the database.
+// A column as the report's values hold it: integers and reals as numbers,
+// texts (and blobs) as strings, Null as Null.
+Value ReadValue(const db::RowReader::RawValue& raw)
+{
+    using Type = db::RowReader::RawValue::Type;
+    switch (raw.type) {
+    case Type::Integer: return Value::fromNumber(double(raw.integer));
+    case Type::Real: return Value::fromNumber(raw.real);
+    case Type::Text: return Value::fromString(QString::fromUtf8(raw.text, raw.size));
+    case Type::Null: break;
+    }
+    return Value();
+}
+
 class QueryRunner {
 public:
     QueryRunner(QString connection, QString sql, QString what)
@@ -125,7 +139,7 @@ public:
             while (reader_->next()) {
                 std::vector<Value>& cells = data.append();
                 for (int i = 0; i < width; ++i)
-                    cells.push_back(Value::fromVariant(reader_->value(i)));
+                    cells.push_back(ReadValue(reader_->rawValue(i)));
             }
             return data;
         } catch (const db::DbError& error) {
