@@ -33,12 +33,17 @@ namespace {
 
 constexpr std::size_t kKeptBlockBytes = std::size_t(64) << 20;
 
+// Set once a thread's kept blocks are gone (its end): a grid that outlives
+// them gives its blocks straight back to the system.
+thread_local bool t_keptGone = false;
+
 // The blocks given back, newest last.
 struct KeptBlocks {
     std::vector<std::pair<std::size_t, void*>> blocks;
     std::size_t bytes = 0;
     ~KeptBlocks()
     {
+        t_keptGone = true;
         for (const auto& [size, block] : blocks)
             ::operator delete(block);
     }
@@ -54,6 +59,8 @@ KeptBlocks& Kept()
 
 void* detail::TakeBlock(std::size_t bytes)
 {
+    if (t_keptGone)
+        return ::operator new(bytes);
     KeptBlocks& kept = Kept();
     for (std::size_t at = kept.blocks.size(); at-- > 0;) {
         if (kept.blocks[at].first != bytes)
@@ -70,6 +77,10 @@ void detail::GiveBackBlock(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
+    if (t_keptGone) {
+        ::operator delete(block);
+        return;
+    }
     KeptBlocks& kept = Kept();
     if (kept.bytes + bytes <= kKeptBlockBytes) {
         try {
