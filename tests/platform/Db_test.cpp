@@ -167,6 +167,10 @@ TEST(Formats, StoredTextsAndNumberPatterns)
         {1000.1, "1,000.10", "1,000"},
         {123456.78, "123,456.78", "123,457"},
         {1099511627776.25, "1,099,511,627,776.25", "1,099,511,627,776"},
+        // A quantity times a price, a few units of the last place off its cents.
+        {3 * 19.99, "59.97", "60"},
+        {0.1 + 0.2, "0.30", ""},
+        {-3 * 1.1, "-3.30", "-3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::setprecision(15) << c.value);

@@ -201,13 +201,15 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
     // lists format a money column on every row.
     const int decimals = pattern == NumberPattern::Money ? 2 : 0;
     const double scale = decimals == 2 ? 100.0 : 1.0;
-    // Most amounts are whole cents already: a value below 2^40 that is the
-    // double nearest to a whole number of cents reads back as those cents
-    // and nothing else (two such numbers lie much farther apart than the
-    // values that read back as one), so its digits are the cents' own.
+    // Most amounts lie close to a whole number of cents (a quantity times a
+    // price is a few units of the last place off). Below 2^40 the shortest
+    // text that reads back as such a value lies within 2^-14 of it, so it
+    // rounds to those cents as long as the value lies well inside half a
+    // cent of them (0.4 cent, with room for the error of value x 100): the
+    // digits are the cents' own, without the general rounding below.
     if (std::isfinite(value) && std::fabs(value) < 1099511627776.0) {
         const long long units = std::llround(value * scale);
-        if (double(units) / scale == value) {
+        if (std::fabs(value * scale - double(units)) <= 0.4) {
             std::array<char, 24> digits{};
             const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), std::llabs(units));
             std::size_t count = std::size_t(end - digits.data());
