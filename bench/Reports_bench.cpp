@@ -26,6 +26,7 @@
 #include "core/Numbers.h"
 #include "core/Reminders.h"
 #include "core/ScreenSwitcher.h"
+#include "core/WorkingDay.h"
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
 #include "customers/CustomerScreens.h"
@@ -332,6 +333,7 @@ int main(int argc, char* argv[])
         figures.fraction = fraction;
         bench::OpenCompany(fraction);
         bench::AnswerAll answers;
+        core::ReadSettingCopies(); // the office hours and week-off days, as the login reads them
         core::App().FinanceStartMonth = 1;
         core::App().SetupCompanyName = QStringLiteral("Benchmark Company");
         std::printf("%.0f%%\n%-34s %10s %10s %7s %7s\n", fraction * 100, "report", "first page", "bare SQL", "ratio",
