@@ -159,6 +159,17 @@ Result Measure(const Print& print)
             result.failure = QStringLiteral("no report shown");
         } else {
             result.pages = report->CRT_VIEWER->report()->pageCount();
+            // VERBOSE=1: what the print asked for.
+            if (qEnvironmentVariableIsSet("VERBOSE")) {
+                QStringList formulas;
+                for (int position = 1; position <= report->report()->formulaCount(); ++position)
+                    formulas << report->report()->formulaText(position);
+                std::printf("  selection: %s\n  formulas: %s\n", qPrintable(report->report()->selectionFormula()),
+                            qPrintable(formulas.join(QStringLiteral(", "))));
+                std::printf("  drawn again: %.3fs\n", bench::BestSeconds([&] {
+                                report->report()->render(core::DbConnection())->pageAt(0);
+                            }));
+            }
             result.bare = bench::BestSeconds([&] { BareQuery(*report->report()); });
         }
         CloseReport();
