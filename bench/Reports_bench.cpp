@@ -59,7 +59,7 @@ struct Print {
     const char* button;
     std::function<void(QWidget*)> choose;
     std::function<void()> request; // instead of a screen and button
-    std::function<void()> prepare;  // before the clock, for a print without a screen
+    std::function<void()> prepare; // before the clock, for a print without a screen
 };
 
 struct Result {
@@ -131,8 +131,7 @@ Result Measure(const Print& print)
             print.choose(window);
         bench::Settle();
     }
-    QAbstractButton* button =
-        window ? window->findChild<QAbstractButton*>(QString::fromLatin1(print.button)) : nullptr;
+    QAbstractButton* button = window ? window->findChild<QAbstractButton*>(QString::fromLatin1(print.button)) : nullptr;
     if (window && (!button || !button->isEnabled())) {
         result.failure = QStringLiteral("no enabled button ") + QString::fromLatin1(print.button);
     } else {
@@ -166,9 +165,8 @@ Result Measure(const Print& print)
                     formulas << report->report()->formulaText(position);
                 std::printf("  selection: %s\n  formulas: %s\n", qPrintable(report->report()->selectionFormula()),
                             qPrintable(formulas.join(QStringLiteral(", "))));
-                std::printf("  drawn again: %.3fs\n", bench::BestSeconds([&] {
-                                report->report()->render(core::DbConnection())->pageAt(0);
-                            }));
+                std::printf("  drawn again: %.3fs\n",
+                            bench::BestSeconds([&] { report->report()->render(core::DbConnection())->pageAt(0); }));
             }
             result.bare = bench::BestSeconds([&] { BareQuery(*report->report()); });
         }
@@ -262,13 +260,17 @@ std::vector<Print> Prints()
         {"29 balances by employee", 23, "cmd_Balance", invoices(2, 1), {}},
         {"30 balances by customer", 23, "cmd_Balance", invoices(2, 3), {}},
         {"31 expenses", 25, "cmd_Print", {}, {}},
-        {"32 sales forecast", 27, "cmd_Print",
+        {"32 sales forecast",
+         27,
+         "cmd_Print",
          [](QWidget* window) {
              SetList(window, "cmb_Entries", 0);
              SetList(window, "cmb_Print", 0);
          },
          {}},
-        {"33 expense forecast", 27, "cmd_Print",
+        {"33 expense forecast",
+         27,
+         "cmd_Print",
          [](QWidget* window) {
              SetList(window, "cmb_Entries", 1);
              SetList(window, "cmb_Print", 0);
@@ -276,7 +278,9 @@ std::vector<Print> Prints()
          {}},
         {"34 forecast sheet", 27, "cmd_Print", list("cmb_Print", 2), {}},
         {"35 profit and loss 5y", 28, "cmd_Print", list("cmb_Print", 1), {}},
-        {"19 reminders: calls of the day", 0, "",
+        {"19 reminders: calls of the day",
+         0,
+         "",
          {},
          [] {
              core::App().Report.ReportType = core::Number(core::Report::SalesCalls);
@@ -284,7 +288,9 @@ std::vector<Print> Prints()
                  core::SalesCallsFormula(core::App().Login.CurrentEmpId, platform::sys::Today());
              ShowModal();
          }},
-        {"28 reminders: invoice balances", 0, "",
+        {"28 reminders: invoice balances",
+         0,
+         "",
          {},
          [balancesFormula] {
              core::ReportRequest& request = core::App().Report;
@@ -298,7 +304,9 @@ std::vector<Print> Prints()
          },
          // The reminders window has its list of open balances when the print is clicked.
          [balancesFormula] { *balancesFormula = core::InvoiceBalancesFormula(core::ReadInvoiceBalances()); }},
-        {"31 reminders: expenses due", 0, "",
+        {"31 reminders: expenses due",
+         0,
+         "",
          {},
          [] {
              core::App().Report.ReportType = core::Number(core::Report::Expenses);

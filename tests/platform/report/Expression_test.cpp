@@ -411,8 +411,8 @@ TEST(Expression, InListsOfNumbers)
     QStringList ids;
     for (int id = kIds; id > 0; id -= 2)
         ids << QString::number(id);
-    Expression expression = Expression::Parse(QStringLiteral("{x} in [") + ids.join(QLatin1Char(',')) + ']',
-                                              QStringLiteral("the formula"));
+    Expression expression =
+        Expression::Parse(QStringLiteral("{x} in [") + ids.join(QLatin1Char(',')) + ']', QStringLiteral("the formula"));
     expression.bind([](const QString&) -> std::optional<RefSlot> { return RefSlot{RefKind::Column, 0}; });
     int selected = 0;
     for (int id = 1; id <= kIds; ++id) {
