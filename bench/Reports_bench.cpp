@@ -54,12 +54,12 @@ const QDateTime kNow(QDate(2026, 12, 31), QTime(9, 0));
 // before the click (not timed), and the button clicked. A print without a
 // screen (the reminders') makes its request and opens the report itself.
 struct Print {
-    const char* name;
-    int screen;
-    const char* button;
-    std::function<void(QWidget*)> choose;
-    std::function<void()> request; // instead of a screen and button
-    std::function<void()> prepare; // before the clock, for a print without a screen
+    const char* name = "";
+    int screen = 0;
+    const char* button = "";
+    std::function<void(QWidget*)> choose = {};
+    std::function<void()> request = {}; // instead of a screen and button
+    std::function<void()> prepare = {}; // before the clock, for a print without a screen
 };
 
 struct Result {
