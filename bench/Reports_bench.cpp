@@ -165,8 +165,9 @@ Result Measure(const Print& print)
                     formulas << report->report()->formulaText(position);
                 std::printf("  selection: %s\n  formulas: %s\n", qPrintable(report->report()->selectionFormula()),
                             qPrintable(formulas.join(QStringLiteral(", "))));
-                std::printf("  drawn again: %.3fs\n",
-                            bench::BestSeconds([&] { report->report()->render(core::DbConnection())->pageAt(0); }));
+                std::printf("  drawn again: %.3fs, rows read and sorted: %.3fs\n",
+                            bench::BestSeconds([&] { report->report()->render(core::DbConnection())->pageAt(0); }),
+                            bench::BestSeconds([&] { report->report()->render(core::DbConnection()); }));
             }
             result.bare = bench::BestSeconds([&] { BareQuery(*report->report()); });
         }
