@@ -273,7 +273,7 @@ void ShowFirstItemOnly(QComboBox* combo, const QString& firstItem)
 // Puts the gathered items into the list in one step and chooses: the item
 // asked for by its code, then the position asked for (it wins), else the
 // first item when nothing is chosen.
-void PutComboItems(QComboBox* combo, std::vector<platform::ui::ComboItem>&& items, int chosen, double selectIndex)
+void PutComboItems(QComboBox* combo, platform::ui::ComboItems&& items, int chosen, double selectIndex)
 {
     const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
     if (chosen >= 0)
@@ -301,22 +301,30 @@ void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& 
     }
     combo->clear();
     const CodeAndName columns = CodeAndNameColumns(*reader);
-    // The items are gathered first and put into the list in one step; a row
-    // that fails stops the fill with the rows before it in the list.
-    std::vector<platform::ui::ComboItem> items;
+    // The items are gathered first (their names as read) and put into the
+    // list in one step; a row that fails stops the fill with the rows before
+    // it in the list.
+    platform::ui::ComboItems items;
     if (!firstItem.trimmed().isEmpty())
-        items.push_back({firstItem, 0});
+        items.add(firstItem, 0);
     int chosen = -1; // the last row with the code asked for wins
     try {
         do {
             const QVariant code = reader->value(columns.code);
-            const QVariant name = reader->value(columns.name);
             const int itemCode = ToCode(code);
+            const platform::db::RowReader::RawValue raw = reader->rawValue(columns.name);
+            if (raw.type == platform::db::RowReader::RawValue::Type::Text && raw.size > 0) {
+                if (SameNumber(code, selectCode))
+                    chosen = int(items.size());
+                items.addUtf8(raw.text, raw.size, itemCode);
+                continue;
+            }
+            const QVariant name = reader->value(columns.name);
             if (name.isNull())
                 throw DbError(QStringLiteral("Invalid use of Null"));
             if (SameNumber(code, selectCode))
                 chosen = int(items.size());
-            items.push_back({name.toString(), itemCode});
+            items.add(name.toString(), itemCode);
         } while (reader->next());
     } catch (...) {
         platform::ui::AddComboItems(combo, std::move(items));
@@ -333,15 +341,14 @@ void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, cons
         return;
     }
     combo->clear();
-    std::vector<platform::ui::ComboItem> items;
-    items.reserve(rows.size() + 1);
+    platform::ui::ComboItems items;
     if (!firstItem.trimmed().isEmpty())
-        items.push_back({firstItem, 0});
+        items.add(firstItem, 0);
     int chosen = -1; // the last row with the code asked for wins
     for (const CodeName& row : rows) {
         if (row.code == selectCode)
             chosen = int(items.size());
-        items.push_back({row.name, row.code});
+        items.add(row.name, row.code);
     }
     PutComboItems(combo, std::move(items), chosen, selectIndex);
 }
@@ -424,8 +431,9 @@ platform::ui::GridModel ListCells(const QString& header)
 void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowReader& reader)
 {
     using Type = platform::db::RowReader::RawValue::Type;
+    const platform::db::RowReader::RawValue* values = reader.rawRow();
     for (int column = 0; column < reader.columnCount(); ++column) {
-        const platform::db::RowReader::RawValue value = reader.rawValue(column);
+        const platform::db::RowReader::RawValue& value = values[column];
         switch (value.type) {
         case Type::Null: cells.appendNull(); break;
         case Type::Integer: cells.appendInteger(value.integer); break;

@@ -121,10 +121,14 @@ int CustomerListKind(const QString& groupBy)
     return kReportCustomerList + std::max<int>(0, int(groupings.indexOf(groupBy)));
 }
 
+core::SqlQuery CustomerNamesQuery()
+{
+    return QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name");
+}
+
 std::vector<core::CodeName> CustomerNames()
 {
-    return core::ReadCodeNames(
-        QStringLiteral("select customer_id as code,customer_name as name from customers order by customer_name"));
+    return core::ReadCodeNames(CustomerNamesQuery());
 }
 
 std::vector<core::CodeName> BusinessFieldNames()

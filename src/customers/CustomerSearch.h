@@ -145,7 +145,9 @@ QString CustomerListFormula(int pickedCustomerId, const QString& searchText);
 // "Grade", "Employee", "Country", "Business Field"); "None" for any other.
 int CustomerListKind(const QString& groupBy);
 
-// Every customer by name: the parent-company list and the planner's print filter.
+// Every customer by name: the parent-company list and the planner's print
+// filter (the query, `code` and `name`, fills a long list straight from its rows).
+core::SqlQuery CustomerNamesQuery();
 std::vector<core::CodeName> CustomerNames();
 // The business fields a customer can be ticked for, by name.
 std::vector<core::CodeName> BusinessFieldNames();

@@ -516,7 +516,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
     if (mended)
         cmb_ParentCompany->setCurrentIndex(0);
     else
-        core::FillComboFromRows(cmb_ParentCompany, CustomerNames(), QStringLiteral("- Select -"));
+        core::FillComboFromQuery(cmb_ParentCompany, CustomerNamesQuery(), QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
 
     // A failed read shows its box and numbers automatically.

@@ -1,14 +1,20 @@
 #include "finance/Expenses.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include <QLocale>
 #include <QStringList>
 
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/SearchText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/FlexGrid.h"
 
 namespace finance {
 
@@ -160,66 +166,171 @@ core::SqlQuery ExpenseListQuery(const ExpenseSearch& s)
     return core::SqlQuery(sql, std::move(params));
 }
 
-std::vector<ExpenseListRow> ReadExpenseList(const ExpenseSearch& search)
+namespace {
+
+using platform::db::RowReader;
+using RawType = RowReader::RawValue::Type;
+
+// The list's date, "MMM dd, yyyy", straight from the stored form
+// "yyyy-MM-dd" of a day from the year 1000 on (empty for no such day); false
+// for any other text, which goes the slow way. `date` is the day read.
+bool ShownDateUtf8(const RowReader::RawValue& stored, std::array<char, 12>& out, int& size, QDate& date)
+{
+    const char* text = stored.text;
+    if (stored.type != RawType::Text || stored.size < 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int widths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = starts[part]; i < starts[part] + widths[part]; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            parts[part] = parts[part] * 10 + (text[i] - '0');
+        }
+    const int year = parts[0];
+    const int month = parts[1];
+    const int day = parts[2];
+    if (year < 1000)
+        return false;
+    date = QDate(year, month, day);
+    if (!date.isValid()) {
+        size = 0;
+        return true;
+    }
+    static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    std::copy_n(kMonths + (month - 1) * 3, 3, out.data());
+    out[3] = ' ';
+    out[4] = char('0' + day / 10);
+    out[5] = char('0' + day % 10);
+    out[6] = ',';
+    out[7] = ' ';
+    std::copy_n(text, 4, out.data() + 8);
+    size = 12;
+    return true;
+}
+
+int IntAt(const RowReader& reader, int column, const RowReader::RawValue& raw)
+{
+    if (raw.type == RawType::Integer && raw.integer >= std::numeric_limits<int>::min() &&
+        raw.integer <= std::numeric_limits<int>::max())
+        return int(raw.integer);
+    return reader.value(column).toInt();
+}
+
+double DoubleAt(const RowReader& reader, int column, const RowReader::RawValue& raw)
+{
+    if (raw.type == RawType::Integer)
+        return double(raw.integer);
+    if (raw.type == RawType::Real)
+        return raw.real;
+    return reader.value(column).toDouble();
+}
+
+void AppendTextAt(platform::ui::GridModel& cells, const RowReader& reader, int column, const RowReader::RawValue& raw)
+{
+    if (raw.type == RawType::Text)
+        cells.appendUtf8(raw.text, raw.size);
+    else if (raw.type == RawType::Null)
+        cells.appendNull();
+    else
+        cells.appendText(reader.value(column).toString());
+}
+
+// Appends money as the list shows it and returns the shown amount.
+double AppendMoney(platform::ui::GridModel& cells, double value)
+{
+    std::array<char, platform::db::kNumberTextRoom> text;
+    const std::size_t size = platform::db::FormatNumberUtf8(value, platform::db::NumberPattern::Money, text.data());
+    cells.appendUtf8(text.data(), qsizetype(size));
+    // The shown text read back: its digits without the thousands' commas
+    // are whole cents, exact as a double up to fifteen digits.
+    long long cents = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] >= '0' && text[i] <= '9') {
+            cents = cents * 10 + (text[i] - '0');
+            if (++digits > 15)
+                break;
+        }
+    if (digits <= 15)
+        return double(text[0] == '-' ? -cents : cents) / 100.0;
+    std::array<char, platform::db::kNumberTextRoom> plain;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] != ',')
+            plain[count++] = text[i];
+    double shown = 0;
+    std::from_chars(plain.data(), plain.data() + count, shown);
+    return shown;
+}
+
+} // namespace
+
+ExpenseList ReadExpenseList(const ExpenseSearch& search)
 {
     const core::SqlQuery query = ExpenseListQuery(search);
-    platform::db::RowReader reader(platform::db::Connection(), query.sql);
+    RowReader reader(platform::db::Connection(), query.sql);
     for (const auto& [name, value] : query.params)
         reader.bind(name, value);
-    std::vector<ExpenseListRow> rows;
+    ExpenseList list{core::ListCells(kExpenseListColumns), {}, {}};
+    platform::ui::GridModel& cells = list.cells;
     // The reader's columns are the list's, shifted by the running number.
-    const auto at = [&reader](ExpenseCol::Column col) { return reader.value(col - 1); };
     while (reader.next()) {
-        ExpenseListRow row;
-        row.id = at(ExpenseCol::Id).toInt();
-        row.categoryId = at(ExpenseCol::CategoryId).toInt();
-        row.modeId = at(ExpenseCol::ModeId).toInt();
-        row.madeById = at(ExpenseCol::MadeById).toInt();
-        row.statusId = at(ExpenseCol::StatusId).toInt();
-        row.supplierId = at(ExpenseCol::SupplierId).toInt();
-        row.date = platform::db::ParseDate(at(ExpenseCol::Date));
-        row.category = at(ExpenseCol::Category).toString();
-        row.description = at(ExpenseCol::Description).toString();
-        row.quantity = at(ExpenseCol::Quantity).toDouble();
-        row.price = at(ExpenseCol::Price).toDouble();
-        row.total = at(ExpenseCol::Total).toDouble();
-        row.mode = at(ExpenseCol::Mode).toString();
-        row.madeBy = at(ExpenseCol::MadeBy).toString();
-        row.supplier = at(ExpenseCol::Supplier).toString();
-        row.status = at(ExpenseCol::Status).toString();
-        rows.push_back(std::move(row));
+        const RowReader::RawValue* values = reader.rawRow();
+        const auto raw = [values](ExpenseCol::Column col) -> const RowReader::RawValue& { return values[col - 1]; };
+        ListedExpense kept;
+        cells.appendInteger(cells.rows());
+        for (int col = ExpenseCol::Id; col <= ExpenseCol::SupplierId; ++col) {
+            const int value = IntAt(reader, col - 1, raw(ExpenseCol::Column(col)));
+            if (col == ExpenseCol::Id)
+                kept.id = value;
+            cells.appendInteger(value);
+        }
+        const RowReader::RawValue& date = raw(ExpenseCol::Date);
+        std::array<char, 12> shown{};
+        int shownSize = 0;
+        if (ShownDateUtf8(date, shown, shownSize, kept.date)) {
+            cells.appendUtf8(shown.data(), shownSize);
+        } else {
+            kept.date = platform::db::ParseDate(reader.value(ExpenseCol::Date - 1));
+            cells.appendText(ShownDate(kept.date));
+        }
+        AppendTextAt(cells, reader, ExpenseCol::Category - 1, raw(ExpenseCol::Category));
+        AppendTextAt(cells, reader, ExpenseCol::Description - 1, raw(ExpenseCol::Description));
+        const double quantity = DoubleAt(reader, ExpenseCol::Quantity - 1, raw(ExpenseCol::Quantity));
+        cells.appendReal(quantity);
+        list.totals.units += quantity;
+        kept.price = DoubleAt(reader, ExpenseCol::Price - 1, raw(ExpenseCol::Price));
+        AppendMoney(cells, kept.price);
+        list.totals.amount += AppendMoney(cells, DoubleAt(reader, ExpenseCol::Total - 1, raw(ExpenseCol::Total)));
+        for (int col = ExpenseCol::Mode; col <= ExpenseCol::Status; ++col)
+            AppendTextAt(cells, reader, col - 1, raw(ExpenseCol::Column(col)));
+        list.rows.push_back(kept);
     }
-    return rows;
+    return list;
 }
 
-std::array<QVariant, ExpenseCol::Count - 1> ExpenseListCells(const ExpenseListRow& row)
+ExpenseListRow ListedExpenseAt(const platform::ui::FlexGrid& grid, int row, const ListedExpense& kept)
 {
-    return {row.id,
-            row.categoryId,
-            row.modeId,
-            row.madeById,
-            row.statusId,
-            row.supplierId,
-            ShownDate(row.date),
-            row.category,
-            row.description,
-            row.quantity,
-            platform::db::FormatMoney(row.price),
-            platform::db::FormatMoney(row.total),
-            row.mode,
-            row.madeBy,
-            row.supplier,
-            row.status};
-}
-
-ExpenseListTotals ListTotals(const std::vector<ExpenseListRow>& rows)
-{
-    ExpenseListTotals totals;
-    for (const ExpenseListRow& row : rows) {
-        totals.units += row.quantity;
-        totals.amount += core::AmountValue(platform::db::FormatMoney(row.total));
-    }
-    return totals;
+    ExpenseListRow expense;
+    expense.id = kept.id;
+    expense.date = kept.date;
+    expense.price = kept.price;
+    const auto code = [&](ExpenseCol::Column col) { return grid.cellValue(row, col).toInt(); };
+    expense.categoryId = code(ExpenseCol::CategoryId);
+    expense.modeId = code(ExpenseCol::ModeId);
+    expense.madeById = code(ExpenseCol::MadeById);
+    expense.statusId = code(ExpenseCol::StatusId);
+    expense.supplierId = code(ExpenseCol::SupplierId);
+    expense.category = grid.textMatrix(row, ExpenseCol::Category);
+    expense.description = grid.textMatrix(row, ExpenseCol::Description);
+    expense.quantity = grid.cellValue(row, ExpenseCol::Quantity).toDouble();
+    expense.mode = grid.textMatrix(row, ExpenseCol::Mode);
+    expense.madeBy = grid.textMatrix(row, ExpenseCol::MadeBy);
+    expense.supplier = grid.textMatrix(row, ExpenseCol::Supplier);
+    expense.status = grid.textMatrix(row, ExpenseCol::Status);
+    return expense;
 }
 
 QString ExpensesSelectionFormula(const ExpenseSearch& s)

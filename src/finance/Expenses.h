@@ -10,6 +10,11 @@
 #include "core/DataRoutines.h"
 #include "core/ListColumns.h"
 #include "masters/CategoryTrees.h"
+#include "platform/ui/GridModel.h"
+
+namespace platform::ui {
+class FlexGrid;
+}
 
 // The company's expenses: one row of `expenses` per expense, entered on the
 // expenses window, and the list, search and print over them. Every value goes
@@ -120,7 +125,7 @@ inline constexpr std::array<core::ListColumn, ExpenseCol::Count> kExpenseListCol
     {"payment_status_name", "Status", nullptr, 1300},
 }};
 
-// One listed expense, as stored.
+// One listed expense, as the entry opens it.
 struct ExpenseListRow {
     int id = 0;
     int categoryId = 0;
@@ -133,7 +138,6 @@ struct ExpenseListRow {
     QString description;
     double quantity = 0;
     double price = 0;
-    double total = 0; // quantity x price
     QString mode;
     QString madeBy;
     QString supplier;
@@ -142,18 +146,34 @@ struct ExpenseListRow {
 
 // The list's query, newest first, its columns in the order of ExpenseCol.
 core::SqlQuery ExpenseListQuery(const ExpenseSearch& search);
-// Runs the query into rows (throws platform::db::DbError).
-std::vector<ExpenseListRow> ReadExpenseList(const ExpenseSearch& search);
-// The cells of a row after column 0, as the list shows them: the date as
-// "Mar 01, 2026", price and total as money ("1,500.00").
-std::array<QVariant, ExpenseCol::Count - 1> ExpenseListCells(const ExpenseListRow& row);
+
+// What a listed row keeps beside its cells: the stored date and price, which
+// the cells show formatted.
+struct ListedExpense {
+    int id = 0;
+    QDate date;
+    double price = 0;
+};
 
 // The totals under the list: the units, and the sum of the shown (rounded) totals.
 struct ExpenseListTotals {
     double units = 0;
     double amount = 0;
 };
-ExpenseListTotals ListTotals(const std::vector<ExpenseListRow>& rows);
+
+// The list read straight into a grid's cells: the titles, then each row after
+// its running number as the list shows it (the date as "Mar 01, 2026", price
+// and total as money "1,500.00"), with what the entry needs beside it (grid
+// row r is rows[r - 1]) and the totals. Throws platform::db::DbError.
+struct ExpenseList {
+    platform::ui::GridModel cells;
+    std::vector<ListedExpense> rows;
+    ExpenseListTotals totals;
+};
+ExpenseList ReadExpenseList(const ExpenseSearch& search);
+
+// The expense a row of the list shows, from its cells and what it keeps.
+ExpenseListRow ListedExpenseAt(const platform::ui::FlexGrid& grid, int row, const ListedExpense& kept);
 
 // The print's selection formula (the search text takes no part).
 QString ExpensesSelectionFormula(const ExpenseSearch& search);

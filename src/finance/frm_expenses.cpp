@@ -332,18 +332,18 @@ void frm_expenses::Lsub_LoadCategoryTree()
 
 void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
 {
-    listed_ = ReadExpenseList(search);
+    ExpenseList list = ReadExpenseList(search);
+    listed_ = std::move(list.rows);
     // A reload by code opens no record.
     loadingList_ = true;
-    core::ShowRows(grd_Expenses, kExpenseListColumns, listed_, ExpenseListCells);
+    core::ShowList(grd_Expenses, kExpenseListColumns, std::move(list.cells));
     loadingList_ = false;
     // The category takes the list's spare width (once the screen has its size, see the first show).
     core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
     grd_Expenses->setColAlignment(ExpenseCol::Price, Qt::AlignRight | Qt::AlignVCenter);
     grd_Expenses->setColAlignment(ExpenseCol::Total, Qt::AlignRight | Qt::AlignVCenter);
-    const ExpenseListTotals totals = ListTotals(listed_);
-    txt_TotalQuantity->setText(platform::db::FormatMoney(totals.units));
-    txt_TotalAmount->setText(platform::db::FormatMoney(totals.amount));
+    txt_TotalQuantity->setText(platform::db::FormatMoney(list.totals.units));
+    txt_TotalAmount->setText(platform::db::FormatMoney(list.totals.amount));
     Timer2_Timer();
 }
 
@@ -436,7 +436,7 @@ void frm_expenses::grd_Expenses_EnterCell()
         if (row < 1 || size_t(row) > listed_.size() || listed_[size_t(row - 1)].id <= 0)
             return;
         // A copy: the handlers of the fields below may reload the list.
-        const ExpenseListRow expense = listed_[size_t(row - 1)];
+        const ExpenseListRow expense = ListedExpenseAt(*grd_Expenses, row, listed_[size_t(row - 1)]);
         suppressCategoryChange_ = true;
         entryMode_ = core::EntryMode::Edit;
         editExpenseId_ = expense.id;

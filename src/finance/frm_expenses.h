@@ -142,7 +142,7 @@ private:
     core::SearchRange searchRange_;
     int editExpenseId_ = 0;
     // The expenses the list shows, in its order (grid row r shows listed_[r - 1]).
-    std::vector<ExpenseListRow> listed_;
+    std::vector<ListedExpense> listed_;
     QString categoryTag_;
     QString searchCategoryTag_;
     QString dropDownTag_;

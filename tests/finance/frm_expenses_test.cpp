@@ -142,6 +142,50 @@ TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+// Stored values the entry never writes still show as the list always showed
+// them, and the amount under the list adds the totals as shown.
+TEST_F(ExpensesWindow, TheListShowsOddStoredValuesAndAddsTheShownTotals)
+{
+    exec("delete from expenses");
+    exec("insert into expenses values "
+         "(5, 4, 'No such day', 1, 0.005, 1, '2026-02-30', 2, 1, 1, '2026-02-01', '2026-02-01'), "
+         "(6, 4, NULL, 1, 0.005, 1, '2026-02-01 10:30:00', 2, 1, 1, '2026-02-01', '2026-02-01'), "
+         "(7, 4, 123, 2, 1234567.125, 1, '2026-01-31', 2, 1, 1, '2026-01-31', '2026-01-31'), "
+         "(8, 4, 'Refund', -1, 2.5, 1, '2026-01-30', 2, 1, 1, '2026-01-30', '2026-01-30')");
+    open();
+    const auto* grid = window->grd_Expenses;
+    ASSERT_EQ(ListedIds(grid), (QList<int>{5, 6, 7, 8}));
+    struct Row {
+        const char* date;
+        const char* description;
+        const char* price;
+        const char* total;
+    };
+    const Row rows[] = {{"", "No such day", "0.01", "0.01"},
+                        {"Feb 01, 2026", "", "0.01", "0.01"},
+                        {"Jan 31, 2026", "123", "1,234,567.13", "2,469,134.25"},
+                        {"Jan 30, 2026", "Refund", "2.50", "-2.50"}};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(grid->textMatrix(r + 1, 7), rows[r].date);
+        EXPECT_EQ(grid->textMatrix(r + 1, 9), rows[r].description);
+        EXPECT_EQ(grid->textMatrix(r + 1, 11), rows[r].price);
+        EXPECT_EQ(grid->textMatrix(r + 1, 12), rows[r].total);
+    }
+    EXPECT_EQ(window->txt_TotalQuantity->text(), "3.00");
+    // 0.01 + 0.01 + 2,469,134.25 - 2.50, where the unrounded totals make 2,469,131.76.
+    EXPECT_EQ(window->txt_TotalAmount->text(), "2,469,131.77");
+
+    // A row opens with its stored price and day.
+    testsupport::ClickGridCell(window->grd_Expenses, 3, 9);
+    EXPECT_EQ(window->entryMode(), "EDIT");
+    EXPECT_EQ(window->txt_UnitPrice->text(), "1,234,567.13");
+    EXPECT_EQ(window->txt_Unit->text(), "2");
+    EXPECT_EQ(window->dtp_ExpDate->value(), QDate(2026, 1, 31));
+    EXPECT_EQ(window->txt_Description->text(), "123");
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(ExpensesWindow, ACategoryLoopEndsTheCollection)
 {
     EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");

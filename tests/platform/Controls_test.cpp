@@ -208,6 +208,49 @@ TEST(ComboBox, ItemsAddedTogetherLandWhereAddingThemOneByOneWould)
     EXPECT_NE(few.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
+// The items live in one block of texts: renaming, removing and adding among
+// them keeps every other item's text and code, a long list included.
+TEST(ComboBox, ItemsKeepTheirTextsAndCodesThroughEveryChange)
+{
+    ComboBox combo;
+    ComboItems gathered;
+    gathered.add(u"- Select -", 0);
+    const QByteArray name = QStringLiteral("Müller & Söhne").toUtf8();
+    gathered.addUtf8(name.constData(), name.size(), 7);
+    for (int i = 0; i < 3000; ++i)
+        gathered.add(QStringLiteral("Customer %1").arg(i), 100 + i);
+    AddComboItems(&combo, std::move(gathered));
+    ASSERT_EQ(combo.count(), 3002);
+    EXPECT_EQ(combo.itemText(1), "Müller & Söhne");
+    EXPECT_EQ(combo.itemCode(1), 7);
+    EXPECT_EQ(combo.findText("Customer 2999"), 3001);
+
+    combo.setItemText(1, "Miller");
+    combo.setItemCode(2, -5);
+    combo.removeItem(0);
+    EXPECT_EQ(combo.itemText(0), "Miller");
+    EXPECT_EQ(combo.itemCode(0), 7);
+    EXPECT_EQ(combo.itemCode(1), -5);
+    // Most of the texts removed: the rest are kept whole.
+    for (int i = 0; i < 2500; ++i)
+        combo.removeItem(1);
+    ASSERT_EQ(combo.count(), 501);
+    EXPECT_EQ(combo.itemText(1), "Customer 2500");
+    EXPECT_EQ(combo.itemCode(500), 3099);
+    combo.addItem("Zeta", 9);
+    combo.setSorted(true);
+    EXPECT_EQ(combo.addItem("Alpha", 8), 0);
+    EXPECT_EQ(combo.itemText(2), "Customer 2500");
+    EXPECT_EQ(combo.itemCode(502), 9);
+    combo.setCurrentIndex(2);
+    EXPECT_EQ(combo.currentText(), "Customer 2500");
+    EXPECT_EQ(combo.currentCode(), 2600);
+    combo.clear();
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.addItem("Again", 1), 0);
+    EXPECT_EQ(combo.itemText(0), "Again");
+}
+
 TEST(CheckedItems, OnlyTheUsersTicksRaiseEvents)
 {
     ListBox list;

@@ -82,4 +82,14 @@ TEST(GridModel, TextsSurviveOverwritingRemovingAndPacking)
     // Merging compares the texts themselves.
     EXPECT_TRUE(cells.sameText(2, 4, 2));
     EXPECT_FALSE(cells.sameText(2, 3, 2));
+
+    // Texts appended after one longer than a block keep their own place.
+    GridModel after(1);
+    after.appendText(QString(300000, QLatin1Char('z')));
+    after.appendText(u"next");
+    after.appendText(QString(1000, QLatin1Char('y')));
+    ASSERT_EQ(after.rows(), 3);
+    EXPECT_EQ(after.text(0, 0), QString(300000, QLatin1Char('z')));
+    EXPECT_EQ(after.text(1, 0), "next");
+    EXPECT_EQ(after.text(2, 0), QString(1000, QLatin1Char('y')));
 }

@@ -371,33 +371,52 @@ QVariant RowReader::value(int column) const
     }
 }
 
-RowReader::RawValue RowReader::rawValue(int column) const
+namespace {
+
+void ReadRaw(sqlite3_stmt* statement, int column, RowReader::RawValue& raw)
 {
-    RawValue raw;
-    if (column < 0 || column >= columns_)
-        return raw;
-    switch (sqlite3_column_type(statement_, column)) {
+    switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        raw.type = RawValue::Type::Integer;
-        raw.integer = sqlite3_column_int64(statement_, column);
+        raw.type = RowReader::RawValue::Type::Integer;
+        raw.integer = sqlite3_column_int64(statement, column);
         break;
     case SQLITE_FLOAT:
-        raw.type = RawValue::Type::Real;
-        raw.real = sqlite3_column_double(statement_, column);
+        raw.type = RowReader::RawValue::Type::Real;
+        raw.real = sqlite3_column_double(statement, column);
         break;
     case SQLITE_NULL: break;
     case SQLITE_BLOB:
-        raw.type = RawValue::Type::Text;
-        raw.text = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        raw.size = sqlite3_column_bytes(statement_, column);
+        raw.type = RowReader::RawValue::Type::Text;
+        raw.text = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        raw.size = sqlite3_column_bytes(statement, column);
         break;
     default:
-        raw.type = RawValue::Type::Text;
-        raw.text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        raw.size = sqlite3_column_bytes(statement_, column);
+        raw.type = RowReader::RawValue::Type::Text;
+        raw.text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        raw.size = sqlite3_column_bytes(statement, column);
         break;
     }
+}
+
+} // namespace
+
+RowReader::RawValue RowReader::rawValue(int column) const
+{
+    RawValue raw;
+    if (column >= 0 && column < columns_)
+        ReadRaw(statement_, column, raw);
     return raw;
+}
+
+const RowReader::RawValue* RowReader::rawRow() const
+{
+    row_.resize(std::size_t(columns_));
+    for (int column = 0; column < columns_; ++column) {
+        RawValue& raw = row_[std::size_t(column)];
+        raw = RawValue();
+        ReadRaw(statement_, column, raw);
+    }
+    return row_.data();
 }
 
 int Execute(const QSqlDatabase& db, const QString& sql, std::initializer_list<Param> params)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -150,6 +152,9 @@ public:
         int size = 0;
     };
     RawValue rawValue(int column) const;
+    // Every column of the current row as rawValue gives it (columnCount()
+    // values), read in one go; valid until the next step.
+    const RawValue* rawRow() const;
 
 private:
     RowReader& bindIndex(int index, const QVariant& value);
@@ -158,6 +163,7 @@ private:
     sqlite3* db_ = nullptr;
     int columns_ = 0;
     bool done_ = false;
+    mutable std::vector<RawValue> row_;
 };
 
 // Runs one statement and returns the number of rows it changed.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -34,6 +36,10 @@ QTime ParseTime(const QVariant& stored);
 // "###,###,##0.00" (money) and "###,###,###" (whole numbers, empty for 0).
 enum class NumberPattern { Money, Whole };
 QString FormatNumber(double value, NumberPattern pattern);
+// The same text in UTF-8 (plain ASCII) written to out, which has room for
+// kNumberTextRoom bytes; returns its length.
+constexpr std::size_t kNumberTextRoom = 560;
+std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out);
 inline QString FormatMoney(double value)
 {
     return FormatNumber(value, NumberPattern::Money);

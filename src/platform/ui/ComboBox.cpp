@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include "platform/ui/ComboItemModel.h"
+
 namespace platform::ui {
 
 namespace {
@@ -79,13 +81,25 @@ int AddComboItem(QComboBox* combo, const QString& text, int code)
 
 std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items)
 {
+    ComboItems gathered;
+    for (ComboItem& item : items) {
+        gathered.add(item.text, item.code);
+        item.text = QString();
+    }
+    return AddComboItems(combo, std::move(gathered));
+}
+
+std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items)
+{
     std::vector<int> places(items.size());
-    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
-    if (combo->count() > 0 || !model || combo->rootModelIndex().isValid() || combo->modelColumn() != 0) {
+    auto* standard = qobject_cast<QStandardItemModel*>(combo->model());
+    auto* compact = qobject_cast<ComboItemModel*>(combo->model());
+    if (combo->count() > 0 || (!standard && !compact) || combo->rootModelIndex().isValid() ||
+        combo->modelColumn() != 0) {
         // One by one; the places of the items already added move as later
         // ones go before them.
         for (size_t i = 0; i < items.size(); ++i) {
-            const int index = AddComboItem(combo, items[i].text, items[i].code);
+            const int index = AddComboItem(combo, items.text(i), items.code(i));
             for (size_t j = 0; j < i; ++j)
                 if (places[j] >= index)
                     ++places[j];
@@ -99,24 +113,28 @@ std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items)
     std::iota(order.begin(), order.end(), 0);
     if (IsSorted(combo)) {
         const auto before = [&](int a, int b) {
-            return QString::compare(items[size_t(a)].text, items[size_t(b)].text, Qt::CaseInsensitive) < 0;
+            return QString::compare(items.text(size_t(a)), items.text(size_t(b)), Qt::CaseInsensitive) < 0;
         };
         if (!std::is_sorted(order.begin(), order.end(), before))
             std::stable_sort(order.begin(), order.end(), before);
     }
-    QList<QStandardItem*> rows;
-    rows.reserve(qsizetype(items.size()));
-    for (size_t place = 0; place < order.size(); ++place) {
-        ComboItem& item = items[size_t(order[place])];
-        auto* row = new QStandardItem(std::move(item.text));
-        row->setData(item.code, Qt::UserRole);
-        rows.append(row);
+    for (size_t place = 0; place < order.size(); ++place)
         places[size_t(order[place])] = int(place);
-    }
     const int selected = combo->currentIndex();
     {
         const QSignalBlocker quiet(combo);
-        model->invisibleRootItem()->appendRows(rows);
+        if (compact) {
+            compact->append(std::move(items), order);
+        } else {
+            QList<QStandardItem*> rows;
+            rows.reserve(qsizetype(items.size()));
+            for (const int at : order) {
+                auto* row = new QStandardItem(items.text(size_t(at)));
+                row->setData(items.code(size_t(at)), Qt::UserRole);
+                rows.append(row);
+            }
+            standard->invisibleRootItem()->appendRows(rows);
+        }
         if (selected < 0 && combo->currentIndex() >= 0)
             combo->setCurrentIndex(-1);
     }
@@ -148,6 +166,8 @@ int FindComboCode(const QComboBox* combo, int code)
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
+    // The items kept compactly: a list may hold every customer.
+    setModel(new ComboItemModel(this));
     // Enter in an editable box keeps the text without adding it to the list.
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QString>
 
+#include "platform/ui/ComboItemModel.h"
+
 // Combo boxes whose items carry a signed 32-bit code beside their text (the
 // record's key). The free functions work on any QComboBox, so the common
 // fill routines take either; ComboBox adds a sorted list and the Click event
@@ -27,6 +29,8 @@ struct ComboItem {
 // raised. A long list is shown without measuring every text: the combo keeps
 // the width of a few dozen characters rather than of its longest item.
 std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items);
+// The same with items gathered with their texts in UTF-8.
+std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items);
 // The code of an item; throws std::out_of_range ("Invalid property array
 // index") for an index outside the list.
 int ComboItemCode(const QComboBox* combo, int index);

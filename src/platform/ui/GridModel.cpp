@@ -29,71 +29,90 @@ constexpr std::size_t kPackAbove = 1 << 20;
 
 } // namespace
 
-std::size_t detail::TextBlocks::append(const char* text, std::size_t size)
-{
-    std::size_t offset = end_;
-    const std::size_t room = kBlock - (offset & (kBlock - 1));
-    if (offset == blocks_.size() << kShift || size > room) {
-        // A new block at the next block's place; a long text takes as many
-        // places as it needs, the first pointing at its block.
-        offset = blocks_.size() << kShift;
-        const std::size_t places = std::max<std::size_t>(1, (size + kBlock - 1) >> kShift);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(size, kBlock)));
-        for (std::size_t place = 1; place < places; ++place)
-            blocks_.push_back(nullptr);
+namespace {
+
+constexpr std::size_t kKeptBlockBytes = std::size_t(64) << 20;
+
+// Set once a thread's kept blocks are gone (its end): a grid that outlives
+// them gives its blocks straight back to the system.
+thread_local bool t_keptGone = false;
+
+// The blocks given back, newest last.
+struct KeptBlocks {
+    std::vector<std::pair<std::size_t, void*>> blocks;
+    std::size_t bytes = 0;
+    ~KeptBlocks()
+    {
+        t_keptGone = true;
+        for (const auto& [size, block] : blocks)
+            ::operator delete(block);
     }
+};
+
+KeptBlocks& Kept()
+{
+    thread_local KeptBlocks kept;
+    return kept;
+}
+
+} // namespace
+
+void* detail::TakeBlock(std::size_t bytes)
+{
+    if (t_keptGone)
+        return ::operator new(bytes);
+    KeptBlocks& kept = Kept();
+    for (std::size_t at = kept.blocks.size(); at-- > 0;) {
+        if (kept.blocks[at].first != bytes)
+            continue;
+        void* block = kept.blocks[at].second;
+        kept.blocks.erase(kept.blocks.begin() + std::ptrdiff_t(at));
+        kept.bytes -= bytes;
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void detail::GiveBackBlock(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    if (t_keptGone) {
+        ::operator delete(block);
+        return;
+    }
+    KeptBlocks& kept = Kept();
+    if (kept.bytes + bytes <= kKeptBlockBytes) {
+        try {
+            kept.blocks.emplace_back(bytes, block);
+            kept.bytes += bytes;
+            return;
+        } catch (...) {
+        }
+    }
+    ::operator delete(block);
+}
+
+std::size_t detail::TextBlocks::appendInNewBlock(const char* text, std::size_t size)
+{
+    // A new block at the next block's place; a long text takes as many
+    // places as it needs, the first pointing at its block.
+    const std::size_t offset = blocks_.size() << kShift;
+    const std::size_t places = std::max<std::size_t>(1, (size + kBlock - 1) >> kShift);
+    blocks_.push_back(MakeBlock<char>(std::max(size, kBlock)));
+    for (std::size_t place = 1; place < places; ++place)
+        blocks_.push_back(nullptr);
     std::memcpy(at(offset), text, size);
-    end_ = offset + size;
+    // After a text longer than a block the next one starts a block of its own.
+    end_ = places > 1 ? blocks_.size() << kShift : offset + size;
     return offset;
 }
 
 GridModel::GridModel(int cols) : cols_(std::max(0, cols)) {}
 
-void GridModel::appendNull()
+void GridModel::TooMuchText()
 {
-    cells_.push_back(Cell{0});
-    kinds_.push_back(std::uint8_t(Kind::Null));
-    countRow();
-}
-
-void GridModel::appendInteger(qint64 value)
-{
-    Cell cell;
-    cell.integer = value;
-    cells_.push_back(cell);
-    kinds_.push_back(std::uint8_t(Kind::Integer));
-    countRow();
-}
-
-void GridModel::appendReal(double value)
-{
-    Cell cell;
-    cell.real = value;
-    cells_.push_back(cell);
-    kinds_.push_back(std::uint8_t(Kind::Real));
-    countRow();
-}
-
-GridModel::Cell GridModel::textCell(const char* text, qsizetype size)
-{
-    const std::size_t offset = texts_.append(text, std::size_t(size));
-    if (offset + std::size_t(size) > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("The grid holds too much text");
-    Cell cell;
-    cell.text.offset = std::uint32_t(offset);
-    cell.text.size = std::uint32_t(size);
-    return cell;
-}
-
-void GridModel::appendUtf8(const char* text, qsizetype size)
-{
-    if (size <= 0) {
-        appendNull();
-        return;
-    }
-    cells_.push_back(textCell(text, size));
-    kinds_.push_back(std::uint8_t(Kind::Text));
-    countRow();
+    throw std::length_error("The grid holds too much text");
 }
 
 void GridModel::appendText(QStringView text)

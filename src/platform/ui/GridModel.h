@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -25,6 +27,23 @@ namespace platform::ui {
 
 namespace detail {
 
+// The memory blocks that grids keep their rows in. A list filled again (a
+// search run once more, a window opened anew) takes the blocks that the rows
+// it replaced gave back, rather than new memory that the system must first
+// clear page by page: up to 64 MiB of given-back blocks are kept for that,
+// per thread.
+void* TakeBlock(std::size_t bytes);
+void GiveBackBlock(void* block, std::size_t bytes) noexcept;
+struct BlockDeleter {
+    std::size_t bytes = 0;
+    void operator()(void* block) const noexcept { GiveBackBlock(block, bytes); }
+};
+template <class T> using BlockPtr = std::unique_ptr<T[], BlockDeleter>;
+template <class T> BlockPtr<T> MakeBlock(std::size_t count)
+{
+    return BlockPtr<T>(static_cast<T*>(TakeBlock(count * sizeof(T))), BlockDeleter{count * sizeof(T)});
+}
+
 // Plain values in blocks of a fixed size that never move once made: filling
 // a grid of a hundred thousand rows copies nothing and touches each page of
 // memory once.
@@ -41,9 +60,10 @@ public:
     void reserve(std::size_t capacity) { blocks_.reserve((capacity + kBlock - 1) >> kShift); }
     void push_back(const T& value)
     {
-        if ((size_ >> kShift) == blocks_.size())
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-        (*this)[size_++] = value;
+        if ((size_ & (kBlock - 1)) == 0 && (size_ >> kShift) == blocks_.size())
+            addBlock();
+        blocks_.back()[size_ & (kBlock - 1)] = value;
+        ++size_;
     }
     void resize(std::size_t size, const T& value)
     {
@@ -75,7 +95,10 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    // Kept out of push_back, which a fill calls for every cell.
+    [[gnu::noinline]] void addBlock() { blocks_.push_back(MakeBlock<T>(kBlock)); }
+
+    std::vector<BlockPtr<T>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -88,7 +111,16 @@ class TextBlocks {
 
 public:
     // Where the copied text begins.
-    std::size_t append(const char* text, std::size_t size);
+    std::size_t append(const char* text, std::size_t size)
+    {
+        const std::size_t offset = end_;
+        if (offset < (blocks_.size() << kShift) && size <= kBlock - (offset & (kBlock - 1))) {
+            std::memcpy(at(offset), text, size);
+            end_ = offset + size;
+            return offset;
+        }
+        return appendInNewBlock(text, size);
+    }
     const char* at(std::size_t offset) const { return blocks_[offset >> kShift].get() + (offset & (kBlock - 1)); }
     char* at(std::size_t offset) { return blocks_[offset >> kShift].get() + (offset & (kBlock - 1)); }
     // Where the next text would begin: the room the texts take.
@@ -100,7 +132,9 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    [[gnu::noinline]] std::size_t appendInNewBlock(const char* text, std::size_t size);
+
+    std::vector<BlockPtr<char>> blocks_;
     std::size_t end_ = 0;
 };
 
@@ -128,12 +162,28 @@ public:
     std::size_t valueCount() const { return kinds_.size(); }
 
     // --- filling, value after value, row after row ----------------------
-    void appendNull();
-    void appendInteger(qint64 value);
-    void appendReal(double value);
+    void appendNull() { appendCell(Kind::Null, Cell{0}); }
+    void appendInteger(qint64 value)
+    {
+        Cell cell;
+        cell.integer = value;
+        appendCell(Kind::Integer, cell);
+    }
+    void appendReal(double value)
+    {
+        Cell cell;
+        cell.real = value;
+        appendCell(Kind::Real, cell);
+    }
     // An empty text is kept as no value, as the grid's cells always were.
     void appendText(QStringView text);
-    void appendUtf8(const char* text, qsizetype size);
+    void appendUtf8(const char* text, qsizetype size)
+    {
+        if (size <= 0)
+            appendNull();
+        else
+            appendCell(Kind::Text, textCell(text, size));
+    }
     // Whole numbers, floating-point numbers and texts keep their kind; any
     // other value is kept as its text.
     void append(const QVariant& value);
@@ -199,7 +249,23 @@ private:
             ++rows_;
         }
     }
-    Cell textCell(const char* text, qsizetype size);
+    void appendCell(Kind kind, Cell cell)
+    {
+        cells_.push_back(cell);
+        kinds_.push_back(std::uint8_t(kind));
+        countRow();
+    }
+    Cell textCell(const char* text, qsizetype size)
+    {
+        const std::size_t offset = texts_.append(text, std::size_t(size));
+        if (offset + std::size_t(size) > std::numeric_limits<std::uint32_t>::max())
+            TooMuchText();
+        Cell cell;
+        cell.text.offset = std::uint32_t(offset);
+        cell.text.size = std::uint32_t(size);
+        return cell;
+    }
+    [[noreturn]] static void TooMuchText();
     void put(std::size_t at, Kind kind, Cell cell);
     QString textAt(std::size_t at) const;
     void forgetText(std::size_t at);
