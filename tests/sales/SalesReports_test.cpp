@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -89,6 +90,17 @@ protected:
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(process.waitForFinished(20000));
         return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The search's dates, as the user picks them in the day, month and year lists.
+    void searchDates(const QDate& from, const QDate& to)
+    {
+        Choose(window->cmb_s_YearFrom, QString::number(from.year()));
+        Choose(window->cmb_s_MonthFrom, QLocale().monthName(from.month()));
+        Choose(window->cmb_s_DayFrom, QString::number(from.day()));
+        Choose(window->cmb_s_YearTo, QString::number(to.year()));
+        Choose(window->cmb_s_MonthTo, QLocale().monthName(to.month()));
+        Choose(window->cmb_s_DayTo, QString::number(to.day()));
     }
 
     static void Contains(const QString& text, std::initializer_list<const char*> parts)
@@ -217,6 +229,46 @@ TEST_F(SalesReports, BalancesPlainAndGrouped)
     printed(window->cmd_Balance, &caption);
     EXPECT_EQ(caption, "BALANCES");
     EXPECT_EQ(core::App().Report.ReportType, 28);
+}
+
+// Every list and balance print holds the documents of its first and last day
+// and none of the days around them, in every month and grouping.
+TEST_F(SalesReports, ListsHoldTheDocumentsOfTheirFirstAndLastDay)
+{
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+         "(10, '000010', 5, 2, '2025-12-31', 0, 3, 1, 2, 2), (11, '000011', 5, 2, '2026-01-01', 0, 3, 1, 2, 2), "
+         "(12, '000012', 6, 3, '2026-10-31', 0, 3, 1, 2, 2), (13, '000013', 6, 3, '2026-11-01', 0, 3, 1, 2, 2)");
+    exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) values "
+         "(10, 10, 7, 1, 100), (11, 11, 7, 1, 100), (12, 12, 8, 1, 50), (13, 13, 8, 1, 50)");
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    struct Range {
+        QDate from, to;
+        QStringList in, out;
+    };
+    const Range ranges[] = {
+        {{2026, 1, 1}, {2026, 10, 31}, {"000011", "000012", "000001", "000002"}, {"000010", "000013", "000003"}},
+        {{2025, 12, 31}, {2025, 12, 31}, {"000010"}, {"000011", "000003", "000001"}},
+        {{2026, 2, 3}, {2026, 3, 4}, {"000001", "000002"}, {"000011", "000012"}},
+    };
+    for (const Range& range : ranges) {
+        searchDates(range.from, range.to);
+        for (const char* grouping : {"None", "Employees", "Services", "Customers"}) {
+            Choose(window->cmb_s_GroupBy, grouping);
+            QString caption;
+            std::vector<platform::ui::CommandButton*> buttons{window->cmd_Print};
+            if (window->cmd_Balance->isEnabled())
+                buttons.push_back(window->cmd_Balance);
+            for (platform::ui::CommandButton* button : buttons) {
+                const QString text = printed(button, &caption);
+                SCOPED_TRACE(caption.toStdString() + " from " + range.from.toString().toStdString());
+                for (const QString& number : range.in)
+                    EXPECT_TRUE(text.contains(number)) << number.toStdString() << "\n" << text.toStdString();
+                for (const QString& number : range.out)
+                    EXPECT_FALSE(text.contains(number)) << number.toStdString() << "\n" << text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

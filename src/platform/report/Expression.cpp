@@ -1,5 +1,7 @@
 #include "platform/report/Expression.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QRegularExpression>
@@ -18,6 +20,10 @@ struct Expression::Node {
     // A like whose pattern is a constant text keeps it case-folded.
     bool constantPattern = false;
     QString foldedPattern;
+    // An in whose list holds numbers only keeps them sorted, so that a long
+    // list (the documents of a print) is searched, not walked, for each row.
+    bool numberList = false;
+    std::vector<double> sortedNumbers;
 };
 
 namespace {
@@ -274,6 +280,15 @@ private:
                 }
             }
             expectSymbol("]");
+            node->numberList = std::all_of(node->list.begin(), node->list.end(), [](const NodePtr& element) {
+                return element->type == Type::Literal && element->literal.kind == Value::Kind::Number &&
+                       !std::isnan(element->literal.number);
+            });
+            if (node->numberList) {
+                for (const NodePtr& element : node->list)
+                    node->sortedNumbers.push_back(element->literal.number);
+                std::sort(node->sortedNumbers.begin(), node->sortedNumbers.end());
+            }
             return node;
         }
         return left;
@@ -485,6 +500,10 @@ Value Evaluate(const Node& node, const EvalContext& context)
         const Value subject = Evaluate(*node.left, context);
         if (subject.isNull())
             return Value();
+        const bool numeric = subject.kind == Value::Kind::Number || subject.kind == Value::Kind::Bool;
+        if (node.numberList && numeric && !std::isnan(subject.number))
+            return Value::boolean(
+                std::binary_search(node.sortedNumbers.begin(), node.sortedNumbers.end(), subject.number));
         for (const NodePtr& element : node.list) {
             const std::optional<int> order = Compare(subject, Evaluate(*element, context));
             if (order && *order == 0)

@@ -117,7 +117,25 @@ public:
 
     const QStringList& parameters() const { return parameters_; }
 
-    Dataset run(const QHash<QString, Value>& values)
+    // The statement's column names, known before any row is read.
+    QStringList columns()
+    {
+        if (!reader_)
+            prepare();
+        QStringList names;
+        for (int i = 0; i < reader_->columnCount(); ++i)
+            names << reader_->columnName(i);
+        return names;
+    }
+
+    // A test that rows must pass to be kept, and the columns it reads: only
+    // those are read from a row that it leaves out.
+    struct RowFilter {
+        std::vector<int> columns;
+        std::function<bool(const Value* row)> keep;
+    };
+
+    Dataset run(const QHash<QString, Value>& values, const RowFilter* filter = nullptr)
     {
         if (!reader_)
             prepare();
@@ -136,10 +154,21 @@ public:
             const int width = reader_->columnCount();
             for (int i = 0; i < width; ++i)
                 data.columns << reader_->columnName(i);
+            std::vector<Value> tested(filter ? width : 0);
+            std::vector<bool> read(filter ? width : 0, false);
+            if (filter)
+                for (int column : filter->columns)
+                    read[column] = true;
             while (reader_->next()) {
+                if (filter) {
+                    for (int column : filter->columns)
+                        tested[column] = ReadValue(reader_->rawValue(column));
+                    if (!filter->keep(tested.data()))
+                        continue;
+                }
                 std::vector<Value>& cells = data.append();
                 for (int i = 0; i < width; ++i)
-                    cells.push_back(ReadValue(reader_->rawValue(i)));
+                    cells.push_back(filter && read[i] ? std::move(tested[i]) : ReadValue(reader_->rawValue(i)));
             }
             return data;
         } catch (const db::DbError& error) {
@@ -366,19 +395,10 @@ public:
         SectionRun& run = mainRun_;
         run.section = main_.get();
         run.data = std::move(mainData_);
-        // The selection formula reads the row, formula fields and look-ups;
-        // totals and page numbers do not exist before the rows are chosen.
-        const Resolver resolve = resolverFor(*main_);
-        selection_.bind([&](const QString& reference) -> std::optional<RefSlot> {
-            const std::optional<RefSlot> slot = resolve(reference);
-            if (slot && (slot->kind == RefKind::Summary || slot->kind == RefKind::Special))
-                return std::nullopt;
-            return slot;
-        });
-        std::vector<int> selected;
+        // The rows were chosen by the selection formula as they were read.
+        std::vector<int> selected(run.data.rows());
         for (int r = 0; r < run.data.rows(); ++r)
-            if (selection_.isEmpty() || selection_.test(context(run, run.data.row(r))))
-                selected.push_back(r);
+            selected[r] = r;
         prepareRun(run, std::move(selected), template_.page.left);
         reportSummaries(run);
 
@@ -584,6 +604,19 @@ private:
         }
     }
 
+    // The selection formula reads the row, formula fields and look-ups;
+    // totals and page numbers do not exist before the rows are chosen.
+    void bindSelection(const CompiledSection& section) const
+    {
+        const Resolver resolve = resolverFor(section);
+        selection_.bind([&](const QString& reference) -> std::optional<RefSlot> {
+            const std::optional<RefSlot> slot = resolve(reference);
+            if (slot && (slot->kind == RefKind::Summary || slot->kind == RefKind::Special))
+                return std::nullopt;
+            return slot;
+        });
+    }
+
     Resolver resolverFor(const CompiledSection& section) const
     {
         return [this, &section](const QString& reference) -> std::optional<RefSlot> {
@@ -747,13 +780,37 @@ private:
                 if (!probe.contains(name.toLower()))
                     probe.insert(name.toLower(), Value());
             compiled->columns = compiled->query->run(probe).columns;
+            for (int i = 0; i < compiled->columns.size(); ++i)
+                compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
         } else {
-            // The main query runs once; its columns come with its rows.
-            mainData_ = compiled->query->run(parameters_);
-            compiled->columns = mainData_.columns;
+            // The main query runs once. The selection formula picks its rows
+            // as they are read: a row it leaves out is read no further than
+            // the fields the formula names.
+            compiled->columns = compiled->query->columns();
+            for (int i = 0; i < compiled->columns.size(); ++i)
+                compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
+            if (selection_.isEmpty()) {
+                mainData_ = compiled->query->run(parameters_);
+            } else {
+                bindSelection(*compiled);
+                QueryRunner::RowFilter filter;
+                const Resolver resolve = resolverFor(*compiled);
+                selection_.forEachReference([&](const QString& reference) {
+                    const std::optional<RefSlot> slot = resolve(reference);
+                    if (slot && slot->kind == RefKind::Column &&
+                        std::find(filter.columns.begin(), filter.columns.end(), slot->index) == filter.columns.end())
+                        filter.columns.push_back(slot->index);
+                });
+                filter.keep = [this](const Value* row) {
+                    EvalContext ctx;
+                    ctx.row = row;
+                    ctx.formulas = formulas_.data();
+                    ctx.lookups = lookups_.data();
+                    return selection_.test(ctx);
+                };
+                mainData_ = compiled->query->run(parameters_, &filter);
+            }
         }
-        for (int i = 0; i < compiled->columns.size(); ++i)
-            compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
 
         const Resolver resolve = resolverFor(*compiled);
         for (const Group& group : section.groups)

@@ -369,6 +369,64 @@ TEST(Expression, ThreeValuedLogicWithNull)
               (std::vector<int>{1, 7, 8}));
 }
 
+// "in" over a list of numbers, as the reminders' balance print sends one id
+// per listed document: the same outcome for every kind of value, in any order
+// and with repeats, and a list of thousands of ids over thousands of rows
+// without walking the list for each row.
+TEST(Expression, InListsOfNumbers)
+{
+    struct Case {
+        const char* formula;
+        Value subject;
+        std::optional<bool> selected; // nullopt: Null
+    };
+    const Case cases[] = {
+        {"{x} in [20,12,12,15]", Value::fromNumber(12), true},
+        {"{x} in [20,12,12,15]", Value::fromNumber(13), false},
+        {"{x} in [7,2.5]", Value::fromNumber(2.5), true},
+        {"{x} in [20,12,15]", Value::fromString(QStringLiteral(" 15 ")), true}, // a text holding a number
+        {"{x} in [20,12,15]", Value::fromString(QStringLiteral("abc")), false},
+        {"{x} in [1,0]", Value::boolean(true), true},
+        {"{x} in [2]", Value::boolean(true), false},
+        {"{x} in ['b', 12]", Value::fromString(QStringLiteral("B")), true}, // texts and numbers mixed
+        {"{x} in ['b', 12]", Value::fromNumber(12), true},
+        {"{x} in [20,12]", Value(), std::nullopt},
+        {"{x} in []", Value::fromNumber(12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Expression expression = Expression::Parse(QString::fromLatin1(c.formula), QStringLiteral("the formula"));
+        expression.bind([](const QString&) -> std::optional<RefSlot> { return RefSlot{RefKind::Column, 0}; });
+        EvalContext context;
+        context.row = &c.subject;
+        const Value result = expression.evaluate(context);
+        if (c.selected)
+            EXPECT_EQ(result.isTrue(), *c.selected);
+        else
+            EXPECT_TRUE(result.isNull());
+    }
+
+    // Every other id of 40,000 listed, tested on all 40,000 rows.
+    constexpr int kIds = 40000;
+    QStringList ids;
+    for (int id = kIds; id > 0; id -= 2)
+        ids << QString::number(id);
+    Expression expression =
+        Expression::Parse(QStringLiteral("{x} in [") + ids.join(QLatin1Char(',')) + ']', QStringLiteral("the formula"));
+    expression.bind([](const QString&) -> std::optional<RefSlot> { return RefSlot{RefKind::Column, 0}; });
+    int selected = 0;
+    for (int id = 1; id <= kIds; ++id) {
+        const Value subject = Value::fromNumber(id);
+        EvalContext context;
+        context.row = &subject;
+        if (expression.test(context)) {
+            ++selected;
+            EXPECT_EQ(id % 2, 0) << id;
+        }
+    }
+    EXPECT_EQ(selected, kIds / 2);
+}
+
 TEST(Expression, RefusedFormulasAreDescribed)
 {
     struct Case {

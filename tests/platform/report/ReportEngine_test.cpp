@@ -116,6 +116,16 @@ TEST_F(ReportEngineTest, SelectionFormulaFiltersBeforeGroupsAndTotals)
     const QStringList lines = Lines(pdfText(*report));
     EXPECT_FALSE(lines.join('|').contains("North"));
     EXPECT_TRUE(lines.contains("All 3 rows 162.50"));
+
+    // The formula may name formula fields beside the row's fields; the rows it
+    // leaves out count nowhere, and the rows it keeps print whole.
+    report->setFormula(2, "'South'");
+    report->setSelectionFormula("{region} = {@Heading} or {amount} < 6");
+    const QStringList picked = Lines(pdfText(*report));
+    const QStringList expected = {
+        "Template Co",       "South",      "Region South", "Plums 5.00", "Figs 150.00 large", "South total 155.00",
+        "All 2 rows 155.00", "Page 1 of 1"};
+    EXPECT_EQ(picked, expected);
 }
 
 TEST_F(ReportEngineTest, PageBreaksRepeatPageAndGroupHeaders)
