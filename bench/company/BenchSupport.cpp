@@ -17,6 +17,7 @@
 
 #include "LargeCompany.h"
 #include "core/AppState.h"
+#include "core/WorkingDay.h"
 #include "platform/db/Db.h"
 
 namespace bench {
@@ -138,6 +139,9 @@ void OpenCompany(double fraction)
     app.Login.CurrentEmpId = 1;
     app.Login.CurrentRightsId = 1;
     app.Login.CurrentRights = QString(64, QLatin1Char('1'));
+    // What the main window reads at every login: the office hours, the week's
+    // days off and the financial year, from the company's settings.
+    core::ReadSettingCopies();
 }
 
 void CloseCompany()

@@ -38,8 +38,9 @@ double BestSecondsAfter(const std::function<void()>& prepare, const std::functio
 long long StepAndRead(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
 
 // A working copy of the generated company at fraction, opened as the shared
-// connection, logged in as the administrator with every right. The file is
-// in a temporary folder kept until CloseCompany().
+// connection, logged in as the administrator with every right, the company's
+// settings read as at a login. The file is in a temporary folder kept until
+// CloseCompany().
 void OpenCompany(double fraction);
 void CloseCompany();
 

@@ -44,11 +44,6 @@ QString Words(qint64 n)
     return Words(n / 1000000) + QStringLiteral(" Million ") + Words(n % 1000000);
 }
 
-QString TwoDigits(qint64 value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 qsizetype TrimmedBlankLength(const QString& text)
@@ -171,8 +166,21 @@ QString SecondsToHms(double seconds)
     // Durations are never negative; a negative or unreadable value shows as no time.
     const qint64 whole = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(std::floor(seconds)) : 0;
     const qint64 minutes = whole / 60;
-    return TwoDigits(minutes / 60) + QLatin1Char(':') + TwoDigits(minutes % 60) + QLatin1Char(':') +
-           TwoDigits(whole % 60);
+    // Written digit by digit into one buffer: long lists show a duration on every row.
+    char16_t text[24];
+    int size = 0;
+    char16_t hours[20];
+    int hourDigits = 0;
+    for (qint64 rest = minutes / 60; rest > 0 || hourDigits < 2; rest /= 10)
+        hours[hourDigits++] = char16_t(u'0' + rest % 10);
+    while (hourDigits > 0)
+        text[size++] = hours[--hourDigits];
+    for (const qint64 part : {minutes % 60, whole % 60}) {
+        text[size++] = u':';
+        text[size++] = char16_t(u'0' + part / 10);
+        text[size++] = char16_t(u'0' + part % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), size);
 }
 
 double LeadingNumber(const QString& text)

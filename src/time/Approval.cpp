@@ -1,5 +1,10 @@
 #include "time/Approval.h"
 
+#include <string>
+#include <string_view>
+
+#include <QHash>
+
 #include "core/AppState.h"
 #include "core/Numbers.h"
 #include "core/SearchText.h"
@@ -8,6 +13,7 @@
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
 #include "time/Attendance.h"
+#include "time/ListReading.h"
 
 namespace worktime {
 
@@ -23,21 +29,54 @@ const QString kEntryColumns =
                    " inner join time_entry c on a.attendance_id=c.attendance_id"
                    " inner join attendance_status d on c.timing_status=d.attendance_status_id");
 
-TimeEntryRow ReadEntry(const Statement& rows)
+using platform::db::RowReader;
+using RawValue = RowReader::RawValue;
+using listreading::IntAt;
+using listreading::TextAt;
+
+// Reads the entries of a query on kEntryColumns. The rows come by date: the
+// last date read is kept with its text.
+std::vector<TimeEntryRow> ReadEntries(RowReader& rows)
 {
-    TimeEntryRow row;
-    row.timeEntryId = rows.value(0).toInt();
-    row.attendanceId = rows.value(1).toInt();
-    row.empId = rows.value(2).toInt();
-    row.timingStatus = rows.value(3).toInt();
-    row.approvalStatus = rows.value(4).toInt();
-    row.date = platform::db::ParseDate(rows.value(5));
-    row.employee = rows.value(6).toString();
-    row.from = rows.value(7).toString();
-    row.to = rows.value(8).toString();
-    row.kind = rows.value(9).toString();
-    row.reason = rows.value(10).toString();
-    return row;
+    std::vector<TimeEntryRow> list;
+    listreading::RepeatedTexts kinds;
+    listreading::RepeatedTimes times;
+    QHash<int, QString> employees; // an employee's name comes back on each of his rows
+    std::string lastDateText;
+    QDate lastDate;
+    bool anyDate = false;
+    while (rows.next()) {
+        TimeEntryRow row;
+        row.timeEntryId = IntAt(rows, 0);
+        row.attendanceId = IntAt(rows, 1);
+        row.empId = IntAt(rows, 2);
+        row.timingStatus = IntAt(rows, 3);
+        row.approvalStatus = IntAt(rows, 4);
+        const RawValue date = rows.rawValue(5);
+        if (date.type == RawValue::Type::Text) {
+            const std::string_view text(date.text, size_t(date.size));
+            if (!anyDate || text != lastDateText) {
+                lastDateText.assign(text);
+                lastDate = platform::db::ParseDate(rows.value(5));
+                anyDate = true;
+            }
+            row.date = lastDate;
+        } else {
+            row.date = platform::db::ParseDate(rows.value(5));
+        }
+        if (const auto known = employees.constFind(row.empId); known != employees.cend()) {
+            row.employee = *known;
+        } else {
+            row.employee = TextAt(rows, 6);
+            employees.insert(row.empId, row.employee);
+        }
+        row.from = times.at(rows, 7);
+        row.to = times.at(rows, 8);
+        row.kind = kinds.at(rows, 9);
+        row.reason = TextAt(rows, 10);
+        list.push_back(std::move(row));
+    }
+    return list;
 }
 
 // The typed name part that filters, trimmed; empty when none ("All" exactly is none).
@@ -72,20 +111,16 @@ std::vector<TimeEntryRow> LoadTimeEntries(const TimeEntrySearch& search)
     if (search.kind > 0)
         sql += QStringLiteral(" and c.timing_status=:kind");
     sql += QStringLiteral(" order by a.attendance_date,emp_name,c.time_from,c.time_entry_id");
-    Statement rows(platform::db::Connection(), sql);
-    rows.bind({{QStringLiteral(":from"), platform::db::DateText(search.from)},
-               {QStringLiteral(":to"), platform::db::DateText(search.to)}});
+    RowReader rows(platform::db::Connection(), sql);
+    rows.bind(QStringLiteral(":from"), platform::db::DateText(search.from));
+    rows.bind(QStringLiteral(":to"), platform::db::DateText(search.to));
     if (!name.isEmpty())
         rows.bind(QStringLiteral(":name"), core::LikeContains(name));
     if (search.empId > 0)
         rows.bind(QStringLiteral(":emp"), search.empId);
     if (search.kind > 0)
         rows.bind(QStringLiteral(":kind"), search.kind);
-    rows.exec();
-    std::vector<TimeEntryRow> list;
-    while (rows.next())
-        list.push_back(ReadEntry(rows));
-    return list;
+    return ReadEntries(rows);
 }
 
 core::SqlQuery PendingDatesQuery(int empId)
@@ -102,13 +137,10 @@ core::SqlQuery PendingDatesQuery(int empId)
 
 std::vector<TimeEntryRow> EntriesOfDay(int attendanceId)
 {
-    Statement rows(platform::db::Connection(),
+    RowReader rows(platform::db::Connection(),
                    kEntryColumns + QStringLiteral(" where a.attendance_id=:id order by c.time_entry_id"));
-    rows.bind(QStringLiteral(":id"), attendanceId).exec();
-    std::vector<TimeEntryRow> list;
-    while (rows.next())
-        list.push_back(ReadEntry(rows));
-    return list;
+    rows.bind(QStringLiteral(":id"), attendanceId);
+    return ReadEntries(rows);
 }
 
 void RecomputeAttendanceStatus(int attendanceId, bool reversal)

@@ -11,6 +11,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
+#include "time/ListReading.h"
 #include "time/WorkPeriods.h"
 
 namespace worktime {
@@ -298,32 +299,34 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
         QString dayStatus;
         bool pending = false;
     };
+    using namespace listreading;
     std::vector<Day> days;
+    RepeatedTexts names;
+    RepeatedTimes times;
     while (rows.next()) {
-        const int id = rows.value(0).toInt();
+        const int id = IntAt(rows, 0);
         if (days.empty() || days.back().row.attendanceId != id) {
             Day day;
             day.row.attendanceId = id;
-            day.row.employee = rows.value(1).toString();
-            day.row.date = platform::db::ParseDate(rows.value(2));
-            day.row.inTime = rows.value(3).toString();
-            day.row.outTime = rows.value(4).toString();
+            day.row.employee = TextAt(rows, 1);
+            day.row.date = DateAt(rows, 2);
+            day.row.inTime = times.at(rows, 3);
+            day.row.outTime = times.at(rows, 4);
             // A day closed after midnight counts to its close on the later date.
-            const QDate outDate = platform::db::ParseDate(rows.value(9));
             if (const std::optional<int> seconds =
-                    WorkedSeconds(day.row.inTime, day.row.outTime, day.row.date, outDate))
+                    WorkedSecondsBetween(TimeAt(rows, 3), TimeAt(rows, 4), day.row.date, DateAt(rows, 9)))
                 day.row.duration = core::SecondsToHms(*seconds);
-            day.dayStatus = rows.value(5).toString();
-            day.row.statusCode = rows.value(6).toInt();
+            day.dayStatus = names.at(rows, 5);
+            day.row.statusCode = IntAt(rows, 6);
             days.push_back(std::move(day));
         }
         Day& day = days.back();
-        if (rows.value(7).isNull())
+        if (rows.rawValue(7).type == RowReader::RawValue::Type::Null)
             continue;
         if (!day.row.approval.isEmpty())
             day.row.approval += QStringLiteral(", ");
-        day.row.approval += rows.value(7).toString();
-        if (rows.value(8).toInt() > 0)
+        day.row.approval += names.at(rows, 7);
+        if (IntAt(rows, 8) > 0)
             day.pending = true;
     }
 

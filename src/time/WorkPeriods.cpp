@@ -84,8 +84,11 @@ void StartTask(const std::optional<TaskChoice>& choice)
 std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate,
                                  const QDate& outDate)
 {
-    const QTime in = platform::db::ParseTime(inTime);
-    const QTime out = platform::db::ParseTime(outTime);
+    return WorkedSecondsBetween(platform::db::ParseTime(inTime), platform::db::ParseTime(outTime), inDate, outDate);
+}
+
+std::optional<int> WorkedSecondsBetween(const QTime& in, const QTime& out, const QDate& inDate, const QDate& outDate)
+{
     if (!in.isValid() || !out.isValid())
         return std::nullopt;
     if (!inDate.isValid() || !outDate.isValid())

@@ -54,6 +54,8 @@ void StartTask(const std::optional<TaskChoice>& choice);
 // open, when a time is unreadable, or when the close lies before the opening.
 std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate = {},
                                  const QDate& outDate = {});
+// The same with both times already read (invalid when unreadable).
+std::optional<int> WorkedSecondsBetween(const QTime& in, const QTime& out, const QDate& inDate, const QDate& outDate);
 
 // The same as an SQL expression on project_log's columns, for sums; Null
 // while open. `alias` prefixes the columns ("a." or empty).

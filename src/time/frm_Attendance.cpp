@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,22 +353,40 @@ void frm_Attendance::LoadAttendanceDays()
         lvw_Attendance->clear();
         days_ = std::move(days);
         const QLocale english(QLocale::English);
+        // The days come by date: each date's texts are made once.
+        QDate shownDate;
+        QString dateText, dayText;
+        QHash<int, QString> statusCodes; // a handful of codes, on every row
+        const auto statusCode = [&statusCodes](int code) {
+            QString& text = statusCodes[code];
+            if (text.isNull())
+                text = QString::number(code);
+            return text;
+        };
         std::vector<QStringList> rows;
         rows.reserve(days_.size());
-        for (const AttendanceListRow& day : days_)
-            rows.push_back({
-                english.toString(day.date, QStringLiteral("MMM dd, yyyy")),
-                english.toString(day.date, QStringLiteral("ddd")),
-                day.employee,
-                day.inTime,
-                day.outTime,
-                day.duration,
-                day.status,
-                day.approval,
-                day.attendanceId > 0 ? QString::number(day.statusCode) : QString(),
-                day.attendanceId > 0 ? QString::number(day.attendanceId) : QString(),
-            });
-        lvw_Attendance->addItems(rows);
+        for (const AttendanceListRow& day : days_) {
+            if (day.date != shownDate || dateText.isNull()) {
+                shownDate = day.date;
+                dateText = english.toString(day.date, QStringLiteral("MMM dd, yyyy"));
+                dayText = english.toString(day.date, QStringLiteral("ddd"));
+            }
+            // Appended one by one: a list built from braces copies every text twice.
+            QStringList texts;
+            texts.reserve(kAttendanceColumnCount);
+            texts.append(dateText);
+            texts.append(dayText);
+            texts.append(day.employee);
+            texts.append(day.inTime);
+            texts.append(day.outTime);
+            texts.append(day.duration);
+            texts.append(day.status);
+            texts.append(day.approval);
+            texts.append(day.attendanceId > 0 ? statusCode(day.statusCode) : QString());
+            texts.append(day.attendanceId > 0 ? QString::number(day.attendanceId) : QString());
+            rows.push_back(std::move(texts));
+        }
+        lvw_Attendance->addItems(std::move(rows));
     });
 }
 

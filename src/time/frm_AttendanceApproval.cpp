@@ -1,5 +1,7 @@
 #include "time/frm_AttendanceApproval.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,7 +39,22 @@ namespace {
 
 QString TimeEntryKey(int timeEntryId)
 {
-    return QStringLiteral("E") + QString::number(timeEntryId);
+    // Made in one piece: the list keys every row.
+    char16_t text[16];
+    int size = 0;
+    char16_t digits[12];
+    int count = 0;
+    qint64 rest = timeEntryId < 0 ? -qint64(timeEntryId) : timeEntryId;
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    text[size++] = u'E';
+    if (timeEntryId < 0)
+        text[size++] = u'-';
+    while (count > 0)
+        text[size++] = digits[--count];
+    return QString(reinterpret_cast<const QChar*>(text), size);
 }
 
 } // namespace
@@ -240,25 +257,46 @@ void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
     // A list filled afresh has no row ticked, and the Select All box says so.
     chk_SelectAll->setCheckState(Qt::Unchecked);
     const QLocale english(QLocale::English);
+    // The entries come by date: each date's text is made once, and the small
+    // numbers of the hidden columns come back row after row.
+    QDate shownDate;
+    QString dateText;
+    std::vector<QString> numbers;
+    const auto number = [&numbers](int value) {
+        constexpr int kKept = 4096;
+        if (value < 0 || value >= kKept)
+            return QString::number(value);
+        if (size_t(value) >= numbers.size())
+            numbers.resize(std::max(size_t(value) + 1, numbers.size() * 2));
+        QString& text = numbers[size_t(value)];
+        if (text.isNull())
+            text = QString::number(value);
+        return text;
+    };
+    std::vector<ListView::KeyedTexts> rows;
+    rows.reserve(entries_.size());
     for (const TimeEntryRow& entry : entries_) {
-        platform::ui::ListItem* row = lsv_Entry->addItem(TimeEntryKey(entry.timeEntryId),
-                                                         english.toString(entry.date, QStringLiteral("MMM dd, yyyy")));
-        const QString cells[kTimeEntryColumnCount] = {
-            QString(),
-            entry.employee,
-            entry.from,
-            entry.to,
-            entry.kind,
-            entry.reason,
-            ApprovalText(entry.approvalStatus),
-            QString::number(entry.attendanceId),
-            QString::number(entry.empId),
-            QString::number(entry.timingStatus),
-            QString::number(entry.approvalStatus),
-        };
-        for (int i = 1; i < kTimeEntryColumnCount; ++i)
-            ListView::setSubItem(row, i, cells[i]);
+        if (entry.date != shownDate || dateText.isNull()) {
+            shownDate = entry.date;
+            dateText = english.toString(entry.date, QStringLiteral("MMM dd, yyyy"));
+        }
+        // Appended one by one: a list built from braces copies every text twice.
+        QStringList texts;
+        texts.reserve(kTimeEntryColumnCount);
+        texts.append(dateText);
+        texts.append(entry.employee);
+        texts.append(entry.from);
+        texts.append(entry.to);
+        texts.append(entry.kind);
+        texts.append(entry.reason);
+        texts.append(ApprovalText(entry.approvalStatus));
+        texts.append(QString::number(entry.attendanceId));
+        texts.append(number(entry.empId));
+        texts.append(number(entry.timingStatus));
+        texts.append(number(entry.approvalStatus));
+        rows.push_back({TimeEntryKey(entry.timeEntryId), std::move(texts)});
     }
+    lsv_Entry->addItems(std::move(rows));
 }
 
 void frm_AttendanceApproval::UpdateApprovalSaveButton()

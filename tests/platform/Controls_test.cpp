@@ -329,6 +329,49 @@ TEST(ListView, HiddenColumnsKeepTheirValues)
     EXPECT_FALSE(ListView::isChecked(row));
 }
 
+TEST(ListView, RowsAddedInOneGoBehaveAsRowsAddedOneByOne)
+{
+    ListView list;
+    list.setCheckBoxes(true);
+    list.addColumn("Date", 1500);
+    list.addColumn("Employee", 2000);
+    list.addColumn("id", 0);
+    list.addItem("E1", "Mar 01, 2026");
+    list.addItems(std::vector<ListView::KeyedTexts>{{"E2", {"Mar 02, 2026", "Ann", "2"}},
+                                                    {QString(), {"Mar 03, 2026", "Bob", "3"}}});
+    EXPECT_THROW(list.addItems(std::vector<ListView::KeyedTexts>{{"E4", {"x"}}, {"E1", {"y"}}}), std::invalid_argument);
+    ASSERT_EQ(list.count(), 3); // a refused batch adds nothing
+    EXPECT_EQ(list.item("E4"), nullptr);
+    EXPECT_THROW(list.addItem("E2", "Again"), std::invalid_argument); // a key added in one go is taken
+    ListItem* ann = list.item("E2");
+    ASSERT_EQ(ann, list.item(1));
+    EXPECT_EQ(ListView::key(list.item(2)), QString());
+    EXPECT_EQ(ListView::subItem(ann, 1), "Ann");
+    EXPECT_EQ(ListView::subItem(ann, 2), "2");
+    EXPECT_FALSE(ListView::isChecked(ann));
+
+    QSignalSpy changes(&list, &QTreeWidget::itemChanged);
+    ListView::setSubItem(ann, 1, "Ann Smith");
+    EXPECT_EQ(ListView::subItem(ann, 1), "Ann Smith");
+    EXPECT_EQ(list.model()->index(1, 1).data().toString(), "Ann Smith");
+    EXPECT_EQ(changes.count(), 1);
+    ListView::setSubItem(ann, 1, "Ann Smith"); // the same text: no change
+    EXPECT_EQ(changes.count(), 1);
+
+    QSignalSpy checks(&list, &ListView::itemCheck);
+    list.setChecked(ann, true);
+    EXPECT_EQ(checks.count(), 0);
+    list.item(2)->setCheckState(0, Qt::Checked); // what the view does on a click
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(list.checkedCount(), 2);
+
+    list.addItems(std::vector<QStringList>{{"Mar 04, 2026", "Cy", "4"}});
+    EXPECT_EQ(ListView::subItem(list.item(3), 1), "Cy");
+    list.clear();
+    list.addItems(std::vector<ListView::KeyedTexts>{{"E2", {"Mar 02, 2026", "Ann", "2"}}});
+    EXPECT_EQ(list.item("E2"), list.item(0)); // a cleared list takes its keys again
+}
+
 TEST(ListView, ACentredColumnCentresTheRowsAddedLater)
 {
     ListView list;

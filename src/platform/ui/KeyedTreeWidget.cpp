@@ -9,7 +9,97 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 100;
 constexpr int kKnownCheckRole = Qt::UserRole + 101;
 constexpr int kSequenceRole = Qt::UserRole + 102;
+constexpr int kCheckChangedRole = Qt::UserRole + 103;
 } // namespace
+
+// An item that keeps its texts, key, sequence and known tick as members: a
+// long list makes thousands at once, and the base class keeps every value as
+// a variant in lists of its own, grown one column at a time. An item made
+// with its texts (a row of a long list, which has no children) keeps its
+// check box too, and so holds no value of the base class at all until one is
+// set (its column count there stays 0 till then). Texts beyond those it was
+// made with, and every other value, stay with the base class.
+class KeyedTreeWidget::Item : public QTreeWidgetItem {
+public:
+    Item() = default;
+    explicit Item(QStringList texts) : texts_(std::move(texts)), ownsCheck_(true) {}
+
+    QString key;
+    int sequence = 0;
+    bool knownCheck = false;
+
+    QVariant data(int column, int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (column >= 0 && column < texts_.size())
+                return texts_.at(column);
+            break;
+        case kKeyRole:
+            if (column == 0)
+                return key.isNull() ? QVariant() : QVariant(key);
+            break;
+        case kSequenceRole:
+            if (column == 0)
+                return sequence;
+            break;
+        case kKnownCheckRole:
+            if (column == 0)
+                return knownCheck;
+            break;
+        case Qt::CheckStateRole:
+            if (column == 0 && ownsCheck_)
+                return hasCheck_ ? QVariant(int(check_)) : QVariant();
+            break;
+        default: break;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == kKeyRole) {
+            key = value.toString();
+            return;
+        }
+        if (column == 0 && role == kSequenceRole) {
+            sequence = value.toInt();
+            return;
+        }
+        if (column == 0 && role == kKnownCheckRole) {
+            knownCheck = value.toBool();
+            return;
+        }
+        if (column == 0 && role == Qt::CheckStateRole && ownsCheck_) {
+            const bool has = value.isValid();
+            const auto check = has ? Qt::CheckState(value.toInt()) : Qt::Unchecked;
+            if (has == hasCheck_ && check == check_)
+                return; // unchanged: no event, as the base class does
+            hasCheck_ = has;
+            check_ = check;
+            // In a list, the base class raises the change of the box's cell.
+            if (treeWidget())
+                QTreeWidgetItem::setData(0, kCheckChangedRole, ++checkChanges_);
+            return;
+        }
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size()) {
+            const QString text = value.toString();
+            if (texts_.at(column) == text)
+                return; // unchanged: no event, as the base class does
+            texts_[column] = text;
+        }
+        // The base class raises the change for the list.
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QStringList texts_;
+    bool ownsCheck_ = false;
+    bool hasCheck_ = false;
+    Qt::CheckState check_ = Qt::Unchecked;
+    int checkChanges_ = 0;
+};
 
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
@@ -84,9 +174,9 @@ QTreeWidgetItem* KeyedTreeWidget::makeItem(QTreeWidgetItem* parent, const QStrin
 {
     if (findKey(key))
         throw std::invalid_argument("Key is not unique in collection");
-    auto* item = new QTreeWidgetItem;
+    auto* item = new Item;
     item->setText(0, text);
-    item->setData(0, kKeyRole, key);
+    item->key = key;
     prepareItem(item);
     settingCheck_ = true;
     addingItem_ = true;
@@ -101,32 +191,57 @@ QTreeWidgetItem* KeyedTreeWidget::makeItem(QTreeWidgetItem* parent, const QStrin
     return item;
 }
 
-void KeyedTreeWidget::prepareItem(QTreeWidgetItem* item)
+void KeyedTreeWidget::prepareItem(Item* item)
 {
-    item->setData(0, kSequenceRole, nextSequence_++);
+    item->sequence = nextSequence_++;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (checkBoxes_) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, kKnownCheckRole, false);
+        item->knownCheck = false;
     }
 }
 
-void KeyedTreeWidget::makeTopLevelItems(const std::vector<QStringList>& texts)
+void KeyedTreeWidget::addPreparedItems(const QList<QTreeWidgetItem*>& items)
 {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(texts.size()));
-    for (const QStringList& columns : texts) {
-        // Items not yet in the list: setting their texts raises nothing.
-        auto* item = new QTreeWidgetItem(columns);
-        prepareItem(item);
-        items.append(item);
-    }
     settingCheck_ = true;
     addingItem_ = true;
     addTopLevelItems(items);
     addingItem_ = false;
     settingCheck_ = false;
+}
+
+void KeyedTreeWidget::makeTopLevelItems(std::vector<QStringList> texts)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(texts.size()));
+    for (QStringList& columns : texts) {
+        auto* item = new Item(std::move(columns));
+        prepareItem(item);
+        items.append(item);
+    }
+    addPreparedItems(items);
+}
+
+void KeyedTreeWidget::makeTopLevelItems(std::vector<KeyedTexts> texts)
+{
+    if (topLevelItemCount() > 0)
+        for (const KeyedTexts& row : texts)
+            if (findKey(row.key))
+                throw std::invalid_argument("Key is not unique in collection");
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(texts.size()));
+    for (KeyedTexts& row : texts) {
+        auto* item = new Item(std::move(row.texts));
+        item->key = std::move(row.key);
+        prepareItem(item);
+        items.append(item);
+    }
+    addPreparedItems(items);
+    // The key index is made again when a key is next looked for: a long list
+    // is mostly shown and never searched by key.
+    forgetKeys();
+    keys_.clear();
 }
 
 void KeyedTreeWidget::setCheckBoxes(bool on)
@@ -148,7 +263,10 @@ void KeyedTreeWidget::setCheckBoxes(bool on)
 
 bool KeyedTreeWidget::isChecked(const QTreeWidgetItem* item)
 {
-    return item && item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) == Qt::Checked;
+    if (!item)
+        return false;
+    const QVariant state = item->data(0, Qt::CheckStateRole);
+    return state.isValid() && state.toInt() == Qt::Checked;
 }
 
 void KeyedTreeWidget::setChecked(QTreeWidgetItem* item, bool checked)

@@ -17,6 +17,12 @@ class KeyedTreeWidget : public QTreeWidget {
 public:
     explicit KeyedTreeWidget(QWidget* parent = nullptr);
 
+    // One item of a long list: its key (empty: none) and its texts, column by column.
+    struct KeyedTexts {
+        QString key;
+        QStringList texts;
+    };
+
     // The item with that key; nullptr when there is none (or key is empty).
     QTreeWidgetItem* findKey(const QString& key) const;
     static QString itemKey(const QTreeWidgetItem* item);
@@ -39,15 +45,23 @@ protected:
     QTreeWidgetItem* makeItem(QTreeWidgetItem* parent, const QString& key, const QString& text);
     // Makes top-level items without keys after the last one, all in one go
     // (for long lists): each element gives one item's texts, column by column.
-    void makeTopLevelItems(const std::vector<QStringList>& texts);
+    void makeTopLevelItems(std::vector<QStringList> texts);
+    // The same with a key for each item. Throws std::invalid_argument ("Key
+    // is not unique in collection") before anything is added when a key is
+    // taken. The keys of the batch must differ from one another (they come
+    // from the rows' own ids): of two alike, the first is found.
+    void makeTopLevelItems(std::vector<KeyedTexts> items);
     // The user ticked or unticked an item.
     virtual void userChecked(QTreeWidgetItem* item) = 0;
     // The order in which an item was made (from 1 after each clear).
     static int itemSequence(const QTreeWidgetItem* item);
 
 private:
+    class Item;
     // An item's sequence, flags and check box as every item gets them.
-    void prepareItem(QTreeWidgetItem* item);
+    void prepareItem(Item* item);
+    // Adds items made and prepared to the end of the top level in one go.
+    void addPreparedItems(const QList<QTreeWidgetItem*>& items);
     void forgetKeys() { keysValid_ = false; }
     const QHash<QString, QTreeWidgetItem*>& keys() const;
 

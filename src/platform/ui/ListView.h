@@ -36,7 +36,9 @@ public:
     ListItem* addItem(const QString& key, const QString& text);
     // Adds rows without keys at the end in one go (the fast way to show a
     // long list): each element gives one row's texts, column by column.
-    void addItems(const std::vector<QStringList>& rows) { makeTopLevelItems(rows); }
+    void addItems(std::vector<QStringList> rows) { makeTopLevelItems(std::move(rows)); }
+    // The same with a key for each row (see addItem).
+    void addItems(std::vector<KeyedTexts> rows) { makeTopLevelItems(std::move(rows)); }
     int count() const { return topLevelItemCount(); }
     ListItem* item(int index) const { return topLevelItem(index); }
     ListItem* item(const QString& key) const { return findKey(key); }
