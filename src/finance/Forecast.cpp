@@ -390,45 +390,41 @@ std::vector<ForecastScreenRow> ForecastScreenRows(const ForecastSheet& sheet)
     std::vector<ForecastScreenRow> rows;
     rows.reserve(size_t(sheet.rowCount()));
 
-    ForecastScreenRow months;
+    // Each row is made in its place.
+    ForecastScreenRow& months = rows.emplace_back();
     months.number = 1;
     for (int slot = 0; slot < 12; ++slot)
         months.months[size_t(slot)] = sheet.financialYear.monthAt(slot);
-    rows.push_back(months);
 
+    const QString upperLabel = sheet.upperLabel();
+    const QString lowerLabel = QStringLiteral("Last Year");
     int number = 2;
     for (const ForecastItem& item : sheet.items) {
-        ForecastScreenRow upper;
+        ForecastScreenRow& upper = rows.emplace_back();
         upper.number = number++;
-        upper.label = sheet.upperLabel();
+        upper.label = upperLabel;
         upper.name = item.name;
         upper.months = item.upper;
         upper.total1 = whole(item.upperTotal);
         upper.total2 = sales ? item.upperValue : 0;
-        rows.push_back(upper);
 
-        ForecastScreenRow lower;
+        ForecastScreenRow& lower = rows.emplace_back();
         lower.number = number++;
-        lower.label = QStringLiteral("Last Year");
+        lower.label = lowerLabel;
         lower.name = item.name;
         lower.months = item.lastYear;
         lower.total1 = whole(item.lastYearTotal);
         lower.total2 = sales ? item.lastYearValue : 0;
-        rows.push_back(lower);
     }
-    if (sheet.items.empty()) {
-        ForecastScreenRow empty;
-        empty.number = number++;
-        rows.push_back(empty);
-    }
-    ForecastScreenRow totals;
+    if (sheet.items.empty())
+        rows.emplace_back().number = number++;
+    ForecastScreenRow& totals = rows.emplace_back();
     totals.number = number;
     totals.name = QStringLiteral("Total Values");
     for (int slot = 0; slot < 12; ++slot)
         totals.months[size_t(slot)] = whole(sheet.monthTotals[size_t(slot)]);
     totals.total1 = whole(sheet.grandTotal);
     totals.total2 = sales ? whole(sheet.grandValue) : 0;
-    rows.push_back(totals);
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -159,6 +160,9 @@ public:
             if (filter)
                 for (int column : filter->columns)
                     read[column] = true;
+            // A text read again in its column (a name or a label on many
+            // rows) shares the value already made for it.
+            std::vector<std::array<std::pair<QByteArray, Value>, 2>> recent(static_cast<size_t>(width));
             while (reader_->next()) {
                 if (filter) {
                     for (int column : filter->columns)
@@ -167,8 +171,34 @@ public:
                         continue;
                 }
                 std::vector<Value>& cells = data.append();
-                for (int i = 0; i < width; ++i)
-                    cells.push_back(filter && read[i] ? std::move(tested[i]) : ReadValue(reader_->rawValue(i)));
+                const db::RowReader::RawValue* raw = reader_->rawRow();
+                for (int i = 0; i < width; ++i) {
+                    if (filter && read[i]) {
+                        cells.push_back(std::move(tested[i]));
+                        continue;
+                    }
+                    if (raw[i].type != db::RowReader::RawValue::Type::Text) {
+                        cells.push_back(ReadValue(raw[i]));
+                        continue;
+                    }
+                    const QByteArrayView bytes(raw[i].text, raw[i].size);
+                    auto& seen = recent[static_cast<size_t>(i)];
+                    if (!seen[0].second.isNull() && seen[0].first == bytes) {
+                        cells.push_back(seen[0].second);
+                    } else if (!seen[1].second.isNull() && seen[1].first == bytes) {
+                        cells.push_back(seen[1].second);
+                        std::swap(seen[0], seen[1]);
+                    } else {
+                        cells.push_back(ReadValue(raw[i]));
+                        // The bytes are kept in the place of the older text, reusing its room.
+                        QByteArray& kept = seen[1].first;
+                        kept.resize(bytes.size());
+                        if (!bytes.isEmpty())
+                            std::memcpy(kept.data(), bytes.data(), static_cast<size_t>(bytes.size()));
+                        seen[1].second = cells.back();
+                        std::swap(seen[0], seen[1]);
+                    }
+                }
             }
             return data;
         } catch (const db::DbError& error) {

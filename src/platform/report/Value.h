@@ -14,9 +14,13 @@ struct Value {
     enum class Kind { Null, Bool, Number, String, DateTime };
 
     Kind kind = Kind::Null;
-    double number = 0; // Number; Bool as 0/1
-    qint64 stamp = 0;  // DateTime: Julian day * 86400 + seconds of the day
-    QString text;      // String
+    // One of the two, after the kind: a report keeps every row of its query
+    // as values, so each value stays small.
+    union {
+        double number = 0; // Number; Bool as 0/1
+        qint64 stamp;      // DateTime: Julian day * 86400 + seconds of the day
+    };
+    QString text; // String
 
     static Value null() { return Value(); }
     static Value boolean(bool b);

@@ -351,6 +351,30 @@ TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
     EXPECT_TRUE(lines[2].endsWith(QString::fromUtf8("\u2026"))) << lines[2].toStdString();
 }
 
+TEST_F(ReportEngineTest, RowsPastABlockOfRowsAndRepeatedTextsPrintAsStored)
+{
+    // More rows than one block of a query's rows holds (4,096); a column repeating
+    // its texts in pairs, one alternating two texts, one cycling through three.
+    exec("create table t_long (id integer primary key, pair text, alternate text, cycle text)");
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 4200) "
+         "insert into t_long select i, case when i % 4 < 2 then 'North' else 'South' end, "
+         "case i % 2 when 0 then 'Even' else 'Odd' end, "
+         "case i % 3 when 0 then 'Alpha' when 1 then 'Beta' else 'Gamma' end from n");
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Long", "query": "select * from t_long order by id",
+      "bands": [ {"type": "detail", "height": 260, "objects": [
+        {"type": "field", "x": 0, "y": 0, "w": 9000, "h": 260,
+         "value": "{pair} + ' ' + {alternate} + ' ' + {cycle}"} ]} ]
+    })";
+    QStringList expected;
+    for (int i = 4093; i <= 4099; ++i)
+        expected << QStringLiteral("%1 %2 %3").arg(i % 4 < 2 ? "North" : "South", i % 2 == 0 ? "Even" : "Odd",
+                                                   i % 3 == 0 ? "Alpha" : (i % 3 == 1 ? "Beta" : "Gamma"));
+    auto report = Report::FromJson(json, "long");
+    report->setSelectionFormula("{id} > 4092 and {id} < 4100");
+    EXPECT_EQ(Lines(pdfText(*report)), expected);
+}
+
 TEST_F(ReportEngineTest, ObjectPropertiesByName)
 {
     auto report = Report::FromJson(kGrouped, "grouped");
