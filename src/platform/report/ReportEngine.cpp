@@ -89,10 +89,6 @@ QStringList ParameterNames(const QString& sql)
     return names;
 }
 
-// One query of a template, prepared once and run with the values of its
-// parameters (formula fields and, for a sub-report, its links). Its rows are
-// read straight from SQLite. The prepared statement is let go between two
-// pieces of layout, so that an open report holds nothing of the database.
 // A column as the report's values hold it: integers and reals as numbers,
 // texts (and blobs) as strings, Null as Null.
 Value ReadValue(const db::RowReader::RawValue& raw)
@@ -107,6 +103,10 @@ Value ReadValue(const db::RowReader::RawValue& raw)
     return Value();
 }
 
+// One query of a template, prepared once and run with the values of its
+// parameters (formula fields and, for a sub-report, its links). Its rows are
+// read straight from SQLite. The prepared statement is let go between two
+// pieces of layout, so that an open report holds nothing of the database.
 class QueryRunner {
 public:
     QueryRunner(QString connection, QString sql, QString what)
@@ -636,9 +636,8 @@ private:
 
     // The selection formula reads the row, formula fields and look-ups;
     // totals and page numbers do not exist before the rows are chosen.
-    void bindSelection(const CompiledSection& section) const
+    void bindSelection(const Resolver& resolve) const
     {
-        const Resolver resolve = resolverFor(section);
         selection_.bind([&](const QString& reference) -> std::optional<RefSlot> {
             const std::optional<RefSlot> slot = resolve(reference);
             if (slot && (slot->kind == RefKind::Summary || slot->kind == RefKind::Special))
@@ -810,21 +809,21 @@ private:
                 if (!probe.contains(name.toLower()))
                     probe.insert(name.toLower(), Value());
             compiled->columns = compiled->query->run(probe).columns;
-            for (int i = 0; i < compiled->columns.size(); ++i)
-                compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
         } else {
+            compiled->columns = compiled->query->columns();
+        }
+        for (int i = 0; i < compiled->columns.size(); ++i)
+            compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
+        const Resolver resolve = resolverFor(*compiled);
+        if (isMain) {
             // The main query runs once. The selection formula picks its rows
             // as they are read: a row it leaves out is read no further than
             // the fields the formula names.
-            compiled->columns = compiled->query->columns();
-            for (int i = 0; i < compiled->columns.size(); ++i)
-                compiled->columnIndex.insert(compiled->columns[i].toLower(), i);
             if (selection_.isEmpty()) {
                 mainData_ = compiled->query->run(parameters_);
             } else {
-                bindSelection(*compiled);
+                bindSelection(resolve);
                 QueryRunner::RowFilter filter;
-                const Resolver resolve = resolverFor(*compiled);
                 selection_.forEachReference([&](const QString& reference) {
                     const std::optional<RefSlot> slot = resolve(reference);
                     if (slot && slot->kind == RefKind::Column &&
@@ -842,7 +841,6 @@ private:
             }
         }
 
-        const Resolver resolve = resolverFor(*compiled);
         for (const Group& group : section.groups)
             group.key.bind(resolve);
         for (const SortKey& key : section.sort)
