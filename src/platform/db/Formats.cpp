@@ -195,21 +195,38 @@ double RoundHalfAway(double value, int decimals)
     return result;
 }
 
+namespace {
+
+// Writes the whole digits with a comma between every three, from the right.
+std::size_t WriteGrouped(const char* digits, std::size_t count, char* out)
+{
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            out[size++] = ',';
+        out[size++] = digits[i];
+    }
+    return size;
+}
+
+} // namespace
+
 std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
 {
-    // The same rounding as RoundDecimal, in place in buffers on the stack:
-    // lists format a money column on every row.
     const int decimals = pattern == NumberPattern::Money ? 2 : 0;
     const double scale = decimals == 2 ? 100.0 : 1.0;
     // Most amounts lie close to a whole number of cents (a quantity times a
-    // price is a few units of the last place off). Below 2^40 the shortest
-    // text that reads back as such a value lies within 2^-14 of it, so it
-    // rounds to those cents as long as the value lies well inside half a
-    // cent of them (0.4 cent, with room for the error of value x 100): the
-    // digits are the cents' own, without the general rounding below.
+    // price is a few units of the last place off), and lists format a money
+    // column on every row. Below 2^40 the shortest text that reads back as
+    // such a value lies within 2^-14 of it, so it rounds to those cents as
+    // long as the value lies well inside half a cent of them (0.4 cent, with
+    // room for the error of value x 100): the digits are the cents' own,
+    // written in place without the general rounding below.
     if (std::isfinite(value) && std::fabs(value) < 1099511627776.0) {
         const long long units = std::llround(value * scale);
         if (std::fabs(value * scale - double(units)) <= 0.4) {
+            if (pattern == NumberPattern::Whole && units == 0)
+                return 0;
             std::array<char, 24> digits{};
             const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), std::llabs(units));
             std::size_t count = std::size_t(end - digits.data());
@@ -223,13 +240,7 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
             std::fill_n(padded.data(), padding, '0');
             std::copy_n(digits.data(), count, padded.data() + padding);
             count += padding;
-            if (pattern == NumberPattern::Whole && units == 0)
-                return 0;
-            for (std::size_t i = 0; i < wholeDigits; ++i) {
-                if (i > 0 && (wholeDigits - i) % 3 == 0)
-                    out[size++] = ',';
-                out[size++] = padded[i];
-            }
+            size += WriteGrouped(padded.data(), wholeDigits, out + size);
             if (decimals > 0) {
                 out[size++] = '.';
                 for (std::size_t i = wholeDigits; i < count; ++i)
@@ -238,60 +249,17 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
             return size;
         }
     }
-    std::array<char, 400> text{};
-    const char* begin = text.data();
-    const char* end = text.data();
-    if (std::isfinite(value)) {
-        const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-        if (result.ec == std::errc())
-            end = result.ptr;
-    }
-    const bool negative = begin != end && *begin == '-';
-    if (negative)
-        ++begin;
-    const char* point = std::find(begin, end, '.');
-    const char* fraction = point == end ? end : point + 1;
-    // The kept digits, whole part and `decimals` fraction digits, with one
-    // place in front for a carry.
-    std::array<char, 420> digits{};
-    std::size_t count = 1;
-    digits[0] = '0';
-    for (const char* c = begin; c != point; ++c)
-        digits[count++] = *c;
-    if (count == 1)
-        digits[count++] = '0';
-    const std::size_t wholeEnd = count;
-    for (int i = 0; i < decimals; ++i)
-        digits[count++] = fraction + i < end ? fraction[i] : '0';
-    if (fraction + decimals < end && fraction[decimals] >= '5') {
-        std::size_t i = count;
-        while (digits[--i] == '9')
-            digits[i] = '0';
-        ++digits[i];
-    }
-    std::size_t first = 0;
-    while (first + 1 < wholeEnd && digits[first] == '0')
-        ++first;
-    const bool zeroWhole = first + 1 == wholeEnd && digits[first] == '0';
-    bool zero = zeroWhole;
-    for (std::size_t i = wholeEnd; i < count && zero; ++i)
-        zero = digits[i] == '0';
-
+    const Rounded rounded = RoundDecimal(value, decimals);
+    if (rounded.whole == "0" && pattern == NumberPattern::Whole)
+        return 0;
     std::size_t size = 0;
-    if (negative && !zero)
+    if (rounded.negative)
         out[size++] = '-';
-    if (!(zeroWhole && pattern == NumberPattern::Whole)) {
-        const std::size_t wholeDigits = wholeEnd - first;
-        for (std::size_t i = 0; i < wholeDigits; ++i) {
-            if (i > 0 && (wholeDigits - i) % 3 == 0)
-                out[size++] = ',';
-            out[size++] = digits[first + i];
-        }
-    }
+    size += WriteGrouped(rounded.whole.data(), rounded.whole.size(), out + size);
     if (decimals > 0) {
         out[size++] = '.';
-        for (std::size_t i = wholeEnd; i < count; ++i)
-            out[size++] = digits[i];
+        std::copy(rounded.fraction.begin(), rounded.fraction.end(), out + size);
+        size += rounded.fraction.size();
     }
     return size;
 }
