@@ -16,12 +16,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QMdiArea>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "admin/AdminScreens.h"
+#include "EveryScreen.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
 #include "core/Reminders.h"
@@ -29,10 +28,7 @@
 #include "core/WorkingDay.h"
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
-#include "customers/CustomerScreens.h"
 #include "customers/frm_Customer_File.h"
-#include "finance/FinanceScreens.h"
-#include "masters/MasterScreens.h"
 #include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -41,9 +37,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FlexGrid.h"
-#include "sales/SalesScreens.h"
 #include "sales/frm_invoice.h"
-#include "time/TimeScreens.h"
 
 namespace {
 
@@ -334,16 +328,7 @@ int main(int argc, char* argv[])
     QTemporaryDir program;
     QFile::link(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"), program.filePath(QStringLiteral("Reports")));
     platform::sys::SetProgramFolder(program.path());
-    admin::RegisterScreens();
-    masters::RegisterScreens();
-    customers::RegisterScreens();
-    finance::RegisterScreens();
-    sales::RegisterScreens();
-    worktime::RegisterScreens();
-    QMdiArea area;
-    area.resize(1280, 960);
-    area.show();
-    core::SetScreenArea(&area);
+    const bench::EveryScreen screens;
 
     const std::vector<Print> prints = Prints();
     std::printf("aim at full size: first page < 1 s for each report\n");

@@ -6,31 +6,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMdiArea>
 
 #include "BenchSupport.h"
-#include "admin/AdminScreens.h"
+#include "EveryScreen.h"
 #include "core/ScreenSwitcher.h"
-#include "customers/CustomerScreens.h"
-#include "finance/FinanceScreens.h"
-#include "masters/MasterScreens.h"
-#include "sales/SalesScreens.h"
-#include "time/TimeScreens.h"
 
 int main(int argc, char* argv[])
 {
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
-    admin::RegisterScreens();
-    masters::RegisterScreens();
-    customers::RegisterScreens();
-    finance::RegisterScreens();
-    sales::RegisterScreens();
-    worktime::RegisterScreens();
-    QMdiArea area;
-    area.resize(1280, 960);
-    area.show();
-    core::SetScreenArea(&area);
+    const bench::EveryScreen screens;
     for (double fraction : bench::Fractions(argc, argv)) {
         bench::OpenCompany(fraction);
         bench::AnswerAll answers;
