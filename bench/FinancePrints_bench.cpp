@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QSqlDriver>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -263,10 +261,7 @@ int main(int argc, char* argv[])
     bench::OffscreenUnlessSet();
     QApplication application(argc, argv);
     platform::sys::SetClock([] { return kNow; });
-    // The report window reads its templates from the program's Reports folder.
-    QTemporaryDir program;
-    QFile::link(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"), program.filePath(QStringLiteral("Reports")));
-    platform::sys::SetProgramFolder(program.path());
+    const bench::ReportsProgramFolder program;
 
     // Each print whole (to its report shown) and its work table's part (filled and read back).
     std::printf("%7s | %8s %8s %6s | %8s %8s %6s %8s %6s | %8s %8s %6s %8s %6s | %s\n", "size", "bare", "P&L 5y",
@@ -287,6 +282,5 @@ int main(int argc, char* argv[])
          {"kind 32 table", &Figures::comparisonFill},
          {"kind 34", &Figures::sheet},
          {"kind 34 table", &Figures::sheetFill}});
-    platform::sys::SetProgramFolder(QString());
     return 0;
 }

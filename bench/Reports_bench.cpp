@@ -15,9 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "EveryScreen.h"
@@ -324,10 +322,7 @@ int main(int argc, char* argv[])
     platform::sys::SetClock([] { return kNow; });
     // The invoice prints its amount in words, through the routine the program installs at start-up.
     platform::report::SetAmountInWordsFormatter([](double amount) { return core::NumberToWords(amount); });
-    // The report window reads its templates from the program's Reports folder.
-    QTemporaryDir program;
-    QFile::link(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"), program.filePath(QStringLiteral("Reports")));
-    platform::sys::SetProgramFolder(program.path());
+    const bench::ReportsProgramFolder program;
     const bench::EveryScreen screens;
 
     const std::vector<Print> prints = Prints();
@@ -361,6 +356,5 @@ int main(int argc, char* argv[])
             grown.push_back({prints[i].name, all.front().results[i].first, all.back().results[i].first});
         bench::PrintGrowth(all.front().fraction, all.back().fraction, grown);
     }
-    platform::sys::SetProgramFolder(QString());
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@
 #include "core/AppState.h"
 #include "core/WorkingDay.h"
 #include "platform/db/Db.h"
+#include "platform/sys/ProgramFolder.h"
 
 namespace bench {
 
@@ -183,6 +185,17 @@ double ResidentMiB()
     long resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+ReportsProgramFolder::ReportsProgramFolder()
+{
+    QFile::link(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"), folder_.filePath(QStringLiteral("Reports")));
+    platform::sys::SetProgramFolder(folder_.path());
+}
+
+ReportsProgramFolder::~ReportsProgramFolder()
+{
+    platform::sys::SetProgramFolder(QString());
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QVariant>
 
@@ -103,5 +104,18 @@ void Settle();
 
 // Resident memory of the process in MiB.
 double ResidentMiB();
+
+// The program's folder, for as long as this lives, is a temporary one whose
+// Reports are the source's templates: the report window reads them there.
+class ReportsProgramFolder {
+public:
+    ReportsProgramFolder();
+    ~ReportsProgramFolder();
+    ReportsProgramFolder(const ReportsProgramFolder&) = delete;
+    ReportsProgramFolder& operator=(const ReportsProgramFolder&) = delete;
+
+private:
+    QTemporaryDir folder_;
+};
 
 } // namespace bench
