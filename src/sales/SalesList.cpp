@@ -80,35 +80,6 @@ bool ExactCents(double value, long long& cents)
     return true;
 }
 
-// "###,###,##0.00" (a list formats six amounts a row).
-QString Shown(double value)
-{
-    long long cents = 0;
-    if (!ExactCents(value, cents))
-        return FormatMoney(value);
-    char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", cents < 0 ? -cents : cents);
-    char text[48];
-    int at = 0;
-    if (cents < 0)
-        text[at++] = '-';
-    // Whole part with its thousands separators, then the two decimals.
-    const int whole = std::max(1, length - 2);
-    const int pad = length < 3 ? 3 - length : 0; // 5 cents: "0.05"
-    for (int i = 0; i < whole; ++i) {
-        if (i > 0 && (whole - i) % 3 == 0)
-            text[at++] = ',';
-        const int source = i - pad;
-        text[at++] = source >= 0 ? digits[source] : '0';
-    }
-    text[at++] = '.';
-    for (int i = whole; i < whole + 2; ++i) {
-        const int source = i - pad;
-        text[at++] = source >= 0 ? digits[source] : '0';
-    }
-    return QString::fromLatin1(text, at);
-}
-
 // "MMM dd, yyyy" in English, as every list shows a date.
 QString ShownDate(const QDate& date)
 {
@@ -292,12 +263,12 @@ std::array<QString, InvoiceListColumnCount> ListTexts(const InvoiceListRow& row)
     cells[ColDate] = ShownDate(row.date);
     cells[ColEmployee] = row.employee;
     cells[ColCustomer] = row.customer;
-    cells[ColAmount] = Shown(row.amount);
-    cells[ColDiscount] = Shown(row.discount);
-    cells[ColNetAmount] = Shown(row.net());
+    cells[ColAmount] = FormatMoney(row.amount);
+    cells[ColDiscount] = FormatMoney(row.discount);
+    cells[ColNetAmount] = FormatMoney(row.net());
     if (row.paid) {
-        cells[ColPaid] = Shown(*row.paid);
-        cells[ColBalance] = Shown(*row.balance());
+        cells[ColPaid] = FormatMoney(*row.paid);
+        cells[ColBalance] = FormatMoney(*row.balance());
     }
     cells[ColStatus] = row.status;
     cells[ColMode] = row.mode;
