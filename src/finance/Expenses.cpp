@@ -177,21 +177,12 @@ using RawType = RowReader::RawValue::Type;
 bool ShownDateUtf8(const RowReader::RawValue& stored, std::array<char, 12>& out, int& size, QDate& date)
 {
     const char* text = stored.text;
-    if (stored.type != RawType::Text || stored.size < 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8};
-    const int widths[3] = {4, 2, 2};
-    for (int part = 0; part < 3; ++part)
-        for (int i = starts[part]; i < starts[part] + widths[part]; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            parts[part] = parts[part] * 10 + (text[i] - '0');
-        }
-    const int year = parts[0];
-    const int month = parts[1];
-    const int day = parts[2];
-    if (year < 1000)
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (stored.type != RawType::Text ||
+        !platform::db::StoredDateDigits(std::string_view(text, std::size_t(stored.size)), year, month, day) ||
+        year < 1000)
         return false;
     date = QDate(year, month, day);
     if (!date.isValid()) {

@@ -60,11 +60,11 @@ QDate DateAt(const RowReader& rows, int column)
 {
     const RawValue raw = rows.rawValue(column);
     const std::string_view text = RawText(raw);
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const int year = DigitsValue(text, 0, 4), month = DigitsValue(text, 5, 2), day = DigitsValue(text, 8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day);
-    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (text.size() == 10 && platform::db::StoredDateDigits(text, year, month, day))
+        return QDate(year, month, day);
     return raw.type == RawValue::Type::Null ? QDate() : platform::db::ParseDate(rows.value(column));
 }
 

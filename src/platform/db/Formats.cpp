@@ -270,6 +270,25 @@ QString FormatNumber(double value, NumberPattern pattern)
     return QString::fromLatin1(text.data(), qsizetype(FormatNumberUtf8(value, pattern, text.data())));
 }
 
+bool StoredDateDigits(std::string_view text, int& year, int& month, int& day)
+{
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const std::size_t starts[3] = {0, 5, 8};
+    const std::size_t widths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (std::size_t i = starts[part]; i < starts[part] + widths[part]; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            parts[part] = parts[part] * 10 + (text[i] - '0');
+        }
+    year = parts[0];
+    month = parts[1];
+    day = parts[2];
+    return true;
+}
+
 QString ShownDateSql(const QString& column)
 {
     return QStringLiteral("substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',%1) as integer)-1)*3+1,"

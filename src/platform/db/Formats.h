@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include <QDate>
 #include <QDateTime>
@@ -29,6 +30,10 @@ QVariant TimeValue(const QTime& time);
 // A date-time text also reads as a date, and a date text as a date-time at
 // midnight; times accept "HH:mm" as well as "HH:mm:ss".
 QDate ParseDate(const QVariant& stored);
+// The year, month and day of a text that begins "yyyy-MM-dd" (a stored date,
+// or the date of a stored date-time), read digit by digit for lists of many
+// rows; false for any other text. The day need not exist.
+bool StoredDateDigits(std::string_view text, int& year, int& month, int& day);
 QDateTime ParseDateTime(const QVariant& stored);
 QTime ParseTime(const QVariant& stored);
 
