@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "core/CompanyDatabase.h"
+#include "core/KeysGiven.h"
 #include "platform/db/Db.h"
 
 namespace bench {
@@ -717,6 +718,8 @@ GeneratedCompany GenerateCompany(const QString& path, const CompanyOptions& opti
             for (const auto& sql : triggers)
                 writer.exec(sql);
             writer.exec(core::kRefillDocumentTotals);
+            // The highest keys given were not recorded during the load either.
+            core::RecordKeysPresent(db);
             writer.exec("COMMIT");
             writer.exec("PRAGMA journal_mode=DELETE");
         }

@@ -6,7 +6,7 @@
 -- UNIQUE index only (one attendance row per employee and day): the program
 -- relies on Nulls and keeps its rules itself.
 
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 
 -- ---------------------------------------------------------------- company administration (subsystem 2)
 
@@ -692,3 +692,266 @@ INSERT INTO departments (dept_id, dept_name) VALUES (1, 'Administration');
 INSERT INTO designations (desig_id, desig_name) VALUES (1, 'Administrator');
 INSERT INTO employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order)
     VALUES (1, 0, 'Administrator', ' ', 1, 1, 0);
+
+-- ---------------------------------------------------------------- keys given (every table NextId draws keys for)
+
+-- keys given begin
+-- The highest key ever given in each table whose keys NextId draws, so that
+-- no key is given twice in a company file: not after the newest row is
+-- deleted, and not after a restore of an earlier backup (the restore keeps,
+-- for each table, the larger of the live file's and the backup's figure).
+-- NextId gives the larger of this and the column's maximum, plus one. The
+-- triggers below record every insert, whoever makes it (this program, the
+-- sqlite3 shell, another program: plain SQL only), at the cost of a few
+-- look-ups of this small table per row. A file made before them gets this
+-- block, its rows seeded from the keys present, by the upgrade to version 4.
+CREATE TABLE keys_given (
+    table_name            TEXT PRIMARY KEY,     -- a table whose keys NextId draws
+    highest_key           INTEGER               -- the highest key it has ever held
+) WITHOUT ROWID;
+
+INSERT INTO keys_given (table_name, highest_key) VALUES
+    ('appointments', (SELECT ifnull(max(app_id), 0) FROM appointments)),
+    ('attendance', (SELECT ifnull(max(attendance_id), 0) FROM attendance)),
+    ('business_fields', (SELECT ifnull(max(business_field_id), 0) FROM business_fields)),
+    ('contact_persons', (SELECT ifnull(max(contact_id), 0) FROM contact_persons)),
+    ('customer_business_fields', (SELECT ifnull(max(customer_business_fields_id), 0) FROM customer_business_fields)),
+    ('customer_reps', (SELECT ifnull(max(customer_rep_id), 0) FROM customer_reps)),
+    ('customers', (SELECT ifnull(max(customer_id), 0) FROM customers)),
+    ('departments', (SELECT ifnull(max(dept_id), 0) FROM departments)),
+    ('designations', (SELECT ifnull(max(desig_id), 0) FROM designations)),
+    ('employees', (SELECT ifnull(max(emp_id), 0) FROM employees)),
+    ('expense_category', (SELECT ifnull(max(exp_cat_id), 0) FROM expense_category)),
+    ('expense_forecast', (SELECT ifnull(max(forecast_id), 0) FROM expense_forecast)),
+    ('expenses', (SELECT ifnull(max(exp_id), 0) FROM expenses)),
+    ('forecast', (SELECT ifnull(max(forecast_id), 0) FROM forecast)),
+    ('inv_payments', (SELECT ifnull(max(inv_pay_id), 0) FROM inv_payments)),
+    ('inv_services', (SELECT ifnull(max(inv_services_id), 0) FROM inv_services)),
+    ('invoices', (SELECT ifnull(max(inv_id), 0) FROM invoices)),
+    ('numbering', (SELECT ifnull(max(numbering_id), 0) FROM numbering)),
+    ('project_employee', (SELECT ifnull(max(project_employee_id), 0) FROM project_employee)),
+    ('project_log', (SELECT ifnull(max(project_log_id), 0) FROM project_log)),
+    ('projects', (SELECT ifnull(max(project_id), 0) FROM projects)),
+    ('rights', (SELECT ifnull(max(rights_id), 0) FROM rights)),
+    ('service_category', (SELECT ifnull(max(srv_cat_id), 0) FROM service_category)),
+    ('services', (SELECT ifnull(max(service_id), 0) FROM services)),
+    ('suppliers', (SELECT ifnull(max(supplier_id), 0) FROM suppliers)),
+    ('tasks', (SELECT ifnull(max(task_id), 0) FROM tasks)),
+    ('time_entry', (SELECT ifnull(max(time_entry_id), 0) FROM time_entry));
+
+CREATE TRIGGER tr_appointments_key_given AFTER INSERT ON appointments
+WHEN NEW.app_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'appointments'), NEW.app_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.app_id WHERE table_name = 'appointments';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'appointments', NEW.app_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'appointments');
+END;
+
+CREATE TRIGGER tr_attendance_key_given AFTER INSERT ON attendance
+WHEN NEW.attendance_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'attendance'), NEW.attendance_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.attendance_id WHERE table_name = 'attendance';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'attendance', NEW.attendance_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'attendance');
+END;
+
+CREATE TRIGGER tr_business_fields_key_given AFTER INSERT ON business_fields
+WHEN NEW.business_field_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'business_fields'), NEW.business_field_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.business_field_id WHERE table_name = 'business_fields';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'business_fields', NEW.business_field_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'business_fields');
+END;
+
+CREATE TRIGGER tr_contact_persons_key_given AFTER INSERT ON contact_persons
+WHEN NEW.contact_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'contact_persons'), NEW.contact_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.contact_id WHERE table_name = 'contact_persons';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'contact_persons', NEW.contact_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'contact_persons');
+END;
+
+CREATE TRIGGER tr_customer_business_fields_key_given AFTER INSERT ON customer_business_fields
+WHEN NEW.customer_business_fields_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'customer_business_fields'), NEW.customer_business_fields_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.customer_business_fields_id WHERE table_name = 'customer_business_fields';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'customer_business_fields', NEW.customer_business_fields_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'customer_business_fields');
+END;
+
+CREATE TRIGGER tr_customer_reps_key_given AFTER INSERT ON customer_reps
+WHEN NEW.customer_rep_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'customer_reps'), NEW.customer_rep_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.customer_rep_id WHERE table_name = 'customer_reps';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'customer_reps', NEW.customer_rep_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'customer_reps');
+END;
+
+CREATE TRIGGER tr_customers_key_given AFTER INSERT ON customers
+WHEN NEW.customer_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'customers'), NEW.customer_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.customer_id WHERE table_name = 'customers';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'customers', NEW.customer_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'customers');
+END;
+
+CREATE TRIGGER tr_departments_key_given AFTER INSERT ON departments
+WHEN NEW.dept_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'departments'), NEW.dept_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.dept_id WHERE table_name = 'departments';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'departments', NEW.dept_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'departments');
+END;
+
+CREATE TRIGGER tr_designations_key_given AFTER INSERT ON designations
+WHEN NEW.desig_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'designations'), NEW.desig_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.desig_id WHERE table_name = 'designations';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'designations', NEW.desig_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'designations');
+END;
+
+CREATE TRIGGER tr_employees_key_given AFTER INSERT ON employees
+WHEN NEW.emp_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'employees'), NEW.emp_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.emp_id WHERE table_name = 'employees';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'employees', NEW.emp_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'employees');
+END;
+
+CREATE TRIGGER tr_expense_category_key_given AFTER INSERT ON expense_category
+WHEN NEW.exp_cat_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'expense_category'), NEW.exp_cat_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.exp_cat_id WHERE table_name = 'expense_category';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'expense_category', NEW.exp_cat_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'expense_category');
+END;
+
+CREATE TRIGGER tr_expense_forecast_key_given AFTER INSERT ON expense_forecast
+WHEN NEW.forecast_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'expense_forecast'), NEW.forecast_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.forecast_id WHERE table_name = 'expense_forecast';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'expense_forecast', NEW.forecast_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'expense_forecast');
+END;
+
+CREATE TRIGGER tr_expenses_key_given AFTER INSERT ON expenses
+WHEN NEW.exp_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'expenses'), NEW.exp_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.exp_id WHERE table_name = 'expenses';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'expenses', NEW.exp_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'expenses');
+END;
+
+CREATE TRIGGER tr_forecast_key_given AFTER INSERT ON forecast
+WHEN NEW.forecast_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'forecast'), NEW.forecast_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.forecast_id WHERE table_name = 'forecast';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'forecast', NEW.forecast_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'forecast');
+END;
+
+CREATE TRIGGER tr_inv_payments_key_given AFTER INSERT ON inv_payments
+WHEN NEW.inv_pay_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'inv_payments'), NEW.inv_pay_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.inv_pay_id WHERE table_name = 'inv_payments';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'inv_payments', NEW.inv_pay_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'inv_payments');
+END;
+
+CREATE TRIGGER tr_inv_services_key_given AFTER INSERT ON inv_services
+WHEN NEW.inv_services_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'inv_services'), NEW.inv_services_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.inv_services_id WHERE table_name = 'inv_services';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'inv_services', NEW.inv_services_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'inv_services');
+END;
+
+CREATE TRIGGER tr_invoices_key_given AFTER INSERT ON invoices
+WHEN NEW.inv_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'invoices'), NEW.inv_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.inv_id WHERE table_name = 'invoices';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'invoices', NEW.inv_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'invoices');
+END;
+
+CREATE TRIGGER tr_numbering_key_given AFTER INSERT ON numbering
+WHEN NEW.numbering_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'numbering'), NEW.numbering_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.numbering_id WHERE table_name = 'numbering';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'numbering', NEW.numbering_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'numbering');
+END;
+
+CREATE TRIGGER tr_project_employee_key_given AFTER INSERT ON project_employee
+WHEN NEW.project_employee_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'project_employee'), NEW.project_employee_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.project_employee_id WHERE table_name = 'project_employee';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'project_employee', NEW.project_employee_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'project_employee');
+END;
+
+CREATE TRIGGER tr_project_log_key_given AFTER INSERT ON project_log
+WHEN NEW.project_log_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'project_log'), NEW.project_log_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.project_log_id WHERE table_name = 'project_log';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'project_log', NEW.project_log_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'project_log');
+END;
+
+CREATE TRIGGER tr_projects_key_given AFTER INSERT ON projects
+WHEN NEW.project_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'projects'), NEW.project_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.project_id WHERE table_name = 'projects';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'projects', NEW.project_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'projects');
+END;
+
+CREATE TRIGGER tr_rights_key_given AFTER INSERT ON rights
+WHEN NEW.rights_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'rights'), NEW.rights_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.rights_id WHERE table_name = 'rights';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'rights', NEW.rights_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'rights');
+END;
+
+CREATE TRIGGER tr_service_category_key_given AFTER INSERT ON service_category
+WHEN NEW.srv_cat_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'service_category'), NEW.srv_cat_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.srv_cat_id WHERE table_name = 'service_category';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'service_category', NEW.srv_cat_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'service_category');
+END;
+
+CREATE TRIGGER tr_services_key_given AFTER INSERT ON services
+WHEN NEW.service_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'services'), NEW.service_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.service_id WHERE table_name = 'services';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'services', NEW.service_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'services');
+END;
+
+CREATE TRIGGER tr_suppliers_key_given AFTER INSERT ON suppliers
+WHEN NEW.supplier_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'suppliers'), NEW.supplier_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.supplier_id WHERE table_name = 'suppliers';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'suppliers', NEW.supplier_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'suppliers');
+END;
+
+CREATE TRIGGER tr_tasks_key_given AFTER INSERT ON tasks
+WHEN NEW.task_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'tasks'), NEW.task_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.task_id WHERE table_name = 'tasks';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'tasks', NEW.task_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'tasks');
+END;
+
+CREATE TRIGGER tr_time_entry_key_given AFTER INSERT ON time_entry
+WHEN NEW.time_entry_id > coalesce((SELECT highest_key FROM keys_given WHERE table_name = 'time_entry'), NEW.time_entry_id - 1)
+BEGIN
+    UPDATE keys_given SET highest_key = NEW.time_entry_id WHERE table_name = 'time_entry';
+    INSERT INTO keys_given (table_name, highest_key) SELECT 'time_entry', NEW.time_entry_id
+    WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'time_entry');
+END;
+-- keys given end

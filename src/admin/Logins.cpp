@@ -213,23 +213,26 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
              {QStringLiteral(":discount"), entry.discount},
              {QStringLiteral(":today"), TodayText()}});
     } else if (administrator) {
-        platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password, "
-                                             "emp_rights=:rights, emp_discount=:discount "
-                                             "where emp_id=:emp_id and rights_id=:rights_id"),
-                              {{QStringLiteral(":login"), login},
-                               {QStringLiteral(":password"), passwordHash},
-                               {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
-                               {QStringLiteral(":discount"), entry.discount},
-                               {QStringLiteral(":emp_id"), entry.empId},
-                               {QStringLiteral(":rights_id"), rightsId}});
+        // A login another user deleted is said to be gone; no other login is written.
+        platform::db::RequireChanged(
+            platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password, "
+                                                 "emp_rights=:rights, emp_discount=:discount "
+                                                 "where emp_id=:emp_id and rights_id=:rights_id"),
+                                  {{QStringLiteral(":login"), login},
+                                   {QStringLiteral(":password"), passwordHash},
+                                   {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
+                                   {QStringLiteral(":discount"), entry.discount},
+                                   {QStringLiteral(":emp_id"), entry.empId},
+                                   {QStringLiteral(":rights_id"), rightsId}}));
     } else {
         // Another login changes its own name and password only.
-        platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password "
-                                             "where emp_id=:emp_id and rights_id=:rights_id"),
-                              {{QStringLiteral(":login"), login},
-                               {QStringLiteral(":password"), passwordHash},
-                               {QStringLiteral(":emp_id"), entry.empId},
-                               {QStringLiteral(":rights_id"), rightsId}});
+        platform::db::RequireChanged(
+            platform::db::Execute(QStringLiteral("update rights set emp_login=:login, emp_password=:password "
+                                                 "where emp_id=:emp_id and rights_id=:rights_id"),
+                                  {{QStringLiteral(":login"), login},
+                                   {QStringLiteral(":password"), passwordHash},
+                                   {QStringLiteral(":emp_id"), entry.empId},
+                                   {QStringLiteral(":rights_id"), rightsId}}));
     }
     transaction.commit();
 
@@ -243,8 +246,15 @@ bool DeleteUserLogin(int empId)
 {
     if (!LoggedInAsAdministrator())
         return false;
-    platform::db::Execute(QStringLiteral("delete from rights where emp_id=:emp_id and rights_id>1"),
-                          {{QStringLiteral(":emp_id"), empId}});
+    platform::db::Transaction transaction;
+    const int deleted = platform::db::Execute(QStringLiteral("delete from rights where emp_id=:emp_id and rights_id>1"),
+                                              {{QStringLiteral(":emp_id"), empId}});
+    // A login another user deleted meanwhile is said to be gone (the administrator's row is never deleted).
+    if (deleted == 0 && !platform::db::Scalar(QStringLiteral("select 1 from rights where emp_id=:emp_id"),
+                                              {{QStringLiteral(":emp_id"), empId}})
+                             .isValid())
+        throw platform::db::RecordGone();
+    transaction.commit();
     return true;
 }
 

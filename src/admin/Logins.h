@@ -109,11 +109,13 @@ using RemoveAdminQuestion = std::function<bool(const QString& employeeName)>;
 // "Admin") the administrator's row given to the employee, whose other row is
 // deleted; that last also marks History.inf as holding a saved administrator.
 // Refreshes CurrentDiscountLimit when the employee is the logged-in one.
-// Database and record-file failures throw; nothing is then written.
+// Database and record-file failures throw; nothing is then written. A login
+// row that is gone raises platform::db::RecordGone.
 SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& removeAdmin);
 
 // Removes an employee's login (never row 1). False, and nothing removed,
-// when the logged-in user is not the administrator.
+// when the logged-in user is not the administrator; raises
+// platform::db::RecordGone when the employee has no login any more.
 bool DeleteUserLogin(int empId);
 
 // The texts the window shows.

@@ -107,6 +107,7 @@ int AddNumberingFormat(const NumberingEntry& entry)
 
 void ChangeNumberingFormat(int id, const NumberingEntry& entry)
 {
+    platform::db::Transaction transaction(core::DbConnection());
     Statement statement(core::DbConnection(),
                         QStringLiteral("update numbering set numbering_name=:name,numbering_prefix=:prefix,"
                                        "numbering_start=:start,numbering_size=:size,numbering_suffix=:suffix,"
@@ -114,6 +115,9 @@ void ChangeNumberingFormat(int id, const NumberingEntry& entry)
     statement.bind(QStringLiteral(":id"), id);
     BindEntry(statement, entry);
     statement.exec();
+    // A format another user deleted is said to be gone; no other format is written.
+    platform::db::RequireChanged(statement.numRowsAffected());
+    transaction.commit();
 }
 
 bool NumberingFormatInUse(int id)

@@ -50,6 +50,8 @@ std::vector<QVariant> NumberingListValues(const std::vector<NumberingFormatRow>&
 // could be drawn, and nothing is stored.
 int AddNumberingFormat(const NumberingEntry& entry);
 
+// Rewrites format id; raises platform::db::RecordGone, nothing written, when
+// it is gone.
 void ChangeNumberingFormat(int id, const NumberingEntry& entry);
 
 // Whether settings 11 to 14 (customer files, invoices, quotations, receipts)

@@ -20,6 +20,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Messages.h"
 #include "core/CompanyDatabase.h"
+#include "core/KeysGiven.h"
 
 namespace admin {
 
@@ -236,7 +237,8 @@ void RequireSoundCompanyDatabase(const QSqlDatabase& db)
 // Copies the checked work file into the live company database through
 // SQLite's online backup under the live file's write lock: the file stays the
 // same file, a save of another copy finishes before the copy or waits for
-// it, and every copy reads the restored data from then on.
+// it, and every copy reads the restored data from then on. The work file
+// first takes the live file's highest keys given: none is given again.
 void CopyIntoCompanyDatabase(const QString& workFile)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
@@ -245,10 +247,12 @@ void CopyIntoCompanyDatabase(const QString& workFile)
     const QString live = core::App().DatabasePath();
     const QSqlDatabase shared = platform::db::Connection();
     if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live)) {
+        core::KeepKeysGiven(restored.db(), shared);
         platform::db::CopyDatabase(restored.db(), shared);
         return;
     }
     const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+    core::KeepKeysGiven(restored.db(), target.db());
     platform::db::CopyDatabase(restored.db(), target.db());
 }
 

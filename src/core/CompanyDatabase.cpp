@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "core/AttendanceUpgrade.h"
+#include "core/KeysGiven.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
@@ -20,6 +21,17 @@ int ModuleCount(const QString& connectionName)
     return platform::db::Scalar(platform::db::Connection(connectionName),
                                 QStringLiteral("select count(*) from modules"))
         .toInt();
+}
+
+QString SchemaPart(const QString& name)
+{
+    const QString schema = SchemaText();
+    const QString begin = QStringLiteral("-- %1 begin").arg(name);
+    const qsizetype from = schema.indexOf(begin);
+    const qsizetype to = schema.indexOf(QStringLiteral("-- %1 end").arg(name));
+    if (from < 0 || to < from)
+        throw DbError(QStringLiteral("The schema has no part '%1'.").arg(name));
+    return schema.mid(from, to - from);
 }
 
 namespace {
@@ -97,6 +109,9 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     // which folds every letter.
     if (version < 2)
         platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
+    // Before the days are merged, so that the keys of the rows merged away stay given.
+    if (version < 4)
+        AddKeysGiven(db);
     UpgradeWorkingDays(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }

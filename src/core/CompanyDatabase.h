@@ -9,6 +9,11 @@ namespace core {
 // The schema and look-up contents of every company database.
 QString SchemaText();
 
+// The statements of the schema between the lines "-- NAME begin" and
+// "-- NAME end", for an upgrade that adds them to an earlier file; throws
+// when the schema lacks them.
+QString SchemaPart(const QString& name);
+
 // The number of rights positions: one per row of the modules table.
 int ModuleCount(const QString& connectionName);
 
@@ -20,13 +25,14 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
 // in one transaction) and fills them once, adds the indexes made since,
-// orders the text indexes again by today's case rule, gives the working-day
-// tables their later columns and one attendance row per employee and day
+// orders the text indexes again by today's case rule, records the highest
+// key given in each table (AddKeysGiven), gives the working-day tables their
+// later columns and one attendance row per employee and day
 // (UpgradeWorkingDays), and marks the file with the current version. Does
 // nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);

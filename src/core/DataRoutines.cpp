@@ -1,5 +1,6 @@
 #include "core/DataRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -107,6 +108,8 @@ QString RecordGoneMessage(NamedRecord kind)
     case NamedRecord::BusinessField: return gone("This business field");
     case NamedRecord::Project: return gone("This project");
     case NamedRecord::Task: return gone("This task");
+    case NamedRecord::TimeEntry: return gone("This time entry");
+    case NamedRecord::TodaysAttendance: return gone("Today's attendance");
     }
     return QString();
 }
@@ -133,6 +136,8 @@ void RequireNamedRecord(NamedRecord kind, int id)
         case NamedRecord::BusinessField: return {"business_fields", "business_field_id"};
         case NamedRecord::Project: return {"projects", "project_id"};
         case NamedRecord::Task: return {"tasks", "task_id"};
+        case NamedRecord::TimeEntry: return {"time_entry", "time_entry_id"};
+        case NamedRecord::TodaysAttendance: return {"attendance", "attendance_id"};
         }
         throw platform::db::DbError(QStringLiteral("No table for the record kind"));
     }();
@@ -141,18 +146,29 @@ void RequireNamedRecord(NamedRecord kind, int id)
 
 int NextId(const QString& table, const QString& column)
 {
-    const QVariant maximum = platform::db::Scalar(DbConnection(), QStringLiteral("select max(") + column +
-                                                                      QStringLiteral(") as maxid from ") + table);
-    if (maximum.isNull())
-        return 1;
-    bool ok = false;
-    const double number = maximum.toDouble(&ok);
-    if (!ok)
-        throw DbError(QStringLiteral("Type mismatch"));
-    const double rounded = std::nearbyint(number + 1);
-    if (rounded > double(std::numeric_limits<int>::max()) || rounded < double(std::numeric_limits<int>::min()))
+    // The column's maximum and the highest key the table ever held (kept by
+    // the triggers of keys_given): a key whose row went is not given again.
+    Statement highest(DbConnection(), QStringLiteral("select (select max(") + column + QStringLiteral(") from ") +
+                                          table +
+                                          QStringLiteral("),(select highest_key from keys_given"
+                                                         " where table_name=:table)"));
+    highest.bind(QStringLiteral(":table"), table).exec();
+    double next = 1;
+    if (highest.next()) {
+        for (int i = 0; i < 2; ++i) {
+            const QVariant value = highest.value(i);
+            if (value.isNull())
+                continue;
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("Type mismatch"));
+            next = std::max(next, std::nearbyint(number + 1));
+        }
+    }
+    if (next > double(std::numeric_limits<int>::max()))
         throw DbError(QStringLiteral("Overflow"));
-    return int(rounded);
+    return int(next);
 }
 
 std::optional<QString> ReadSetting(int id)

@@ -70,6 +70,8 @@ enum class NamedRecord {
     BusinessField,
     Project,
     Task,
+    TimeEntry,
+    TodaysAttendance, // the logged-in employee's day that the close writes
 };
 // What the save says when the record is gone.
 QString RecordGoneMessage(NamedRecord kind);
@@ -77,9 +79,11 @@ QString RecordGoneMessage(NamedRecord kind);
 // record keyed id exists. An id of 0 or below names none and passes.
 void RequireNamedRecord(NamedRecord kind, int id);
 
-// The key of a new row: the column's maximum plus one, 1 for an empty table
-// or a column of nulls. Nothing is reserved. An error throws
-// platform::db::DbError, so the save that draws the key rolls back.
+// The key of a new row: one above both the column's maximum and the highest
+// key the table ever held (keys_given), 1 for a table that never held one, so
+// no key is given twice. Nothing is reserved: drawn inside the transaction
+// that writes the row. An error throws platform::db::DbError, so the save
+// that draws the key rolls back.
 int NextId(const QString& table, const QString& column);
 
 // The stored text of a setting; the empty text when the row is missing; no

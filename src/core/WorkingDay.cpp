@@ -142,17 +142,23 @@ void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now)
                            {QStringLiteral(":in"), platform::db::TimeText(now.time())}});
 }
 
-void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now)
+bool CloseWorkPeriod(int projectLogId, int taskId, int empId, const QDateTime& now)
 {
-    platform::db::Execute(DbConnection(),
-                          QStringLiteral("update project_log set out_time=:out,out_date=:date,status=1"
-                                         " where project_log_id=:id"),
-                          {{QStringLiteral(":out"), platform::db::TimeText(now.time())},
-                           {QStringLiteral(":date"), platform::db::DateText(now.date())},
-                           {QStringLiteral(":id"), projectLogId}});
+    const int closed =
+        platform::db::Execute(DbConnection(),
+                              QStringLiteral("update project_log set out_time=:out,out_date=:date,status=1"
+                                             " where project_log_id=:id and emp_id=:emp"),
+                              {{QStringLiteral(":out"), platform::db::TimeText(now.time())},
+                               {QStringLiteral(":date"), platform::db::DateText(now.date())},
+                               {QStringLiteral(":id"), projectLogId},
+                               {QStringLiteral(":emp"), empId}});
+    // A period that is gone (another user deleted it, a restore took it away) closes nothing.
+    if (closed == 0)
+        return false;
     platform::db::Execute(
         DbConnection(), QStringLiteral("update tasks set actual_close=:close where task_id=:task"),
         {{QStringLiteral(":close"), platform::db::DateTimeText(now)}, {QStringLiteral(":task"), taskId}});
+    return true;
 }
 
 bool OfficeHoursCovered(const QTime& start, const QTime& end, const QList<CoveredTime>& ranges,
@@ -200,6 +206,13 @@ void CloseWorkingDay(const QDateTime& now)
     const QString leavingText = platform::db::TimeText(leaving);
     platform::db::Transaction transaction(DbConnection());
     if (app.TodayAttendanceId >= 1) {
+        // Only the employee's own day is closed: when it is gone (another user
+        // deleted it, a restore took it away) nothing is written.
+        if (!platform::db::Scalar(
+                 DbConnection(), QStringLiteral("select 1 from attendance where attendance_id=:id and emp_id=:emp"),
+                 {{QStringLiteral(":id"), app.TodayAttendanceId}, {QStringLiteral(":emp"), app.Login.CurrentEmpId}})
+                 .isValid())
+            throw platform::db::NamedRecordGone(RecordGoneMessage(NamedRecord::TodaysAttendance));
         Statement entries(DbConnection(),
                           QStringLiteral("select a.in_time,a.attendance_date,b.time_from,b.time_to,b.status"
                                          " from attendance a left outer join time_entry b"
@@ -221,14 +234,15 @@ void CloseWorkingDay(const QDateTime& now)
                                      app.OfficeStartTime, app.OfficeEndTime);
         platform::db::Execute(DbConnection(),
                               QStringLiteral("update attendance set out_time=:out,out_date=:date,status=:status"
-                                             " where attendance_id=:id"),
+                                             " where attendance_id=:id and emp_id=:emp"),
                               {{QStringLiteral(":out"), leavingText},
                                {QStringLiteral(":date"), platform::db::DateText(now.date())},
                                {QStringLiteral(":status"), status},
-                               {QStringLiteral(":id"), app.TodayAttendanceId}});
+                               {QStringLiteral(":id"), app.TodayAttendanceId},
+                               {QStringLiteral(":emp"), app.Login.CurrentEmpId}});
     }
     if (app.CurrentProjectLogId > 0)
-        CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
+        CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, app.Login.CurrentEmpId, now);
     transaction.commit();
 }
 

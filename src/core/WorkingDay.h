@@ -69,8 +69,10 @@ void ContinueWorkPeriod(const WorkPeriod& period);
 // they run inside the caller's transaction, if any, and throw on failure.
 // Inserts the open period `id` of an employee on a task, opened at `now`.
 void InsertWorkPeriod(int id, int taskId, int empId, const QDateTime& now);
-// Closes a period at `now` (its time and date) and stamps its task's actual_close.
-void CloseWorkPeriod(int projectLogId, int taskId, const QDateTime& now);
+// Closes the employee's period at `now` (its time and date) and stamps its
+// task's actual_close. False, and nothing written, when the period is gone or
+// is not the employee's.
+bool CloseWorkPeriod(int projectLogId, int taskId, int empId, const QDateTime& now);
 
 // A time entry's range, as stored ("HH:mm:ss").
 struct CoveredTime {
@@ -96,7 +98,9 @@ int DayStatus(const QString& arrival, const QString& storedInTime, const QList<C
 
 // The close of the working day: today's attendance row gets its leaving time
 // and date and its status, and the open work period and its task are closed. One
-// transaction; throws on failure with nothing written.
+// transaction; throws on failure with nothing written, also when the day's row
+// is gone or is not the logged-in employee's (platform::db::NamedRecordGone).
+// A period that is gone is not closed.
 void CloseWorkingDay(const QDateTime& now);
 
 } // namespace core

@@ -304,6 +304,9 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
         return {SaveResult::NumberMissing, opened.id, {}};
 
     platform::db::Transaction transaction;
+    // A document another user deleted, or a restore took away, is said to be gone before anything else.
+    if (!Scalar(QStringLiteral("select 1 from invoices where inv_id=:id"), {{":id", opened.id}}).isValid())
+        throw platform::db::RecordGone();
     // The deal is the documents that carry the opened document's stored number.
     const QString dealNumber = StoredNumber(opened.id);
     if (!paymentEntry && NumberTakenOutsideDeal(typed, dealNumber, opened.type, opened.id))

@@ -156,7 +156,8 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // document of the same type, or naming a record that is gone, as Save;
 // numbers are stored trimmed). Then the gross
 // total, and the twin copy where the rules ask for it. One transaction;
-// throws platform::db::DbError, nothing changed.
+// throws platform::db::DbError, nothing changed; platform::db::RecordGone
+// first when the document itself is gone.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);
 
 // Creates or refreshes the twin of type twinType as a copy of the source

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "core/Numbers.h"
 #include "core/SearchText.h"
 #include "core/WorkingDay.h"
@@ -194,8 +195,10 @@ void SaveDecisions(const std::vector<int>& timeEntryIds, int decision, const QSt
         Statement entry(platform::db::Connection(),
                         QStringLiteral("select attendance_id,status from time_entry where time_entry_id=:id"));
         entry.bind(QStringLiteral(":id"), id).exec();
+        // An entry another user deleted, or a restore took away, is said to be
+        // gone, and no decision of the list is written.
         if (!entry.next())
-            continue;
+            throw platform::db::NamedRecordGone(core::RecordGoneMessage(core::NamedRecord::TimeEntry));
         const int attendanceId = entry.value(0).toInt();
         const bool reversal = entry.value(1).toInt() == core::kEntryApproved && decision != core::kEntryApproved;
         platform::db::Execute(

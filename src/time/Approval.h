@@ -65,6 +65,7 @@ std::vector<TimeEntryRow> EntriesOfDay(int attendanceId);
 
 // Writes one decision (2 Approved, 3 Rejected) and the trimmed comment to
 // every entry, each followed by RecomputeAttendanceStatus, in one transaction.
+// An entry that is gone raises platform::db::NamedRecordGone, nothing written.
 void SaveDecisions(const std::vector<int>& timeEntryIds, int decision, const QString& comment);
 
 // A review's recompute of a day: covered by its span and its approved

@@ -66,7 +66,7 @@ void StartTask(const std::optional<TaskChoice>& choice)
                                  {{QStringLiteral(":task"), choice->taskId}, {QStringLiteral(":emp"), empId}})
                 .isValid();
         if (app.CurrentProjectLogId > 0)
-            core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, now);
+            core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, empId, now);
         if (!linked)
             LinkEmployee(choice->taskId, empId, now);
         const int periodId = core::NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));

@@ -5,6 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/DataRoutines.h"
 #include "core/Reminders.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
@@ -65,9 +66,10 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"locations", {"location_id", "location_name", "country_id"}},
         {"currencies", {"currency_id", "currency_name", "currency_symbol"}},
         {"modules", {"module_id", "module_name", "parent_id"}},
+        {"keys_given", {"table_name", "highest_key"}},
     };
-    EXPECT_EQ(tables.size(), 43u);
-    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 43);
+    EXPECT_EQ(tables.size(), 44u);
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 44);
     for (const auto& [table, columns] : tables) {
         SCOPED_TRACE(table.toStdString());
         const QSqlRecord record = core::DbConnection().record(table);
@@ -251,4 +253,55 @@ TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(count("attendance"), 4);
     EXPECT_EQ(count("time_entry"), 4);
+}
+
+namespace {
+
+// The keys' table and triggers as a database holds them.
+QStringList KeysObjects(const QSqlDatabase& db)
+{
+    platform::db::Statement objects(db, "select type, name, sql from sqlite_master where name = 'keys_given'"
+                                        " or name like 'tr\\_%\\_key\\_given' escape '\\' order by type, name");
+    objects.exec();
+    QStringList texts;
+    while (objects.next())
+        texts << objects.value(0).toString() + ' ' + objects.value(1).toString() + ": " + objects.value(2).toString();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(CompanySchema, AVersionThreeFileGetsItsHighestKeysGivenFromTheKeysItHolds)
+{
+    const QStringList current = KeysObjects(core::DbConnection());
+    ASSERT_EQ(current.size(), 28); // the table and a trigger on each of 27 tables
+
+    // A company file of the third version: the schema without the keys'
+    // table, holding rows whose newest were deleted before the upgrade.
+    const QString earlier = programFolder() + "/Database/third.db";
+    testsupport::WriteEarlierCompanyFile(
+        earlier, "keys given",
+        "insert into customers (customer_id, customer_name) values (3, 'Baker'), (41, 'Adams');"
+        "insert into invoices (inv_id, inv_number) values (7, 'A1');"
+        "insert into attendance (attendance_id, emp_id, attendance_date) values (2, 1, '2026-03-09');",
+        3);
+
+    core::OpenCompanyDatabase(earlier);
+    const QSqlDatabase db = core::DbConnection();
+    EXPECT_EQ(KeysObjects(db), current);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+    // Seeded from the keys present, the seed rows included.
+    EXPECT_EQ(testsupport::Rows("select table_name, highest_key from keys_given where highest_key > 0"
+                                " order by table_name"),
+              "attendance 2 | customers 41 | departments 1 | designations 1 | employees 1 | invoices 7");
+    EXPECT_EQ(count("keys_given"), 27);
+
+    // From now on a key whose row went is not given again, and opening again changes nothing.
+    exec("delete from customers where customer_id = 41");
+    exec("delete from attendance");
+    EXPECT_EQ(core::NextId("customers", "customer_id"), 42);
+    EXPECT_EQ(core::NextId("attendance", "attendance_id"), 3);
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(core::NextId("customers", "customer_id"), 42);
+    EXPECT_EQ(KeysObjects(core::DbConnection()), current);
 }

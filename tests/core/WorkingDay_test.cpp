@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
 #include "core/ScreenSwitcher.h"
@@ -515,6 +516,49 @@ TEST_F(WorkingDayTest, ADayThatCannotBeWrittenIsReportedAndTheLogOffGoesOn)
     EXPECT_TRUE(scalar("select out_time from attendance where attendance_id=40").isNull());
     EXPECT_TRUE(scalar("select out_time from project_log where project_log_id=2").isNull());
     exec("drop trigger refuse");
+}
+
+TEST_F(WorkingDayTest, ADayWhoseRowIsGoneIsReportedAndNoOtherDayIsClosed)
+{
+    addArrival(40, "09:00:00");
+    addPeriod(1, 11, "2026-03-09");
+    messages.expectYes();
+    load();
+    ASSERT_EQ(App().TodayAttendanceId, 40);
+    ASSERT_EQ(App().CurrentProjectLogId, 2);
+    // A restore took Nora's day away; Otto's arrival came after it.
+    testsupport::AddEmployee(6, QStringLiteral("Otto"), QStringLiteral("Lind"));
+    exec("delete from attendance where attendance_id=40");
+    exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,status)"
+         " values(41,6,'2026-03-10','09:30:00',2)");
+    setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0)));
+    messages.expectYes();
+    messages.expectOk();
+    window->mnu_log_out->trigger();
+    EXPECT_EQ(messages.last().text, RecordGoneMessage(NamedRecord::TodaysAttendance));
+    EXPECT_TRUE(loginShown());
+    // Otto's day stays open, and nothing of Nora's day is written either.
+    EXPECT_EQ(testsupport::Rows("select attendance_id,emp_id,ifnull(out_time,'open') from attendance"), "41 6 open");
+    EXPECT_TRUE(scalar("select out_time from project_log where project_log_id=2").isNull());
+    EXPECT_TRUE(scalar("select actual_close from tasks where task_id=11").isNull());
+}
+
+TEST_F(WorkingDayTest, AWorkPeriodThatIsGoneIsNotClosedAndTheDayIs)
+{
+    addArrival(40, "09:00:00");
+    addPeriod(1, 11, "2026-03-09");
+    messages.expectYes();
+    load();
+    ASSERT_EQ(App().CurrentProjectLogId, 2);
+    exec("delete from project_log where project_log_id=2");
+    setNow(QDateTime(QDate(2026, 3, 10), QTime(17, 0, 0)));
+    messages.expectYes();
+    window->mnu_log_out->trigger();
+    EXPECT_TRUE(loginShown());
+    EXPECT_EQ(scalar("select out_time||' '||status from attendance where attendance_id=40"), "17:00:00 1");
+    EXPECT_EQ(testsupport::Rows("select project_log_id,ifnull(out_time,'open') from project_log"), "1 12:00:00");
+    EXPECT_TRUE(scalar("select actual_close from tasks where task_id=11").isNull());
+    EXPECT_EQ(messages.texts().last(), "Do you want to exit?"); // nothing else to say
 }
 
 TEST_F(WorkingDayTest, ExitClosesTheDayOnceTheQuestionIsAnswered)

@@ -155,7 +155,11 @@ TEST_P(SingleNameWindow, SavesTheStoredFormAndReturnsToAdding)
     EXPECT_EQ(storedNames(), QStringList{GetParam().storedSpaced});
     EXPECT_EQ(messages.last().text, list().storedMessage);
     EXPECT_EQ(messages.last().title, "Vellmark Software - Acme");
-    EXPECT_EQ(scalar(QStringLiteral("select %1 from %2").arg(list().keyColumn, list().table)).toInt(), 1);
+    // The first key the list never held: a seed row's key, deleted, is not given again.
+    EXPECT_EQ(scalar(QStringLiteral("select %1 from %2").arg(list().keyColumn, list().table)).toInt(),
+              scalar("select highest_key from keys_given where table_name=:table", {{":table", list().table}}).toInt());
+    EXPECT_EQ(scalar(QStringLiteral("select %1 from %2").arg(list().keyColumn, list().table)).toInt(),
+              list().table == "departments" || list().table == "designations" ? 2 : 1);
     if (!list().createdColumn.isEmpty()) {
         EXPECT_EQ(scalar(QStringLiteral("select %1 from %2").arg(list().createdColumn, list().table)).toString(),
                   "2026-03-10");

@@ -317,7 +317,7 @@ TEST_F(EmployeesWindow, ANewEmployeeForAHeldPlaceTakesItOnlyWhenTheHolderIsRepla
                                                  "Stored successfully!!!"}));
         EXPECT_EQ(messages.boxes()[0].icon, Icon::Question);
         EXPECT_TRUE(messages.boxes()[0].yesNo);
-        const int newId = int(c.stored.size()) + 2;
+        const int newId = scalar("select max(emp_id) from employees").toInt();
         EXPECT_EQ(place(newId).toInt(), c.newPlace);
         EXPECT_EQ(place(2).toInt(), c.holderPlace);
         for (size_t i = 1; i < c.stored.size(); ++i)

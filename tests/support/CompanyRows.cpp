@@ -1,10 +1,13 @@
 #include "support/CompanyRows.h"
 
+#include "core/CompanyDatabase.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QUuid>
 
 namespace testsupport {
 
@@ -14,6 +17,25 @@ void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName)
         QStringLiteral("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, "
                        "emp_order) values (:id, 0, :first, :last, 1, 1, 0)"),
         {{QStringLiteral(":id"), id}, {QStringLiteral(":first"), firstName}, {QStringLiteral(":last"), lastName}});
+}
+
+void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, const QString& statements, int version)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw platform::db::DbError(QStringLiteral("Could not make '%1'.").arg(path));
+    }
+    const QString connection = QStringLiteral("Earlier-") + QUuid::createUuid().toString();
+    {
+        const QSqlDatabase db = platform::db::OpenDatabase(path, connection);
+        QString schema = core::SchemaText();
+        schema.remove(core::SchemaPart(partLeftOut));
+        platform::db::ExecuteScript(db, schema);
+        platform::db::ExecuteScript(db, statements);
+        platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+    platform::db::CloseDatabase(connection);
 }
 
 void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,

@@ -12,6 +12,11 @@ void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName);
 void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
               double discount);
 
+// A company file of an earlier version at path, made from today's schema
+// without the part that later versions added (core::SchemaPart), holding the
+// rows the statements write, and marked with that version.
+void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, const QString& statements, int version);
+
 // The rows of a query on the shared connection, columns joined by blanks and
 // rows by " | ": one text that a check compares whole.
 QString Rows(const QString& sql);

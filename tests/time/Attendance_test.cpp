@@ -303,10 +303,11 @@ TEST_F(AttendanceTest, ADayMadeByAnApplicationIsToldByHowItWasMadeNotByItsTimes)
         exec("delete from time_entry");
         ASSERT_EQ(ApplyForTime(application(10, 10, "09:00:00", "17:00:00", kLeave), kOffice.weekOffPattern),
                   ApplyResult::Applied);
-        SaveDecisions({1}, core::kEntryApproved, "");
+        SaveDecisions({scalar("select time_entry_id from time_entry").toInt()}, core::kEntryApproved, "");
         if (c.arrived) {
             core::AppState& app = core::App();
             const Arrival arrival = StartDay({kNora, Day(10), "09:00:00", "09:00:00", false, 0, ""});
+            app.Login.CurrentEmpId = kNora;
             app.TodayAttendanceId = arrival.attendanceId;
             app.TodayInTime = arrival.todayInTime;
             core::CloseWorkingDay(QDateTime(Day(10), QTime(17, 0)));
@@ -314,8 +315,9 @@ TEST_F(AttendanceTest, ADayMadeByAnApplicationIsToldByHowItWasMadeNotByItsTimes)
         EXPECT_EQ(testsupport::Rows("select in_time,out_time from attendance"), "09:00:00 17:00:00");
         EXPECT_EQ(core::FindTodaysAttendance(kNora).has_value(), c.hasArrival);
         // An arrival entry of the day (late at 09:30) fills in only a day without an arrival.
+        const int day = scalar("select attendance_id from attendance").toInt();
         const Arrival late = StartDay({kNora, Day(10), "09:00:00", "09:30:00", true, kPermission, "bus"});
-        EXPECT_EQ(late.attendanceId, 1);
+        EXPECT_EQ(late.attendanceId, day);
         EXPECT_EQ(testsupport::Rows("select in_time,ifnull(out_time,'open') from attendance"),
                   c.hasArrival ? "09:00:00 17:00:00" : "09:30:00 open");
         EXPECT_EQ(count("time_entry"), c.hasArrival ? 1 : 2);

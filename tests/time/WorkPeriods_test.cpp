@@ -85,6 +85,8 @@ TEST_F(WorkPeriodsTest, StartLinksTheEmployeeClosesTheOpenPeriodAndOpensANewOne)
         SCOPED_TRACE(c.name);
         exec("delete from project_log");
         exec("delete from project_employee");
+        // Each case on a company that never held a period: keys start at 1.
+        exec("update keys_given set highest_key=0 where table_name in ('project_log','project_employee')");
         exec("update tasks set actual_start=:start,actual_close=null",
              {{":start", *c.firstStart ? QVariant(c.firstStart) : QVariant()}});
         core::ResetWorkingDay();

@@ -1,0 +1,139 @@
+#include "core/KeysGiven.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <QStringList>
+
+#include "core/CompanyDatabase.h"
+#include "platform/db/Db.h"
+
+namespace core {
+
+namespace {
+
+using platform::db::DbError;
+using platform::db::Scalar;
+using platform::db::Statement;
+
+const QString kKeysGiven = QStringLiteral("keys_given");
+
+bool HasTable(const QSqlDatabase& db, const QString& table)
+{
+    return Scalar(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=:name"),
+                  {{QStringLiteral(":name"), table}})
+               .toInt() > 0;
+}
+
+QString Quoted(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The figures recorded in the file, by table; none when it has no such table.
+std::map<QString, qint64> Recorded(const QSqlDatabase& db)
+{
+    std::map<QString, qint64> recorded;
+    if (!HasTable(db, kKeysGiven))
+        return recorded;
+    Statement rows(db, QStringLiteral("select table_name,ifnull(highest_key,0) from keys_given"));
+    rows.exec();
+    while (rows.next())
+        recorded[rows.value(0).toString()] = rows.value(1).toLongLong();
+    return recorded;
+}
+
+// The highest key a table holds now: 0 when it is empty, has no key of one
+// column, or is not there.
+qint64 HighestPresent(const QSqlDatabase& db, const QString& table)
+{
+    if (!HasTable(db, table))
+        return 0;
+    Statement key(db, QStringLiteral("select name from pragma_table_info(:table) where pk>0"));
+    key.bind(QStringLiteral(":table"), table).exec();
+    if (!key.next())
+        return 0;
+    const QString column = key.value(0).toString();
+    if (key.next())
+        return 0;
+    return Scalar(db, QStringLiteral("select ifnull(max(%1),0) from %2").arg(Quoted(column), Quoted(table)))
+        .toLongLong();
+}
+
+// Every table either file records a figure for.
+QStringList TablesOf(const std::map<QString, qint64>& first, const std::map<QString, qint64>& second)
+{
+    QStringList tables;
+    for (const auto* figures : {&first, &second})
+        for (const auto& [table, highest] : *figures)
+            if (!tables.contains(table))
+                tables << table;
+    return tables;
+}
+
+qint64 HighestGiven(const QSqlDatabase& db, const std::map<QString, qint64>& recorded, const QString& table)
+{
+    const auto found = recorded.find(table);
+    return std::max(found == recorded.end() ? 0 : found->second, HighestPresent(db, table));
+}
+
+} // namespace
+
+void AddKeysGiven(const QSqlDatabase& db)
+{
+    if (HasTable(db, kKeysGiven))
+        return;
+    try {
+        platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("keys given")));
+    } catch (const DbError&) {
+        // Another copy of the program may have upgraded the file meanwhile.
+        if (!HasTable(db, kKeysGiven))
+            throw;
+    }
+}
+
+void RecordKeysPresent(const QSqlDatabase& db)
+{
+    const std::map<QString, qint64> recorded = Recorded(db);
+    Statement raise(db, QStringLiteral("update keys_given set highest_key=:highest where table_name=:table"));
+    for (const auto& [table, highest] : recorded) {
+        const qint64 present = HighestPresent(db, table);
+        if (present > highest)
+            raise.bind({{QStringLiteral(":highest"), present}, {QStringLiteral(":table"), table}}).exec();
+    }
+}
+
+void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
+{
+    AddKeysGiven(restored);
+    // Under the live file's write lock: a save under way ends first and is
+    // counted, and none starts while the figures are read and written. A save
+    // kept open past the busy timeout leaves the figures as they stand: the
+    // copy then waits for it in its own way.
+    std::optional<platform::db::Transaction> liveLock;
+    try {
+        liveLock.emplace(live);
+    } catch (const DbError&) {
+    }
+    const std::map<QString, qint64> liveRecorded = Recorded(live);
+    const std::map<QString, qint64> ownRecorded = Recorded(restored);
+    const QStringList tables = TablesOf(ownRecorded, liveRecorded);
+    std::map<QString, qint64> liveGiven;
+    for (const QString& table : tables)
+        liveGiven[table] = HighestGiven(live, liveRecorded, table);
+
+    platform::db::Transaction transaction(restored);
+    Statement keep(restored,
+                   QStringLiteral("insert or replace into keys_given(table_name,highest_key) values(:table,:highest)"));
+    for (const QString& table : tables)
+        keep.bind(
+                {{QStringLiteral(":table"), table},
+                 {QStringLiteral(":highest"), std::max(liveGiven[table], HighestGiven(restored, ownRecorded, table))}})
+            .exec();
+    transaction.commit();
+    if (liveLock)
+        liveLock->rollback(); // only read
+}
+
+} // namespace core
