@@ -249,6 +249,14 @@ TEST_F(MainStart, ACompanyFileThatAnotherCopyKeepsLockedIsInUseNotForeign)
     WriteHistoryNumber(kHistoryCompanyCount, 1);
     const QByteArray sound = ReadFile(path);
     {
+        // Another copy in the middle of a save: the file reads as ever.
+        testsupport::HeldLock other(path, testsupport::HeldLock::Kind::Writing);
+        ASSERT_TRUE(other.holding());
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(DbConnection().databaseName(), path);
+        platform::db::CloseDatabase();
+    }
+    {
         // Another copy in the middle of its commit for longer than the open waits.
         testsupport::HeldLock other(path, testsupport::HeldLock::Kind::Exclusive);
         ASSERT_TRUE(other.holding());
