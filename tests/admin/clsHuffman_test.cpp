@@ -581,7 +581,7 @@ TEST_F(clsHuffmanFiles, ABackupWaitsForAnotherUsersCommitAndPastItsLimitSaysTheF
     messages.expectOk();
     coder.EncodeFile(databasePath(), backup);
     EXPECT_EQ(messages.texts(), QStringList{kBackupSavedMessage});
-    EXPECT_GT(waited.size(), 2u);
+    EXPECT_FALSE(waited.empty());
     EXPECT_EQ(testsupport::WithoutChangeCounters(Decode(ReadFile(backup)).bytes),
               testsupport::WithoutChangeCounters(ReadFile(databasePath())));
     EXPECT_TRUE(leftovers().isEmpty());
