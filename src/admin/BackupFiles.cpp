@@ -18,6 +18,11 @@ QString RestoreWorkFile()
     return app.DbFolder + app.DbFileName + QStringLiteral("_bk.db");
 }
 
+QString WaitingText(int seconds)
+{
+    return QStringLiteral("Waiting for other users to finish saving ... %1 s").arg(seconds);
+}
+
 QString WithBackupExtension(const QString& path)
 {
     if (path.isEmpty() || path.endsWith(QStringLiteral(".bk"), Qt::CaseInsensitive))

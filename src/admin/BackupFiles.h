@@ -13,6 +13,9 @@ QString AutomaticBackupPath();
 // The stem of the restore's work file beside the database (its name + "_bk.db"):
 // the work file itself is a new file the restore creates under this stem.
 QString RestoreWorkFile();
+// The status text of a backup or restore that waits for other users of the
+// company file to finish their saves.
+QString WaitingText(int seconds);
 // A chosen backup name gets ".bk" when it has another ending: the restore's
 // list shows it, and a backup never takes the place of a database file.
 QString WithBackupExtension(const QString& path);

@@ -99,6 +99,7 @@ void FRM_BACK_UP::Form_Load()
     }
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &FRM_BACK_UP::Huffman_Progress);
+    connect(Huffman, &clsHuffman::Waiting, this, &FRM_BACK_UP::Huffman_Waiting);
 }
 
 FRM_BACK_UP::~FRM_BACK_UP() = default;
@@ -190,6 +191,11 @@ void FRM_BACK_UP::Huffman_Progress(qint16 Procent)
 {
     core::ShowProgress({ProgressBar1, Label3}, Procent, QStringLiteral("Compressing Database"),
                        QStringLiteral("Saving Compressed File ..."));
+}
+
+void FRM_BACK_UP::Huffman_Waiting(qint32 seconds)
+{
+    Label3->setText(WaitingText(seconds));
 }
 
 } // namespace admin

@@ -51,6 +51,7 @@ private slots:
     void cmd_close_Click();
     void Timer1_Timer();
     void Huffman_Progress(qint16 Procent);
+    void Huffman_Waiting(qint32 seconds);
     void Form_Escape();
 
 private:

@@ -96,6 +96,7 @@ void FRM_RESTORE::Form_Load()
     Label1->clear();
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &FRM_RESTORE::Huffman_Progress);
+    connect(Huffman, &clsHuffman::Waiting, this, &FRM_RESTORE::Huffman_Waiting);
     const QString databaseFolder = core::App().DbFolder;
     currentFolders_.insert(platform::ui::DriveListBox::DriveOf(databaseFolder), databaseFolder);
     Drive1->setDriveOf(databaseFolder);
@@ -218,6 +219,11 @@ void FRM_RESTORE::Huffman_Progress(qint16 Procent)
 {
     core::ShowProgress({ProgressBar1, Label3}, Procent, QStringLiteral("Uncompressing Database"),
                        QStringLiteral("Restoring Uncompressed File ..."));
+}
+
+void FRM_RESTORE::Huffman_Waiting(qint32 seconds)
+{
+    Label3->setText(WaitingText(seconds));
 }
 
 } // namespace admin

@@ -51,6 +51,7 @@ private slots:
     void File1_Click();
     void CMD_RESTORE_Click();
     void Huffman_Progress(qint16 Procent);
+    void Huffman_Waiting(qint32 seconds);
     void Form_Escape();
 
 private:

@@ -10,17 +10,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QTimer>
 #include <QUuid>
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
-#include "platform/ui/Messages.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
 
 namespace admin {
 
@@ -31,6 +36,7 @@ const QString kDecodeFileSource = QStringLiteral("clsHuffman.DecodeFile()");
 const QString kCopyFileSource = QStringLiteral("clsHuffman.CopyFile()");
 const QString kEncodeByteSource = QStringLiteral("clsHuffman.EncodeByte()");
 const QString kDecodeByteSource = QStringLiteral("clsHuffman.DecodeByte()");
+constexpr std::chrono::milliseconds kPauseBetweenTries{100};
 
 HuffmanError FileError(int error, const QString& path, const QString& source)
 {
@@ -124,67 +130,120 @@ void SyncFolder(const QString& path)
         ::fsync(directory.get());
 }
 
-// Creates a new empty file named stem + ".<random>.tmp" (never an existing
-// file) and returns its path.
-QString CreateNewFile(const QString& stem, const QString& errorPath, const QString& source, int* descriptor)
-{
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = QFile::encodeName(
-            stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
-            throw FileError(errno, errorPath, source);
+// A file this run made for its own work, removed on every way out unless
+// kept. While it lives it holds an advisory lock on its first byte, which
+// tells a later run that this file is still being written; a file that an
+// interrupted run left behind holds none. (An open-file-description lock: it
+// stays when SQLite closes its own descriptors of the file, and SQLite's locks
+// lie far from the first byte.)
+class WorkFile {
+public:
+    // Creates a new empty file named stem + ".<random>.tmp", never an existing one.
+    WorkFile(const QString& stem, const QString& errorPath, const QString& source)
+    {
+        for (int attempt = 0; fd_ < 0; ++attempt) {
+            if (attempt > 100)
+                throw FileError(EEXIST, errorPath, source);
+            const QByteArray name = QFile::encodeName(
+                stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                throw FileError(errno, errorPath, source);
+            // Another run's clean-up may have taken the file in the moment
+            // between its making and its lock: then it is that run's to
+            // remove. A file system without such locks leaves the file unlocked,
+            // and a clean-up then leaves it alone.
+            const int locked = LockFirstByte(fd, F_WRLCK);
+            if (locked != EAGAIN && locked != EACCES && SameFile(fd, name)) {
+                fd_ = fd;
+                path_ = QFile::decodeName(name);
+            } else {
+                ::close(fd);
+            }
+        }
     }
-    *descriptor = fd;
-    return QFile::decodeName(temporary);
+    ~WorkFile()
+    {
+        if (!kept_)
+            ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const QString& path() const { return path_; }
+    int descriptor() const { return fd_; }
+    // The file has taken its place under another name: it is no work file any more.
+    void keep() { kept_ = true; }
+
+    // Locks the first byte of the open file without waiting; 0, or the error number.
+    static int LockFirstByte(int fd, short type)
+    {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 1;
+        return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+    }
+    // Whether the name still leads to the open file.
+    static bool SameFile(int fd, const QByteArray& name)
+    {
+        struct stat open {};
+        struct stat named {};
+        return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+               open.st_ino == named.st_ino;
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// Removes the work files named stem + ".<random>.tmp" that interrupted runs
+// left behind. A file that a running copy still writes holds its lock and is
+// left alone, and so is any file that cannot be opened or locked.
+void RemoveLeftWorkFiles(const QString& stem)
+{
+    const QFileInfo info(stem);
+    const QDir folder = info.absoluteDir();
+    const QRegularExpression workFile(
+        QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(info.fileName())));
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!workFile.match(entry).hasMatch())
+            continue;
+        const QByteArray name = QFile::encodeName(folder.filePath(entry));
+        FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (file.get() >= 0 && WorkFile::LockFirstByte(file.get(), F_RDLCK) == 0 &&
+            WorkFile::SameFile(file.get(), name))
+            ::unlink(name.constData());
+    }
 }
 
-// Writes the bytes into a new file that this call creates itself, named
-// stem + ".<random>.tmp"; returns its path.
-QString WriteNewFile(const QString& stem, const QByteArray& bytes, const QString& errorPath, const QString& source)
+// Writes the bytes into the work file and makes them durable.
+void WriteWorkFile(const WorkFile& file, const QByteArray& bytes, const QString& errorPath, const QString& source)
 {
-    int fd = -1;
-    const QString temporary = CreateNewFile(stem, errorPath, source, &fd);
-    FileDescriptor file(fd);
-    int error = WriteAll(file.get(), bytes);
-    if (error == 0 && ::fsync(file.get()) != 0)
+    int error = WriteAll(file.descriptor(), bytes);
+    if (error == 0 && ::fsync(file.descriptor()) != 0)
         error = errno;
-    if (file.close() != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        QFile::remove(temporary);
+    if (error != 0)
         throw FileError(error, errorPath, source);
-    }
-    return temporary;
 }
 
 // Writes the bytes as the file at path: into a new file beside it first, then
 // renamed over it, so that an existing file stays whole until the new one is.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& source)
 {
-    const QByteArray temporary = QFile::encodeName(WriteNewFile(path, bytes, path, source));
-    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throw FileError(error, path, source);
-    }
+    WorkFile temporary(path, path, source);
+    WriteWorkFile(temporary, bytes, path, source);
+    if (std::rename(QFile::encodeName(temporary.path()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw FileError(errno, path, source);
+    temporary.keep();
     SyncFolder(path);
 }
-
-// A file this code made for its own work, gone on every way out.
-class WorkFile {
-public:
-    explicit WorkFile(QString path) : path_(std::move(path)) {}
-    ~WorkFile() { QFile::remove(path_); }
-    WorkFile(const WorkFile&) = delete;
-    WorkFile& operator=(const WorkFile&) = delete;
-    const QString& path() const { return path_; }
-
-private:
-    QString path_;
-};
 
 // A connection of its own for one task, removed on every way out.
 class OwnConnection {
@@ -203,18 +262,58 @@ private:
     QString name_;
 };
 
+enum class Soundness { Sound, NotCompanyDatabase, Damaged };
+
+// Whether a database is one a restore takes: a company database that passes
+// the integrity check.
+Soundness CheckCompanyDatabase(const QSqlDatabase& db)
+{
+    if (!core::IsCompanyDatabase(db))
+        return Soundness::NotCompanyDatabase;
+    try {
+        if (platform::db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QStringLiteral("ok"))
+            return Soundness::Sound;
+    } catch (const platform::db::DbError&) {
+        // "database disk image is malformed" and the like.
+    }
+    return Soundness::Damaged;
+}
+
 // The company database as one consistent snapshot, even while other copies
 // of the program save: copied through SQLite's online backup into a new file
-// beside the backup (removed again), whose bytes are then read.
-QByteArray SnapshotBytes(const QString& database, const QString& backup)
+// beside the backup (removed again), whose bytes are then read. The snapshot
+// is checked as the restore will check it, so that a backup that cannot be
+// restored never takes the place of an earlier one.
+QByteArray SnapshotBytes(const QString& database, const QString& backup, const platform::db::BusyWait& wait)
 {
-    int fd = -1;
-    const WorkFile snapshot(CreateNewFile(backup, backup, kEncodeFileSource, &fd));
-    ::close(fd);
+    const WorkFile snapshot(backup, backup, kEncodeFileSource);
     {
-        const OwnConnection source(database, QStringLiteral("BackupSource-"));
         const OwnConnection copy(snapshot.path(), QStringLiteral("BackupSnapshot-"));
-        platform::db::CopyDatabase(source.db(), copy.db());
+        // The program's own connection reads the company file when it is open
+        // on it: a connection of its own would first wait, without the window
+        // saying so, for another user's commit to end.
+        const QSqlDatabase shared = platform::db::Connection();
+        if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(database)) {
+            platform::db::CopyDatabase(shared, copy.db(), wait);
+        } else {
+            const OwnConnection source(database, QStringLiteral("BackupSource-"));
+            platform::db::CopyDatabase(source.db(), copy.db(), wait);
+        }
+        const QString shown = QDir::toNativeSeparators(database);
+        const QString kept = QDir::toNativeSeparators(backup);
+        switch (CheckCompanyDatabase(copy.db())) {
+        case Soundness::Sound: break;
+        case Soundness::NotCompanyDatabase:
+            throw platform::db::DbError(
+                QStringLiteral("'%1' is not a company database of this program. It was not backed up, and '%2' "
+                               "was left as it was.")
+                    .arg(shown, kept));
+        case Soundness::Damaged:
+            throw platform::db::DbError(
+                QStringLiteral("The company database '%1' is damaged: it fails the integrity check. It was not "
+                               "backed up, and '%2' was left as it was.")
+                    .arg(shown, kept));
+        }
     }
     return ReadWholeFile(snapshot.path(), kEncodeFileSource);
 }
@@ -222,24 +321,27 @@ QByteArray SnapshotBytes(const QString& database, const QString& backup)
 // A restored database must be a sound company database.
 void RequireSoundCompanyDatabase(const QSqlDatabase& db)
 {
-    if (!core::IsCompanyDatabase(db))
-        throw HuffmanError(kDecodeFileSource, kNotCompanyDatabase);
-    bool sound = false;
-    try {
-        sound = platform::db::Scalar(db, QStringLiteral("PRAGMA integrity_check")).toString() == QStringLiteral("ok");
-    } catch (const platform::db::DbError&) {
-        // "database disk image is malformed" and the like.
+    switch (CheckCompanyDatabase(db)) {
+    case Soundness::Sound: return;
+    case Soundness::NotCompanyDatabase: throw HuffmanError(kDecodeFileSource, kNotCompanyDatabase);
+    case Soundness::Damaged: throw HuffmanError(kDecodeFileSource, kDamagedDatabase);
     }
-    if (!sound)
-        throw HuffmanError(kDecodeFileSource, kDamagedDatabase);
+}
+
+// The restore's wait, bringing the work file's highest keys up to the live
+// file's just before each try, so that a key given while it waited counts.
+platform::db::BusyWait KeepingKeys(platform::db::BusyWait wait, const QSqlDatabase& restored, const QSqlDatabase& live)
+{
+    wait.beforeTry = [restored, live] { core::KeepKeysGiven(restored, live); };
+    return wait;
 }
 
 // Copies the checked work file into the live company database through
 // SQLite's online backup under the live file's write lock: the file stays the
 // same file, a save of another copy finishes before the copy or waits for
-// it, and every copy reads the restored data from then on. The work file
-// first takes the live file's highest keys given: none is given again.
-void CopyIntoCompanyDatabase(const QString& workFile)
+// it, and every copy reads the restored data from then on. Before each try
+// the work file takes the live file's highest keys given: none is given again.
+void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWait& wait)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
     // A backup made by an earlier version is brought up to date before anyone sees it.
@@ -247,13 +349,11 @@ void CopyIntoCompanyDatabase(const QString& workFile)
     const QString live = core::App().DatabasePath();
     const QSqlDatabase shared = platform::db::Connection();
     if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live)) {
-        core::KeepKeysGiven(restored.db(), shared);
-        platform::db::CopyDatabase(restored.db(), shared);
+        platform::db::CopyDatabase(restored.db(), shared, KeepingKeys(wait, restored.db(), shared));
         return;
     }
     const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-    core::KeepKeysGiven(restored.db(), target.db());
-    platform::db::CopyDatabase(restored.db(), target.db());
+    platform::db::CopyDatabase(restored.db(), target.db(), KeepingKeys(wait, restored.db(), target.db()));
 }
 
 void ReportEncodeFailure(std::int32_t number, const QString& description)
@@ -277,6 +377,20 @@ bool PathExists(const QString& path)
 
 clsHuffman::clsHuffman(QObject* parent) : QObject(parent) {}
 
+platform::db::BusyWait clsHuffman::busyWait()
+{
+    platform::db::BusyWait wait;
+    wait.limit = waitLimit_;
+    wait.pause = [this](std::chrono::milliseconds waited) {
+        emit Waiting(static_cast<qint32>(waited.count() / 1000));
+        // The window handles its events while the other users finish.
+        QEventLoop pause;
+        QTimer::singleShot(kPauseBetweenTries, &pause, &QEventLoop::quit);
+        pause.exec();
+    };
+    return wait;
+}
+
 ProgressSchedule clsHuffman::schedule()
 {
     return ProgressSchedule([this](int percent) { emit Progress(static_cast<qint16>(percent)); });
@@ -292,9 +406,10 @@ void clsHuffman::CopyFile(const QString& SourceFile, const QString& DestFile)
 void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 {
     try {
+        RemoveLeftWorkFiles(DestFile);
         if (!PathExists(SourceFile))
             throw HuffmanError(kEncodeFileSource, kSourceMissing);
-        QByteArray buffer = SnapshotBytes(SourceFile, DestFile);
+        QByteArray buffer = SnapshotBytes(SourceFile, DestFile, busyWait());
         EncodeByte(buffer, static_cast<qint32>(buffer.size()));
         WriteFileReplacing(DestFile, buffer, kEncodeFileSource);
     } catch (const HuffmanError& error) {
@@ -302,6 +417,10 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
         return;
     } catch (const std::bad_alloc&) {
         ReportEncodeFailure(kErrorOutOfMemory, QStringLiteral("Out of memory"));
+        return;
+    } catch (const platform::db::DbError&) {
+        // The company file's own state (busy, damaged) is told in words alone.
+        platform::ui::inform(platform::ui::CurrentErrorDescription());
         return;
     } catch (const std::exception& error) {
         ReportEncodeFailure(kHuffmanErrorNumber, QString::fromUtf8(error.what()));
@@ -312,14 +431,16 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 
 void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
 {
+    RemoveLeftWorkFiles(DestFile);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);
     QByteArray buffer = ReadWholeFile(SourceFile, kDecodeFileSource);
     DecodeByte(buffer, static_cast<qint32>(buffer.size()));
     // The work file is one this call creates: a file already at DestFile
     // (another company's database, say) is never replaced or deleted.
-    const WorkFile workFile(WriteNewFile(DestFile, buffer, DestFile, kDecodeFileSource));
-    CopyIntoCompanyDatabase(workFile.path());
+    const WorkFile workFile(DestFile, DestFile, kDecodeFileSource);
+    WriteWorkFile(workFile, buffer, DestFile, kDecodeFileSource);
+    CopyIntoCompanyDatabase(workFile.path(), busyWait());
 }
 
 void clsHuffman::EncodeByte(QByteArray& ByteArray, qint32 ByteLen)

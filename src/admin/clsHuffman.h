@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include "admin/HuffmanCoder.h"
+#include "platform/db/Db.h"
 
 // The program's own byte coder, used by the backup and restore windows. A
 // window creates one when it loads and listens to its Progress signal, which
@@ -20,14 +23,17 @@ public:
     // Copies a file through memory; nothing happens when the source does not exist.
     void CopyFile(const QString& SourceFile, const QString& DestFile);
     // Packs the database file into a backup file: a consistent snapshot of the
-    // database (other copies of the program may be saving) is coded and
-    // written to a temporary file beside DestFile, renamed over it only when
-    // complete. Reports success and every failure in its own message box and
-    // returns normally.
+    // database (other copies of the program may be saving) is checked as a
+    // restore checks it, coded and written to a temporary file beside
+    // DestFile, renamed over it only when complete; a snapshot that fails the
+    // check leaves DestFile as it was. Work files that an interrupted backup
+    // left beside DestFile go first. Reports success and every failure in its
+    // own message box and returns normally.
     void EncodeFile(const QString& SourceFile, const QString& DestFile);
     // Unpacks a backup file into a new work file that it creates under the
     // stem DestFile (beside the company database; a file already at DestFile
-    // is never touched) and copies it into the company database
+    // is never touched; work files an interrupted restore left under that
+    // stem go first) and copies it into the company database
     // (core::App().DatabasePath()). The backup is decoded and checked
     // completely, and the result must be a company database that passes the
     // integrity check, before anything is replaced; the copy is made under
@@ -45,12 +51,22 @@ public:
     // decoded bytes, and stays as it was when the container is refused.
     void DecodeByte(QByteArray& ByteArray, qint32 ByteLen);
 
+    // How long the file operations wait in all for other users who keep the
+    // company file locked (their saves) before they fail.
+    void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
+
 signals:
     // The percentage done, 0 to 100.
     void Progress(qint16 Procent);
+    // The company file is locked by other users and the coder waits for them,
+    // handling the window's events; raised between its tries.
+    void Waiting(qint32 seconds);
 
 private:
     ProgressSchedule schedule();
+    platform::db::BusyWait busyWait();
+
+    std::chrono::milliseconds waitLimit_ = platform::db::BusyWait{}.limit;
 };
 
 // The messages of the file operations.

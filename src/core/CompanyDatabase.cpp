@@ -132,6 +132,9 @@ bool IsCompanyDatabase(const QSqlDatabase& db)
             if (!present.next() || present.value(0).toInt() != 1)
                 return false;
         }
+    } catch (const platform::db::DatabaseBusy&) {
+        // A file that another copy holds locked is in use, not foreign.
+        throw;
     } catch (const DbError&) {
         // "file is not a database" and the like.
         return false;
@@ -152,7 +155,14 @@ void OpenCompanyDatabase(const QString& path)
                                          "is read-only. Make it writable and open the company again.")
                               .arg(shown));
     };
-    UpgradeCompanyDatabase(platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles));
+    try {
+        UpgradeCompanyDatabase(platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles));
+    } catch (const platform::db::DatabaseBusy&) {
+        platform::db::CloseDatabase();
+        throw DbError(QStringLiteral("The company database '%1' is in use by another copy of the program, which "
+                                     "keeps it locked. Try again in a moment.")
+                          .arg(shown));
+    }
 }
 
 void CreateSampleCompanyDatabase(const QString& path)

@@ -47,11 +47,13 @@ inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_ref
 
 // Whether the connection's file holds the company's tables: false for an
 // empty file, another program's database or a file that is no database.
+// Throws DatabaseBusy when another user keeps the file locked.
 bool IsCompanyDatabase(const QSqlDatabase& db);
 
 // Opens the company database at path as the program's connection and
 // upgrades it. A file that is no company database, or that cannot be
-// written, is refused with a message that names it, and is left unchanged.
+// written, is refused with a message that names it, and is left unchanged;
+// so is a file that another copy keeps locked, said to be in use.
 void OpenCompanyDatabase(const QString& path);
 
 } // namespace core

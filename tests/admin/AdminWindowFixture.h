@@ -1,14 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QFile>
 #include <QPointer>
-
-#include <utility>
 
 #include "admin/AdminScreens.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
 #include "core/ScreenSwitcher.h"
+#include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 
 namespace testsupport {
@@ -17,6 +19,42 @@ inline QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A database file made by a connection of its own; fill runs on it.
+inline QByteArray MadeDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill)
+{
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(path, "made");
+        fill(db);
+    }
+    platform::db::CloseDatabase("made");
+    return ReadFile(path);
+}
+
+// A copy of the company whose customer table and name index disagree: a
+// damage that PRAGMA quick_check does not see and integrity_check does.
+inline QByteArray DamagedPastQuickCheck(const QString& live, const QString& path)
+{
+    QFile::copy(live, path);
+    QByteArray bytes = MadeDatabase(path, [](const QSqlDatabase& db) {
+        platform::db::Execute(db, "insert into customers (customer_name) values ('Qxqprobe')");
+    });
+    const qsizetype at = bytes.indexOf("Qxqprobe");
+    bytes[at + 7] = 'f';
+    WriteFile(path, bytes);
+    MadeDatabase(path, [](const QSqlDatabase& db) {
+        EXPECT_EQ(platform::db::Scalar(db, "PRAGMA quick_check").toString(), "ok");
+        EXPECT_NE(platform::db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
+    });
+    return bytes;
 }
 
 // A backup codes a snapshot of the database: the same pages, only the

@@ -25,7 +25,9 @@
 #include "AdminWindowFixture.h"
 
 using namespace admin;
+using testsupport::DamagedPastQuickCheck;
 using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -221,6 +223,48 @@ TEST_F(BackupWindowTest, AFailedAutomaticBackupIsReportedAndTheExitGoesOn)
     QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
     EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", "-2147221504\r\nSource file does not exist"}));
     EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.bk", "*.tmp"}, QDir::Files).isEmpty());
+}
+
+TEST_F(BackupWindowTest, ADamagedCompanyFileIsNeverBackedUpOverTheLastGoodBackup)
+{
+    clsHuffman coder;
+    messages.expectOk();
+    coder.EncodeFile(databasePath(), automaticBackup());
+    ASSERT_EQ(messages.texts(), QStringList{kBackupSavedMessage});
+    const QByteArray good = ReadFile(automaticBackup());
+
+    // The company file is damaged under the running program.
+    const QByteArray damaged = DamagedPastQuickCheck(databasePath(), programFolder() + "/damaged.db");
+    platform::db::CloseDatabase();
+    WriteFile(databasePath(), damaged);
+    platform::db::OpenDatabase(databasePath());
+    const auto expectSaysDamaged = [&](const QString& backup) {
+        ASSERT_FALSE(messages.boxes().empty());
+        const QString said = messages.last().text;
+        EXPECT_TRUE(said.contains("'" + QDir::toNativeSeparators(databasePath()) + "' is damaged"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(backup))) << said.toStdString();
+    };
+
+    // No earlier backup: none is written.
+    const QString first = programFolder() + "/first.bk";
+    messages.clear();
+    messages.expectOk();
+    coder.EncodeFile(databasePath(), first);
+    expectSaysDamaged(first);
+    EXPECT_FALSE(QFile::exists(first));
+
+    // The exit's backup keeps the last good one, and the exit goes on.
+    messages.clear();
+    messages.expectYes();
+    main->mnu_exit->trigger();
+    messages.expectOk();
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    ASSERT_EQ(messages.texts().size(), 2);
+    expectSaysDamaged(automaticBackup());
+    EXPECT_EQ(ReadFile(automaticBackup()), good);
+    EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.tmp"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(programFolder()).entryList({"*.tmp"}, QDir::Files).isEmpty());
 }
 
 TEST_F(BackupWindowTest, EscapeBeforeTheFirstTickKeepsTheMainWindowWithTheExitConfirmed)

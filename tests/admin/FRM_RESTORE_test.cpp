@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "admin/AdminScreens.h"
+#include "admin/BackupFiles.h"
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
@@ -18,53 +20,22 @@
 #include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
+#include "support/HeldLock.h"
 #include "AdminWindowFixture.h"
 
 using namespace admin;
+using testsupport::DamagedPastQuickCheck;
+using testsupport::HeldLock;
+using testsupport::MadeDatabase;
 using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray Encoded(QByteArray bytes)
 {
     clsHuffman coder;
     coder.EncodeByte(bytes, static_cast<qint32>(bytes.size()));
-    return bytes;
-}
-
-// A database file made by a connection of its own; fill runs on it.
-QByteArray MadeDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill)
-{
-    {
-        QSqlDatabase db = platform::db::OpenDatabase(path, "made");
-        fill(db);
-    }
-    platform::db::CloseDatabase("made");
-    return ReadFile(path);
-}
-
-// A copy of the company whose customer table and name index disagree: a
-// damage that PRAGMA quick_check does not see and integrity_check does.
-QByteArray DamagedPastQuickCheck(const QString& live, const QString& path)
-{
-    QFile::copy(live, path);
-    QByteArray bytes = MadeDatabase(path, [](const QSqlDatabase& db) {
-        platform::db::Execute(db, "insert into customers (customer_name) values ('Qxqprobe')");
-    });
-    const qsizetype at = bytes.indexOf("Qxqprobe");
-    bytes[at + 7] = 'f';
-    WriteFile(path, bytes);
-    MadeDatabase(path, [](const QSqlDatabase& db) {
-        EXPECT_EQ(platform::db::Scalar(db, "PRAGMA quick_check").toString(), "ok");
-        EXPECT_NE(platform::db::Scalar(db, "PRAGMA integrity_check").toString(), "ok");
-    });
     return bytes;
 }
 
@@ -267,6 +238,67 @@ TEST_F(RestoreWindowTest, ARestorePutsTheBackupInPlaceOfTheDatabaseAndCloses)
     EXPECT_EQ(setting5(), "30");
     exec("update settings set setting_value = '60' where setting_id = 5");
     EXPECT_EQ(setting5(), "60");
+}
+
+TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
+{
+    WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    // Another copy's save stays open several times longer than a
+    // connection's own wait for it.
+    testsupport::SetSharedConnectionWait(150);
+    HeldLock other(databasePath(), HeldLock::Kind::Writing);
+    ASSERT_TRUE(other.holding());
+
+    QPointer<FRM_RESTORE> window = open();
+    ASSERT_TRUE(window);
+    choose(window, "friday.bk");
+    QStringList shown;
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Waiting, window, [&](qint32) {
+        if (shown.isEmpty()) {
+            EXPECT_TRUE(window->working());
+            EXPECT_FALSE(window->CMD_RESTORE->isEnabled());
+            QTest::keyClick(window->File1, Qt::Key_Escape);
+            EXPECT_TRUE(window->isVisible()) << "Escape waits for the restore";
+        }
+        shown << window->Label3->text();
+    });
+    other.releaseAfter(1500);
+    window->CMD_RESTORE->click();
+    EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+    EXPECT_FALSE(other.holding()) << "the restore went through only after the other save";
+    ASSERT_GT(shown.size(), 2);
+    EXPECT_EQ(shown.first(), WaitingText(0));
+    EXPECT_TRUE(shown.contains(WaitingText(1))) << shown.join('|').toStdString();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(setting5(), "30");
+    EXPECT_TRUE(QDir(folder).entryList({"*.tmp"}, QDir::Files).isEmpty());
+}
+
+TEST_F(RestoreWindowTest, ARestoreThatOtherUsersKeepWaitingPastItsLimitFailsAndLeavesTheDatabase)
+{
+    WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    QPointer<FRM_RESTORE> window = open();
+    ASSERT_TRUE(window);
+    choose(window, "friday.bk");
+    window->findChild<clsHuffman*>()->setWaitLimit(std::chrono::milliseconds(600));
+    {
+        HeldLock other(databasePath(), HeldLock::Kind::Writing);
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        QElapsedTimer took;
+        took.start();
+        window->CMD_RESTORE->click();
+        EXPECT_GE(took.elapsed(), 600);
+        EXPECT_EQ(messages.texts(), QStringList{platform::db::kDatabaseBusy});
+    }
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->CMD_RESTORE->isEnabled());
+    EXPECT_EQ(setting5(), "45");
+    EXPECT_TRUE(QDir(folder).entryList({"*.tmp"}, QDir::Files).isEmpty());
 }
 
 TEST_F(RestoreWindowTest, EscapeClosesTheWindow)

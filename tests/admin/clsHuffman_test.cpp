@@ -8,13 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "admin/clsHuffman.h"
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldLock.h"
 #include "AdminWindowFixture.h"
 
 using namespace admin;
+using testsupport::HeldLock;
 namespace errors = admin::huffman_errors;
 
 namespace {
@@ -549,6 +552,90 @@ TEST_F(clsHuffmanFiles, DecodeFileNeverTouchesAFileAtTheWorkFileName)
     EXPECT_EQ(designations(), added - 1);
     EXPECT_EQ(ReadFile(workFile()), otherCompany);
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(clsHuffmanFiles, ABackupWaitsForAnotherUsersCommitAndPastItsLimitSaysTheFileIsBusy)
+{
+    const QString backup = path(QStringLiteral("Company_Backup.bk"));
+    WriteFile(backup, "the last backup");
+    clsHuffman coder;
+    std::vector<qint32> waited;
+    QObject::connect(&coder, &clsHuffman::Waiting, [&](qint32 seconds) { waited.push_back(seconds); });
+    {
+        // Another copy's commit holds the file past the limit.
+        coder.setWaitLimit(std::chrono::milliseconds(500));
+        HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        coder.EncodeFile(databasePath(), backup);
+        EXPECT_EQ(messages.texts(), QStringList{platform::db::kDatabaseBusy});
+        EXPECT_EQ(ReadFile(backup), "the last backup");
+        EXPECT_FALSE(waited.empty());
+    }
+    // Let go while the backup waits: it goes through.
+    coder.setWaitLimit(std::chrono::seconds(20));
+    waited.clear();
+    HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
+    other.releaseAfter(700);
+    messages.clear();
+    messages.expectOk();
+    coder.EncodeFile(databasePath(), backup);
+    EXPECT_EQ(messages.texts(), QStringList{kBackupSavedMessage});
+    EXPECT_FALSE(waited.empty());
+    EXPECT_EQ(testsupport::WithoutChangeCounters(Decode(ReadFile(backup)).bytes),
+              testsupport::WithoutChangeCounters(ReadFile(databasePath())));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(clsHuffmanFiles, TheNextBackupOrRestoreRemovesWorkFilesLeftBehindButNoneInUse)
+{
+    const QString backup = path(QStringLiteral("Company_Backup.bk"));
+    const QByteArray database = ReadFile(databasePath());
+    // Full copies that killed backups and restores left.
+    const QStringList leftByBackups = {backup + ".0badf00d.tmp", backup + ".00c0ffee.tmp"};
+    const QString leftByRestore = workFile() + ".1234abcd.tmp";
+    // Files of other names: no work files of these kinds.
+    const QStringList others = {backup + ".tmp", backup + ".notes.tmp", backup + ".0BADF00D.tmp",
+                                path(QStringLiteral("Other.bk.0badf00d.tmp")), workFile() + ".0badf00d.tmp.old"};
+    for (const QString& file : leftByBackups + others + QStringList{leftByRestore})
+        WriteFile(file, database);
+
+    // This backup waits for another user's commit. Meanwhile a second backup
+    // of the same file starts (and soon gives up): it must not take the first
+    // one's work file from under it.
+    HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
+    other.releaseAfter(800);
+    clsHuffman running;
+    int checks = 0;
+    QObject::connect(&running, &clsHuffman::Waiting, [&](qint32) {
+        if (checks++ > 0)
+            return;
+        // Its own work file, the one new file beside the backup (those left
+        // by killed backups are gone by now).
+        QStringList inUse;
+        for (const QFileInfo& file : QDir(programFolder()).entryInfoList({QStringLiteral("*.tmp")}, QDir::Files))
+            if (!others.contains(file.filePath()))
+                inUse << file.filePath();
+        ASSERT_EQ(inUse.size(), 1) << inUse.join(' ').toStdString();
+        clsHuffman second;
+        second.setWaitLimit(std::chrono::milliseconds(0));
+        second.EncodeFile(databasePath(), backup);
+        EXPECT_TRUE(QFile::exists(inUse.first())) << "another copy's work file in use was removed";
+    });
+    messages.expectOk(2);
+    running.EncodeFile(databasePath(), backup);
+    EXPECT_GT(checks, 0);
+    EXPECT_EQ(messages.texts(), (QStringList{platform::db::kDatabaseBusy, kBackupSavedMessage}));
+    EXPECT_EQ(testsupport::WithoutChangeCounters(Decode(ReadFile(backup)).bytes),
+              testsupport::WithoutChangeCounters(database));
+    for (const QString& file : leftByBackups)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(leftByRestore)) << "a backup leaves the restore's files";
+
+    running.DecodeFile(backup, workFile());
+    EXPECT_FALSE(QFile::exists(leftByRestore));
+    for (const QString& file : others)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST_F(clsHuffmanFiles, CopyFileCopiesThroughMemory)

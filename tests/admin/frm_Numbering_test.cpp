@@ -10,8 +10,10 @@
 
 #include "admin/frm_Numbering.h"
 #include "core/AppState.h"
+#include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
+#include "support/HeldLock.h"
 #include "support/ScreenFixture.h"
 #include "support/Controls.h"
 
@@ -291,6 +293,28 @@ TEST_F(NumberingWindow, AFailingSaveIsReportedAndKeepsTheEntry)
     EXPECT_TRUE(messages.last().text.contains("numbering")) << messages.last().text.toStdString();
     EXPECT_EQ(window->txt_Name->text(), "Receipts");
     EXPECT_TRUE(window->cmd_Save->isEnabled());
+}
+
+TEST_F(NumberingWindow, ASaveWhileAnotherUserKeepsTheFileBusyChangesNothingAndSaysSo)
+{
+    open();
+    type(window->txt_Name, "Receipts");
+    type(window->txt_StartingNumber, "1");
+    testsupport::SetSharedConnectionWait(100);
+    {
+        testsupport::HeldLock other(databasePath(), testsupport::HeldLock::Kind::Writing);
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+        expectBox(platform::db::kDatabaseBusy);
+    }
+    EXPECT_EQ(count("numbering"), 0);
+    EXPECT_EQ(window->txt_Name->text(), "Receipts");
+    // The same save goes through once the other user has finished.
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    expectBox("Stored successfully");
+    EXPECT_EQ(count("numbering"), 1);
 }
 
 TEST_F(NumberingWindow, ShowNumberingFormatsWaitsUntilTheDialogIsClosed)

@@ -12,6 +12,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldLock.h"
 
 using namespace core;
 
@@ -239,6 +240,39 @@ TEST_F(MainStart, AFileThatIsNoWritableCompanyDatabaseIsRefusedNamingItAndLeftUn
         QFile::setPermissions(path, permissions | QFile::WriteOwner);
         QFile::remove(path);
     }
+}
+
+TEST_F(MainStart, ACompanyFileThatAnotherCopyKeepsLockedIsInUseNotForeign)
+{
+    const QString path = makeCompany(1, "Acme", "acme") + "acme.db";
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+    const QByteArray sound = ReadFile(path);
+    {
+        // Another copy in the middle of a save: the file reads as ever.
+        testsupport::HeldLock other(path, testsupport::HeldLock::Kind::Writing);
+        ASSERT_TRUE(other.holding());
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(DbConnection().databaseName(), path);
+        platform::db::CloseDatabase();
+    }
+    {
+        // Another copy in the middle of its commit for longer than the open waits.
+        testsupport::HeldLock other(path, testsupport::HeldLock::Kind::Exclusive);
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        EXPECT_FALSE(Main());
+        ASSERT_EQ(messages.boxes().size(), 1u);
+        const QString said = messages.last().text;
+        EXPECT_TRUE(said.contains("'" + path + "' is in use by another copy")) << said.toStdString();
+        EXPECT_TRUE(said.contains("Try again")) << said.toStdString();
+        EXPECT_FALSE(said.contains("not a company database")) << said.toStdString();
+        EXPECT_FALSE(platform::db::IsOpen());
+    }
+    EXPECT_EQ(ReadFile(path), sound);
+    // Once the other copy has finished, the same file opens.
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(DbConnection().databaseName(), path);
 }
 
 TEST_F(MainStart, AFailureWithNoWindowOpenEndsTheProgram)

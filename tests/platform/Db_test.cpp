@@ -2,10 +2,17 @@
 
 #include <iomanip>
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
+#include "platform/ui/TrapErrors.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldLock.h"
+
+using testsupport::HeldLock;
 
 using namespace platform::db;
 
@@ -48,6 +55,83 @@ TEST_F(DbLayer, RolledBackTransactionLeavesNothing)
         transaction.commit();
     }
     EXPECT_EQ(count("departments"), before + 1);
+}
+
+TEST_F(DbLayer, ASaveThatAnotherUserKeepsBusyChangesNothingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        HeldLock::Kind kind;
+    };
+    const Case cases[] = {
+        {"another user's save: the begin waits", HeldLock::Kind::Writing},
+        {"another user's read: the commit waits", HeldLock::Kind::Reading},
+        {"another user's commit: even reading waits", HeldLock::Kind::Exclusive},
+    };
+    const auto save = [] {
+        return platform::ui::TrapErrors([] {
+            Transaction transaction;
+            Execute("insert into departments (dept_name) values ('Busy one')");
+            Execute("insert into departments (dept_name) values ('Busy two')");
+            transaction.commit();
+        });
+    };
+    const int before = count("departments");
+    testsupport::SetSharedConnectionWait(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            HeldLock other(databasePath(), c.kind);
+            ASSERT_TRUE(other.holding());
+            messages.clear();
+            messages.expectOk();
+            EXPECT_FALSE(save());
+            EXPECT_EQ(messages.texts(), QStringList{kDatabaseBusy});
+        }
+        EXPECT_EQ(count("departments"), before);
+    }
+    EXPECT_TRUE(save());
+    EXPECT_EQ(count("departments"), before + 2);
+}
+
+TEST_F(DbLayer, ACopyWaitsForAnotherUserBetweenShortTriesUpToItsLimit)
+{
+    const QString to = programFolder() + "/Database/copy.db";
+    QFile::copy(databasePath(), to);
+    QSqlDatabase copy = OpenDatabase(to, "copy");
+    Execute(copy, "update settings set setting_value = 'copy' where setting_id = 5");
+    int pauses = 0;
+    BusyWait wait;
+    wait.pause = [&](std::chrono::milliseconds) {
+        ++pauses;
+        QTest::qWait(20);
+    };
+
+    // Kept longer than the limit: nothing copied.
+    wait.limit = std::chrono::milliseconds(400);
+    {
+        HeldLock other(to, HeldLock::Kind::Writing);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_THROW(CopyDatabase(Connection(), copy, wait), DatabaseBusy);
+        EXPECT_GE(took.elapsed(), 400);
+        EXPECT_LT(took.elapsed(), 3000);
+    }
+    EXPECT_GT(pauses, 1);
+    EXPECT_EQ(Scalar(copy, "select setting_value from settings where setting_id = 5").toString(), "copy");
+
+    // Let go after several tries (each waits far less than a connection's
+    // busy timeout): the copy goes through.
+    wait.limit = std::chrono::seconds(20);
+    pauses = 0;
+    HeldLock other(to, HeldLock::Kind::Writing);
+    other.releaseAfter(700);
+    CopyDatabase(Connection(), copy, wait);
+    EXPECT_GT(pauses, 1);
+    EXPECT_EQ(Scalar(copy, "select setting_value from settings where setting_id = 5").toString(),
+              scalar("select setting_value from settings where setting_id = 5").toString());
+    copy = QSqlDatabase();
+    CloseDatabase("copy");
 }
 
 TEST_F(DbLayer, OpeningAMissingFileIsAnErrorAndCreatesNothing)

@@ -3,12 +3,14 @@
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -37,6 +39,21 @@ sqlite3* Handle(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("The connection is not an SQLite connection."));
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A failed SQLite call: DatabaseBusy when another user's lock outlasted the
+// wait, DbError otherwise.
+[[noreturn]] void Fail(int code, const QString& description)
+{
+    if ((code & 0xff) == SQLITE_BUSY)
+        throw DatabaseBusy(description);
+    throw DbError(description);
+}
+
+[[noreturn]] void Fail(const QSqlError& error, const QString& fallback = QString())
+{
+    const QString text = Describe(error);
+    Fail(error.nativeErrorCode().toInt(), text.isEmpty() ? fallback : text);
 }
 
 void Discard(QSqlDatabase& db, const QString& connectionName)
@@ -75,7 +92,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
     // Read-write on the existing file only; never create one.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeout.count()));
     if (!db.open()) {
         const QString text = Describe(db.lastError());
         db = QSqlDatabase();
@@ -106,10 +123,10 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     // A file that is not a database fails here rather than on first use.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        const QString text = Describe(probe.lastError());
+        const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         Discard(db, connectionName);
-        throw DbError(text);
+        Fail(error);
     }
     return db;
 }
@@ -151,24 +168,46 @@ bool CanWrite(const QSqlDatabase& db)
            ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
 }
 
-void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to)
+void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWait& wait)
 {
     sqlite3* source = Handle(from);
     sqlite3* destination = Handle(to);
-    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
-    if (backup == nullptr)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(destination)));
-    // One step copies every page while both locks are held. A busy file (the
-    // other users kept it through a whole busy timeout) is tried again a few
-    // times before the copy gives up.
-    constexpr int kBusyRetries = 5;
-    int step = sqlite3_backup_step(backup, -1);
-    for (int retry = 0; step == SQLITE_BUSY && retry < kBusyRetries; ++retry)
-        step = sqlite3_backup_step(backup, -1);
-    const int finish = sqlite3_backup_finish(backup);
-    if (step != SQLITE_DONE || finish != SQLITE_OK) {
-        const int code = step != SQLITE_DONE ? step : finish;
-        throw DbError(QString::fromUtf8(sqlite3_errstr(code)));
+    const auto waitEach = [&](std::chrono::milliseconds timeout) {
+        sqlite3_busy_timeout(source, int(timeout.count()));
+        sqlite3_busy_timeout(destination, int(timeout.count()));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // Each try waits only a moment inside SQLite, so that the caller's
+        // window handles its events in between. Setting the timeout before
+        // every try also restarts SQLite's count of busy calls, which after
+        // one expired wait would fail every later try at once.
+        waitEach(wait.eachTry);
+        if (wait.beforeTry)
+            wait.beforeTry();
+        int code = SQLITE_OK;
+        QString description;
+        if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main")) {
+            // One step copies every page while both locks are held.
+            const int step = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            code = step != SQLITE_DONE ? step : finish;
+            description = QString::fromUtf8(sqlite3_errstr(code));
+        } else {
+            code = sqlite3_errcode(destination);
+            description = QString::fromUtf8(sqlite3_errmsg(destination));
+        }
+        waitEach(kBusyTimeout);
+        if (code == SQLITE_OK)
+            return;
+        const std::chrono::milliseconds sofar(waited.elapsed());
+        if ((code & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
+            Fail(code, description);
+        if (wait.pause)
+            wait.pause(sofar);
+        else
+            QThread::msleep(static_cast<unsigned long>(wait.eachTry.count()));
     }
 }
 
@@ -178,7 +217,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), s
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     query_.setForwardOnly(true);
     if (!query_.prepare(sql))
-        throw DbError(Describe(query_.lastError()));
+        Fail(query_.lastError());
 }
 
 Statement::Statement(const QString& sql) : Statement(Connection(), sql) {}
@@ -205,7 +244,7 @@ Statement& Statement::bindAt(int position, const QVariant& value)
 Statement& Statement::exec()
 {
     if (!query_.exec())
-        throw DbError(Describe(query_.lastError()));
+        Fail(query_.lastError());
     return *this;
 }
 
@@ -253,11 +292,12 @@ RowReader::RowReader(const QSqlDatabase& db, const QString& sql)
 {
     db_ = Handle(db);
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr);
+    if (prepared != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        throw DbError(message);
+        Fail(prepared, message);
     }
     columns_ = sqlite3_column_count(statement_);
 }
@@ -328,7 +368,7 @@ bool RowReader::next()
         return true;
     done_ = true;
     if (step != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        Fail(step, QString::fromUtf8(sqlite3_errmsg(db_)));
     return false;
 }
 
@@ -525,14 +565,13 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script)
 
 namespace {
 
-// Runs one transaction-control statement; the error's description, or empty.
-QString RunControl(const QSqlDatabase& db, const QString& sql)
+// Runs one transaction-control statement; its error, invalid when it ran.
+QSqlError RunControl(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
     if (query.exec(sql))
-        return QString();
-    const QString text = Describe(query.lastError());
-    return text.isEmpty() ? QStringLiteral("%1 failed").arg(sql) : text;
+        return QSqlError();
+    return query.lastError();
 }
 
 } // namespace
@@ -564,9 +603,9 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     // the same file is waited for (busy timeout), and keys and numbers drawn
     // inside stay unique. A deferred transaction could only fail at its first
     // write, when waiting no longer helps.
-    const QString error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
-    if (!error.isEmpty())
-        throw DbError(error);
+    const QSqlError error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    if (error.isValid())
+        Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
     active_ = true;
 }
 
@@ -582,11 +621,11 @@ void Transaction::commit()
 {
     if (!active_)
         return;
-    const QString error = RunControl(db_, QStringLiteral("COMMIT"));
-    if (!error.isEmpty()) {
+    const QSqlError error = RunControl(db_, QStringLiteral("COMMIT"));
+    if (error.isValid()) {
         RunControl(db_, QStringLiteral("ROLLBACK"));
         active_ = false;
-        throw DbError(error);
+        Fail(error, QStringLiteral("COMMIT failed"));
     }
     active_ = false;
 }

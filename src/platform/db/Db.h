@@ -1,11 +1,11 @@
 #pragma once
 
-#include <vector>
-
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +24,16 @@ public:
     explicit DbError(const QString& description);
     QString description() const { return QString::fromUtf8(what()); }
 };
+
+// Another user of the company file (another copy of the program in the
+// middle of a save, say) kept it locked through the whole wait. Nothing was
+// changed; the message shown for it is kDatabaseBusy.
+class DatabaseBusy : public DbError {
+public:
+    explicit DatabaseBusy(const QString& description) : DbError(description) {}
+};
+inline const QString kDatabaseBusy =
+    QStringLiteral("The company file is busy with another user's work. Nothing was changed: try again in a moment.");
 
 // An Edit or Delete found no row: another user has deleted the record
 // meanwhile. Nothing was changed.
@@ -74,12 +84,30 @@ bool IsOpen(const QString& connectionName = kDbConnectionName);
 // the file is not marked read-only and its folder takes the rollback journal.
 bool CanWrite(const QSqlDatabase& db);
 
+// How long every connection waits inside SQLite for another user's lock
+// before a statement fails with DatabaseBusy.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+// How a copy of a whole database waits for the other users of its files: it
+// tries for a short while, then pause() runs (a window says that it waits and
+// handles its events), and so on until the copy goes through or the whole
+// wait has lasted limit.
+struct BusyWait {
+    std::chrono::milliseconds limit{std::chrono::seconds(30)};
+    std::chrono::milliseconds eachTry{100};
+    // Called between tries with the time waited so far; empty: a short sleep.
+    std::function<void(std::chrono::milliseconds waited)> pause;
+    // Called before each try, while the files' waits are short.
+    std::function<void()> beforeTry;
+};
+
 // Copies the whole database of one connection into another's through
 // SQLite's online backup: the source is read as one consistent snapshot, and
 // the destination is replaced under its write lock in one transaction (other
-// connections to it see the new contents at their next read). Each side waits
-// for the other users of its file as its busy timeout allows; throws DbError.
-void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to);
+// connections to it see the new contents at their next read). Waits for the
+// other users of either file as wait says; throws DatabaseBusy when they kept
+// a file locked through it, DbError on any other failure.
+void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWait& wait = {});
 
 using Param = std::pair<QString, QVariant>;
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/db/Db.h"
 #include "platform/ui/Messages.h"
 
 namespace platform::ui {
@@ -10,6 +11,10 @@ QString CurrentErrorDescription()
 {
     try {
         throw;
+    } catch (const db::DatabaseBusy&) {
+        // SQLite says only "database is locked"; the user is told whose work
+        // it is and that the failed work changed nothing.
+        return db::kDatabaseBusy;
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
