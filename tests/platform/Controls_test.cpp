@@ -208,6 +208,51 @@ TEST(ComboBox, ItemsAddedTogetherLandWhereAddingThemOneByOneWould)
     EXPECT_NE(few.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
+// A placeholder ("- Select -", "Select", "All") added as a leading item
+// stays first in a sorted list whatever the names sort before it, filled in
+// one go or one by one, and as items are added later; emptying the list
+// ends it.
+TEST(ComboBox, LeadingItemsStayFirstWhateverSortsBeforeThem)
+{
+    const QStringList names = {"Zeta", "'t Hooft", "!Bang", "- A", "1st Choice", "Aardvark"};
+    for (const QString placeholder : {"- Select -", "- Select - ", "Select", "All"}) {
+        for (const bool oneByOne : {false, true}) {
+            SCOPED_TRACE(placeholder.toStdString() + (oneByOne ? " one by one" : " in one go"));
+            ComboBox combo;
+            combo.setSorted(true);
+            if (oneByOne)
+                combo.addItem("Middle", 99); // a list that has items takes them one by one
+            std::vector<ComboItem> items{{placeholder, 0}};
+            for (int i = 0; i < names.size(); ++i)
+                items.push_back({names[i], i + 1});
+            const std::vector<int> places = AddComboItems(&combo, items, 1);
+            EXPECT_EQ(places.front(), 0);
+            EXPECT_EQ(combo.itemText(0), placeholder);
+            EXPECT_EQ(combo.leadingItems(), 1);
+            EXPECT_EQ(combo.currentIndex(), -1);
+            for (int index = 2; index < combo.count(); ++index)
+                EXPECT_LE(QString::compare(combo.itemText(index - 1), combo.itemText(index), Qt::CaseInsensitive), 0)
+                    << index;
+            // A name added later sorts among the names, after the placeholder.
+            EXPECT_EQ(combo.addItem("!Aardvark", 50), 1);
+            EXPECT_EQ(combo.itemText(0), placeholder);
+            for (size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(combo.itemText(places[i] + (places[i] >= 1 ? 1 : 0)), items[i].text) << i;
+        }
+    }
+    ComboBox combo;
+    combo.setSorted(true);
+    AddComboItems(&combo, {{"All", 0}, {"Aardvark", 1}}, 1);
+    combo.removeItem(0);
+    EXPECT_EQ(combo.leadingItems(), 0);
+    combo.clear();
+    AddComboItems(&combo, {{"All", 0}, {"Aardvark", 1}}, 1);
+    combo.clear();
+    EXPECT_EQ(combo.leadingItems(), 0);
+    AddComboItems(&combo, {{"Zulu", 1}, {"Alpha", 2}});
+    EXPECT_EQ(combo.itemText(0), "Alpha");
+}
+
 // The items live in one block of texts: renaming, removing and adding among
 // them keeps every other item's text and code, a long list included.
 TEST(ComboBox, ItemsKeepTheirTextsAndCodesThroughEveryChange)
