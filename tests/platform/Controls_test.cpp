@@ -104,6 +104,49 @@ TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
     EXPECT_NO_THROW(grid.textMatrix(grid.mouseRow(), grid.mouseCol()));
 }
 
+// A text too wide for its column is cut with "…", never silently: the
+// reader sees that a name goes on. Texts that fit, and wrapped columns, stay whole.
+TEST(FlexGrid, ATextCutAtItsColumnEndsInAnEllipsis)
+{
+    FlexGrid grid;
+    grid.setRows(2);
+    grid.setCols(2);
+    grid.setColWidth(1, 1000);
+    struct Case {
+        const char* name;
+        QString text;
+        bool bold;
+    } cases[] = {
+        {"short", "Cash", false},
+        {"a mode wider than 1000 twips", "Bank Transfer Through The Central Office", false},
+        {"a bold total", "Bank Transfer Through The Central Office", true},
+        {"two lines", "Bank Transfer Through The Central Office\r\nCash", false},
+    };
+    const int room = TwipsToPixels(1000) - 4; // the cell's margins
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setTextMatrix(1, 1, c.text);
+        grid.setCellFontBold(1, 1, c.bold);
+        QFont font = grid.font();
+        font.setBold(c.bold);
+        const QFontMetrics metrics(font);
+        const QStringList lines = c.text.split(QStringLiteral("\r\n"));
+        const QStringList shown = grid.shownText(1, 1).split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(shown[i]), room);
+            if (metrics.horizontalAdvance(lines[i]) <= room) {
+                EXPECT_EQ(shown[i], lines[i]);
+            } else {
+                EXPECT_TRUE(shown[i].endsWith(QChar(0x2026))) << shown[i].toStdString();
+                EXPECT_TRUE(lines[i].startsWith(shown[i].chopped(1))) << shown[i].toStdString();
+            }
+        }
+    }
+    grid.setWordWrap(true);
+    EXPECT_EQ(grid.shownText(1, 1), "Bank Transfer Through The Central Office\nCash");
+}
+
 TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
 {
     FlexGrid grid;
