@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "core/AppState.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/MakerInfo.h"
 #include "core/SmallImages.h"
@@ -440,6 +441,13 @@ void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
         grid->setColWidth(col, PixelsToTwips(roomPixels));
 }
 
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol)
+{
+    constexpr int kLeastNameTwips = 1000;
+    FitFigureColumn(grid, fileCol, QString(), nameCol, kLeastNameTwips);
+    GiveRoomToColumn(grid, nameCol);
+}
+
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
 {
     const int left = grid->x() - row->x();
@@ -483,6 +491,48 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, i
     popup->show();
     popup->raise();
     popup->setFocus();
+}
+
+namespace {
+
+class PickListKeeper : public QObject {
+public:
+    PickListKeeper(QWidget* pickList, std::function<const QWidget*()> owner)
+        : QObject(pickList), pickList_(pickList), owner_(std::move(owner))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+        pickList->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            pickList_->isVisible()) {
+            pickList_->hide();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void focusMoved(QWidget* now)
+    {
+        // No focus at all: the program's window went to the back; the list
+        // waits for the user's return.
+        if (!now || !pickList_->isVisible() || now == pickList_ || pickList_->isAncestorOf(now) || now == owner_())
+            return;
+        pickList_->hide();
+    }
+
+    QWidget* pickList_;
+    std::function<const QWidget*()> owner_;
+};
+
+} // namespace
+
+void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owner)
+{
+    new PickListKeeper(pickList, std::move(owner));
 }
 
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)

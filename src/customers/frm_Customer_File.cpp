@@ -818,9 +818,7 @@ void frm_Customer_File::txt_s_CustomerName_Change()
         grd_s_Customers_Tag.clear();
         picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
         core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
-        // A File # shows whole, a name takes the room left.
-        core::FitFigureColumn(grd_s_Customers, CustomerPickCol::FileNo, QString(), CustomerPickCol::Name, 1000);
-        core::GiveRoomToColumn(grd_s_Customers, CustomerPickCol::Name);
+        core::FitPickListColumns(grd_s_Customers, CustomerPickCol::Name, CustomerPickCol::FileNo);
         const bool found = !picks_.empty();
         if (found)
             placePickList();
