@@ -226,6 +226,13 @@ void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owne
 // beside the vertical scroll bar, so that long names show whole; a column
 // never becomes narrower than it was. Call it once the grid has its size.
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
+// Lays every column of a filled list within its grid: the name columns
+// share the room the others leave beside the vertical scroll bar, in
+// proportion to their widths as laid out and none below leastNameTwips (a
+// name too long is cut with "…"); when even that does not fit, the grid
+// widens. No column runs past the grid's edge. Call it once the grid has its
+// size and its figure columns their widths.
+void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips = 1000);
 // A pick list of customers: its File # column widens to show the widest
 // File # whole (a prefix and a suffix make them long), the name column
 // giving up that width as far as it keeps 1000 twips, and then the name
