@@ -266,16 +266,20 @@ namespace {
 void ShowFirstItemOnly(QComboBox* combo, const QString& firstItem)
 {
     combo->clear();
-    platform::ui::AddComboItem(combo, firstItem, 0);
+    platform::ui::ComboItems items;
+    items.add(firstItem, 0);
+    platform::ui::AddComboItems(combo, std::move(items), 1);
     combo->setCurrentIndex(0);
 }
 
 // Puts the gathered items into the list in one step and chooses: the item
 // asked for by its code, then the position asked for (it wins), else the
-// first item when nothing is chosen.
-void PutComboItems(QComboBox* combo, platform::ui::ComboItems&& items, int chosen, double selectIndex)
+// first item when nothing is chosen. A first item (the placeholder) leads
+// whatever the names sort before it, and is chosen as itself, never as
+// whatever stands at position 0.
+void PutComboItems(QComboBox* combo, platform::ui::ComboItems&& items, bool withFirst, int chosen, double selectIndex)
 {
-    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items));
+    const std::vector<int> places = platform::ui::AddComboItems(combo, std::move(items), withFirst ? 1 : 0);
     if (chosen >= 0)
         combo->setCurrentIndex(places[size_t(chosen)]);
     if (selectIndex > 0) {
@@ -284,7 +288,7 @@ void PutComboItems(QComboBox* combo, platform::ui::ComboItems&& items, int chose
             throw DbError(QStringLiteral("Invalid property value"));
         combo->setCurrentIndex(index);
     } else if (combo->currentIndex() < 0) {
-        combo->setCurrentIndex(0);
+        combo->setCurrentIndex(withFirst ? places.front() : 0);
     }
 }
 
@@ -305,7 +309,8 @@ void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& 
     // list in one step; a row that fails stops the fill with the rows before
     // it in the list.
     platform::ui::ComboItems items;
-    if (!firstItem.trimmed().isEmpty())
+    const bool withFirst = !firstItem.trimmed().isEmpty();
+    if (withFirst)
         items.add(firstItem, 0);
     int chosen = -1; // the last row with the code asked for wins
     try {
@@ -327,10 +332,10 @@ void FillComboFromQuery(QComboBox* combo, const SqlQuery& query, const QString& 
             items.add(name.toString(), itemCode);
         } while (reader->next());
     } catch (...) {
-        platform::ui::AddComboItems(combo, std::move(items));
+        platform::ui::AddComboItems(combo, std::move(items), withFirst ? 1 : 0);
         throw;
     }
-    PutComboItems(combo, std::move(items), chosen, selectIndex);
+    PutComboItems(combo, std::move(items), withFirst, chosen, selectIndex);
 }
 
 void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, const QString& firstItem,
@@ -342,7 +347,8 @@ void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, cons
     }
     combo->clear();
     platform::ui::ComboItems items;
-    if (!firstItem.trimmed().isEmpty())
+    const bool withFirst = !firstItem.trimmed().isEmpty();
+    if (withFirst)
         items.add(firstItem, 0);
     int chosen = -1; // the last row with the code asked for wins
     for (const CodeName& row : rows) {
@@ -350,7 +356,7 @@ void FillComboFromRows(QComboBox* combo, const std::vector<CodeName>& rows, cons
             chosen = int(items.size());
         items.add(row.name, row.code);
     }
-    PutComboItems(combo, std::move(items), chosen, selectIndex);
+    PutComboItems(combo, std::move(items), withFirst, chosen, selectIndex);
 }
 
 void FillListFromRows(QListWidget* list, const std::vector<CodeName>& rows)

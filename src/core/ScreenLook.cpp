@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include "core/AppState.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/MakerInfo.h"
 #include "core/SmallImages.h"
@@ -425,19 +427,68 @@ void PlaceUnder(QWidget* popup, const QWidget* field)
     popup->raise();
 }
 
+namespace {
+
+// The pixels a grid's columns may take beside its vertical scroll bar, less
+// those of the columns that `skip` names. The scroll bar's room is kept
+// whether or not it shows, so the widths do not depend on the row count;
+// counted in whole pixels, as the grid draws each column rounded to its pixel.
+template <class Skip> int RoomBesideColumns(const platform::ui::FlexGrid* grid, Skip skip)
+{
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    int roomPixels = grid->width() - 2 * grid->frameWidth() - scrollBar;
+    for (int col = 0; col < grid->cols(); ++col)
+        if (!skip(col))
+            roomPixels -= TwipsToPixels(grid->colWidth(col));
+    return roomPixels;
+}
+
+} // namespace
+
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
 {
     if (col < 0 || col >= grid->cols())
         return;
-    // The scroll bar's room is kept whether or not it shows, so the width does not depend on the row count.
-    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
-    // Counted in whole pixels, as the grid draws each column rounded to its pixel.
-    int roomPixels = grid->width() - 2 * grid->frameWidth() - scrollBar;
-    for (int other = 0; other < grid->cols(); ++other)
-        if (other != col)
-            roomPixels -= TwipsToPixels(grid->colWidth(other));
+    const int roomPixels = RoomBesideColumns(grid, [col](int other) { return other == col; });
     if (PixelsToTwips(roomPixels) > grid->colWidth(col))
         grid->setColWidth(col, PixelsToTwips(roomPixels));
+}
+
+void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips)
+{
+    std::vector<int> names;
+    for (const int col : nameCols)
+        if (col >= 0 && col < grid->cols())
+            names.push_back(col);
+    if (names.empty())
+        return;
+    const auto isName = [&](int col) { return std::find(names.begin(), names.end(), col) != names.end(); };
+    int roomPixels = RoomBesideColumns(grid, isName);
+    const int leastPixels = TwipsToPixels(leastNameTwips);
+    const int leastRoom = leastPixels * int(names.size());
+    if (roomPixels < leastRoom) {
+        grid->setFixedWidth(grid->width() + leastRoom - roomPixels);
+        roomPixels = leastRoom;
+    }
+    // Above the least width, each name takes its share of the rest.
+    long long laidOut = 0;
+    for (const int col : names)
+        laidOut += std::max(grid->colWidth(col), 1);
+    const int spare = roomPixels - leastRoom;
+    int given = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int share =
+            i + 1 == names.size() ? spare - given : int(spare * std::max(grid->colWidth(names[i]), 1) / laidOut);
+        given += share;
+        grid->setColWidth(names[i], PixelsToTwips(leastPixels + share));
+    }
+}
+
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol)
+{
+    constexpr int kLeastNameTwips = 1000;
+    FitFigureColumn(grid, fileCol, QString(), nameCol, kLeastNameTwips);
+    GiveRoomToColumn(grid, nameCol);
 }
 
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
@@ -483,6 +534,48 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, i
     popup->show();
     popup->raise();
     popup->setFocus();
+}
+
+namespace {
+
+class PickListKeeper : public QObject {
+public:
+    PickListKeeper(QWidget* pickList, std::function<const QWidget*()> owner)
+        : QObject(pickList), pickList_(pickList), owner_(std::move(owner))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+        pickList->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            pickList_->isVisible()) {
+            pickList_->hide();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void focusMoved(QWidget* now)
+    {
+        // No focus at all: the program's window went to the back; the list
+        // waits for the user's return.
+        if (!now || !pickList_->isVisible() || now == pickList_ || pickList_->isAncestorOf(now) || now == owner_())
+            return;
+        pickList_->hide();
+    }
+
+    QWidget* pickList_;
+    std::function<const QWidget*()> owner_;
+};
+
+} // namespace
+
+void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owner)
+{
+    new PickListKeeper(pickList, std::move(owner));
 }
 
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)

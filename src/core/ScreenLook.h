@@ -214,12 +214,30 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 // heightTwips high (0: the height stays), and gives it the focus.
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                int heightTwips = 0);
+// Hides a pick list that floats under a box once the focus moves on to a
+// control that is neither the pick list (or a part of it) nor the box that
+// `owner` names at that moment (Tab, a click on another box); it no longer
+// covers the fields under it. Esc pressed in the pick list hides it too.
+void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owner);
+
 // ---- Lists -------------------------------------------------------------
 
 // Widens column `col` of a filled list by the room its other columns leave
 // beside the vertical scroll bar, so that long names show whole; a column
 // never becomes narrower than it was. Call it once the grid has its size.
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
+// Lays every column of a filled list within its grid: the name columns
+// share the room the others leave beside the vertical scroll bar, in
+// proportion to their widths as laid out and none below leastNameTwips (a
+// name too long is cut with "…"); when even that does not fit, the grid
+// widens. No column runs past the grid's edge. Call it once the grid has its
+// size and its figure columns their widths.
+void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips = 1000);
+// A pick list of customers: its File # column widens to show the widest
+// File # whole (a prefix and a suffix make them long), the name column
+// giving up that width as far as it keeps 1000 twips, and then the name
+// takes the room left. Call it once the grid has its size.
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol);
 
 // Places a total (a child of `row`, a strip beside the grid under it) under
 // column `col`: as wide as the column; a figure too wide for it is drawn a

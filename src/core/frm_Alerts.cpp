@@ -197,6 +197,10 @@ void frm_Alerts::LoadReminders()
         for (const SalesCallRow& row : calls_)
             values.insert(values.end(), {row.from, row.to, row.customer, row.phone, row.service});
         ShowListRows(grd_TodayAppointment, kSalesCallsHeader, kSalesCallsWidths, std::move(values));
+        // Times and phones show whole; the customer and the service share what the grid has left.
+        for (const int col : {CallFrom, CallTo, CallPhone})
+            FitFigureColumn(grd_TodayAppointment, col);
+        FitColumnsToGrid(grd_TodayAppointment, {CallCustomer, CallService});
     });
 
     platform::ui::TrapErrors([this] {

@@ -445,10 +445,10 @@ void frm_Customer_File::mendParentList(ListChange change, int customerId, const 
     ComboBox* combo = cmb_ParentCompany;
     const QSignalBlocker quiet(combo);
     if (change == ListChange::Edited || change == ListChange::Deleted) {
-        // The entry is found by its name where the list keeps it in order,
-        // else by its code.
+        // The entry is found by its name where the list keeps it in order
+        // (after "- Select -"), else by its code.
         int index = -1;
-        int low = 0;
+        int low = std::min(combo->leadingItems(), combo->count());
         int high = combo->count();
         while (low < high) {
             const int middle = low + (high - low) / 2;
@@ -514,7 +514,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 
     txt_CustomerName->clear();
     if (mended)
-        cmb_ParentCompany->setCurrentIndex(0);
+        SelectCode(cmb_ParentCompany, 0); // "- Select -", wherever the names sort
     else
         core::FillComboFromQuery(cmb_ParentCompany, CustomerNamesQuery(), QStringLiteral("- Select -"));
     cmb_Grade->setListIndex(0);
@@ -818,9 +818,7 @@ void frm_Customer_File::txt_s_CustomerName_Change()
         grd_s_Customers_Tag.clear();
         picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
         core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
-        // A File # shows whole, a name takes the room left.
-        core::FitFigureColumn(grd_s_Customers, CustomerPickCol::FileNo, QString(), CustomerPickCol::Name, 1000);
-        core::GiveRoomToColumn(grd_s_Customers, CustomerPickCol::Name);
+        core::FitPickListColumns(grd_s_Customers, CustomerPickCol::Name, CustomerPickCol::FileNo);
         const bool found = !picks_.empty();
         if (found)
             placePickList();

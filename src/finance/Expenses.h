@@ -118,7 +118,8 @@ inline constexpr std::array<core::ListColumn, ExpenseCol::Count> kExpenseListCol
     {"exp_quantity", "Quantity", nullptr, 1000},
     {"exp_price", "Price", nullptr, 1500},
     {"exp_quantity*exp_price", "Total", nullptr, 1500},
-    {"payment_mode_name", "Mode", nullptr, 1000},
+    // 1000 twips cut "Bank Transfer".
+    {"payment_mode_name", "Mode", nullptr, 1300},
     {"emp_firstname||' '||emp_lastname", "Mady By", "Madyby", 1500},
     {"supplier_name", "Supplier", nullptr, 1500},
     // 1000 twips cut "Partially Paid".

@@ -370,7 +370,7 @@ void frm_ForeCast::grd_ForeCast_LeaveCell()
 {
     TrapErrors([this] {
         if (editing() && sheet_.isEditableCell(grd_ForeCast->row(), grd_ForeCast->col()))
-            commitEdit(Moment::Leave);
+            commitEdit();
     });
 }
 
@@ -392,38 +392,30 @@ void frm_ForeCast::txt_Navigate_Change()
         // The typed text stands for the cell until it is committed.
         const ForecastTotals totals =
             PreviewUpperMonth(sheet_, sheet_.itemOfRow(row), slot, core::AmountValue(txt_Navigate->text()));
-        showTotals(row, slot, totals, Moment::Typing);
+        showTotals(row, slot, totals);
     });
 }
 
-void frm_ForeCast::commitEdit(Moment moment)
+void frm_ForeCast::commitEdit()
 {
     const int row = grd_ForeCast->row();
     const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
     const double value = CommittedValue(txt_Navigate->text());
     core::EndCellEdit(grd_ForeCast, txt_Navigate, [value](const QString&) { return SheetNumber(value); });
     fitFigure(kSheetFirstMonthCol + slot, SheetNumber(value));
-    showTotals(row, slot, SetUpperMonth(sheet_, sheet_.itemOfRow(row), slot, value), moment);
+    showTotals(row, slot, SetUpperMonth(sheet_, sheet_.itemOfRow(row), slot, value));
 }
 
-void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals, Moment moment)
+void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals)
 {
     FlexGrid* grid = grd_ForeCast;
     const int totalsRow = sheet_.totalsRow();
-    // While the user types, the row's and the sheet's totals show the plain sums.
-    if (moment == Moment::Leave)
-        grid->setTextMatrix(row, kSheetTotalCol, SheetNumber(totals.rowTotal));
-    else
-        grid->setCellValue(row, kSheetTotalCol, totals.rowTotal);
+    grid->setTextMatrix(row, kSheetTotalCol, SheetNumber(totals.rowTotal));
     grid->setTextMatrix(totalsRow, kSheetFirstMonthCol + slot, SheetNumber(totals.monthTotal));
-    grid->setCellValue(totalsRow, kSheetTotalCol, totals.grandTotal);
+    grid->setTextMatrix(totalsRow, kSheetTotalCol, SheetNumber(totals.grandTotal));
     if (sheet_.sales()) {
-        // The sales sheet's money follows the units at the services' current
-        // prices, its row's value shown as the row's total is.
-        if (moment == Moment::Leave)
-            grid->setTextMatrix(row, kSheetValueCol, SheetNumber(totals.rowValue));
-        else
-            grid->setCellValue(row, kSheetValueCol, totals.rowValue);
+        // The sales sheet's money follows the units at the services' current prices.
+        grid->setTextMatrix(row, kSheetValueCol, SheetNumber(totals.rowValue));
         grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.grandValue));
     }
     // A total grown past its column widens it; a figure is never cut.
@@ -437,7 +429,7 @@ void frm_ForeCast::Lsub_EnterText()
 {
     if (!editing())
         return;
-    commitEdit(Moment::Enter);
+    commitEdit();
     int row = grd_ForeCast->row();
     int col = grd_ForeCast->col();
     if (col < kSheetLastMonthCol) {
@@ -454,7 +446,7 @@ void frm_ForeCast::cmd_Save_Click()
 {
     TrapErrors([this] {
         if (editing())
-            commitEdit(Moment::Leave);
+            commitEdit();
         SaveForecast(sheet_);
         platform::ui::inform(QStringLiteral("Stored Successfully"));
         Lsub_LoadYearAndMonths();

@@ -61,18 +61,15 @@ private slots:
     void txt_Navigate_Change();
 
 private:
-    // When the totals are written after a change of a month: while typing
-    // and at Enter the row's total stays a plain number; leaving the cell
-    // formats it.
-    enum class Moment { Typing, Enter, Leave };
-
     void buildChoices();
     void buildSheet();
     void connectHandlers();
     void fillGrid();
     void openCurrentCell();
-    void commitEdit(Moment moment);
-    void showTotals(int row, int slot, const ForecastTotals& totals, Moment moment);
+    void commitEdit();
+    // Writes the totals that follow a change of a month, formatted as every
+    // total of the sheet (while the month is typed as well).
+    void showTotals(int row, int slot, const ForecastTotals& totals);
     // Widens the figure columns to their widest figure (after a build), or
     // one column to a text written into it.
     void fitFigureColumns();

@@ -508,6 +508,10 @@ void frm_invoice::connectEvents()
     for (ComboBox* combo : {cmb_Employees, cmb_MadeBy, cmb_PaymentModes})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
     connect(grd_Customers, &FlexGrid::clicked, this, &frm_invoice::grd_Customers_Click);
+    // The pick list goes when the focus leaves its customer box, so it never covers the boxes under it.
+    core::HideWhenFocusLeaves(grd_Customers, [this]() -> const QWidget* {
+        return pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName;
+    });
     connect(grd_Invoice, &FlexGrid::clicked, this, &frm_invoice::grd_Invoice_Click);
     connect(lsv_Services, &ListView::itemCheck, this, &frm_invoice::lsv_Services_ItemCheck);
     connect(lsv_Services, &ListView::itemClick, this, &frm_invoice::lsv_Services_ItemClick);
@@ -991,7 +995,7 @@ void frm_invoice::ShowCustomerPickList(const QString& text)
 {
     picks_ = ReadCustomerPicks(text);
     ShowCustomerPicks(grd_Customers, picks_);
-    core::GiveRoomToColumn(grd_Customers, PickName);
+    core::FitPickListColumns(grd_Customers, PickName, PickFile);
     core::PlaceUnder(grd_Customers, pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName);
     grd_Customers->show();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/ScreenControls.h"
@@ -104,6 +106,47 @@ TEST_F(DataRoutines, ComboSelectionRules)
     FillComboFromQuery(&combo, kItems, "All", 0, 0);
     EXPECT_EQ(combo.itemCode(0), 0);
     EXPECT_EQ(combo.itemCode(3), 3);
+}
+
+// Names that sort before the placeholder ("'" and "!" before "-", "- A"
+// before "- Select -", "Aardvark" before "All") never take its place in a
+// sorted list: the fill, an empty fill and a code that is not there all
+// choose the placeholder itself.
+TEST_F(DataRoutines, ThePlaceholderLeadsASortedListAndIsChosenAsItself)
+{
+    exec("insert into t_items values (4, '''t Hooft'), (5, '!Bang'), (6, '- A'), (7, '1st'), (8, 'Aardvark')");
+    const std::vector<CodeName> rows = ReadCodeNames(kItems);
+    struct Case {
+        const char* name;
+        std::function<void(ComboBox*)> fill;
+        const char* placeholder;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"query, - Select -", [](ComboBox* c) { FillComboFromQuery(c, kItems, "- Select -"); }, "- Select -",
+         "- Select -"},
+        {"rows, All", [&](ComboBox* c) { FillComboFromRows(c, rows, "All"); }, "All", "All"},
+        {"rows, Select, a code not listed", [&](ComboBox* c) { FillComboFromRows(c, rows, "Select", 0, 42); }, "Select",
+         "Select"},
+        {"query, a listed code", [](ComboBox* c) { FillComboFromQuery(c, kItems, "- Select - ", 0, 4); }, "- Select - ",
+         "'t Hooft"},
+        {"no rows", [](ComboBox* c) { FillComboFromQuery(c, kNoItems, "- Select -"); }, "- Select -", "- Select -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComboBox combo;
+        combo.setSorted(true);
+        c.fill(&combo);
+        EXPECT_EQ(combo.itemText(0), c.placeholder);
+        EXPECT_EQ(combo.itemCode(0), 0);
+        EXPECT_EQ(combo.currentText(), c.chosen);
+        // A name added among them later, and a refill, leave the placeholder first.
+        combo.addItem("'s Lands", 9);
+        EXPECT_EQ(combo.itemText(0), c.placeholder);
+        c.fill(&combo);
+        EXPECT_EQ(combo.itemText(0), c.placeholder);
+        EXPECT_EQ(combo.currentText(), c.chosen);
+    }
 }
 
 TEST_F(DataRoutines, ComboFillFailuresGoToTheCaller)

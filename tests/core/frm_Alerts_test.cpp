@@ -22,6 +22,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include "support/CompanyRows.h"
 #include "support/ScreenFixture.h"
 
@@ -192,6 +193,33 @@ TEST_F(RemindersTest, ListsShowTheUsersCallsOpenBalancesAndUnpaidExpensesWithTot
     EXPECT_EQ(expenses->colAlignment(2), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(window->txt_ExpenseBalance->text(), "1,215.00");
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+// Every column of every list stands within its grid: times, phones and
+// amounts whole, a name too long for the room left cut with "…".
+TEST_F(RemindersTest, EveryColumnStandsWithinItsGrid)
+{
+    exec("update customers set customer_name='Baker And Sons Heating Engineers Limited',"
+         " customer_phone='+44 20 7946 0958 ext 12' where customer_id=1");
+    exec("update services set service_name='Oil change with filter and full inspection' where service_id=1");
+    open();
+    for (const FlexGrid* grid : {window->grd_TodayAppointment, window->grd_InvoiceBalance, window->grd_Expenses}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        const int lastCol = grid->cols() - 1;
+        const int right = platform::ui::TwipsToPixels(grid->colPos(lastCol) + grid->colWidth(lastCol));
+        EXPECT_LE(right, grid->viewport()->width());
+    }
+    const FlexGrid* calls = window->grd_TodayAppointment;
+    ASSERT_EQ(calls->textMatrix(2, core::CallCustomer), "Baker And Sons Heating Engineers Limited");
+    for (const int col : {core::CallFrom, core::CallTo, core::CallPhone})
+        EXPECT_EQ(calls->shownText(2, col), calls->textMatrix(2, col)) << col;
+    for (const int col : {core::CallCustomer, core::CallService}) {
+        SCOPED_TRACE(col);
+        const QString shown = calls->shownText(2, col);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(calls->textMatrix(2, col).startsWith(shown.chopped(1)));
+        EXPECT_GE(calls->colWidth(col), 1000);
+    }
 }
 
 TEST_F(RemindersTest, OpenBalancesFollowEveryWriteToDocumentsLinesAndPayments)

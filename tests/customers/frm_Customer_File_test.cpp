@@ -30,6 +30,7 @@
 #include "support/ScreenFixture.h"
 
 using customers::frm_Customer_File;
+using platform::ui::ComboBox;
 
 namespace {
 
@@ -125,6 +126,56 @@ TEST_F(CustomerFileWindow, ResetPreviewsTheFileNumberByTheNumberingSetting)
                              window->cmd_Left, window->cmd_Right, window->cmd_Email})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     }
+}
+
+// Names that sort before "- Select -" ("'t Hooft" since names take the
+// apostrophe, "!Bang" and "1st Choice" from older data, "- A") never take
+// its place: every new customer saved without a choice has no parent.
+TEST_F(CustomerFileWindow, ANewCustomerSavedWithoutAChoiceHasNoParent)
+{
+    exec("insert into customers (customer_id, customer_name) values (1, '!Bang'), (2, '1st Choice')");
+    exec("insert into departments (dept_id, dept_name) values (5, '!Front Desk'), (6, '''s Office')");
+    exec("insert into designations (desig_id, desig_name) values (5, '- Acting -')");
+    exec("insert into locations (location_id, location_name, country_id) values (900, '''s Land', 900)");
+    open();
+    const auto expectPlaceholders = [this] {
+        const struct {
+            ComboBox* combo;
+            const char* placeholder;
+        } combos[] = {{window->cmb_ParentCompany, "- Select -"},
+                      {window->cmb_Country, "- Select - "},
+                      {window->cmb_Designation, "- Select - "},
+                      {window->cmb_Department, "- Select - "}};
+        for (const auto& c : combos) {
+            SCOPED_TRACE(c.combo->objectName().toStdString());
+            EXPECT_EQ(c.combo->itemText(0), c.placeholder);
+            EXPECT_EQ(c.combo->currentIndex(), 0);
+            EXPECT_EQ(c.combo->currentCode(), 0);
+        }
+    };
+    expectPlaceholders();
+
+    // Saved from the screen, the list is mended in place rather than refilled.
+    store(QStringLiteral("'t Hooft"), QStringLiteral("ann"), QStringLiteral("1"));
+    expectPlaceholders();
+    store(QStringLiteral("- A"), QStringLiteral("bob"), QStringLiteral("2"));
+    expectPlaceholders();
+    for (const char* name : {"!Bang", "'t Hooft", "- A", "1st Choice"})
+        EXPECT_GT(window->cmb_ParentCompany->findText(QString::fromUtf8(name)), 0) << name;
+    store(QStringLiteral("Zeta"), QStringLiteral("cy"), QStringLiteral("3"));
+    window->cmd_Add->click(); // the full refill
+    expectPlaceholders();
+
+    const QVariant parents =
+        scalar("select group_concat(customer_name || '=' || customer_parent_company, ';') from (select * from "
+               "customers where customer_id>2 order by customer_id)");
+    EXPECT_EQ(parents.toString(), "'t Hooft=0;- A=0;Zeta=0");
+    // A chosen parent is still stored.
+    typeCustomer(QStringLiteral("Child"), QStringLiteral("dee"), QStringLiteral("4"));
+    testsupport::Choose(window->cmb_ParentCompany, QStringLiteral("'t Hooft"));
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(scalar("select customer_parent_company from customers where customer_name='Child'").toInt(), 3);
 }
 
 TEST_F(CustomerFileWindow, SaveStoresTheTypedCustomerWithTwoContacts)

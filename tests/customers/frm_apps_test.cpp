@@ -395,6 +395,23 @@ protected:
     std::unique_ptr<frm_appointments> dialog;
 };
 
+// The pick list shows a File # made with a prefix and a suffix whole, and
+// the name beside it; a phone too long for its column ends in "…".
+TEST_F(SalesCallDialog, ThePickListShowsWholeFileNumbers)
+{
+    exec("insert into customers (customer_id, customer_name, customer_phone, customer_file, customer_status) "
+         "values (20, 'Hooft Trading', '+44 20 7946 0958 extension 12', 'CF-00001/26', 1)");
+    frm_appointments* d = openDialog(0, 4, 4, 3);
+    QTest::keyClicks(d->txt_CustomerName, "hooft");
+    ASSERT_TRUE(d->grd_Customers->isVisible());
+    using customers::CustomerPickCol::Column;
+    EXPECT_EQ(d->grd_Customers->shownText(1, Column::FileNo), "CF-00001/26");
+    EXPECT_EQ(d->grd_Customers->shownText(1, Column::Name), "Hooft Trading");
+    const QString phone = d->grd_Customers->shownText(1, Column::Phone);
+    EXPECT_TRUE(phone.endsWith(QChar(0x2026))) << phone.toStdString();
+    EXPECT_TRUE(QStringLiteral("+44 20 7946 0958 extension 12").startsWith(phone.chopped(1)));
+}
+
 TEST_F(SalesCallDialog, TheCustomersOtherCallIsAskedAboutAndNoWritesNothing)
 {
     // Acme with Bob at 10:30, while Ann sees Acme from 10:00 to 11:00.

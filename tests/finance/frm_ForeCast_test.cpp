@@ -142,19 +142,22 @@ TEST_F(ForecastWindow, EnterWritesTheCellMovesOnAndKeepsTheTotals)
     ClickGridCell(grid(), 1, 3); // Labour Hour, January
     ASSERT_TRUE(box()->isVisible());
     QTest::keyClicks(box(), "2500");
-    // The totals follow the typing before anything is committed.
-    EXPECT_EQ(grid()->textMatrix(1, 15), "2500");
+    // The totals follow the typing before anything is committed, formatted
+    // as every other total all the while.
+    EXPECT_EQ(grid()->textMatrix(1, 15), "2,500");
+    EXPECT_EQ(grid()->textMatrix(1, 16), "100,000");
     EXPECT_EQ(grid()->textMatrix(5, 3), "100,000");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "2,510");
     QTest::keyClick(box(), Qt::Key_Return);
 
     EXPECT_EQ(grid()->textMatrix(1, 3), "2,500");
     EXPECT_EQ(grid()->row(), 1);
     EXPECT_EQ(grid()->col(), 4);
     EXPECT_TRUE(box()->isVisible());
-    EXPECT_EQ(grid()->textMatrix(1, 15), "2500");
-    EXPECT_EQ(grid()->textMatrix(1, 16), "100000");
+    EXPECT_EQ(grid()->textMatrix(1, 15), "2,500");
+    EXPECT_EQ(grid()->textMatrix(1, 16), "100,000");
     EXPECT_EQ(grid()->textMatrix(5, 3), "100,000");
-    EXPECT_EQ(grid()->textMatrix(5, 15), "2510");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "2,510");
     EXPECT_EQ(grid()->textMatrix(5, 16), "100,250");
 
     // Eleven more Enters walk to December, then on to the next item's January.
@@ -232,7 +235,7 @@ TEST_F(ForecastWindow, CommittedTextsFollowTheSheetsRules)
     QTest::keyClick(box(), Qt::Key_End);
     QTest::keyClick(box(), Qt::Key_Backspace);
     QTest::keyClick(box(), Qt::Key_Backspace);
-    EXPECT_EQ(grid()->textMatrix(3, 15), "0");
+    EXPECT_EQ(grid()->textMatrix(3, 15), ""); // a total of 0 shows empty, as on the built sheet
     QTest::keyClick(box(), Qt::Key_Return);
     EXPECT_EQ(grid()->textMatrix(3, 4), "");
 
@@ -359,10 +362,10 @@ TEST_F(ForecastWindow, TotalsAddTheCellsAsShownAndEveryFigureFitsItsColumn)
     // Ten more in March: the totals add the whole numbers the cells show.
     ClickGridCell(grid(), 3, 5);
     QTest::keyClicks(box(), "10");
-    EXPECT_EQ(grid()->textMatrix(3, 15), "2478");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "2,478");
     QTest::keyClick(box(), Qt::Key_Return);
-    EXPECT_EQ(grid()->textMatrix(3, 15), "2478");
-    EXPECT_EQ(grid()->textMatrix(5, 15), "2478");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "2,478");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "2,478");
     // A month's money in the millions, and an item's value, shown as totals are and never cut.
     ClickGridCell(grid(), 1, 3);
     QTest::keyClicks(box(), "53381");

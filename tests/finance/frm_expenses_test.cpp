@@ -186,6 +186,23 @@ TEST_F(ExpensesWindow, TheListShowsOddStoredValuesAndAddsTheShownTotals)
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+// The payment mode shows whole; a name too long for its column ends in "…"
+// where it is cut, so that no cut name passes for a whole one.
+TEST_F(ExpensesWindow, ModesShowWholeAndACutNameEndsInAnEllipsis)
+{
+    exec("update expenses set exp_mode=4 where exp_id=1");
+    exec("update expenses set exp_status=2 where exp_id=2");
+    exec("update suppliers set supplier_name='Paper Company Of The Northern Provinces' where supplier_id=2");
+    open();
+    const auto* grid = window->grd_Expenses;
+    ASSERT_EQ(ListedIds(grid), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(grid->shownText(1, finance::ExpenseCol::Mode), "Bank Transfer");
+    EXPECT_EQ(grid->shownText(2, finance::ExpenseCol::Status), "Partially Paid");
+    const QString supplier = grid->shownText(2, finance::ExpenseCol::Supplier);
+    EXPECT_TRUE(supplier.endsWith(QChar(0x2026))) << supplier.toStdString();
+    EXPECT_TRUE(grid->textMatrix(2, finance::ExpenseCol::Supplier).startsWith(supplier.chopped(1)));
+}
+
 TEST_F(ExpensesWindow, ACategoryLoopEndsTheCollection)
 {
     EXPECT_EQ(finance::CategoryIdList(1), "1,2,3");

@@ -104,6 +104,49 @@ TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
     EXPECT_NO_THROW(grid.textMatrix(grid.mouseRow(), grid.mouseCol()));
 }
 
+// A text too wide for its column is cut with "…", never silently: the
+// reader sees that a name goes on. Texts that fit, and wrapped columns, stay whole.
+TEST(FlexGrid, ATextCutAtItsColumnEndsInAnEllipsis)
+{
+    FlexGrid grid;
+    grid.setRows(2);
+    grid.setCols(2);
+    grid.setColWidth(1, 1000);
+    struct Case {
+        const char* name;
+        QString text;
+        bool bold;
+    } cases[] = {
+        {"short", "Cash", false},
+        {"a mode wider than 1000 twips", "Bank Transfer Through The Central Office", false},
+        {"a bold total", "Bank Transfer Through The Central Office", true},
+        {"two lines", "Bank Transfer Through The Central Office\r\nCash", false},
+    };
+    const int room = TwipsToPixels(1000) - 4; // the cell's margins
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setTextMatrix(1, 1, c.text);
+        grid.setCellFontBold(1, 1, c.bold);
+        QFont font = grid.font();
+        font.setBold(c.bold);
+        const QFontMetrics metrics(font);
+        const QStringList lines = c.text.split(QStringLiteral("\r\n"));
+        const QStringList shown = grid.shownText(1, 1).split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(shown[i]), room);
+            if (metrics.horizontalAdvance(lines[i]) <= room) {
+                EXPECT_EQ(shown[i], lines[i]);
+            } else {
+                EXPECT_TRUE(shown[i].endsWith(QChar(0x2026))) << shown[i].toStdString();
+                EXPECT_TRUE(lines[i].startsWith(shown[i].chopped(1))) << shown[i].toStdString();
+            }
+        }
+    }
+    grid.setWordWrap(true);
+    EXPECT_EQ(grid.shownText(1, 1), "Bank Transfer Through The Central Office\nCash");
+}
+
 TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)
 {
     FlexGrid grid;
@@ -206,6 +249,51 @@ TEST(ComboBox, ItemsAddedTogetherLandWhereAddingThemOneByOneWould)
     ComboBox few;
     few.addItem("Only", 1);
     EXPECT_NE(few.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+// A placeholder ("- Select -", "Select", "All") added as a leading item
+// stays first in a sorted list whatever the names sort before it, filled in
+// one go or one by one, and as items are added later; emptying the list
+// ends it.
+TEST(ComboBox, LeadingItemsStayFirstWhateverSortsBeforeThem)
+{
+    const QStringList names = {"Zeta", "'t Hooft", "!Bang", "- A", "1st Choice", "Aardvark"};
+    for (const QString placeholder : {"- Select -", "- Select - ", "Select", "All"}) {
+        for (const bool oneByOne : {false, true}) {
+            SCOPED_TRACE(placeholder.toStdString() + (oneByOne ? " one by one" : " in one go"));
+            ComboBox combo;
+            combo.setSorted(true);
+            if (oneByOne)
+                combo.addItem("Middle", 99); // a list that has items takes them one by one
+            std::vector<ComboItem> items{{placeholder, 0}};
+            for (int i = 0; i < names.size(); ++i)
+                items.push_back({names[i], i + 1});
+            const std::vector<int> places = AddComboItems(&combo, items, 1);
+            EXPECT_EQ(places.front(), 0);
+            EXPECT_EQ(combo.itemText(0), placeholder);
+            EXPECT_EQ(combo.leadingItems(), 1);
+            EXPECT_EQ(combo.currentIndex(), -1);
+            for (int index = 2; index < combo.count(); ++index)
+                EXPECT_LE(QString::compare(combo.itemText(index - 1), combo.itemText(index), Qt::CaseInsensitive), 0)
+                    << index;
+            // A name added later sorts among the names, after the placeholder.
+            EXPECT_EQ(combo.addItem("!Aardvark", 50), 1);
+            EXPECT_EQ(combo.itemText(0), placeholder);
+            for (size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(combo.itemText(places[i] + (places[i] >= 1 ? 1 : 0)), items[i].text) << i;
+        }
+    }
+    ComboBox combo;
+    combo.setSorted(true);
+    AddComboItems(&combo, {{"All", 0}, {"Aardvark", 1}}, 1);
+    combo.removeItem(0);
+    EXPECT_EQ(combo.leadingItems(), 0);
+    combo.clear();
+    AddComboItems(&combo, {{"All", 0}, {"Aardvark", 1}}, 1);
+    combo.clear();
+    EXPECT_EQ(combo.leadingItems(), 0);
+    AddComboItems(&combo, {{"Zulu", 1}, {"Alpha", 2}});
+    EXPECT_EQ(combo.itemText(0), "Alpha");
 }
 
 // The items live in one block of texts: renaming, removing and adding among

@@ -3,8 +3,10 @@
 // and opened again; the search panel; the discount limit and the cell editor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -376,6 +378,63 @@ TEST_F(InvoiceWindow, DiscountLimitPickAndCellEditor)
     EXPECT_EQ(window->txt_Discount->text(), "20");
     EXPECT_EQ(window->txt_NetFee->text(), "160.00");
     EXPECT_EQ(messages.boxes().size(), 1u);
+}
+
+// The customer pick list shows a File # made with a prefix and a suffix
+// whole (a phone too long for its column ends in "…"); it goes as soon as
+// the focus moves on from its customer box (Tab, a click on another box),
+// so it never covers the boxes under it, and Esc hides it from the list
+// itself as from the box.
+TEST_F(InvoiceWindow, ThePickListShowsWholeFileNumbersAndGoesWhenTheFocusMovesOn)
+{
+    exec("insert into customers (customer_id, customer_name, customer_phone, customer_file) values "
+         "(9, 'Hooft Trading', '+44 20 7946 0958 extension 12', 'CF-00001/26')");
+    open();
+    QApplication::setActiveWindow(window.get());
+    platform::ui::FlexGrid* picks = window->grd_Customers;
+    window->txt_CustomerName->setFocus();
+    QTest::keyClicks(window->txt_CustomerName, "hooft");
+    ASSERT_TRUE(picks->isVisible());
+    EXPECT_EQ(picks->shownText(1, sales::PickFile), "CF-00001/26");
+    EXPECT_EQ(picks->shownText(1, sales::PickName), "Hooft Trading");
+    const QString phone = picks->shownText(1, sales::PickPhone);
+    EXPECT_TRUE(phone.endsWith(QChar(0x2026))) << phone.toStdString();
+    EXPECT_TRUE(QStringLiteral("+44 20 7946 0958 extension 12").startsWith(phone.chopped(1)));
+
+    struct Case {
+        const char* name;
+        QLineEdit* box;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Tab from a name that matches nothing", window->txt_CustomerName,
+         [&] { QTest::keyClick(window->txt_CustomerName, Qt::Key_Tab); }},
+        {"another box takes the focus", window->txt_CustomerName, [&] { window->cmb_Employees->setFocus(); }},
+        {"the lines take the focus", window->txt_CustomerName, [&] { window->lsv_Services->setFocus(); }},
+        {"the search box's list, the entry's box takes the focus", window->txt_s_CustomerName,
+         [&] { window->txt_CustomerName->setFocus(); }},
+        {"Esc in the list", window->txt_CustomerName,
+         [&] {
+             picks->setFocus();
+             EXPECT_TRUE(picks->isVisible()); // the list itself keeps it shown
+             QTest::keyClick(picks, Qt::Key_Escape);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.box->setFocus();
+        c.box->clear();
+        QTest::keyClicks(c.box, "zzz");
+        ASSERT_TRUE(picks->isVisible());
+        c.leave();
+        EXPECT_FALSE(picks->isVisible());
+        EXPECT_TRUE(window->isVisible()); // Esc closed only the list
+    }
+    // Going back to the box and typing brings it up again, and a pick still works.
+    window->txt_CustomerName->setFocus();
+    window->txt_CustomerName->clear();
+    pickCustomer("birch");
+    EXPECT_EQ(window->pickedCustomerId(), 6);
 }
 
 TEST_F(InvoiceWindow, SearchPanel)

@@ -43,19 +43,34 @@ bool SortsAfter(const QString& text, const QString& other)
     return QString::compare(other, text, Qt::CaseInsensitive) <= 0;
 }
 
+void InsertComboItem(QComboBox* combo, int index, const QString& text, int code)
+{
+    const int selected = combo->currentIndex();
+    // A non-editable QComboBox selects the first item put into an empty
+    // list; here a list gets its selection only when it is chosen.
+    const QSignalBlocker quiet(combo);
+    combo->insertItem(index, text, code);
+    if (selected < 0 && combo->currentIndex() >= 0)
+        combo->setCurrentIndex(-1);
+    if (combo->count() == kMeasuredItems + 1)
+        FitLongList(combo);
+}
+
 } // namespace
 
 int AddComboItem(QComboBox* combo, const QString& text, int code)
 {
     int index = combo->count();
     if (IsSorted(combo)) {
-        // After the items that sort before it or equal to it. A sorted list
-        // is in order, so the place is found by halving; an item that comes
-        // after the last one (a fill from a query that is already sorted)
-        // goes straight to the end.
+        // After the items that sort before it or equal to it, and after the
+        // first items that keep their place. A sorted list is in order, so
+        // the place is found by halving; an item that comes after the last
+        // one (a fill from a query that is already sorted) goes straight to
+        // the end.
+        const int first = std::min(LeadingComboItems(combo), index);
         const auto after = [&](int at) { return SortsAfter(text, combo->itemText(at)); };
-        if (index > 0 && !after(index - 1)) {
-            int low = 0;
+        if (index > first && !after(index - 1)) {
+            int low = first;
             int high = index - 1; // the first item known to sort after it
             while (low < high) {
                 const int middle = low + (high - low) / 2;
@@ -67,39 +82,41 @@ int AddComboItem(QComboBox* combo, const QString& text, int code)
             index = low;
         }
     }
-    const int selected = combo->currentIndex();
-    // A non-editable QComboBox selects the first item put into an empty
-    // list; here a list gets its selection only when it is chosen.
-    const QSignalBlocker quiet(combo);
-    combo->insertItem(index, text, code);
-    if (selected < 0 && combo->currentIndex() >= 0)
-        combo->setCurrentIndex(-1);
-    if (combo->count() == kMeasuredItems + 1)
-        FitLongList(combo);
+    InsertComboItem(combo, index, text, code);
     return index;
 }
 
-std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items)
+std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items, int leading)
 {
     ComboItems gathered;
     for (ComboItem& item : items) {
         gathered.add(item.text, item.code);
         item.text = QString();
     }
-    return AddComboItems(combo, std::move(gathered));
+    return AddComboItems(combo, std::move(gathered), leading);
 }
 
-std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items)
+std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items, int leading)
 {
     std::vector<int> places(items.size());
+    leading = std::clamp(leading, 0, int(items.size()));
+    auto* box = qobject_cast<ComboBox*>(combo);
     auto* standard = qobject_cast<QStandardItemModel*>(combo->model());
     auto* compact = qobject_cast<ComboItemModel*>(combo->model());
     if (combo->count() > 0 || (!standard && !compact) || combo->rootModelIndex().isValid() ||
         combo->modelColumn() != 0) {
         // One by one; the places of the items already added move as later
-        // ones go before them.
+        // ones go before them. The leading ones go after those that lead already.
+        int head = LeadingComboItems(combo);
         for (size_t i = 0; i < items.size(); ++i) {
-            const int index = AddComboItem(combo, items.text(i), items.code(i));
+            int index = head;
+            if (int(i) < leading) {
+                InsertComboItem(combo, head++, items.text(i), items.code(i));
+                if (box)
+                    box->setLeadingItems(head);
+            } else {
+                index = AddComboItem(combo, items.text(i), items.code(i));
+            }
             for (size_t j = 0; j < i; ++j)
                 if (places[j] >= index)
                     ++places[j];
@@ -108,15 +125,16 @@ std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items)
         return places;
     }
     // Putting each item after the ones that sort before it or equal to it is
-    // a stable sort.
+    // a stable sort; the leading items stay in front as they are.
     std::vector<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     if (IsSorted(combo)) {
         const auto before = [&](int a, int b) {
             return QString::compare(items.text(size_t(a)), items.text(size_t(b)), Qt::CaseInsensitive) < 0;
         };
-        if (!std::is_sorted(order.begin(), order.end(), before))
-            std::stable_sort(order.begin(), order.end(), before);
+        const auto sortedFrom = order.begin() + leading;
+        if (!std::is_sorted(sortedFrom, order.end(), before))
+            std::stable_sort(sortedFrom, order.end(), before);
     }
     for (size_t place = 0; place < order.size(); ++place)
         places[size_t(order[place])] = int(place);
@@ -138,8 +156,16 @@ std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items)
         if (selected < 0 && combo->currentIndex() >= 0)
             combo->setCurrentIndex(-1);
     }
+    if (box)
+        box->setLeadingItems(leading);
     FitLongList(combo);
     return places;
+}
+
+int LeadingComboItems(const QComboBox* combo)
+{
+    const auto* box = qobject_cast<const ComboBox*>(combo);
+    return box ? box->leadingItems() : 0;
 }
 
 int ComboItemCode(const QComboBox* combo, int index)
@@ -170,6 +196,16 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     setModel(new ComboItemModel(this));
     // Enter in an editable box keeps the text without adding it to the list.
     setInsertPolicy(QComboBox::NoInsert);
+    // The leading items are counted where they stand: an item put among them
+    // leads too, and emptying the list (or taking them out) ends them.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (first < leading_)
+            leading_ += last - first + 1;
+    });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (first < leading_)
+            leading_ -= std::min(last, leading_ - 1) - first + 1;
+    });
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             emit clicked();

@@ -28,9 +28,17 @@ struct ComboItem {
 // returns the index each item ends at. Nothing is selected and no event is
 // raised. A long list is shown without measuring every text: the combo keeps
 // the width of a few dozen characters rather than of its longest item.
-std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items);
+//
+// The first `leading` items (a placeholder such as "- Select -") go before
+// everything else in their own order and stay there: a sorted combo sorts
+// only the items after them, now and when items are added later, so a name
+// such as "'t Hooft" never comes before the placeholder.
+std::vector<int> AddComboItems(QComboBox* combo, std::vector<ComboItem> items, int leading = 0);
 // The same with items gathered with their texts in UTF-8.
-std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items);
+std::vector<int> AddComboItems(QComboBox* combo, ComboItems&& items, int leading = 0);
+// How many first items keep their place before the sorted ones (the
+// `leading` items added last); 0 for a combo other than ComboBox.
+int LeadingComboItems(const QComboBox* combo);
 // The code of an item; throws std::out_of_range ("Invalid property array
 // index") for an index outside the list.
 int ComboItemCode(const QComboBox* combo, int index);
@@ -47,6 +55,10 @@ public:
     // A sorted list keeps its items in alphabetical order as they are added.
     bool sorted() const { return sorted_; }
     void setSorted(bool sorted) { sorted_ = sorted; }
+    // The first items that stay first whatever sorts before them (see
+    // AddComboItems); emptying the list or removing them ends it.
+    int leadingItems() const { return leading_; }
+    void setLeadingItems(int leading) { leading_ = leading; }
 
     int addItem(const QString& text, int code = 0) { return AddComboItem(this, text, code); }
     int itemCode(int index) const { return ComboItemCode(this, index); }
@@ -71,6 +83,7 @@ protected:
 
 private:
     bool sorted_ = false;
+    int leading_ = 0;
     int indexAtPopup_ = -1;
 };
 

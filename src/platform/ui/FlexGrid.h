@@ -79,6 +79,10 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     QVariant cellValue(int row, int col) const;
     void setCellValue(int row, int col, const QVariant& value);
+    // The text a cell shows in its column: its text whole when it fits,
+    // otherwise cut to the column and ending in "…" (without word wrap,
+    // line by line), so that a cut name never passes for a whole one.
+    QString shownText(int row, int col) const;
     // The current cell's text.
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& text) { setTextMatrix(row_, col_, text); }
@@ -265,6 +269,7 @@ private:
     bool isSelected(int row, int col) const;
     void paintRegion(QPainter& painter, int rowFrom, int rowTo, int colFrom, int colTo, const QRect& clip);
     void paintCell(QPainter& painter, const QRect& rect, int row, int lastRow, int col, bool fixed);
+    QFont cellFont(int row, int col) const;
 
     // User-driven moves: raise the events.
     void userMoveTo(int row, int col, bool extend);

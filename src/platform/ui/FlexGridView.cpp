@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +24,25 @@ QString DisplayText(QString text)
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
     return text;
+}
+
+// Each line cut to the width, ending in "…" where it is cut.
+QString ElidedLines(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (metrics.horizontalAdvance(line) > width)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A margin of two pixels on either side, as the lists are laid out in twips
+// for it: "No" and two-digit numbers fit a 300-twip column.
+QRect CellTextRect(const QRect& cell)
+{
+    return cell.adjusted(2, 1, -2, -2);
 }
 
 } // namespace
@@ -79,20 +99,17 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
             alignment |= model_.isNumber(row, col) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
-        // A margin of two pixels on either side, as the lists are laid out
-        // in twips for it: "No" and two-digit numbers fit a 300-twip column.
-        const QRect textRect = rect.adjusted(2, 1, -2, -2);
+        const QRect textRect = CellTextRect(rect);
         if (textRect.width() > 0 && textRect.height() > 0) {
             painter.save();
             painter.setClipRect(rect.adjusted(0, 0, -1, -1));
-            if (cell && cell->bold >= 0) {
-                QFont boldFont = font();
-                boldFont.setBold(cell->bold == 1);
-                painter.setFont(boldFont);
-            }
+            if (cell && cell->bold >= 0)
+                painter.setFont(cellFont(row, col));
+            QString text = DisplayText(model_.text(row, col));
+            if (!wordWrap_)
+                text = ElidedLines(painter.fontMetrics(), text, textRect.width());
             painter.setPen(fore);
-            painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0),
-                             DisplayText(model_.text(row, col)));
+            painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0), text);
             painter.restore();
         }
     }
@@ -107,6 +124,23 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
         painter.setPen(focusPen);
         painter.drawRect(rect.adjusted(1, 1, -3, -3));
     }
+}
+
+QFont FlexGrid::cellFont(int row, int col) const
+{
+    QFont cellFont = font();
+    if (const CellFormat* cell = model_.format(row, col); cell && cell->bold >= 0)
+        cellFont.setBold(cell->bold == 1);
+    return cellFont;
+}
+
+QString FlexGrid::shownText(int row, int col) const
+{
+    const QString text = DisplayText(textMatrix(row, col));
+    if (wordWrap_)
+        return text;
+    const int width = CellTextRect(QRect(0, 0, colWidthPx(col), 1)).width();
+    return ElidedLines(QFontMetrics(cellFont(row, col)), text, std::max(width, 0));
 }
 
 void FlexGrid::paintRegion(QPainter& painter, int rowFrom, int rowTo, int colFrom, int colTo, const QRect& clip)
