@@ -114,6 +114,12 @@ QString CompanyFixture::programFolder() const
     return ::testing::AssertionSuccess();
 }
 
+QStringList CompanyFixture::ShippedTemplates()
+{
+    return QDir(QStringLiteral(VELLMARK_SOURCE_DIR "/data/Reports"))
+        .entryList({QStringLiteral("CRT_*.rpt")}, QDir::Files);
+}
+
 QString CompanyFixture::databasePath() const
 {
     return folder_->path() + QStringLiteral("/Database/company.db");

@@ -31,6 +31,8 @@ protected:
     // Copies shipped report templates (file names in data/Reports) into the
     // program folder's Reports folder, as the build lays them beside the program.
     ::testing::AssertionResult installTemplates(const QStringList& fileNames) const;
+    // The file names of every shipped report template.
+    static QStringList ShippedTemplates();
 
     // Runs a statement on the shared connection (test set-up and checks).
     void exec(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params = {});

@@ -59,7 +59,12 @@ void PaintOps(QPainter& painter, const RenderedReport& report, const RenderedPag
                 painter.fillRect(op.rect, op.fill);
             if (op.text.isEmpty())
                 break;
-            if (op.font != currentFont) {
+            if (op.pixelSize > 0) {
+                QFont smaller = report.fonts[op.font];
+                smaller.setPixelSize(op.pixelSize);
+                painter.setFont(smaller);
+                currentFont = -1;
+            } else if (op.font != currentFont) {
                 painter.setFont(report.fonts[op.font]);
                 currentFont = op.font;
             }

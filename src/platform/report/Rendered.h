@@ -27,6 +27,9 @@ struct DrawOp {
     QRectF rect;   // text, box
     QLineF line;   // line
     int font = -1; // index into RenderedReport::fonts
+    // A figure too wide for its box at its font's size is drawn at this
+    // smaller pixel size (twips) so that it shows whole; 0: the font's own.
+    int pixelSize = 0;
     int flags = 0; // Qt alignment and wrap flags of a text
     QString text;
     QColor color = Qt::black;

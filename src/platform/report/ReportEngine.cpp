@@ -683,18 +683,8 @@ private:
         const QString key = FontKey(spec);
         if (const auto it = fontByKey_.constFind(key); it != fontByKey_.constEnd())
             return *it;
-        QFont font(spec.family);
-        font.setPixelSize(std::max(1, qRound(spec.size * 20)));
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
-        font.setUnderline(spec.underline);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        // A printed report is searched and copied as text: "fi", "fl" and "ffi" must stay two or three letters,
-        // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
-        // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
         const int index = static_cast<int>(fonts_.size());
-        fonts_.push_back(font);
+        fonts_.push_back(ReportFont(spec));
         metrics_.emplace_back();
         advances_.emplace_back();
         fontByKey_.insert(key, index);
@@ -743,6 +733,50 @@ private:
             cut_.clear();
         cut_.insert(key, cut);
         return cut;
+    }
+
+    // The pixel size a one-line figure is drawn in: its font's own when it
+    // fits its box, else the largest smaller size at which it shows whole
+    // (a figure missing its leading digits or its sign reads as another).
+    int figureSize(int font, const QString& text, double width)
+    {
+        if (surelyFits(font, text, width))
+            return 0;
+        const MeasureKey key{font, 0, static_cast<int>(std::lround(width * 64)), text};
+        if (const auto it = figureSizes_.constFind(key); it != figureSizes_.constEnd())
+            return *it;
+        ++g_textsMeasured;
+        const double advance = metrics(font).horizontalAdvance(text);
+        int size = 0;
+        if (advance > width) {
+            // Glyph widths grow with the size but not quite in proportion:
+            // step down until the figure fits.
+            QFont smaller = fonts_[font];
+            size = std::max(1, static_cast<int>(std::floor(smaller.pixelSize() * width / advance)));
+            for (;;) {
+                smaller.setPixelSize(size);
+                if (size == 1 || QFontMetricsF(smaller).horizontalAdvance(text) <= width)
+                    break;
+                --size;
+            }
+        }
+        if (figureSizes_.size() >= kKeptMeasures)
+            figureSizes_.clear();
+        figureSizes_.insert(key, size);
+        return size;
+    }
+
+    // How far a figure drawn at a smaller size moves down so that it stands
+    // on the line of its neighbours in the font's own size.
+    double baselineDrop(int font, int pixelSize, int flags)
+    {
+        const QFontMetricsF& fm = metrics(font);
+        const double lost = 1.0 - static_cast<double>(pixelSize) / fonts_[font].pixelSize();
+        if (flags & Qt::AlignBottom)
+            return -fm.descent() * lost;
+        if (flags & Qt::AlignVCenter)
+            return (fm.ascent() - fm.descent()) / 2 * lost;
+        return fm.ascent() * lost;
     }
 
     // The height a wrapping text takes in its box. A word wider than its box
@@ -862,21 +896,9 @@ private:
                 co.font = fontIndex(object.font);
                 co.flags = TextFlags(object);
                 // Every font a style may turn to is known before the first page.
-                std::vector<bool> bolds{object.font.bold}, italics{object.font.italic};
-                for (const StyleRule& style : object.styles) {
-                    if (style.bold)
-                        bolds.push_back(*style.bold);
-                    if (style.italic)
-                        italics.push_back(*style.italic);
-                }
                 if (!object.styles.empty())
-                    for (const bool bold : bolds)
-                        for (const bool italic : italics) {
-                            FontSpec font = object.font;
-                            font.bold = bold;
-                            font.italic = italic;
-                            fontIndex(font);
-                        }
+                    for (const FontSpec& font : ObjectFonts(object))
+                        fontIndex(font);
                 object.value.bind(resolve);
                 object.visibleIf.bind(resolve);
                 object.suppressIf.bind(resolve);
@@ -1271,6 +1293,7 @@ private:
         double growth;
         int flags;
         double shift = 0;
+        int pixelSize = 0; // a figure drawn smaller to fit its box
     };
 
     // Places objects whose tops lie from "top" on as one block of the given
@@ -1331,8 +1354,12 @@ private:
                 mayCut = value.kind == Value::Kind::String && object.format.isEmpty();
                 piece.text = FormatValue(value, object.format, object.decimals);
             }
-            if (mayCut && !object.wrap && !piece.text.isEmpty())
-                piece.text = cutToFit(piece.font, piece.text, object.w);
+            if (!object.wrap && !piece.text.isEmpty()) {
+                if (mayCut)
+                    piece.text = cutToFit(piece.font, piece.text, object.w);
+                else
+                    piece.pixelSize = figureSize(piece.font, piece.text, object.w);
+            }
             if (object.wrap && !piece.text.isEmpty()) {
                 const Wrapped needed = wrap(piece.font, co->flags, object.w, piece.text);
                 piece.flags = needed.flags;
@@ -1388,7 +1415,10 @@ private:
             case ObjectType::Field:
                 op.type = DrawOp::Type::Text;
                 op.rect = QRectF(x0 + object.x, y0 + object.y + shift, object.w, object.h + piece.growth);
+                if (piece.pixelSize > 0)
+                    op.rect.translate(0, baselineDrop(piece.font, piece.pixelSize, piece.flags));
                 op.font = piece.font;
+                op.pixelSize = piece.pixelSize;
                 op.flags = piece.flags;
                 op.text = piece.text;
                 op.color = piece.color;
@@ -1436,6 +1466,7 @@ private:
     std::vector<std::vector<double>> advances_; // per font, of the Latin characters
     QHash<MeasureKey, QString> cut_;
     QHash<MeasureKey, Wrapped> wrapped_;
+    QHash<MeasureKey, int> figureSizes_;
     std::unique_ptr<CompiledSection> main_;
     Dataset mainData_;
     SectionRun mainRun_;
@@ -1462,6 +1493,41 @@ private:
 };
 
 } // namespace
+
+QFont ReportFont(const FontSpec& spec)
+{
+    QFont font(spec.family);
+    font.setPixelSize(std::max(1, qRound(spec.size * 20)));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // A printed report is searched and copied as text: "fi", "fl" and "ffi" must stay two or three letters,
+    // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
+    // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
+    return font;
+}
+
+std::vector<FontSpec> ObjectFonts(const ReportObject& object)
+{
+    std::vector<bool> bolds{object.font.bold}, italics{object.font.italic};
+    for (const StyleRule& style : object.styles) {
+        if (style.bold)
+            bolds.push_back(*style.bold);
+        if (style.italic)
+            italics.push_back(*style.italic);
+    }
+    std::vector<FontSpec> fonts;
+    for (const bool bold : bolds)
+        for (const bool italic : italics) {
+            FontSpec font = object.font;
+            font.bold = bold;
+            font.italic = italic;
+            fonts.push_back(font);
+        }
+    return fonts;
+}
 
 long long TextsMeasured()
 {

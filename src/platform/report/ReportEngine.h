@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QFont>
 #include <QSqlDatabase>
 
 #include "platform/report/Expression.h"
@@ -23,6 +24,13 @@ namespace platform::report {
 std::shared_ptr<const RenderedReport> RenderTemplate(const Template& definition,
                                                      const std::vector<Expression>& formulas,
                                                      const Expression& selection, const QSqlDatabase& db);
+
+// The font an object's text is drawn in, its pixel size in twips as the
+// pages measure it.
+QFont ReportFont(const FontSpec& spec);
+
+// Every font an object may print in: its own and those its styles turn to.
+std::vector<FontSpec> ObjectFonts(const ReportObject& object);
 
 // The texts measured with their fonts (shaped and broken into lines) since
 // the program started; a text measured once before, in the same font and

@@ -2,6 +2,9 @@
 // database, drawn to PDF and read back with pdftotext.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -351,6 +354,65 @@ TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
     EXPECT_TRUE(lines[2].endsWith(QString::fromUtf8("\u2026"))) << lines[2].toStdString();
 }
 
+TEST_F(ReportEngineTest, AFigureWiderThanItsBoxIsDrawnSmallerToShowWhole)
+{
+    // Drawn at its own size and clipped to its box, -11,732,047.33 would show as "1,732,047.33" and read as
+    // another figure; drawn smaller it fits, right-aligned on its neighbours' line.
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Figures",
+      "query": "select -11732047.33 as net, -999999999.99 as big, 12.5 as small, 1123461270 as units",
+      "bands": [ {"type": "detail", "height": 1300, "objects": [
+        {"type": "field", "x": 0, "y": 0, "w": 1180, "h": 260, "value": "{net}", "format": "money",
+         "align": "right", "font": {"bold": true}},
+        {"type": "field", "x": 1200, "y": 0, "w": 1000, "h": 260, "value": "{big}", "format": "money",
+         "align": "right", "valign": "center"},
+        {"type": "field", "x": 2300, "y": 0, "w": 1000, "h": 260, "value": "{small}", "format": "money",
+         "align": "right"},
+        {"type": "field", "x": 0, "y": 300, "w": 700, "h": 260, "value": "{units}", "format": "whole",
+         "align": "right", "style": [ {"if": "{small} > 1", "bold": true} ]},
+        {"type": "field", "x": 0, "y": 600, "w": 600, "h": 260, "value": "{big}", "format": "number",
+         "decimals": 2, "align": "right", "valign": "bottom"},
+        {"type": "field", "x": 0, "y": 900, "w": 1000, "h": 260, "value": "'Quantum Sapphire Supplies'"} ]} ]
+    })";
+    const auto report = Report::FromJson(json, "figures");
+    const auto rendered = report->render(platform::db::Connection());
+    const auto page = rendered->pageAt(0);
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* text;
+        bool smaller;
+    };
+    const Case cases[] = {{"-11,732,047.33", true},
+                          {"-999,999,999.99", true},
+                          {"12.50", false},
+                          {"1,123,461,270", true},
+                          {"-999999999.99", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto op = std::find_if(page->ops.begin(), page->ops.end(),
+                                     [&](const platform::report::DrawOp& o) { return o.text == c.text; });
+        ASSERT_NE(op, page->ops.end());
+        QFont font = rendered->fonts[op->font];
+        EXPECT_EQ(op->pixelSize > 0, c.smaller);
+        if (op->pixelSize > 0) {
+            EXPECT_LT(op->pixelSize, font.pixelSize());
+            font.setPixelSize(op->pixelSize);
+        }
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(op->text), op->rect.width());
+        // Right-aligned in its own box as before.
+        EXPECT_TRUE(op->flags & Qt::AlignRight);
+    }
+    // A name still ends in an ellipsis at its box.
+    EXPECT_TRUE(rendered->pageTexts(0).contains(QRegularExpression(QString::fromUtf8("^Quant.*\u2026$"))))
+        << rendered->pageTexts(0).join('|').toStdString();
+
+    const QString text = pdfText(*report);
+    for (const Case& c : cases)
+        EXPECT_TRUE(text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(c.text) + "(\\s|$)")))
+            << c.text << "\n"
+            << text.toStdString();
+}
+
 TEST_F(ReportEngineTest, RowsPastABlockOfRowsAndRepeatedTextsPrintAsStored)
 {
     // More rows than one block of a query's rows holds (4,096); a column repeating
@@ -368,8 +430,9 @@ TEST_F(ReportEngineTest, RowsPastABlockOfRowsAndRepeatedTextsPrintAsStored)
     })";
     QStringList expected;
     for (int i = 4093; i <= 4099; ++i)
-        expected << QStringLiteral("%1 %2 %3").arg(i % 4 < 2 ? "North" : "South", i % 2 == 0 ? "Even" : "Odd",
-                                                   i % 3 == 0 ? "Alpha" : (i % 3 == 1 ? "Beta" : "Gamma"));
+        expected << QStringLiteral("%1 %2 %3")
+                        .arg(i % 4 < 2 ? "North" : "South", i % 2 == 0 ? "Even" : "Odd",
+                             i % 3 == 0 ? "Alpha" : (i % 3 == 1 ? "Beta" : "Gamma"));
     auto report = Report::FromJson(json, "long");
     report->setSelectionFormula("{id} > 4092 and {id} < 4100");
     EXPECT_EQ(Lines(pdfText(*report)), expected);

@@ -1,0 +1,290 @@
+// The shipped report templates with the largest figures the program keeps:
+// every money and quantity field holds -999,999,999.99 in its own font, and
+// each report printed with them shows every figure whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "platform/db/Db.h"
+#include "platform/report/Output.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ValueFormats.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+using namespace platform::report;
+
+constexpr double kLargest = -999999999.99;
+
+bool IsFigureFormat(const QString& format)
+{
+    return format == "money" || format == "whole" || format == "number";
+}
+
+// Figure fields that hold neither money nor a quantity: percentages and
+// counts of sub-items keep narrower columns.
+bool IsOtherFigure(const ReportObject& object)
+{
+    static const QStringList others = {"{achieved}", "{discount}", "{sub_count}", "{user_count}"};
+    return others.contains(object.value.text()) || object.name == "Percent6";
+}
+
+bool IsMoneyOrQuantity(const ReportObject& object)
+{
+    return object.type == ObjectType::Field && IsFigureFormat(object.format) && !IsOtherFigure(object);
+}
+
+QString Largest(const ReportObject& object)
+{
+    return FormatValue(Value::fromNumber(kLargest), object.format, object.decimals);
+}
+
+void ForEachObject(const Section& section, const std::function<void(const ReportObject&)>& visit)
+{
+    for (const Band& band : section.bands)
+        for (const ReportObject& object : band.objects) {
+            visit(object);
+            if (object.subreport)
+                ForEachObject(*object.subreport, visit);
+        }
+}
+
+// The column a field shows when its value is one plain reference.
+QString PlainColumn(const Expression& value)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*\\{([^@#!}][^}]*)\\}\\s*$"));
+    const QRegularExpressionMatch match = plain.match(value.text());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A stored value that the fields showing a column print sensibly: the
+// largest figure for figures, a date for dates, a name otherwise.
+QString SampleFor(const QStringList& formats)
+{
+    for (const QString& format : formats)
+        if (IsFigureFormat(format) || format == "words")
+            return QString::number(kLargest, 'f', 2);
+    for (const QString& format : formats) {
+        if (format == "other")
+            return "12.5";
+        if (format == "month")
+            return "3";
+        if (format == "hms")
+            return "3600";
+        if (format == "time")
+            return "'09:30:00'";
+        if (format == "hm")
+            return "'09:30'";
+        if (format == "date" || format == "dmy" || format == "datetime")
+            return "'2026-03-10'";
+    }
+    return "'Name'";
+}
+
+// Feeds the engine one row in place of each query: every column that the
+// template reads holds the largest figure where a figure shows it.
+class LargestRows {
+public:
+    explicit LargestRows(Template& definition) : definition_(definition)
+    {
+        for (const Lookup& lookup : definition.lookups)
+            lookupNames_.insert(lookup.name.toLower());
+        ForEachObject(definition.main, [this](const ReportObject& object) {
+            const QString column = PlainColumn(object.value);
+            if (!column.isEmpty())
+                formats_[column.toLower()] << (IsOtherFigure(object) ? QStringLiteral("other") : object.format);
+        });
+    }
+
+    void apply()
+    {
+        feed(definition_.main);
+        for (Lookup& lookup : definition_.lookups) {
+            QStringList columns;
+            for (const QString& reference : lookupColumns_)
+                if (reference.section('.', 0, 0) == lookup.name.toLower())
+                    columns << reference.section('.', 1);
+            lookup.query = select(columns, lookup.name.toLower() + ".");
+        }
+    }
+
+private:
+    void feed(Section& section)
+    {
+        QSet<QString> columns;
+        const auto note = [&](const Expression& expression) {
+            expression.forEachReference([&](const QString& reference) {
+                const QString name = reference.toLower();
+                if (name.startsWith('@') || name.startsWith('#') || name.startsWith('!'))
+                    return;
+                if (name.contains('.') && lookupNames_.contains(name.section('.', 0, 0)))
+                    lookupColumns_.insert(name);
+                else
+                    columns.insert(name);
+            });
+        };
+        for (const Group& group : section.groups)
+            note(group.key);
+        for (const SortKey& key : section.sort)
+            note(key.key);
+        for (const Summary& summary : section.summaries) {
+            note(summary.of);
+            note(summary.where);
+            if (const QString column = PlainColumn(summary.of); !column.isEmpty())
+                formats_[column.toLower()] << "money";
+        }
+        for (Band& band : section.bands) {
+            note(band.suppressIf);
+            for (ReportObject& object : band.objects) {
+                note(object.value);
+                note(object.visibleIf);
+                note(object.suppressIf);
+                for (const StyleRule& style : object.styles)
+                    note(style.condition);
+                if (object.subreport)
+                    feed(*object.subreport);
+                // The links read the parent's row.
+                for (const auto& link : object.links)
+                    note(link.second);
+            }
+        }
+        section.query = select(QStringList(columns.begin(), columns.end()), QString());
+    }
+
+    QString select(QStringList columns, const QString& prefix) const
+    {
+        columns.sort();
+        if (columns.isEmpty())
+            return "select 1 as one";
+        QStringList parts;
+        for (const QString& column : columns)
+            parts << SampleFor(formats_.value(prefix + column)) + " as \"" + column + "\"";
+        return "select " + parts.join(", ");
+    }
+
+    Template& definition_;
+    QSet<QString> lookupNames_;
+    QSet<QString> lookupColumns_;
+    QHash<QString, QStringList> formats_;
+};
+
+class TemplateFiguresTest : public testsupport::CompanyFixture {
+protected:
+    Template load(const QString& name)
+    {
+        QFile file(programFolder() + "/Reports/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return ParseTemplate(file.readAll(), name);
+    }
+
+    QString pdfText(const RenderedReport& report)
+    {
+        const QString path = programFolder() + "/largest.pdf";
+        WriteReportPdf(report, path);
+        QProcess process;
+        process.start("pdftotext", {"-layout", path, "-"});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(TemplateFiguresTest, EveryMoneyAndQuantityFieldHoldsTheLargestFigureInItsOwnFont)
+{
+    const QStringList names = ShippedTemplates();
+    ASSERT_EQ(names.size(), 35);
+    ASSERT_TRUE(installTemplates(names));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const Template definition = load(name);
+        ForEachObject(definition.main, [&](const ReportObject& object) {
+            if (!IsMoneyOrQuantity(object))
+                return;
+            const QString text = Largest(object);
+            for (const FontSpec& font : ObjectFonts(object)) {
+                const double width = QFontMetricsF(ReportFont(font)).horizontalAdvance(text);
+                EXPECT_LE(width, object.w)
+                    << (object.name.isEmpty() ? object.value.text() : object.name).toStdString()
+                    << (font.bold ? " bold" : "") << " needs " << width << " twips for " << text.toStdString();
+            }
+        });
+    }
+}
+
+TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhole)
+{
+    SetAmountInWordsFormatter([](double) { return QStringLiteral("In words"); });
+    const struct Uninstall {
+        ~Uninstall() { SetAmountInWordsFormatter({}); }
+    } uninstall;
+    const QStringList names = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(names));
+    // A figure token with the largest figure's digits that is not one of its
+    // whole forms has lost a digit or its sign.
+    static const QRegularExpression figure(QStringLiteral("-?[0-9][0-9,]*(\\.[0-9]+)?"));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Template definition = load(name);
+        std::set<QString> wholeForms;
+        ForEachObject(definition.main, [&](const ReportObject& object) {
+            if (IsMoneyOrQuantity(object))
+                wholeForms.insert(Largest(object));
+        });
+        LargestRows(definition).apply();
+        // Captions and other formula fields filled, and the units columns of the
+        // forecast comparisons shown, so that every figure column prints.
+        std::vector<Expression> formulas;
+        for (const FormulaField& formula : definition.formulas) {
+            const QString text = formula.name == "ShowQty" ? "1" : (formula.text == "''" ? "'Caption'" : formula.text);
+            formulas.push_back(Expression::Parse(text, formula.name));
+        }
+
+        std::shared_ptr<const RenderedReport> report;
+        try {
+            report = RenderTemplate(definition, formulas, Expression(), platform::db::Connection());
+        } catch (const ReportError& error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        // Each one-line text drawn fits its box at the size it is drawn in.
+        for (int page = 0; page < report->pageCount(); ++page)
+            for (const DrawOp& op : report->pageAt(page)->ops) {
+                if (op.type != DrawOp::Type::Text || op.text.isEmpty() || !(op.flags & Qt::TextSingleLine))
+                    continue;
+                QFont font = report->fonts[op.font];
+                if (op.pixelSize > 0)
+                    font.setPixelSize(op.pixelSize);
+                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(op.text), op.rect.width() + 0.5)
+                    << op.text.toStdString();
+                if (wholeForms.count(op.text) > 0) {
+                    EXPECT_EQ(op.pixelSize, 0)
+                        << op.text.toStdString() << " drawn smaller in a box of " << op.rect.width();
+                }
+            }
+
+        const QString text = pdfText(*report);
+        if (!wholeForms.empty()) {
+            EXPECT_TRUE(std::any_of(wholeForms.begin(), wholeForms.end(), [&](const QString& form) {
+                return text.contains(form);
+            })) << text.toStdString();
+        }
+        for (auto it = figure.globalMatch(text); it.hasNext();) {
+            const QString token = it.next().captured();
+            const bool looksLargest = token.contains("999") || token.contains("000,000");
+            if (looksLargest) {
+                EXPECT_TRUE(wholeForms.count(token) > 0) << "cut figure " << token.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
