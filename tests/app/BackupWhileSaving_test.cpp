@@ -259,6 +259,7 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     coder.EncodeFile(databasePath(), backup);
     ASSERT_EQ(messages.texts(), QStringList{admin::kBackupSavedMessage});
     const int invoicesInBackup = count("invoices");
+    const int highestKeyInBackup = scalar("select ifnull(max(inv_id), 0) from invoices").toInt();
     exec("update settings set setting_value = '45' where setting_id = 5");
 
     const auto copy = startCopy("CopyInsideASave");
@@ -281,6 +282,8 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     expectPassed(*copy);
     EXPECT_EQ(setting5(), "50");
     EXPECT_EQ(count("invoices"), invoicesInBackup + 1);
+    // The key of the save the restore waited for, gone with the restore, is not given again.
+    EXPECT_EQ(scalar("select max(inv_id) from invoices").toInt(), highestKeyInBackup + 2);
     exec("update settings set setting_value = '55' where setting_id = 5");
     EXPECT_EQ(setting5(), "55");
     expectSoundWithWholeDocuments();

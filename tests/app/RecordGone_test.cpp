@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "admin/DocumentNumbers.h"
+#include "admin/Logins.h"
 #include "admin/NumberingFormats.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/WorkingDay.h"
 #include "customers/CustomerRecords.h"
 #include "customers/SalesCalls.h"
 #include "finance/Expenses.h"
@@ -21,6 +23,7 @@
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "time/Approval.h"
 #include "time/Tasks.h"
 #include "time/WorkPeriods.h"
 
@@ -65,12 +68,36 @@ TEST_F(RecordGoneTest, EveryEditAndDeleteOfAMissingRecordSaysItIsGone)
         {"task edit", [] { worktime::UpdateTask(kMissing, {}); }},
         {"task delete", [] { worktime::DeleteTask(kMissing); }},
         {"numbering delete", [] { admin::DeleteNumberingFormat(kMissing); }},
+        {"numbering edit",
+         [] {
+             admin::ChangeNumberingFormat(kMissing, {QStringLiteral("Gone"), {}, 1, 4, {}});
+         }},
+        {"login edit by the administrator",
+         [] {
+             core::App().Login.CurrentRightsId = 1;
+             admin::SaveUserLogin({1, QStringLiteral("Administrator"), kMissing, QStringLiteral("Ghost"),
+                                   QStringLiteral("secret"), QStringLiteral("1"), 0},
+                                  [](const QString&) { return true; });
+         }},
+        {"login edit of one's own",
+         [] {
+             core::App().Login.CurrentRightsId = kMissing;
+             admin::SaveUserLogin({1, QStringLiteral("Administrator"), kMissing, QStringLiteral("Ghost"),
+                                   QStringLiteral("secret"), QStringLiteral("1"), 0},
+                                  [](const QString&) { return true; });
+         }},
+        {"login delete",
+         [] {
+             core::App().Login.CurrentRightsId = 1;
+             admin::DeleteUserLogin(kMissing);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(c.run(), platform::db::RecordGone);
     }
     // Nothing was written on the way: no half-done edit of a child table.
+    EXPECT_EQ(count("rights"), 1);
     EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("contact_persons"), 0);
     EXPECT_TRUE(messages.boxes().empty());
@@ -90,6 +117,10 @@ TEST_F(RecordGoneTest, ASaveNamingADeletedRecordWritesNothingAndSaysWhichIsGone)
     exec("insert into tasks(task_id,project_id,task_name) values(1,1,'Design')");
     exec("insert into invoices(inv_id,inv_number,inv_customer_id,inv_employee_id,inv_type) values(1,'I-1',1,1,2)");
     exec("insert into expenses(exp_id,exp_category,exp_madeby,exp_supplier) values(1,1,1,1)");
+    exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,status) values(1,1,'2026-03-09',"
+         "'09:30:00',2)");
+    exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,status) values(1,1,'09:00:00',"
+         "'09:30:00',1)");
     core::App().Login.CurrentEmpId = 1;
 
     const auto document = [](int customer, int service) {
@@ -175,12 +206,18 @@ TEST_F(RecordGoneTest, ASaveNamingADeletedRecordWritesNothingAndSaysWhichIsGone)
         {"employee's department", [&] { masters::AddEmployee(employee, 5, false); }, NamedRecord::Department},
         {"customer's representative", [&] { customers::SaveCustomer(customer, admin::kNumberingByHand); },
          NamedRecord::Employee},
+        {"decisions on time entries, one of them gone",
+         [] {
+             worktime::SaveDecisions({1, kGone}, core::kEntryApproved, QStringLiteral("fine"));
+         },
+         NamedRecord::TimeEntry},
     };
     // Every table a save above writes.
     const char* const tables[] = {
         "invoices",      "inv_services", "inv_payments", "inv_amounts",      "customers",
         "customer_reps", "appointments", "tasks",        "project_log",      "project_employee",
-        "expenses",      "services",     "employees",    "expense_category", "customer_business_fields"};
+        "expenses",      "services",     "employees",    "expense_category", "customer_business_fields",
+        "time_entry",    "attendance"};
     const auto snapshot = [&] {
         QStringList rows;
         for (const char* table : tables)
