@@ -296,6 +296,24 @@ TEST(ComboBox, LeadingItemsStayFirstWhateverSortsBeforeThem)
     EXPECT_EQ(combo.itemText(0), "Alpha");
 }
 
+// A chosen name wider than its box shows cut with "…"; one that fits shows whole.
+TEST(ComboBox, AChosenNameTooWideForTheBoxEndsInAnEllipsis)
+{
+    ComboBox combo;
+    combo.setFixedWidth(120);
+    combo.addItem("Cash", 1);
+    combo.addItem("Repair-Boiler Maintenance Contract", 2);
+    ASSERT_TRUE(testsupport::ShowExposed(&combo));
+    combo.setListIndex(0);
+    EXPECT_EQ(combo.shownText(), "Cash");
+    combo.setListIndex(1);
+    const QString shown = combo.shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("Repair-Boiler Maintenance Contract").startsWith(shown.chopped(1)));
+    combo.setFixedWidth(600);
+    EXPECT_EQ(combo.shownText(), "Repair-Boiler Maintenance Contract");
+}
+
 // The items live in one block of texts: renaming, removing and adding among
 // them keeps every other item's text and code, a long list included.
 TEST(ComboBox, ItemsKeepTheirTextsAndCodesThroughEveryChange)

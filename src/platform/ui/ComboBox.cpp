@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include <QListView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
@@ -230,6 +232,34 @@ void ComboBox::setListIndex(int index)
     if (index < -1 || index >= count())
         throw std::out_of_range("Invalid property value");
     setCurrentIndex(index);
+}
+
+QString ComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (isEditable())
+        return option.currentText;
+    // The label starts a pixel into the edit field and may run up to the arrow.
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const int end = arrow.isValid() && arrow.left() > field.left() ? arrow.left() : field.right() + 1;
+    const int room = std::max(end - field.left() - 1, 0);
+    const QString& text = option.currentText;
+    return option.fontMetrics.horizontalAdvance(text) > room ? option.fontMetrics.elidedText(text, Qt::ElideRight, room)
+                                                             : text;
+}
+
+void ComboBox::paintEvent(QPaintEvent*)
+{
+    // As QComboBox paints itself, with the label cut as shownText() says.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void ComboBox::showPopup()

@@ -70,6 +70,9 @@ public:
     // Selects an item (-1 selects nothing); an index outside the list throws
     // std::out_of_range ("Invalid property value").
     void setListIndex(int index);
+    // The chosen item's text as the box shows it: cut with "…" when it is
+    // wider than the box, so that a cut name never passes for a whole one.
+    QString shownText() const;
 
 signals:
     // A choice: raised whenever an item becomes selected, by the user or by
@@ -80,6 +83,7 @@ signals:
 
 protected:
     void showPopup() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool sorted_ = false;
