@@ -241,6 +241,7 @@ QString Message(SaveResult result)
     case SaveResult::Edited: return kEditedSuccessfully;
     case SaveResult::NumberMissing: return kTypeInvoiceNumber;
     case SaveResult::NumberExists: return kInvoiceNumberExists;
+    case SaveResult::PaymentTakenMeanwhile: return kPaymentTakenMeanwhile;
     }
     return QString();
 }
@@ -308,6 +309,13 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
     const QString dealNumber = StoredNumber(opened.id);
     if (!paymentEntry && NumberTakenOutsideDeal(typed, dealNumber, opened.type, opened.id))
         return {SaveResult::NumberExists, opened.id, typed};
+    // The screen offered the edit for the payments it loaded; another user's
+    // payment since then would be replaced, so the lock is asked again here.
+    if (!paymentEntry) {
+        const int payments = PaymentCount(opened.id);
+        if (payments >= 2 || (entry.loadedPayments >= 0 && payments > entry.loadedPayments))
+            return {SaveResult::PaymentTakenMeanwhile, opened.id, typed};
+    }
     // The twin is found by the deal's number and takes the number the
     // document now carries.
     DocumentEntry stored = entry;

@@ -41,6 +41,9 @@ inline const QString kInvoiceNumberExists = QStringLiteral("The Invoice Number a
 inline const QString kInvalidConversion = QStringLiteral("Invalid conversion");
 inline const QString kStoredSuccessfully = QStringLiteral("Stored Successfully");
 inline const QString kEditedSuccessfully = QStringLiteral("Edited Successfully");
+inline const QString kPaymentTakenMeanwhile =
+    QStringLiteral("Another user has taken a payment for this document meanwhile. Nothing was changed: open the "
+                   "document again to see its payments.");
 
 // The screen's text for a status id ("Paid" ...); empty for 0.
 QString StatusText(int status);
@@ -122,6 +125,8 @@ struct DocumentEntry {
     double panelPaid = 0;
     QDate panelDate;
     int panelStatus = NoStatus;
+    // The payments the screen loaded with the opened document; -1 when not known.
+    int loadedPayments = -1;
 };
 
 // The document opened from the list; id 0 and type 0 for a new one.
@@ -130,7 +135,7 @@ struct OpenedDocument {
     int type = NoDocument;
 };
 
-enum class SaveResult { Stored, Edited, NumberMissing, NumberExists };
+enum class SaveResult { Stored, Edited, NumberMissing, NumberExists, PaymentTakenMeanwhile };
 
 struct SaveOutcome {
     SaveResult result = SaveResult::Stored;
@@ -154,7 +159,9 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // edit rewrites the header, lines and the single payment (refused like Save
 // when the number is blank, or carried by another deal's document or another
 // document of the same type, or naming a record that is gone, as Save;
-// numbers are stored trimmed). Then the gross
+// numbers are stored trimmed). An ordinary edit replaces the payments the
+// screen loaded, so it is refused (PaymentTakenMeanwhile) when the document
+// now holds two or more payments, or more than entry.loadedPayments. Then the gross
 // total, and the twin copy where the rules ask for it. One transaction;
 // throws platform::db::DbError, nothing changed.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);

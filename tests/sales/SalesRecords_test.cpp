@@ -249,7 +249,6 @@ TEST_F(SalesRecords, OrdinaryEditReplacesPaymentsAndLeavesTheReceipt)
     const int receipt = 50;
     exec("insert into invoices (inv_id, inv_number, inv_status, inv_type) values (50, '000001', 2, 3)");
     exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (91, 50, 100)");
-    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (90, :id, 5)", {{":id", invoice}});
     const QString receiptBefore =
         scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString();
 
@@ -271,6 +270,12 @@ TEST_F(SalesRecords, OrdinaryEditReplacesPaymentsAndLeavesTheReceipt)
     EXPECT_EQ(
         scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString(),
         receiptBefore);
+
+    // With a second payment the invoice is locked: an edit that reaches the write anyway changes nothing.
+    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (90, :id, 5)", {{":id", invoice}});
+    const QString locked = snapshot();
+    EXPECT_EQ(EditDocument(entry, {invoice, Invoice}).result, SaveResult::PaymentTakenMeanwhile);
+    EXPECT_EQ(snapshot(), locked);
 
     // A quotation keeps no payments; one without lines keeps its stored total.
     const int quotation = store(Entry(Quotation, QStringLiteral("Q1")), {}, admin::kNumberingByHand);
@@ -418,6 +423,10 @@ TEST_F(SalesRecords, ARetypedNumberNeverReachesAnotherDeal)
     EXPECT_EQ(snapshot(), withD);
 
     // A renumbered receipt takes its own invoice along; a case change stays within the deal.
+    // (An ordinary edit is offered while the receipt holds one payment.)
+    exec("delete from inv_payments where inv_id=:id and inv_pay_id>(select min(inv_pay_id) from inv_payments "
+         "where inv_id=:id)",
+         {{":id", receiptB}});
     EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral(" b-1")), {receiptB, Receipt}).result, SaveResult::Edited);
     EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral("B-2")), {receiptB, Receipt}).result, SaveResult::Edited);
     EXPECT_EQ(field("inv_number", invoiceB).toString(), QStringLiteral("B-2"));
