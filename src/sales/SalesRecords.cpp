@@ -121,21 +121,27 @@ bool NumberTaken(const QString& number, int exceptId)
 
 // The number clashes for an edited document: another document carries it
 // that is outside the document's deal (which carries dealNumber), or that is
-// of the document's own type.
+// of the document's own type. A document that keeps its number never
+// clashes: files from before numbers were trimmed may hold "R1 " and "R1"
+// in two deals, and neither may be locked out of its edits for good.
 bool NumberTakenOutsideDeal(const QString& number, const QString& dealNumber, int type, int documentId)
 {
     return Scalar(
-               QStringLiteral(
-                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id and "
-                   "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
+               QStringLiteral("select inv_id from invoices where :number<>:deal collate nocase and "
+                              "trim(inv_number)=:number collate nocase and inv_id<>:id and "
+                              "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
                {{":number", number.trimmed()}, {":id", documentId}, {":type", type}, {":deal", dealNumber.trimmed()}})
         .isValid();
 }
 
-// The number a document carries as stored: its deal's number.
-QString StoredNumber(int documentId)
+// The deal a document belongs to, as stored before the edit.
+Deal StoredDeal(int documentId)
 {
-    return Scalar(QStringLiteral("select inv_number from invoices where inv_id=:id"), {{":id", documentId}}).toString();
+    Statement row(QStringLiteral("select inv_number,inv_customer_id from invoices where inv_id=:id"));
+    row.bind(QStringLiteral(":id"), documentId).exec();
+    if (!row.next())
+        return {};
+    return {row.value(0).toString(), row.value(1).toInt()};
 }
 
 } // namespace
@@ -305,8 +311,10 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
         return {SaveResult::NumberMissing, opened.id, {}};
 
     platform::db::Transaction transaction;
-    // The deal is the documents that carry the opened document's stored number.
-    const QString dealNumber = StoredNumber(opened.id);
+    // The deal is the documents of the opened document's customer that carry
+    // its stored number.
+    const Deal deal = StoredDeal(opened.id);
+    const QString& dealNumber = deal.number;
     if (!paymentEntry && NumberTakenOutsideDeal(typed, dealNumber, opened.type, opened.id))
         return {SaveResult::NumberExists, opened.id, typed};
     // The screen offered the edit for the payments it loaded; another user's
@@ -343,25 +351,30 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
                 {{":amount", gross.toDouble()}, {":id", opened.id}});
 
     if (opened.type == Invoice && entry.choice == Receipt)
-        SyncTwinDocument(opened.id, stored, Receipt, dealNumber);
+        SyncTwinDocument(opened.id, stored, Receipt, deal);
     else if (opened.type == Receipt)
-        SyncTwinDocument(opened.id, stored, Invoice, dealNumber);
+        SyncTwinDocument(opened.id, stored, Invoice, deal);
 
     transaction.commit();
     const bool added = opened.type == Invoice && entry.choice == Receipt;
     return {added ? SaveResult::Stored : SaveResult::Edited, opened.id, stored.number};
 }
 
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber)
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const Deal& deal)
 {
-    // The deal's number compared trimmed, as the duplicate tests compare it;
-    // a twin stored with the very same text comes first.
-    const QString deal = dealNumber.isNull() ? entry.number : dealNumber;
+    // The deal's number compared trimmed, as the duplicate tests compare it,
+    // and only among the deal's customer's documents: an older file may hold
+    // another customer's document whose number differs by blanks alone. A
+    // twin stored with the very same text comes first.
     const QVariant found =
-        Scalar(QStringLiteral(
-                   "select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and inv_type=:type and "
-                   "inv_id<>:source order by inv_number=:stored desc,inv_id limit 1"),
-               {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
+        Scalar(QStringLiteral("select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and "
+                              "inv_type=:type and +inv_customer_id=:customer and inv_id<>:source "
+                              "order by inv_number=:stored desc,inv_id limit 1"),
+               {{":stored", deal.number},
+                {":trimmed", deal.number.trimmed()},
+                {":type", twinType},
+                {":customer", deal.customerId},
+                {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {
         twinId = core::NextId(kInvoices, QStringLiteral("inv_id"));

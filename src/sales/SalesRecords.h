@@ -166,12 +166,19 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // throws platform::db::DbError, nothing changed.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);
 
+// A deal: the documents of one customer that carry one number (compared
+// trimmed and without regard to case).
+struct Deal {
+    QString number;
+    int customerId = 0;
+};
+
 // Creates or refreshes the twin of type twinType as a copy of the source
 // document (header from the entry, lines and payments from the source's
-// rows). The twin is the document of that type carrying dealNumber (the
-// source's number before the edit; the entry's number when null), and takes
-// the entry's number. Used by EditDocument inside its transaction; throws DbError.
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber = {});
+// rows). The twin is the deal's document of that type (the deal as the
+// source was stored before the edit), and takes the entry's number. Used by
+// EditDocument inside its transaction; throws DbError.
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const Deal& deal);
 
 // The columns of the payment-history list; 0 is the running number.
 enum PaymentHistoryColumn {
