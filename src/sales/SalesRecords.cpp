@@ -176,13 +176,25 @@ int StatusOfBalance(double balance, double reference)
     return shown == Shown(reference) ? Unpaid : PartiallyPaid;
 }
 
+double DocumentNet(double gross, double discountPercent)
+{
+    // The operations in the order of the totals trigger's
+    // round(gross - gross * discount / 100.0, 2), so both see the same value.
+    return platform::db::SqlRound(gross - gross * discountPercent / 100.0, 2);
+}
+
+double DocumentBalance(double net, double paid)
+{
+    return platform::db::SqlRound(net - paid, 2);
+}
+
 Totals ComputeTotals(double fees, double discountPercent, double paid)
 {
     Totals totals;
     totals.fees = Shown(fees);
-    totals.net = Shown(fees - fees * discountPercent / 100);
+    totals.net = DocumentNet(fees, discountPercent);
     // The paid box counts as typed: 100.00 less 50.005 is 50.00, not 49.99.
-    totals.balance = Shown(totals.net - paid);
+    totals.balance = DocumentBalance(totals.net, paid);
     totals.status = StatusOfBalance(totals.balance, totals.net);
     return totals;
 }
@@ -193,7 +205,7 @@ PanelTotals ComputePaymentPanel(double invoiceBalance, double newPayment)
     const double shownBalance = Shown(invoiceBalance);
     panel.minusShown = shownBalance <= 0;
     // With nothing (or less than nothing) left to pay the new payment only adds to the advance.
-    panel.balance = Shown(shownBalance - newPayment);
+    panel.balance = DocumentBalance(shownBalance, newPayment);
     panel.status = StatusOfBalance(panel.balance, shownBalance);
     return panel;
 }

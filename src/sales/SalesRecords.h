@@ -67,9 +67,17 @@ struct DocumentLine {
 // Sum of quantity × unit price over the ticked lines (unrounded).
 double Fees(const std::vector<DocumentLine>& lines);
 
-// Net = fees less the discount percent of the unrounded fees; balance = the
-// shown net less paid as typed, then rounded; status from the shown balance
-// against the shown net.
+// A document's net: its gross less the discount percent of it, rounded once
+// to the cent as the database rounds (platform::db::SqlRound). Its balance:
+// that net less what was paid, rounded to the cent. The stored totals
+// (inv_totals.inv_net, inv_balance) are kept by triggers with the very same
+// expressions, and the list, the prints and the reminders read them, so one
+// figure stands everywhere.
+double DocumentNet(double gross, double discountPercent);
+double DocumentBalance(double net, double paid);
+
+// Net and balance as DocumentNet and DocumentBalance give them (paid as
+// typed); the fees rounded as shown; status from the balance against the net.
 Totals ComputeTotals(double fees, double discountPercent, double paid);
 
 // The status of a shown balance: 0.00 Paid, below zero Advance Paid, equal

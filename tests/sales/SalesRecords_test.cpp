@@ -12,6 +12,7 @@
 #include "sales/SalesRecords.h"
 #include "sales/frm_invoice.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 
 using namespace sales;
 
@@ -602,8 +603,8 @@ TEST_F(SalesRecords, NumbersThatDifferOnlyByBlanksFromOlderFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* table : {"invoices", "inv_services", "inv_payments", "inv_amounts", "numbering"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        testsupport::ClearSalesDocuments();
+        exec("delete from numbering");
         for (const QString& statement : c.rows.split(';'))
             exec(statement);
         const QString other = document(c.untouched);

@@ -21,6 +21,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
 #include "sales/frm_invoice.h"
+#include "support/CompanyRows.h"
 #include "support/Controls.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
@@ -668,9 +669,7 @@ TEST_F(InvoiceWindow, AnEditNeverReplacesAPaymentTakenAfterTheDocumentWasOpened)
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("delete from invoices");
-        exec("delete from inv_services");
-        exec("delete from inv_payments");
+        testsupport::ClearSalesDocuments();
         exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
              "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
              "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");

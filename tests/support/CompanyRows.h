@@ -12,6 +12,9 @@ void AddEmployee(int id, const QVariant& firstName, const QVariant& lastName);
 void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,
               double discount);
 
+// Empties the sales documents' tables: documents, lines, payments and gross totals.
+void ClearSalesDocuments();
+
 // The rows of a query on the shared connection, columns joined by blanks and
 // rows by " | ": one text that a check compares whole.
 QString Rows(const QString& sql);
