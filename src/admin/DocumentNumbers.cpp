@@ -206,7 +206,22 @@ QString DrawDocumentNumber(const QString& table, const QString& column, double n
                 break;
         }
     }
-    return FormatDocumentNumber(format.prefix, found ? greatest + 1 : format.start, format.size, format.suffix);
+    // Numbers are compared trimmed and without regard to case when a save
+    // tests them, and files from before numbers were trimmed may hold
+    // " 000005" or "INV-0005/A ", which the walk above reads as no counter.
+    // The draw passes over such a number, looked up through the column's
+    // trimmed index, rather than give one that every save would refuse.
+    const QString taken =
+        QStringLiteral("select 1 from %2 where trim(%1)=:number collate nocase limit 1").arg(column, table);
+    double next = found ? greatest + 1 : format.start;
+    for (;;) {
+        const QString number = FormatDocumentNumber(format.prefix, next, format.size, format.suffix);
+        if (!platform::db::Scalar(core::DbConnection(), taken, {{QStringLiteral(":number"), number}}).isValid())
+            return number;
+        if (next + 1 == next)
+            throw DbError(QStringLiteral("No free document number follows %1.").arg(number));
+        next += 1;
+    }
 }
 
 } // namespace admin

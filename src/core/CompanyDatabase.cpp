@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include "core/AttendanceUpgrade.h"
@@ -58,6 +59,20 @@ void FillSampleCompany(const QString& path, const QString& connectionName)
         {{":password", HashPassword(defaultPassword)}, {":rights", scrambledRights}, {":today", today}});
 }
 
+// The schema's own statements for the document totals (table, index, view
+// and triggers), so an upgraded file and a new one hold the same objects.
+QString DocumentTotalsSection()
+{
+    const QString schema = SchemaText();
+    static const QString begin = QStringLiteral("-- document totals begin");
+    static const QString end = QStringLiteral("-- document totals end");
+    const qsizetype from = schema.indexOf(begin);
+    const qsizetype to = schema.indexOf(end);
+    if (from < 0 || to < from)
+        throw DbError(QStringLiteral("The document totals are missing from the schema."));
+    return schema.mid(from, to - from);
+}
+
 // The document totals, their triggers and index, added to a file made before them.
 void AddDocumentTotals(const QSqlDatabase& db)
 {
@@ -66,17 +81,8 @@ void AddDocumentTotals(const QSqlDatabase& db)
                                .toInt() > 0;
     if (hasTotals)
         return;
-    // The schema's own statements for the totals, so an upgraded file and a
-    // new one hold the same table, triggers and index.
-    const QString schema = SchemaText();
-    static const QString begin = QStringLiteral("-- document totals begin");
-    static const QString end = QStringLiteral("-- document totals end");
-    const qsizetype from = schema.indexOf(begin);
-    const qsizetype to = schema.indexOf(end);
-    if (from < 0 || to < from)
-        throw DbError(QStringLiteral("The document totals are missing from the schema."));
     const QString totals =
-        schema.mid(from, to - from) + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
+        DocumentTotalsSection() + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
     try {
         platform::db::ExecuteScript(db, totals);
     } catch (const DbError&) {
@@ -86,6 +92,33 @@ void AddDocumentTotals(const QSqlDatabase& db)
                 .toInt() == 0)
             throw;
     }
+}
+
+// Totals made before version 5 worked a document's balance from its gross,
+// discount and payments in one rounding, a cent off the net that the screen
+// rounds first. They are made again from the schema, with the net and the
+// balance kept, and filled from the documents, in one transaction; a file
+// whose totals already keep the balance is left as it is.
+void KeepDocumentBalances(const QSqlDatabase& db)
+{
+    const bool keepsBalance =
+        platform::db::Scalar(db, QStringLiteral("select count(*) from pragma_table_info('inv_totals')"
+                                                " where name = 'inv_balance'"))
+            .toInt() > 0;
+    if (keepsBalance)
+        return;
+    const QString section = DocumentTotalsSection();
+    // Every object the section makes is dropped first: triggers, then the view and the table.
+    QString script;
+    static const QRegularExpression made(QStringLiteral("CREATE (TRIGGER|VIEW|TABLE) (\\w+)"));
+    for (const QString& kind : {QStringLiteral("TRIGGER"), QStringLiteral("VIEW"), QStringLiteral("TABLE")})
+        for (auto match = made.globalMatch(section); match.hasNext();) {
+            const QRegularExpressionMatch object = match.next();
+            if (object.captured(1) == kind)
+                script += QStringLiteral("DROP %1 IF EXISTS %2;\n").arg(kind, object.captured(2));
+        }
+    script += section + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
+    platform::db::ExecuteScript(db, script);
 }
 
 // Indexes added after files were first made; each is a no-op on a file that has it.
@@ -113,6 +146,8 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     if (version < 4)
         AddKeysGiven(db);
     UpgradeWorkingDays(db);
+    if (version < 5)
+        KeepDocumentBalances(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
 

@@ -25,14 +25,15 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
-// in one transaction) and fills them once, adds the indexes made since,
-// orders the text indexes again by today's case rule, records the highest
-// key given in each table (AddKeysGiven), gives the working-day tables their
-// later columns and one attendance row per employee and day
+// in one transaction) and fills them once, or makes them again with each
+// document's net and balance where a file's totals lack them (version 5),
+// adds the indexes made since, orders the text indexes again by today's case
+// rule, records the highest key given in each table (AddKeysGiven), gives the
+// working-day tables their later columns and one attendance row per employee and day
 // (UpgradeWorkingDays), and marks the file with the current version. Does
 // nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);

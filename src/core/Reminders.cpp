@@ -26,13 +26,12 @@ SqlQuery TodaySalesCallsQuery(int empId, const QDate& today)
 
 SqlQuery InvoiceBalancesQuery()
 {
-    // inv_totals keeps each document's line and payment sums in the
+    // inv_totals keeps each document's balance (its net rounded to the cent
+    // less its payments, the figure the sales screen shows) in the
     // transaction of every write, and marks the documents with lines and
-    // payments whose balance is above 0 in whole cents (a document paid to
-    // the cent is not listed for the rounding left over from its amounts), so
-    // only the open ones are read.
+    // payments whose balance is above 0, so only the open ones are read.
     return SqlQuery(QStringLiteral("select a.inv_id, customer_name as Customer,"
-                                   " round((inv_gross - inv_gross * inv_discount / 100.0) - inv_paid, 2) as Balance,"
+                                   " t.inv_balance as Balance,"
                                    " shown_date(inv_date) as \"Date\", inv_number as \"Invoice #\""
                                    " from inv_totals t, invoices a, customers d"
                                    " where t.inv_open = 1 and a.inv_id = t.inv_id and a.inv_customer_id = d.customer_id"

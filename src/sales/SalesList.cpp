@@ -20,16 +20,18 @@ using platform::db::RoundHalfAway;
 
 namespace {
 
-// The gross amount and the payments of each document come from its totals
-// row (kept with every write of its lines and payments), so a search costs
-// what it lists, not the whole table.
+// The gross amount, the payments, the net and the balance of each document
+// come from its totals row (kept with every write of its lines and
+// payments), so a search costs what it lists, not the whole table, and the
+// list shows the figures the screen and the prints show.
 const char* const kListSelect =
     "select a.inv_id,a.inv_employee_id,a.inv_customer_id,a.inv_mode_id,a.inv_madeby_id,a.inv_status,"
     "a.inv_number,a.inv_date,"
     "trim(coalesce(c.emp_firstname,'')||' '||coalesce(c.emp_lastname,'')),b.customer_name,"
     "t.inv_gross,a.inv_discount,t.inv_paid,"
     "f.payment_status_name,g.payment_mode_name,"
-    "trim(coalesce(h.emp_firstname,'')||' '||coalesce(h.emp_lastname,'')),a.inv_type,a.inv_notes "
+    "trim(coalesce(h.emp_firstname,'')||' '||coalesce(h.emp_lastname,'')),a.inv_type,a.inv_notes,"
+    "t.inv_net,t.inv_balance "
     "from invoices a left join inv_totals t on t.inv_id=a.inv_id "
     "left join customers b on b.customer_id=a.inv_customer_id "
     "left join employees c on c.emp_id=a.inv_employee_id "
@@ -183,6 +185,9 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const
         row.madeBy = statement.value(15).toString();
         row.type = statement.value(16).toInt();
         row.notes = statement.value(17).toString();
+        row.net = statement.value(18).toDouble();
+        if (row.paid)
+            row.balance = statement.value(19).toDouble();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -233,10 +238,10 @@ InvoiceListTotals ListTotals(const std::vector<InvoiceListRow>& rows)
     InvoiceListTotals totals;
     for (const InvoiceListRow& row : rows) {
         totals.amount += Rounded(row.amount);
-        totals.net += Rounded(row.net());
+        totals.net += Rounded(row.net);
         if (row.paid) {
             totals.paid += Rounded(*row.paid);
-            totals.balance += Rounded(*row.balance());
+            totals.balance += Rounded(row.balance.value_or(0));
         }
     }
     return totals;
@@ -265,10 +270,10 @@ std::array<QString, InvoiceListColumnCount> ListTexts(const InvoiceListRow& row)
     cells[ColCustomer] = row.customer;
     cells[ColAmount] = FormatMoney(row.amount);
     cells[ColDiscount] = FormatMoney(row.discount);
-    cells[ColNetAmount] = FormatMoney(row.net());
+    cells[ColNetAmount] = FormatMoney(row.net);
     if (row.paid) {
         cells[ColPaid] = FormatMoney(*row.paid);
-        cells[ColBalance] = FormatMoney(*row.balance());
+        cells[ColBalance] = FormatMoney(row.balance.value_or(0));
     }
     cells[ColStatus] = row.status;
     cells[ColMode] = row.mode;

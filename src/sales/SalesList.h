@@ -86,8 +86,9 @@ struct InvoiceListRow {
     int type = 0;
     QString notes;
 
-    double net() const { return amount - amount * discount / 100; }
-    std::optional<double> balance() const { return paid ? std::optional<double>(net() - *paid) : std::nullopt; }
+    // The document's own figures as its totals keep them (DocumentNet, DocumentBalance).
+    double net = 0;
+    std::optional<double> balance; // none without payments
 };
 
 // The list's query: documents that have lines, newest first. Documents

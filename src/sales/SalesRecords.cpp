@@ -121,21 +121,27 @@ bool NumberTaken(const QString& number, int exceptId)
 
 // The number clashes for an edited document: another document carries it
 // that is outside the document's deal (which carries dealNumber), or that is
-// of the document's own type.
+// of the document's own type. A document that keeps its number never
+// clashes: files from before numbers were trimmed may hold "R1 " and "R1"
+// in two deals, and neither may be locked out of its edits for good.
 bool NumberTakenOutsideDeal(const QString& number, const QString& dealNumber, int type, int documentId)
 {
     return Scalar(
-               QStringLiteral(
-                   "select inv_id from invoices where trim(inv_number)=:number collate nocase and inv_id<>:id and "
-                   "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
+               QStringLiteral("select inv_id from invoices where :number<>:deal collate nocase and "
+                              "trim(inv_number)=:number collate nocase and inv_id<>:id and "
+                              "(inv_type=:type or trim(inv_number)<>:deal collate nocase) limit 1"),
                {{":number", number.trimmed()}, {":id", documentId}, {":type", type}, {":deal", dealNumber.trimmed()}})
         .isValid();
 }
 
-// The number a document carries as stored: its deal's number.
-QString StoredNumber(int documentId)
+// The deal a document belongs to, as stored before the edit.
+Deal StoredDeal(int documentId)
 {
-    return Scalar(QStringLiteral("select inv_number from invoices where inv_id=:id"), {{":id", documentId}}).toString();
+    Statement row(QStringLiteral("select inv_number,inv_customer_id from invoices where inv_id=:id"));
+    row.bind(QStringLiteral(":id"), documentId).exec();
+    if (!row.next())
+        return {};
+    return {row.value(0).toString(), row.value(1).toInt()};
 }
 
 } // namespace
@@ -170,13 +176,25 @@ int StatusOfBalance(double balance, double reference)
     return shown == Shown(reference) ? Unpaid : PartiallyPaid;
 }
 
+double DocumentNet(double gross, double discountPercent)
+{
+    // The operations in the order of the totals trigger's
+    // round(gross - gross * discount / 100.0, 2), so both see the same value.
+    return platform::db::SqlRound(gross - gross * discountPercent / 100.0, 2);
+}
+
+double DocumentBalance(double net, double paid)
+{
+    return platform::db::SqlRound(net - paid, 2);
+}
+
 Totals ComputeTotals(double fees, double discountPercent, double paid)
 {
     Totals totals;
     totals.fees = Shown(fees);
-    totals.net = Shown(fees - fees * discountPercent / 100);
+    totals.net = DocumentNet(fees, discountPercent);
     // The paid box counts as typed: 100.00 less 50.005 is 50.00, not 49.99.
-    totals.balance = Shown(totals.net - paid);
+    totals.balance = DocumentBalance(totals.net, paid);
     totals.status = StatusOfBalance(totals.balance, totals.net);
     return totals;
 }
@@ -187,7 +205,7 @@ PanelTotals ComputePaymentPanel(double invoiceBalance, double newPayment)
     const double shownBalance = Shown(invoiceBalance);
     panel.minusShown = shownBalance <= 0;
     // With nothing (or less than nothing) left to pay the new payment only adds to the advance.
-    panel.balance = Shown(shownBalance - newPayment);
+    panel.balance = DocumentBalance(shownBalance, newPayment);
     panel.status = StatusOfBalance(panel.balance, shownBalance);
     return panel;
 }
@@ -241,6 +259,7 @@ QString Message(SaveResult result)
     case SaveResult::Edited: return kEditedSuccessfully;
     case SaveResult::NumberMissing: return kTypeInvoiceNumber;
     case SaveResult::NumberExists: return kInvoiceNumberExists;
+    case SaveResult::PaymentTakenMeanwhile: return kPaymentTakenMeanwhile;
     }
     return QString();
 }
@@ -307,10 +326,19 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
     // A document another user deleted, or a restore took away, is said to be gone before anything else.
     if (!Scalar(QStringLiteral("select 1 from invoices where inv_id=:id"), {{":id", opened.id}}).isValid())
         throw platform::db::RecordGone();
-    // The deal is the documents that carry the opened document's stored number.
-    const QString dealNumber = StoredNumber(opened.id);
+    // The deal is the documents of the opened document's customer that carry
+    // its stored number.
+    const Deal deal = StoredDeal(opened.id);
+    const QString& dealNumber = deal.number;
     if (!paymentEntry && NumberTakenOutsideDeal(typed, dealNumber, opened.type, opened.id))
         return {SaveResult::NumberExists, opened.id, typed};
+    // The screen offered the edit for the payments it loaded; another user's
+    // payment since then would be replaced, so the lock is asked again here.
+    if (!paymentEntry) {
+        const int payments = PaymentCount(opened.id);
+        if (payments >= 2 || (entry.loadedPayments >= 0 && payments > entry.loadedPayments))
+            return {SaveResult::PaymentTakenMeanwhile, opened.id, typed};
+    }
     // The twin is found by the deal's number and takes the number the
     // document now carries.
     DocumentEntry stored = entry;
@@ -338,25 +366,30 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
                 {{":amount", gross.toDouble()}, {":id", opened.id}});
 
     if (opened.type == Invoice && entry.choice == Receipt)
-        SyncTwinDocument(opened.id, stored, Receipt, dealNumber);
+        SyncTwinDocument(opened.id, stored, Receipt, deal);
     else if (opened.type == Receipt)
-        SyncTwinDocument(opened.id, stored, Invoice, dealNumber);
+        SyncTwinDocument(opened.id, stored, Invoice, deal);
 
     transaction.commit();
     const bool added = opened.type == Invoice && entry.choice == Receipt;
     return {added ? SaveResult::Stored : SaveResult::Edited, opened.id, stored.number};
 }
 
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber)
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const Deal& deal)
 {
-    // The deal's number compared trimmed, as the duplicate tests compare it;
-    // a twin stored with the very same text comes first.
-    const QString deal = dealNumber.isNull() ? entry.number : dealNumber;
+    // The deal's number compared trimmed, as the duplicate tests compare it,
+    // and only among the deal's customer's documents: an older file may hold
+    // another customer's document whose number differs by blanks alone. A
+    // twin stored with the very same text comes first.
     const QVariant found =
-        Scalar(QStringLiteral(
-                   "select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and inv_type=:type and "
-                   "inv_id<>:source order by inv_number=:stored desc,inv_id limit 1"),
-               {{":stored", deal}, {":trimmed", deal.trimmed()}, {":type", twinType}, {":source", sourceId}});
+        Scalar(QStringLiteral("select inv_id from invoices where trim(inv_number)=:trimmed collate nocase and "
+                              "inv_type=:type and +inv_customer_id=:customer and inv_id<>:source "
+                              "order by inv_number=:stored desc,inv_id limit 1"),
+               {{":stored", deal.number},
+                {":trimmed", deal.number.trimmed()},
+                {":type", twinType},
+                {":customer", deal.customerId},
+                {":source", sourceId}});
     int twinId = 0;
     if (!found.isValid()) {
         twinId = core::NextId(kInvoices, QStringLiteral("inv_id"));

@@ -41,6 +41,9 @@ inline const QString kInvoiceNumberExists = QStringLiteral("The Invoice Number a
 inline const QString kInvalidConversion = QStringLiteral("Invalid conversion");
 inline const QString kStoredSuccessfully = QStringLiteral("Stored Successfully");
 inline const QString kEditedSuccessfully = QStringLiteral("Edited Successfully");
+inline const QString kPaymentTakenMeanwhile =
+    QStringLiteral("Another user has taken a payment for this document meanwhile. Nothing was changed: open the "
+                   "document again to see its payments.");
 
 // The screen's text for a status id ("Paid" ...); empty for 0.
 QString StatusText(int status);
@@ -64,9 +67,17 @@ struct DocumentLine {
 // Sum of quantity × unit price over the ticked lines (unrounded).
 double Fees(const std::vector<DocumentLine>& lines);
 
-// Net = fees less the discount percent of the unrounded fees; balance = the
-// shown net less paid as typed, then rounded; status from the shown balance
-// against the shown net.
+// A document's net: its gross less the discount percent of it, rounded once
+// to the cent as the database rounds (platform::db::SqlRound). Its balance:
+// that net less what was paid, rounded to the cent. The stored totals
+// (inv_totals.inv_net, inv_balance) are kept by triggers with the very same
+// expressions, and the list, the prints and the reminders read them, so one
+// figure stands everywhere.
+double DocumentNet(double gross, double discountPercent);
+double DocumentBalance(double net, double paid);
+
+// Net and balance as DocumentNet and DocumentBalance give them (paid as
+// typed); the fees rounded as shown; status from the balance against the net.
 Totals ComputeTotals(double fees, double discountPercent, double paid);
 
 // The status of a shown balance: 0.00 Paid, below zero Advance Paid, equal
@@ -122,6 +133,8 @@ struct DocumentEntry {
     double panelPaid = 0;
     QDate panelDate;
     int panelStatus = NoStatus;
+    // The payments the screen loaded with the opened document; -1 when not known.
+    int loadedPayments = -1;
 };
 
 // The document opened from the list; id 0 and type 0 for a new one.
@@ -130,7 +143,7 @@ struct OpenedDocument {
     int type = NoDocument;
 };
 
-enum class SaveResult { Stored, Edited, NumberMissing, NumberExists };
+enum class SaveResult { Stored, Edited, NumberMissing, NumberExists, PaymentTakenMeanwhile };
 
 struct SaveOutcome {
     SaveResult result = SaveResult::Stored;
@@ -154,18 +167,27 @@ SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opene
 // edit rewrites the header, lines and the single payment (refused like Save
 // when the number is blank, or carried by another deal's document or another
 // document of the same type, or naming a record that is gone, as Save;
-// numbers are stored trimmed). Then the gross
+// numbers are stored trimmed). An ordinary edit replaces the payments the
+// screen loaded, so it is refused (PaymentTakenMeanwhile) when the document
+// now holds two or more payments, or more than entry.loadedPayments. Then the gross
 // total, and the twin copy where the rules ask for it. One transaction;
 // throws platform::db::DbError, nothing changed; platform::db::RecordGone
 // first when the document itself is gone.
 SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opened);
 
+// A deal: the documents of one customer that carry one number (compared
+// trimmed and without regard to case).
+struct Deal {
+    QString number;
+    int customerId = 0;
+};
+
 // Creates or refreshes the twin of type twinType as a copy of the source
 // document (header from the entry, lines and payments from the source's
-// rows). The twin is the document of that type carrying dealNumber (the
-// source's number before the edit; the entry's number when null), and takes
-// the entry's number. Used by EditDocument inside its transaction; throws DbError.
-void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const QString& dealNumber = {});
+// rows). The twin is the deal's document of that type (the deal as the
+// source was stored before the edit), and takes the entry's number. Used by
+// EditDocument inside its transaction; throws DbError.
+void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const Deal& deal);
 
 // The columns of the payment-history list; 0 is the running number.
 enum PaymentHistoryColumn {

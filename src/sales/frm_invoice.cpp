@@ -913,6 +913,7 @@ DocumentEntry frm_invoice::entryFields() const
     entry.panelPaid = core::AmountValue(txt_CustomerPaid->text());
     entry.panelDate = dtp_Paid->value();
     entry.panelStatus = panelStatusId_;
+    entry.loadedPayments = int(paymentHistory_.size());
     return entry;
 }
 
@@ -930,6 +931,7 @@ void frm_invoice::cmd_Save_Click()
                 cmd_Add->setFocus();
             break;
         case SaveResult::NumberExists: cmd_Add->setFocus(); break;
+        case SaveResult::PaymentTakenMeanwhile: break;
         case SaveResult::Stored:
         case SaveResult::Edited: afterSave(outcome); break;
         }
@@ -943,7 +945,7 @@ void frm_invoice::cmd_Modify_Click()
         platform::ui::inform(Message(outcome.result));
         if (outcome.result == SaveResult::NumberExists || outcome.result == SaveResult::NumberMissing)
             txt_InvNo->setFocus();
-        else
+        else if (outcome.result != SaveResult::PaymentTakenMeanwhile)
             afterSave(outcome);
     });
 }

@@ -45,7 +45,7 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"inv_services", {"inv_service_id"}},
         {"inv_payments", {}},
         {"inv_amounts", {"inv_id"}},
-        {"inv_totals", {"inv_id", "inv_gross", "inv_paid", "inv_open"}},
+        {"inv_totals", {"inv_id", "inv_gross", "inv_paid", "inv_open", "inv_net", "inv_balance"}},
         {"expenses", {"exp_supplier", "exp_category"}},
         {"forecast", {}},
         {"expense_forecast", {}},
@@ -140,6 +140,26 @@ QStringList Balances(const QSqlDatabase& db)
     return rows;
 }
 
+// A company file of an earlier version beside the program: today's schema,
+// then the statements that take it back, marked with its version.
+QString EarlierFile(const QString& folder, const QString& name, const QString& changes, int version)
+{
+    const QString path = folder + "/Database/" + name + ".db";
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+    }
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(path, name);
+        platform::db::ExecuteScript(db, core::SchemaText());
+        platform::db::ExecuteScript(db, changes);
+        platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+    platform::db::CloseDatabase(name);
+    return path;
+}
+
 } // namespace
 
 TEST(CompanySchemaText, CarriesTheProgramsVersion)
@@ -203,35 +223,27 @@ TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee
 {
     // A company file of the second version: no marks of how a day was made, no
     // dates of the closes, and two arrivals of one employee on one day.
-    const QString earlier = programFolder() + "/Database/second.db";
-    {
-        QFile file(earlier);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    {
-        QSqlDatabase db = platform::db::OpenDatabase(earlier, "second");
-        platform::db::ExecuteScript(db, core::SchemaText());
-        platform::db::ExecuteScript(
-            db, "drop index ux_attendance_emp_date;"
-                "create index ix_attendance_emp_date on attendance (emp_id, attendance_date);"
-                "alter table attendance drop column no_arrival; alter table attendance drop column out_date;"
-                "alter table project_log drop column out_date;"
-                // Nora arrived twice on the 9th, late at one computer and on time at the other.
-                "insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status) values"
-                " (1,5,'2026-03-09','09:20:00','17:00:00',2),(2,5,'2026-03-09','09:05:00','18:30:00',1),"
-                // Otto applied for the afternoon of the 9th (a row of the application), then arrived.
-                " (3,6,'2026-03-09','14:00:00','16:00:00',5),(4,6,'2026-03-09','09:00:00',null,2),"
-                // A day closed after midnight, and an application's day raised by a review.
-                " (5,5,'2026-03-10','22:00:00','01:30:00',1),(6,6,'2026-03-11','09:00:00','17:00:00',1);"
-                "insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status) values"
-                " (1,1,'09:00:00','09:20:00',3,1),(2,2,'12:00:00','13:00:00',4,2),(3,3,'14:00:00','16:00:00',5,1),"
-                " (4,6,'09:00:00','17:00:00',5,2);"
-                "insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status) values"
-                " (1,11,5,'2026-03-09','16:00:00','17:00:00',1),(2,11,5,'2026-03-09','22:00:00','01:00:00',1),"
-                " (3,11,5,'2026-03-10','08:00:00',null,1);");
-        platform::db::Execute(db, "PRAGMA user_version = 2");
-    }
-    platform::db::CloseDatabase("second");
+    const QString earlier =
+        EarlierFile(programFolder(), "second",
+                    "drop index ux_attendance_emp_date;"
+                    "create index ix_attendance_emp_date on attendance (emp_id, attendance_date);"
+                    "alter table attendance drop column no_arrival; alter table attendance drop column out_date;"
+                    "alter table project_log drop column out_date;"
+                    // Nora arrived twice on the 9th, late at one computer and on time at the other.
+                    "insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status) values"
+                    " (1,5,'2026-03-09','09:20:00','17:00:00',2),(2,5,'2026-03-09','09:05:00','18:30:00',1),"
+                    // Otto applied for the afternoon of the 9th (a row of the application), then arrived.
+                    " (3,6,'2026-03-09','14:00:00','16:00:00',5),(4,6,'2026-03-09','09:00:00',null,2),"
+                    // A day closed after midnight, and an application's day raised by a review.
+                    " (5,5,'2026-03-10','22:00:00','01:30:00',1),(6,6,'2026-03-11','09:00:00','17:00:00',1);"
+                    "insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status) values"
+                    " (1,1,'09:00:00','09:20:00',3,1),(2,2,'12:00:00','13:00:00',4,2),(3,3,'14:00:00','16:00:00',5,1),"
+                    " (4,6,'09:00:00','17:00:00',5,2);"
+                    "insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status) values"
+                    " (1,11,5,'2026-03-09','16:00:00','17:00:00',1),(2,11,5,'2026-03-09','22:00:00','01:00:00',1),"
+                    " (3,11,5,'2026-03-10','08:00:00',null,1);",
+                    2);
+    ASSERT_FALSE(earlier.isEmpty());
 
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
@@ -304,4 +316,51 @@ TEST_F(CompanySchema, AVersionThreeFileGetsItsHighestKeysGivenFromTheKeysItHolds
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(core::NextId("customers", "customer_id"), 42);
     EXPECT_EQ(KeysObjects(core::DbConnection()), current);
+}
+
+// A file of the third version keeps totals without the net and the balance,
+// its balance worked in one rounding: the document paid to the
+// balance that the screen showed (7,732,047.33) stood at -0.01, and one a
+// cent short of it was not open. Opening the file makes the totals again
+// from the schema and fills them from the documents.
+TEST_F(CompanySchema, AVersionThreeFileGetsEachDocumentsNetAndBalanceWhenOpened)
+{
+    const QStringList current = TotalsObjects(core::DbConnection());
+    const QString earlier = EarlierFile(
+        programFolder(), "third",
+        "drop trigger tr_inv_totals_refresh; drop view inv_totals_refresh; drop table inv_totals;"
+        "create table inv_totals (inv_id integer primary key, inv_gross real, inv_paid real,"
+        " inv_open integer);"
+        "create index ix_inv_totals_open on inv_totals (inv_id) where inv_open = 1;"
+        "create view inv_totals_refresh as select inv_id from inv_totals;"
+        "create trigger tr_inv_totals_refresh instead of insert on inv_totals_refresh begin"
+        " delete from inv_totals where inv_id = new.inv_id;"
+        " insert into inv_totals (inv_id, inv_gross, inv_paid, inv_open)"
+        " select new.inv_id, gross, paid, coalesce(round((gross - gross * (select inv_discount from invoices"
+        " where inv_id = new.inv_id) / 100.0) - paid, 2) > 0, 0)"
+        " from (select (select sum(inv_qty * inv_price) from inv_services where inv_id = new.inv_id) as gross,"
+        " (select sum(inv_pay_amount) from inv_payments where inv_id = new.inv_id) as paid)"
+        " where gross is not null or paid is not null; end;"
+        "insert into customers (customer_id, customer_name) values (1, 'Baker');"
+        "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount) values"
+        " (1, 'A1', 1, '2026-01-02', 5), (2, 'A2', 1, '2026-01-03', 5), (3, 'A3', 1, '2026-01-04', 0);"
+        "insert into inv_services (inv_id, inv_qty, inv_price) values (1, 1, 10000000), (1, 2, 1000000),"
+        " (1, 1, 349523.5), (2, 1, 10000000), (2, 2, 1000000), (2, 1, 349523.5), (3, 1, 100);"
+        "insert into inv_payments (inv_id, inv_pay_amount) values (1, 4000000), (1, 7732047.33),"
+        " (2, 4000000), (2, 7732047.32), (3, 40);",
+        3);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    core::OpenCompanyDatabase(earlier);
+    const QSqlDatabase db = core::DbConnection();
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+    EXPECT_EQ(TotalsObjects(db), current);
+    EXPECT_EQ(testsupport::Rows("select inv_id, inv_net, inv_balance, inv_open from inv_totals order by inv_id"),
+              "1 11732047.33 0 0 | 2 11732047.33 0.01 1 | 3 100 60 1");
+    EXPECT_EQ(Balances(db), QStringList({"2|0.01", "3|60"}));
+    // The triggers keep them from then on, and opening again changes nothing.
+    exec("insert into inv_payments (inv_id, inv_pay_amount) values (2, 0.01)");
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(Balances(core::DbConnection()), QStringList({"3|60"}));
+    EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
 }

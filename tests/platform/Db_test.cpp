@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <random>
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -343,4 +344,50 @@ TEST_F(DbLayer, ShownDateGivesWhatSqlitesDateParsingGives)
         EXPECT_EQ(shown.toString(), parsed.toString());
     }
     EXPECT_EQ(Scalar("select shown_date('2026-02-05')").toString(), "Feb 05, 2026");
+}
+
+// The figures that stored triggers round in SQL are rounded on the screen by
+// SqlRound: both must agree on every value, also where the shortest decimal
+// text of a value that sums and discounts gave (843658986.7349999) rounds the
+// other way than the database does.
+TEST_F(DbLayer, SqlRoundGivesWhatTheDatabasesRoundGives)
+{
+    std::vector<double> values = {0,
+                                  -0.0,
+                                  11732047.325,
+                                  12349523.5 - 12349523.5 * 5 / 100.0,
+                                  1.005,
+                                  -1.005,
+                                  2.675,
+                                  0.125,
+                                  843658986.7349999,
+                                  503295993.99499995,
+                                  -47884515.794999994,
+                                  5000000000000.005,
+                                  999999999999.995,
+                                  123456789012345.67,
+                                  4503599627370497.0,
+                                  1e300};
+    // Amounts as documents make them: a gross less a discount, less what was paid.
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<long long> cents(1, 100000000000LL);
+    const double discounts[] = {5, 12.5, 7, 3.3, 10, 15, 33.33};
+    for (int i = 0; i < 20000; ++i) {
+        const double gross = double(cents(random)) / 100;
+        const double net = gross - gross * discounts[i % 7] / 100.0;
+        values.push_back(i % 2 ? net : net - double(cents(random) % 1000000000) / 100);
+    }
+    Statement round("select round(:value, 2), round(:value, 0)");
+    int differing = 0;
+    for (const double value : values) {
+        round.bind(":value", value).exec();
+        ASSERT_TRUE(round.next());
+        const double sql = round.value(0).toDouble();
+        const double whole = round.value(1).toDouble();
+        if (SqlRound(value, 2) != sql || SqlRound(value, 0) != whole) {
+            ADD_FAILURE() << std::setprecision(17) << value << ": " << SqlRound(value, 2) << " against " << sql;
+            if (++differing == 10)
+                break;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 // in one transaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "admin/DocumentNumbers.h"
 #include "core/InputRoutines.h"
 #include "platform/db/Db.h"
@@ -10,6 +12,7 @@
 #include "sales/SalesRecords.h"
 #include "sales/frm_invoice.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 
 using namespace sales;
 
@@ -249,7 +252,6 @@ TEST_F(SalesRecords, OrdinaryEditReplacesPaymentsAndLeavesTheReceipt)
     const int receipt = 50;
     exec("insert into invoices (inv_id, inv_number, inv_status, inv_type) values (50, '000001', 2, 3)");
     exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (91, 50, 100)");
-    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (90, :id, 5)", {{":id", invoice}});
     const QString receiptBefore =
         scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString();
 
@@ -271,6 +273,12 @@ TEST_F(SalesRecords, OrdinaryEditReplacesPaymentsAndLeavesTheReceipt)
     EXPECT_EQ(
         scalar("select group_concat(inv_pay_id) from inv_payments where inv_id=:id", {{":id", receipt}}).toString(),
         receiptBefore);
+
+    // With a second payment the invoice is locked: an edit that reaches the write anyway changes nothing.
+    exec("insert into inv_payments (inv_pay_id, inv_id, inv_pay_amount) values (90, :id, 5)", {{":id", invoice}});
+    const QString locked = snapshot();
+    EXPECT_EQ(EditDocument(entry, {invoice, Invoice}).result, SaveResult::PaymentTakenMeanwhile);
+    EXPECT_EQ(snapshot(), locked);
 
     // A quotation keeps no payments; one without lines keeps its stored total.
     const int quotation = store(Entry(Quotation, QStringLiteral("Q1")), {}, admin::kNumberingByHand);
@@ -418,6 +426,10 @@ TEST_F(SalesRecords, ARetypedNumberNeverReachesAnotherDeal)
     EXPECT_EQ(snapshot(), withD);
 
     // A renumbered receipt takes its own invoice along; a case change stays within the deal.
+    // (An ordinary edit is offered while the receipt holds one payment.)
+    exec("delete from inv_payments where inv_id=:id and inv_pay_id>(select min(inv_pay_id) from inv_payments "
+         "where inv_id=:id)",
+         {{":id", receiptB}});
     EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral(" b-1")), {receiptB, Receipt}).result, SaveResult::Edited);
     EXPECT_EQ(EditDocument(Entry(Receipt, QStringLiteral("B-2")), {receiptB, Receipt}).result, SaveResult::Edited);
     EXPECT_EQ(field("inv_number", invoiceB).toString(), QStringLiteral("B-2"));
@@ -504,6 +516,103 @@ TEST_F(SalesRecords, PaymentHistoryShowsEveryPaymentAndLocks)
     EXPECT_EQ(grid.textMatrix(2, 4), QStringLiteral("20.00"));
     EXPECT_TRUE(grid.textMatrix(2, 5).isEmpty());
     EXPECT_EQ(PaymentCount(invoice), 2);
+}
+
+// Files stored before numbers were trimmed may hold numbers that differ by
+// blanks alone. Acme's receipt "R1 " and Bright's invoice "R1" are two deals:
+// neither is the other's twin, and an edit that keeps a number is never
+// refused for it. The generator never draws a number that a save refuses.
+TEST_F(SalesRecords, NumbersThatDifferOnlyByBlanksFromOlderFiles)
+{
+    // A document as the list of its customer, date, lines and payments.
+    const auto document = [this](int id) {
+        return scalar("select inv_number||'|'||inv_customer_id||'|'||inv_date||'|'||"
+                      "(select group_concat(inv_service_id||'x'||inv_qty||'@'||inv_price) from inv_services s "
+                      "where s.inv_id=i.inv_id)||'|'||"
+                      "(select group_concat(inv_pay_amount) from inv_payments p where p.inv_id=i.inv_id) "
+                      "from invoices i where inv_id=:id",
+                      {{":id", id}})
+            .toString();
+    };
+    const auto payment = [] {
+        DocumentEntry pay = Entry(PaymentBalance, QStringLiteral("R1"));
+        pay.panelInvoiceBalance = 176;
+        pay.panelPaid = 16;
+        pay.panelDate = QDate(2026, 3, 8);
+        pay.panelStatus = PartiallyPaid;
+        return pay;
+    };
+    const auto result = [](const SaveOutcome& outcome) { return Message(outcome.result) + ' ' + outcome.number; };
+    // Acme's (5) document 1 of the given type and Bright's (6) invoice 2, as an earlier build stored them.
+    const auto pair = [](int acmeType) {
+        return QStringLiteral(
+                   "insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, "
+                   "inv_discount, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+                   "(1, 'R1 ', 5, 2, '2026-02-01', 10, 2, 1, 2, %1), (2, 'R1', 6, 3, '2026-02-02', 0, 2, 1, 3, 2);"
+                   "insert into inv_services values (1, 1, 7, 2, 100), (2, 2, 8, 1, 70);"
+                   "insert into inv_payments values (1, 1, '2026-02-01', 40, 1, 2, null, null), "
+                   "(2, 2, '2026-02-02', 10, 1, 3, null, null)")
+            .arg(acmeType);
+    };
+    const QString acmeReceipt = pair(Receipt);
+    const QString acmeInvoice = pair(Invoice);
+    // An ordinary edit of a document that keeps the number "R1".
+    const auto keepNumber = [&](int id, int type, int customer) {
+        DocumentEntry edit = Entry(type, QStringLiteral("R1"));
+        edit.customerId = customer;
+        edit.loadedPayments = 1;
+        return result(EditDocument(edit, {id, type}));
+    };
+    struct Case {
+        const char* name;
+        QString rows;
+        std::function<QString()> act;
+        const char* outcome;
+        int untouched;            // the other deal's document, which stays as it was (0: none)
+        const char* acmeInvoices; // Acme's invoices afterwards
+    };
+    const Case cases[] = {
+        {"a payment entry on Acme's receipt", acmeReceipt,
+         [&] {
+             return result(EditDocument(payment(), {1, Receipt}));
+         },
+         "Edited Successfully R1", 2, "1"},
+        {"an ordinary edit of Acme's receipt", acmeReceipt, [&] { return keepNumber(1, Receipt, 5); },
+         "Edited Successfully R1", 2, "1"},
+        {"an edit of Bright's invoice that keeps its number", acmeInvoice, [&] { return keepNumber(2, Invoice, 6); },
+         "Edited Successfully R1", 1, "1"},
+        {"an edit of Acme's invoice that keeps its number", acmeInvoice, [&] { return keepNumber(1, Invoice, 5); },
+         "Edited Successfully R1", 2, "1"},
+        {"an automatic number after ' 000005'",
+         "insert into invoices (inv_id, inv_number, inv_type) values (1, '000004', 2), (2, ' 000005', 2)",
+         [&] {
+             const QString preview =
+                 admin::DrawDocumentNumber("invoices", "inv_number", admin::kNumberingAutomatic) + " / ";
+             return preview + result(SaveDocument(Entry(Invoice), {}, admin::kNumberingAutomatic));
+         },
+         "000006 / Stored Successfully 000006", 0, "1"},
+        {"a formatted number after 'INV-0005/A '",
+         "insert into numbering (numbering_id, numbering_name, numbering_prefix, numbering_start, numbering_size, "
+         "numbering_suffix) values (3, 'Invoices', 'INV-', 1, 4, '/A');"
+         "insert into invoices (inv_id, inv_number, inv_type) values (1, 'INV-0004/A', 2), (2, 'inv-0005/a ', 2)",
+         [&] {
+             const QString preview = admin::DrawDocumentNumber("invoices", "inv_number", 3) + " / ";
+             return preview + result(SaveDocument(Entry(Invoice), {}, 3));
+         },
+         "INV-0006/A / Stored Successfully INV-0006/A", 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearSalesDocuments();
+        exec("delete from numbering");
+        for (const QString& statement : c.rows.split(';'))
+            exec(statement);
+        const QString other = document(c.untouched);
+        EXPECT_EQ(c.act(), QString::fromUtf8(c.outcome));
+        EXPECT_EQ(document(c.untouched), other);
+        EXPECT_EQ(scalar("select count(*) from invoices where inv_customer_id=5 and inv_type=2").toString(),
+                  QString::fromUtf8(c.acmeInvoices));
+    }
 }
 
 } // namespace

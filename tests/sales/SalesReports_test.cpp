@@ -15,16 +15,21 @@
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/Reminders.h"
 #include "core/ReportKinds.h"
 #include "core/frm_Report.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/db/Formats.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
+#include "sales/SalesList.h"
+#include "sales/SalesRecords.h"
 #include "sales/frm_invoice.h"
+#include "support/CompanyRows.h"
 #include "support/Controls.h"
 #include "support/ScreenFixture.h"
 
@@ -268,6 +273,106 @@ TEST_F(SalesReports, ListsHoldTheDocumentsOfTheirFirstAndLastDay)
                     EXPECT_FALSE(text.contains(number)) << number.toStdString() << "\n" << text.toStdString();
             }
         }
+    }
+}
+
+// A document's net is its fees less the discount rounded once to the cent,
+// and its balance that net less its payments: one figure on the screen, in
+// the stored totals, the list and its totals, the printed document, the
+// balance list and the reminders. Each document is paid to the balance the
+// screen shows (or a cent beyond it) through the payment entry.
+TEST_F(SalesReports, ADocumentsNetAndBalanceAreOneFigureEverywhere)
+{
+    testsupport::ClearSalesDocuments();
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values (9, 'Bolt', 5, 1)");
+    struct Case {
+        const char* name;
+        const char* lines; // inv_services rows of document 1
+        double discount;
+        double firstPaid;
+        const char* net;
+        const char* before; // the balance before the payment entry
+        const char* pay;    // typed in the payment panel; empty: the shown balance
+        const char* after;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"three lines of 12,349,523.50 with 5 % off",
+         "(1, 1, 7, 1, 10000000), (2, 1, 8, 2, 1000000), (3, 1, 9, 1, 349523.5)", 5, 4000000, "11,732,047.33",
+         "7,732,047.33", "", "0.00", "Paid"},
+        {"a net of half a cent", "(1, 1, 7, 1, 2.01)", 50, 0.5, "1.01", "0.51", "", "0.00", "Paid"},
+        {"paid a cent beyond", "(1, 1, 7, 1, 2.01)", 50, 0.5, "1.01", "0.51", "0.52", "-0.01", "Advance Paid"},
+        {"no discount", "(1, 1, 7, 1, 100)", 0, 40, "100.00", "60.00", "", "0.00", "Paid"},
+    };
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearSalesDocuments();
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+             "(1, 'B-1', 5, 2, '2026-03-02', :discount, 2, 1, 2, 2, '')",
+             {{":discount", c.discount}});
+        exec(QStringLiteral("insert into inv_services values %1").arg(QString::fromUtf8(c.lines)));
+        exec("insert into inv_payments values (1, 1, '2026-03-02', :paid, 1, 2, null, null)", {{":paid", c.firstPaid}});
+        window->cmd_Search->click();
+        ASSERT_EQ(window->listedDocuments().size(), 1u);
+
+        // Before: the screen and the reminders show the same balance.
+        testsupport::ClickGridCell(window->grd_Invoice, 1, 7);
+        ASSERT_EQ(window->openedDocumentId(), 1);
+        EXPECT_EQ(window->txt_NetFee->text(), c.net);
+        EXPECT_EQ(window->txt_Balance->text(), c.before);
+        std::vector<core::InvoiceBalanceRow> open = core::ReadInvoiceBalances();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(platform::db::FormatMoney(open[0].balance.value_or(0)), c.before);
+
+        Choose(window->cmb_Scr_Type, "Payment Balance");
+        QTest::keyClicks(window->txt_CustomerPaid, *c.pay ? QString::fromUtf8(c.pay) : window->txt_Inv_Balance->text());
+        EXPECT_EQ(window->txt_Paid_Balance->text(), c.after);
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.last().text, "Edited Successfully");
+
+        // After: every place reads net | balance | status alike.
+        const QString expected = QStringLiteral("%1 | %2 | %3").arg(c.net, c.after, c.status);
+        const auto figures = [](const QString& net, const QString& balance, const QString& status) {
+            return QStringLiteral("%1 | %2 | %3").arg(net, balance, status);
+        };
+        window->cmd_Search->click();
+        EXPECT_EQ(figures(window->grd_Invoice->textMatrix(1, sales::ColNetAmount),
+                          window->grd_Invoice->textMatrix(1, sales::ColBalance),
+                          window->grd_Invoice->textMatrix(1, sales::ColStatus)),
+                  expected)
+            << "the list";
+        EXPECT_EQ(figures(window->txt_Tot_NetFee->text(), window->txt_Tot_Balance->text(), c.status), expected)
+            << "the list's totals";
+        testsupport::ClickGridCell(window->grd_Invoice, 1, 7);
+        EXPECT_EQ(figures(window->txt_NetFee->text(), window->txt_Balance->text(), window->txt_PaymentStatus->text()),
+                  expected)
+            << "the screen";
+        const double gross = scalar("select sum(inv_qty * inv_price) from inv_services").toDouble();
+        const double paid = scalar("select sum(inv_pay_amount) from inv_payments").toDouble();
+        const double net = sales::DocumentNet(gross, c.discount);
+        EXPECT_EQ(figures(platform::db::FormatMoney(net), platform::db::FormatMoney(sales::DocumentBalance(net, paid)),
+                          sales::StatusText(scalar("select inv_status from invoices").toInt())),
+                  expected)
+            << "the record functions";
+        EXPECT_EQ(figures(platform::db::FormatMoney(scalar("select inv_net from inv_totals").toDouble()),
+                          platform::db::FormatMoney(scalar("select inv_balance from inv_totals").toDouble()),
+                          scalar("select payment_status_name from payment_status, invoices "
+                                 "where payment_status_id = inv_status")
+                              .toString()),
+                  expected)
+            << "the stored totals";
+        EXPECT_TRUE(core::ReadInvoiceBalances().empty()) << "the reminders list open balances only";
+
+        QString caption;
+        const QString document = printed(window->cmd_View, &caption);
+        Contains(document, {c.net, c.after, c.status});
+        const QString balances = printed(window->cmd_Balance, &caption);
+        EXPECT_EQ(caption, "BALANCES");
+        Contains(balances, {c.net, c.after});
+        window->cmd_Add->click();
     }
 }
 

@@ -23,7 +23,9 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
 #include "sales/frm_invoice.h"
+#include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
 // Texts in failure messages.
@@ -690,6 +692,65 @@ TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
     EXPECT_EQ(window->lsv_Services->count(), 3);
     EXPECT_EQ(line("S9"), (QStringList{"0", "2", ""}));
     EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+}
+
+} // namespace
+
+namespace {
+
+// An ordinary edit replaces the payments the screen loaded. Another user's
+// payment taken after the document was opened (held uncommitted until this
+// edit asks for the lock) must not be replaced: the edit writes nothing.
+TEST_F(InvoiceWindow, AnEditNeverReplacesAPaymentTakenAfterTheDocumentWasOpened)
+{
+    struct Case {
+        const char* name;
+        const char* otherUser;
+        const char* message;
+        const char* paymentsAfter;
+        const char* notesAfter;
+    };
+    const Case cases[] = {
+        {"another user takes 25", "insert into inv_payments values (2, 1, '2026-03-05', 25, 1, 2, null, null)",
+         "Another user has taken a payment for this document meanwhile. Nothing was changed: open the document again "
+         "to see its payments.",
+         "40.0+25.0", "Thank You!"},
+        {"a payment entry on the receipt locks the invoice",
+         "delete from inv_payments where inv_id=1; "
+         "insert into inv_payments values (2, 1, '2026-03-01', 40, 1, 2, null, null), "
+         "(3, 1, '2026-03-05', 25, 1, 2, null, null)",
+         "Another user has taken a payment for this document meanwhile. Nothing was changed: open the document again "
+         "to see its payments.",
+         "40.0+25.0", "Thank You!"},
+        {"another document's payment", "insert into inv_payments values (2, 9, '2026-03-05', 25, 1, 2, null, null)",
+         "Edited Successfully", "40.0", "Call before the visit"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearSalesDocuments();
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+             "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");
+        exec("insert into inv_services values (1, 1, 7, 1, 100)");
+        exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, null, null)");
+        window->cmd_Search->click();
+        openRow(1);
+        ASSERT_EQ(window->openedDocumentId(), 1);
+
+        testsupport::OtherUser other(databasePath(), QString::fromUtf8(c.otherUser));
+        ASSERT_TRUE(other.holding());
+        window->txt_Notes->setPlainText("Call before the visit");
+        ASSERT_TRUE(window->cmd_Modify->isEnabled());
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.last().text, c.message);
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(payments(1), c.paymentsAfter);
+        EXPECT_EQ(scalar("select inv_notes from invoices where inv_id=1").toString(), c.notesAfter);
+        window->cmd_Add->click();
+    }
 }
 
 } // namespace

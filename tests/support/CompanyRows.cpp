@@ -52,6 +52,12 @@ void AddLogin(int rightsId, int empId, const QString& login, const QString& pass
          {QStringLiteral(":discount"), discount}});
 }
 
+void ClearSalesDocuments()
+{
+    for (const char* table : {"invoices", "inv_services", "inv_payments", "inv_amounts"})
+        platform::db::Execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+}
+
 QString Rows(const QString& sql)
 {
     QStringList lines;

@@ -17,6 +17,9 @@ void AddLogin(int rightsId, int empId, const QString& login, const QString& pass
 // rows the statements write, and marked with that version.
 void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, const QString& statements, int version);
 
+// Empties the sales documents' tables: documents, lines, payments and gross totals.
+void ClearSalesDocuments();
+
 // The rows of a query on the shared connection, columns joined by blanks and
 // rows by " | ": one text that a check compares whole.
 QString Rows(const QString& sql);

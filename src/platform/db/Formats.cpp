@@ -195,6 +195,39 @@ double RoundHalfAway(double value, int decimals)
     return result;
 }
 
+double SqlRound(double value, int decimals)
+{
+    // round() itself, on a private in-memory database of this thread: its
+    // decision of a half and its reading of the rounded digits back into a
+    // number are the library's own, whatever its version.
+    struct Rounder {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        Rounder()
+        {
+            if (sqlite3_open(":memory:", &db) == SQLITE_OK)
+                sqlite3_prepare_v2(db, "select round(?1, ?2)", -1, &statement, nullptr);
+        }
+        ~Rounder()
+        {
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+        }
+        Rounder(const Rounder&) = delete;
+        Rounder& operator=(const Rounder&) = delete;
+    };
+    thread_local Rounder rounder;
+    if (!rounder.statement)
+        return RoundHalfAway(value, decimals);
+    sqlite3_bind_double(rounder.statement, 1, value);
+    sqlite3_bind_int(rounder.statement, 2, decimals);
+    double result = value;
+    if (sqlite3_step(rounder.statement) == SQLITE_ROW && sqlite3_column_type(rounder.statement, 0) != SQLITE_NULL)
+        result = sqlite3_column_double(rounder.statement, 0);
+    sqlite3_reset(rounder.statement);
+    return result;
+}
+
 namespace {
 
 // Writes the whole digits with a comma between every three, from the right.

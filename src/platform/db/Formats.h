@@ -57,6 +57,14 @@ inline QString FormatWhole(double value)
 // Rounds half away from zero to the given number of decimals.
 double RoundHalfAway(double value, int decimals);
 
+// The database's own round(value, decimals), worked by the SQLite library
+// itself. Its formatter decides a half on a value a little below the half
+// that it stands for (11732047.325, 1.005), where the shortest decimal text
+// of a value may round the other way. Figures that stored triggers round in
+// SQL are rounded here by this, so the screen and the stored figure never
+// differ by a cent.
+double SqlRound(double value, int decimals);
+
 // The SQL expression that shows a stored date as the lists show dates
 // ("Feb 15, 2026"; Null for a Null or a text that is no date).
 QString ShownDateSql(const QString& column);
