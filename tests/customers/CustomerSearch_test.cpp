@@ -22,10 +22,12 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
 using customers::frm_Customer_File;
@@ -104,6 +106,17 @@ protected:
                 return;
             }
         ADD_FAILURE() << "not in the pick list: " << name.toStdString();
+    }
+
+    // The report the window shows, as its viewer has it, saved as a PDF and read back as text.
+    QString shownAsPdf()
+    {
+        const QString pdf = programFolder() + "/shown.pdf";
+        platform::report::WriteReportPdf(*core::frm_Report::Instance()->CRT_VIEWER->report(), pdf);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished());
+        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // The report now shown, printed to PDF and read back as text.
@@ -445,6 +458,37 @@ TEST_F(CustomerSearchWindow, PrintCustomerPrintsTheLoadedCustomerWithItsContactP
     EXPECT_TRUE(child.contains("Abbot Freight"));
     EXPECT_TRUE(child.contains("Cara Stone"));
     EXPECT_FALSE(child.contains("Ann Abbot"));
+    EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+TEST_F(CustomerSearchWindow, ACustomerChangedAfterItsFileIsPrintedPrintsEveryPageAsMade)
+{
+    // Abbot Freight's contact persons run onto a second page.
+    for (int i = 1; i <= 80; ++i)
+        exec("insert into contact_persons (contact_id, customer_id, contact_name) values (:id, 1, :name)",
+             {{":id", 100 + i}, {":name", QString::asprintf("Contact %02d", i)}});
+    search("Abbot");
+    pick("Abbot Freight");
+    ASSERT_TRUE(window->cmd_View->isEnabled());
+    QTest::mouseClick(window->cmd_View, Qt::LeftButton);
+    const QString made = printed("made");
+    ASSERT_GE(made.count('\f'), 2);
+
+    // Shown again; meanwhile another user takes half of them off, adds one
+    // and renames the customer: his save goes through at once.
+    core::frm_Report::Instance()->close();
+    QTest::mouseClick(window->cmd_View, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::WriteWithoutWaiting(
+        databasePath(),
+        "delete from contact_persons where contact_id > 140; "
+        "insert into contact_persons (contact_id, customer_id, contact_name) values (200, 1, 'Zed Late'); "
+        "update customers set customer_name = 'Abbot Renamed' where customer_id = 1"));
+    const QString text = shownAsPdf();
+    EXPECT_EQ(text.toStdString(), made.toStdString());
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_EQ(text.count(QString::asprintf("Contact %02d", i)), 1) << i;
+    EXPECT_FALSE(text.contains("Zed Late"));
+    EXPECT_FALSE(text.contains("Renamed"));
     EXPECT_EQ(messages.boxes().size(), 0u);
 }
 

@@ -31,6 +31,7 @@
 #include "sales/frm_invoice.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
 using platform::ui::ComboBox;
@@ -88,9 +89,16 @@ protected:
             return {};
         }
         *caption = report->windowTitle();
+        return shownAsPdf();
+    }
+
+    // The text of the report the window shows, saved as a PDF: its pages
+    // as the viewer has them, with each page ending in a form feed.
+    QString shownAsPdf()
+    {
         const QString pdf = QDir(programFolder()).filePath(QStringLiteral("report.pdf"));
         QFile::remove(pdf);
-        platform::report::WriteReportPdf(*report->CRT_VIEWER->report(), pdf);
+        platform::report::WriteReportPdf(*core::frm_Report::Instance()->CRT_VIEWER->report(), pdf);
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(process.waitForFinished(20000));
@@ -160,6 +168,55 @@ TEST_F(SalesReports, TheOpenedDocumentPrintsWithItsLinesTotalsAndWords)
     Contains(quotation, {"QUOTATION", "875.00"});
     EXPECT_FALSE(quotation.contains("Balance"));
     EXPECT_FALSE(quotation.contains("Paid"));
+}
+
+TEST_F(SalesReports, ADocumentChangedAfterItsPrintIsMadePrintsEveryPageAsMade)
+{
+    // The invoice of the deal grows to a long one of two or three pages:
+    // after its two lines come "Part 003" and on, each of 1 at its number.
+    for (int i = 3; i <= 75; ++i)
+        exec("insert into services (service_id, service_name, service_price) values (:id, :name, 1)",
+             {{":id", 100 + i}, {":name", QString::asprintf("Part %03d", i)}});
+    const struct {
+        int lines;
+        const char* fees; // 1,050.00 and the parts
+    } cases[] = {{70, "3,532.00"}, {75, "3,897.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        exec("delete from inv_services where inv_services_id > 5");
+        exec("delete from inv_payments where inv_pay_id > 1");
+        for (int i = 3; i <= c.lines; ++i)
+            exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) "
+                 "values (:line, 2, :service, 1, :price)",
+                 {{":line", 100 + i}, {":service", 100 + i}, {":price", i}});
+        testsupport::ClickGridCell(window->grd_Invoice, 2, 7);
+        ASSERT_EQ(window->openedDocumentId(), 2);
+        QString caption;
+        const QString made = printed(window->cmd_View, &caption);
+        ASSERT_EQ(caption, "INVOICE");
+
+        // While the print is shown, another user takes lines 40 to 69 off and
+        // adds a payment: his save goes through at once.
+        testsupport::CloseReportWindow();
+        window->cmd_View->click();
+        ASSERT_TRUE(testsupport::WriteWithoutWaiting(
+            databasePath(), "delete from inv_services where inv_id = 2 and inv_services_id between 140 and 169; "
+                            "insert into inv_payments values (2, 2, '2026-03-09', 100, 1, 3, '2026-03-09', "
+                            "'2026-03-09')"));
+        const QString text = shownAsPdf();
+        EXPECT_EQ(text.toStdString(), made.toStdString());
+        for (int i = 3; i <= c.lines; ++i)
+            EXPECT_EQ(text.count(QString::asprintf("Part %03d", i)), 1) << i;
+        Contains(text, {"Repair Hinge", "Repair Lock", c.fees, "500.00"});
+        EXPECT_FALSE(text.contains("600.00"));
+        QStringList pages = text.split('\f');
+        if (pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        EXPECT_GE(pages.size(), 2);
+        for (const QString& page : pages)
+            EXPECT_TRUE(page.contains("Part") || page.contains("Balance")) << "a page of nothing:\n"
+                                                                           << page.toStdString();
+    }
 }
 
 TEST_F(SalesReports, ListsByGroupingWithTheirTotals)

@@ -44,6 +44,27 @@ void Touch(const QString& path)
 
 } // namespace
 
+::testing::AssertionResult WriteWithoutWaiting(const QString& databasePath, const QString& statements)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return ::testing::AssertionFailure() << "cannot open " << databasePath.toStdString();
+    }
+    sqlite3_busy_timeout(db, 0);
+    const QByteArray script = ("BEGIN IMMEDIATE; " + statements + "; COMMIT;").toUtf8();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return ::testing::AssertionFailure() << "the other user's save failed: " << message;
+    return ::testing::AssertionSuccess();
+}
+
 OtherUser::OtherUser(const QString& databasePath, const QString& statements)
     : folder_(QDir::tempPath() + QStringLiteral("/vellmark-other-user-XXXXXX"))
 {

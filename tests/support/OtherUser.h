@@ -44,6 +44,11 @@ private:
     sqlite3* handle_ = nullptr;
 };
 
+// Another user's save made at once: the statements run in a write
+// transaction on a connection of their own that never waits for a lock, so
+// they fail while this copy holds any lock on the file (a read it left open).
+::testing::AssertionResult WriteWithoutWaiting(const QString& databasePath, const QString& statements);
+
 // The other copy's side, run by every test program's main before the tests:
 // when this process was started as another user, it does its part and
 // returns true with the exit code to end with; otherwise false.

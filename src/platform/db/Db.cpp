@@ -637,4 +637,22 @@ void Transaction::rollback()
     active_ = false;
 }
 
+ReadTogether::ReadTogether(const QSqlDatabase& db) : db_(db)
+{
+    if (!db_.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QString error = RunControl(db_, QStringLiteral("SAVEPOINT read_together"));
+    if (!error.isEmpty())
+        throw DbError(error);
+}
+
+ReadTogether::~ReadTogether()
+{
+    // Nothing was written: should the release fail, undoing it still lets go of the file.
+    if (!RunControl(db_, QStringLiteral("RELEASE read_together")).isEmpty()) {
+        RunControl(db_, QStringLiteral("ROLLBACK TO read_together"));
+        RunControl(db_, QStringLiteral("RELEASE read_together"));
+    }
+}
+
 } // namespace platform::db

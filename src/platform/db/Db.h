@@ -234,4 +234,20 @@ private:
     bool active_ = false;
 };
 
+// Reads made together: every read on the connection from the constructor to
+// the destructor sees the file as it stood at the first of them, and the file
+// is held for reading no longer than that. Inside a transaction of the
+// caller's it is a savepoint of that transaction. Statements still reading
+// must be let go before the destructor runs.
+class ReadTogether {
+public:
+    explicit ReadTogether(const QSqlDatabase& db);
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    QSqlDatabase db_;
+};
+
 } // namespace platform::db

@@ -58,6 +58,23 @@ struct Dataset {
     }
 };
 
+// Consecutive rows of a dataset: the rows one pass of a section prints.
+struct RowRange {
+    const Dataset* data = nullptr;
+    int first = 0;
+    int count = 0;
+    int width() const { return data ? data->width() : 0; }
+    int rows() const { return count; }
+    const Value* row(int index) const { return data->row(first + index); }
+};
+
+// A link value as a key: values bound alike to a query give the same key.
+QString LinkKey(const Value& value)
+{
+    const QVariant bound = value.toVariant();
+    return QString::number(bound.typeId()) + QLatin1Char(':') + bound.toString() + QChar(0x1f);
+}
+
 // The named parameters (":name") of a statement, outside quotes and comments.
 QStringList ParameterNames(const QString& sql)
 {
@@ -105,8 +122,7 @@ Value ReadValue(const db::RowReader::RawValue& raw)
 
 // One query of a template, prepared once and run with the values of its
 // parameters (formula fields and, for a sub-report, its links). Its rows are
-// read straight from SQLite. The prepared statement is let go between two
-// pieces of layout, so that an open report holds nothing of the database.
+// read straight from SQLite, only while the report is made.
 class QueryRunner {
 public:
     QueryRunner(QString connection, QString sql, QString what)
@@ -138,6 +154,14 @@ public:
 
     Dataset run(const QHash<QString, Value>& values, const RowFilter* filter = nullptr)
     {
+        Dataset data;
+        runInto(values, data, filter);
+        return data;
+    }
+
+    // Adds the rows to the end of data (whose columns its first run sets).
+    void runInto(const QHash<QString, Value>& values, Dataset& data, const RowFilter* filter = nullptr)
+    {
         if (!reader_)
             prepare();
         else
@@ -151,10 +175,10 @@ public:
                                           .arg(what_, name));
                 reader_->bind(':' + name, it->toVariant());
             }
-            Dataset data;
             const int width = reader_->columnCount();
-            for (int i = 0; i < width; ++i)
-                data.columns << reader_->columnName(i);
+            if (data.columns.isEmpty())
+                for (int i = 0; i < width; ++i)
+                    data.columns << reader_->columnName(i);
             std::vector<Value> tested(filter ? width : 0);
             std::vector<bool> read(filter ? width : 0, false);
             if (filter)
@@ -200,13 +224,10 @@ public:
                     }
                 }
             }
-            return data;
         } catch (const db::DbError& error) {
             throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
         }
     }
-
-    void release() { reader_.reset(); }
 
 private:
     void prepare()
@@ -253,6 +274,10 @@ struct CompiledSection {
     std::vector<CompiledBand> bands;
     std::vector<const CompiledBand*> reportHeaders, pageHeaders, details, reportFooters, pageFooters;
     std::vector<std::vector<const CompiledBand*>> groupHeaders, groupFooters;
+    // A sub-report's rows for every link of the report, read when the report
+    // is made: the rows of one link follow one another.
+    Dataset rows;
+    QHash<QString, std::pair<int, int>> rowsByLink; // first row and count
 };
 
 // Running totals of the summaries that reset with each page.
@@ -289,7 +314,7 @@ struct Accumulator {
 // over its rows.
 struct SectionRun {
     const CompiledSection* section = nullptr;
-    Dataset data;
+    RowRange data;
     std::vector<int> order; // rows in printing order
     std::vector<Value> nullRow;
     std::vector<Value> summaries;
@@ -411,25 +436,31 @@ public:
     // out when they are asked for.
     void prepare()
     {
-        const Release release{*this};
         pageWidth_ = PageWidthTwips(template_.page);
         pageHeight_ = PageHeightTwips(template_.page);
+        printDate_ = Value::fromDate(sys::Today());
 
         for (const Expression& formula : formulaExpressions_)
             formulas_.push_back(formula.evaluate(EvalContext()));
         for (size_t i = 0; i < template_.formulas.size(); ++i)
             parameters_.insert(template_.formulas[i].name.toLower(), formulas_[i]);
-        loadLookups();
 
-        main_ = compileSection(template_.main, QStringLiteral("the report"), true);
         SectionRun& run = mainRun_;
-        run.section = main_.get();
-        run.data = std::move(mainData_);
-        // The rows were chosen by the selection formula as they were read.
-        std::vector<int> selected(run.data.rows());
-        for (int r = 0; r < run.data.rows(); ++r)
-            selected[r] = r;
-        prepareRun(run, std::move(selected), template_.page.left);
+        {
+            // Every page is laid out from what is read here, all of it as
+            // the file stood at one moment; no page reads the file again.
+            const Reading reading{*this};
+            loadLookups();
+            main_ = compileSection(template_.main, QStringLiteral("the report"), true);
+            run.section = main_.get();
+            run.data = RowRange{&mainData_, 0, mainData_.rows()};
+            // The rows were chosen by the selection formula as they were read.
+            std::vector<int> selected(run.data.rows());
+            for (int r = 0; r < run.data.rows(); ++r)
+                selected[r] = r;
+            prepareRun(run, std::move(selected), template_.page.left);
+            readSubreports(*main_, run.data, run.order);
+        }
         reportSummaries(run);
 
         double footer = 0;
@@ -469,7 +500,6 @@ public:
         if (index >= pagesCounted())
             return nullptr;
 
-        const Release release{*this};
         auto laidOut = std::make_shared<RenderedPage>();
         target_ = index + 1;
         capture_ = laidOut.get();
@@ -499,24 +529,81 @@ private:
         bool markedCount = false; // its texts still carry kPageCountMark
     };
 
-    // Lets go of the prepared statements when a piece of layout ends.
-    struct Release {
+    // The reading of the report's data: its queries in one read of the
+    // file, their statements let go at its end, so that a report shown
+    // holds nothing of the database.
+    struct Reading {
         Engine& engine;
-        ~Release() { engine.releaseStatements(); }
+        std::optional<db::ReadTogether> together;
+        explicit Reading(Engine& e) : engine(e)
+        {
+            const QSqlDatabase db = QSqlDatabase::database(engine.connection_, false);
+            if (!db.isOpen())
+                throw ReportError(QStringLiteral("The report cannot read its data: no company database is open."));
+            try {
+                together.emplace(db);
+            } catch (const db::DbError& error) {
+                throw ReportError(QStringLiteral("The report cannot read its data: %1").arg(error.description()));
+            }
+        }
+        ~Reading() { engine.dropStatements(); }
     };
 
-    void releaseStatements()
+    void dropStatements()
     {
-        std::function<void(CompiledSection&)> release = [&](CompiledSection& section) {
-            if (section.query)
-                section.query->release();
+        std::function<void(CompiledSection&)> drop = [&](CompiledSection& section) {
+            section.query.reset();
             for (CompiledBand& band : section.bands)
                 for (CompiledObject& object : band.objects)
                     if (object.sub)
-                        release(*object.sub);
+                        drop(*object.sub);
         };
         if (main_)
-            release(*main_);
+            drop(*main_);
+    }
+
+    // Reads the rows of the sub-reports of a section for the rows it prints:
+    // each sub-report once for each link its rows give (the parent rows of
+    // one customer or document share one reading), then the sub-reports of
+    // those rows in turn.
+    void readSubreports(CompiledSection& section, const RowRange& data, const std::vector<int>& rows)
+    {
+        const std::vector<Value> nullRow(data.width());
+        for (CompiledBand& band : section.bands) {
+            for (CompiledObject& co : band.objects) {
+                if (!co.sub)
+                    continue;
+                CompiledSection& sub = *co.sub;
+                const int before = sub.rows.rows();
+                QHash<QString, Value> values = parameters_;
+                const auto readFor = [&](const Value* row) {
+                    EvalContext ctx;
+                    ctx.row = row;
+                    ctx.formulas = formulas_.data();
+                    ctx.lookups = lookups_.data();
+                    QString key;
+                    for (const auto& [name, expression] : co.object->links) {
+                        const Value value = expression.evaluate(ctx);
+                        key += LinkKey(value);
+                        values.insert(name.toLower(), value);
+                    }
+                    if (sub.rowsByLink.contains(key))
+                        return;
+                    const int first = sub.rows.rows();
+                    sub.query->runInto(values, sub.rows);
+                    sub.rowsByLink.insert(key, {first, sub.rows.rows() - first});
+                };
+                // A section without rows still prints its report header and footer.
+                if (rows.empty())
+                    readFor(nullRow.data());
+                for (const int r : rows)
+                    readFor(data.row(r));
+                std::vector<int> added(sub.rows.rows() - before);
+                for (std::size_t i = 0; i < added.size(); ++i)
+                    added[i] = before + static_cast<int>(i);
+                readSubreports(sub, RowRange{&sub.rows, 0, sub.rows.rows()}, added);
+            }
+        }
     }
 
     Kept withPageCount(const std::shared_ptr<const RenderedPage>& page) const
@@ -607,7 +694,6 @@ private:
 
     bool countUntil(const std::function<bool()>& pause)
     {
-        const Release release{*this};
         counting_ = true;
         try {
             if (pass(countFrom_, pause, &countFrom_))
@@ -634,16 +720,18 @@ private:
         }
     }
 
-    // The selection formula reads the row, formula fields and look-ups;
-    // totals and page numbers do not exist before the rows are chosen.
-    void bindSelection(const Resolver& resolve) const
+    // What is known of a row when the report is made: its columns, the
+    // formula fields and the look-ups. Totals and page numbers come only
+    // with the pages, so the selection formula and the links of sub-reports,
+    // used before them, cannot read them.
+    static Resolver RowOnly(const Resolver& resolve)
     {
-        selection_.bind([&](const QString& reference) -> std::optional<RefSlot> {
+        return [resolve](const QString& reference) -> std::optional<RefSlot> {
             const std::optional<RefSlot> slot = resolve(reference);
             if (slot && (slot->kind == RefKind::Summary || slot->kind == RefKind::Special))
                 return std::nullopt;
             return slot;
-        });
+        };
     }
 
     Resolver resolverFor(const CompiledSection& section) const
@@ -843,6 +931,7 @@ private:
                 if (!probe.contains(name.toLower()))
                     probe.insert(name.toLower(), Value());
             compiled->columns = compiled->query->run(probe).columns;
+            compiled->rows.columns = compiled->columns;
         } else {
             compiled->columns = compiled->query->columns();
         }
@@ -856,7 +945,7 @@ private:
             if (selection_.isEmpty()) {
                 mainData_ = compiled->query->run(parameters_);
             } else {
-                bindSelection(resolve);
+                selection_.bind(RowOnly(resolve));
                 QueryRunner::RowFilter filter;
                 selection_.forEachReference([&](const QString& reference) {
                     const std::optional<RefSlot> slot = resolve(reference);
@@ -909,7 +998,7 @@ private:
                         throw ReportError(QStringLiteral("The sub-report %1 cannot stand in a page header or footer.")
                                               .arg(object.name));
                     for (const auto& link : object.links)
-                        link.second.bind(resolve);
+                        link.second.bind(RowOnly(resolve));
                     co.sub =
                         compileSection(*object.subreport, QStringLiteral("the sub-report %1").arg(object.name), false);
                     cb.hasSubreport = true;
@@ -957,7 +1046,7 @@ private:
         run.summaries.assign(section.summaries.size(), Value());
         run.pageTotals.assign(section.summaries.size(), Accumulator());
         run.specials[kPageCount] = Value::fromString(QString(kPageCountMark));
-        run.specials[kPrintDate] = Value::fromDate(sys::Today());
+        run.specials[kPrintDate] = printDate_;
         run.specials[kRecordNumber] = Value::fromNumber(0);
         run.specials[kGroupNumber] = Value::fromNumber(0);
         run.open.assign(groupCount, false);
@@ -1267,12 +1356,15 @@ private:
     void runSubreport(const CompiledObject& co, SectionRun& parent, const EvalContext& parentContext)
     {
         const ReportObject& object = *co.object;
-        QHash<QString, Value> values = parameters_;
-        for (const auto& [name, expression] : object.links)
-            values.insert(name.toLower(), expression.evaluate(parentContext));
+        // The rows read for this link when the report was made.
+        QString key;
+        for (const auto& link : object.links)
+            key += LinkKey(link.second.evaluate(parentContext));
+        const CompiledSection& sub = *co.sub;
+        const std::pair<int, int> range = sub.rowsByLink.value(key, {0, 0});
         SectionRun run;
-        run.section = co.sub.get();
-        run.data = co.sub->query->run(values);
+        run.section = &sub;
+        run.data = RowRange{&sub.rows, range.first, range.second};
         if (run.data.rows() == 0 && object.suppressIfEmpty)
             return;
         std::vector<int> rows(run.data.rows());
@@ -1458,6 +1550,7 @@ private:
 
     std::vector<QFont> fonts_;
     std::vector<Value> formulas_;
+    Value printDate_;
     QHash<QString, Value> parameters_; // formula values by lower-case name
     std::vector<Value> lookups_;
     QHash<QString, int> lookupIndex_;

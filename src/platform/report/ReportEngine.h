@@ -16,8 +16,10 @@
 // template alone and knows nothing of the Report that holds it.
 namespace platform::report {
 
-// Reads the data, picks, sorts and groups the rows and lays the first page
-// out; the other pages are laid out as they are asked for, and counted by
+// Reads the data (the main query, the look-ups and every sub-report's rows,
+// in one read of the database), picks, sorts and groups the rows and lays the
+// first page out; the other pages are laid out from that data alone as they
+// are asked for, and counted by
 // RenderedReport::countPages (or at once by pageCount()). formulas are the
 // parsed formula fields of definition, in its order; an empty selection takes
 // every row. Every failure throws ReportError.

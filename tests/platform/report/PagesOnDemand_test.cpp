@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "support/CompanyFixture.h"
+#include "support/OtherUser.h"
 
 namespace {
 
@@ -136,8 +137,35 @@ TEST_F(PagesOnDemandTest, PagesAskedInAnyOrderAreThePagesLaidOutInOrder)
     }
 }
 
+TEST_F(PagesOnDemandTest, PagesLaidOutAfterTheDataChangedShowTheDataAsMade)
+{
+    const auto before = render();
+    const int count = before->pageCount();
+    std::vector<std::string> expected;
+    for (int page = 0; page < count; ++page)
+        expected.push_back(Drawn(*before, page));
+
+    // Made with its first page only; then another user changes rows of the
+    // report and of its sub-report, his save going through at once.
+    const auto report = render();
+    ASSERT_FALSE(report->pageCountKnown());
+    ASSERT_TRUE(testsupport::WriteWithoutWaiting(
+        databasePath(), "delete from t_parts where sale_id % 2 = 0; update t_parts set part = 'changed'; "
+                        "update t_sales set item = 'changed', amount = amount + 1, note = 'changed'; "
+                        "insert into t_sales (region, item, amount, note) values ('Region1', 'new', 45, 'new')"));
+    for (int page = count - 1; page >= 0; --page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(Drawn(*report, page, count), expected[page]);
+    }
+    EXPECT_EQ(report->pageCount(), count);
+}
+
 TEST_F(PagesOnDemandTest, PagesCountedPieceByPieceComeToTheCountOfTheWholeLayout)
 {
+    // Rows enough that counting them, from data already read, takes more than one piece of a millisecond.
+    exec("insert into t_sales (region, item, amount, note) select region, item || 'b', amount, note from t_sales");
+    exec("insert into t_sales (region, item, amount, note) select region, item || 'c', amount, note from t_sales");
+    exec("insert into t_sales (region, item, amount, note) select region, item || 'd', amount, note from t_sales");
     const auto report = render();
     const int first = report->pagesCounted();
     EXPECT_GE(first, 1);
