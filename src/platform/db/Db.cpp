@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include <tuple>
+
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
 
@@ -168,6 +170,23 @@ bool CanWrite(const QSqlDatabase& db)
            ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
 }
 
+namespace {
+
+// Copies every page of source into destination in one step, both locks
+// held; the result code with its description.
+std::pair<int, QString> BackupInOneStep(sqlite3* source, sqlite3* destination)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (backup == nullptr)
+        return {sqlite3_errcode(destination), QString::fromUtf8(sqlite3_errmsg(destination))};
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    const int code = step != SQLITE_DONE ? step : finish;
+    return {code, QString::fromUtf8(sqlite3_errstr(code))};
+}
+
+} // namespace
+
 void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWait& wait)
 {
     sqlite3* source = Handle(from);
@@ -184,20 +203,21 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         // every try also restarts SQLite's count of busy calls, which after
         // one expired wait would fail every later try at once.
         waitEach(wait.eachTry);
-        if (wait.beforeTry)
-            wait.beforeTry();
         int code = SQLITE_OK;
         QString description;
-        if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main")) {
-            // One step copies every page while both locks are held.
-            const int step = sqlite3_backup_step(backup, -1);
-            const int finish = sqlite3_backup_finish(backup);
-            code = step != SQLITE_DONE ? step : finish;
-            description = QString::fromUtf8(sqlite3_errstr(code));
-        } else {
-            code = sqlite3_errcode(destination);
-            description = QString::fromUtf8(sqlite3_errmsg(destination));
+        bool ready = true;
+        if (wait.beforeTry) {
+            // A file kept busy before the copy is one more try that waited.
+            try {
+                wait.beforeTry();
+            } catch (const DatabaseBusy& busy) {
+                ready = false;
+                code = SQLITE_BUSY;
+                description = QString::fromUtf8(busy.what());
+            }
         }
+        if (ready)
+            std::tie(code, description) = BackupInOneStep(source, destination);
         waitEach(kBusyTimeout);
         if (code == SQLITE_OK)
             return;
