@@ -641,15 +641,15 @@ ReadTogether::ReadTogether(const QSqlDatabase& db) : db_(db)
 {
     if (!db_.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    const QString error = RunControl(db_, QStringLiteral("SAVEPOINT read_together"));
-    if (!error.isEmpty())
-        throw DbError(error);
+    const QSqlError error = RunControl(db_, QStringLiteral("SAVEPOINT read_together"));
+    if (error.isValid())
+        Fail(error, QStringLiteral("SAVEPOINT failed"));
 }
 
 ReadTogether::~ReadTogether()
 {
     // Nothing was written: should the release fail, undoing it still lets go of the file.
-    if (!RunControl(db_, QStringLiteral("RELEASE read_together")).isEmpty()) {
+    if (RunControl(db_, QStringLiteral("RELEASE read_together")).isValid()) {
         RunControl(db_, QStringLiteral("ROLLBACK TO read_together"));
         RunControl(db_, QStringLiteral("RELEASE read_together"));
     }
