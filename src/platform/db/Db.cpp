@@ -184,19 +184,28 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         // every try also restarts SQLite's count of busy calls, which after
         // one expired wait would fail every later try at once.
         waitEach(wait.eachTry);
-        if (wait.beforeTry)
-            wait.beforeTry();
         int code = SQLITE_OK;
         QString description;
-        if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main")) {
-            // One step copies every page while both locks are held.
-            const int step = sqlite3_backup_step(backup, -1);
-            const int finish = sqlite3_backup_finish(backup);
-            code = step != SQLITE_DONE ? step : finish;
-            description = QString::fromUtf8(sqlite3_errstr(code));
-        } else {
-            code = sqlite3_errcode(destination);
-            description = QString::fromUtf8(sqlite3_errmsg(destination));
+        // A file still locked by another copy's save refuses this try already
+        // in its preparation: it counts as a busy try like the copy's own.
+        try {
+            if (wait.beforeTry)
+                wait.beforeTry();
+        } catch (const DatabaseBusy& busy) {
+            code = SQLITE_BUSY;
+            description = busy.description();
+        }
+        if (code == SQLITE_OK) {
+            if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main")) {
+                // One step copies every page while both locks are held.
+                const int step = sqlite3_backup_step(backup, -1);
+                const int finish = sqlite3_backup_finish(backup);
+                code = step != SQLITE_DONE ? step : finish;
+                description = QString::fromUtf8(sqlite3_errstr(code));
+            } else {
+                code = sqlite3_errcode(destination);
+                description = QString::fromUtf8(sqlite3_errmsg(destination));
+            }
         }
         waitEach(kBusyTimeout);
         if (code == SQLITE_OK)
