@@ -17,6 +17,7 @@
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
 #include "platform/db/Db.h"
+#include "sales/SalesRecords.h"
 
 namespace bench {
 
@@ -162,6 +163,19 @@ public:
         if (sqlite3_step(statement) != SQLITE_DONE)
             fail();
         sqlite3_reset(statement);
+    }
+
+    // Binds the values in order and gives the first column of the first row as a number.
+    template <typename... Values> double number(sqlite3_stmt* statement, const Values&... values)
+    {
+        int position = 0;
+        (bind(statement, ++position, values), ...);
+        const int step = sqlite3_step(statement);
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            fail();
+        const double value = step == SQLITE_ROW ? sqlite3_column_double(statement, 0) : 0;
+        sqlite3_reset(statement);
+        return value;
     }
 
 private:
@@ -415,6 +429,9 @@ private:
             w_.prepare("insert into inv_payments(inv_pay_id,inv_id,inv_pay_date,inv_pay_amount,inv_pay_mode_id,"
                        "inv_pay_madeby_id,inv_pay_date_created,inv_pay_date_modified) values(?,?,?,?,?,?,?,?)");
         auto* amount = w_.prepare("insert into inv_amounts(inv_id,inv_amount) values(?,?)");
+        // A document's gross as the totals add it up: its lines in the order they were stored.
+        auto* storedGross =
+            w_.prepare("select sum(inv_qty*inv_price) from inv_services where inv_services_id between ? and ?");
         const qint64 target = sizes_.documents;
         const qint64 span = firstDay_.daysTo(lastDay_);
         qint64 docId = 0;
@@ -454,30 +471,32 @@ private:
                 gross += qty * prices_[service];
             }
             gross = Money(gross);
-            const double net = Money(gross - gross * discount / 100.0);
             const int kind = random_.below(10); // 0-2 quotation, 3-6 invoice, 7-9 invoice and receipt
             const int type = kind < 3 ? 1 : 2;
             payments.clear();
             int status = 0;
+            int paid = 2; // 0 paid, 1 part, 2 none
+            QString paidOn;
             if (type == 2) {
-                const int paid = kind >= 7 ? 0 : random_.below(3); // 0 paid, 1 part, 2 none
-                if (paid == 0) {
-                    payments.push_back({DateText(date.addDays(random_.below(30))), net, mode, madeBy});
-                    status = 1;
-                } else if (paid == 1) {
-                    payments.push_back({DateText(date.addDays(random_.below(30))), Money(net / 2), mode, madeBy});
-                    status = 2;
-                } else {
-                    status = 3;
-                }
+                paid = kind >= 7 ? 0 : random_.below(3);
+                status = paid + 1; // Paid, Partially Paid, Unpaid
+                if (paid < 2)
+                    paidOn = DateText(date.addDays(random_.below(30)));
             }
             const QString stamp = Stamp(date, random_);
             auto write = [&](int docType, bool withAmount) {
                 ++docId;
                 w_.insert(document, docId, number, customer, employee, DateText(date), discount, notes, status, mode,
                           madeBy, docType, stamp, stamp);
+                const qint64 firstLine = lineId + 1;
                 for (const Line& each : lines)
                     w_.insert(line, ++lineId, docId, each.service, each.qty, each.price);
+                // The net by the program's rule, from the lines as stored: a
+                // paid document's balance is then 0.00 in its totals, never -0.01.
+                if (paid < 2 && payments.empty()) {
+                    const double net = sales::DocumentNet(w_.number(storedGross, firstLine, lineId), discount);
+                    payments.push_back({paidOn, paid == 0 ? net : Money(net / 2), mode, madeBy});
+                }
                 for (const Payment& each : payments)
                     w_.insert(payment, ++payId, docId, each.date, each.amount, each.mode, each.madeBy, each.date,
                               each.date);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 #include <QStringList>
 
@@ -109,13 +108,9 @@ void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
     AddKeysGiven(restored);
     // Under the live file's write lock: a save under way ends first and is
     // counted, and none starts while the figures are read and written. A save
-    // kept open past the busy timeout leaves the figures as they stand: the
-    // copy then waits for it in its own way.
-    std::optional<platform::db::Transaction> liveLock;
-    try {
-        liveLock.emplace(live);
-    } catch (const DbError&) {
-    }
+    // kept open past the busy timeout raises DatabaseBusy and leaves the
+    // figures as they stand: the copy counts it as a busy try and tries again.
+    platform::db::Transaction liveLock(live);
     const std::map<QString, qint64> liveRecorded = Recorded(live);
     const std::map<QString, qint64> ownRecorded = Recorded(restored);
     const QStringList tables = TablesOf(ownRecorded, liveRecorded);
@@ -132,8 +127,7 @@ void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
                  {QStringLiteral(":highest"), std::max(liveGiven[table], HighestGiven(restored, ownRecorded, table))}})
             .exec();
     transaction.commit();
-    if (liveLock)
-        liveLock->rollback(); // only read
+    liveLock.rollback(); // only read
 }
 
 } // namespace core

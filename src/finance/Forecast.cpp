@@ -278,6 +278,11 @@ void SaveForecast(const ForecastSheet& sheet)
                      QStringLiteral(",forecast_year,forecast_month,") + valueColumn +
                      QStringLiteral(") values(:key,:id,:year,:month,:value)"));
     const FinancialYear& year = sheet.financialYear;
+    // The sheet was built earlier: a service or category another user has
+    // deleted since then is named, and the save writes nothing.
+    const core::NamedRecord kind = sales ? core::NamedRecord::Service : core::NamedRecord::ExpenseCategory;
+    for (const ForecastItem& item : sheet.items)
+        core::RequireNamedRecord(kind, item.id);
     for (const ForecastItem& item : sheet.items) {
         for (int slot = 0; slot < 12; ++slot) {
             const int month = year.monthAt(slot);

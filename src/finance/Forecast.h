@@ -140,8 +140,10 @@ ForecastTotals SetUpperMonth(ForecastSheet& sheet, int item, int slot, double va
 
 // Stores the upper rows of the sheet: every month of every item, updating
 // the row of that item, year and month or inserting one with the next key,
-// keys consecutive from one draw, all in one transaction. Throws on a
-// failure, when nothing of the save stays.
+// keys consecutive from one draw, all in one transaction. An item whose
+// service or expense category another user deleted since the sheet was built
+// raises platform::db::NamedRecordGone (tested inside the transaction).
+// Throws on a failure, when nothing of the save stays.
 void SaveForecast(const ForecastSheet& sheet);
 
 // The months of a comparison print: from month fromMonth to month toMonth of

@@ -89,6 +89,28 @@ void RequireNamedRecords(const DocumentEntry& entry)
             core::RequireNamedRecord(core::NamedRecord::Service, line.serviceId);
 }
 
+// Writes the document's payment status as its stored figures give it (the
+// totals the triggers keep), by the rule the entry screen shows. Runs inside
+// the write, after the new payment is stored: a payment another user took
+// after the screen loaded the document counts.
+void WriteStoredStatus(int documentId)
+{
+    // A document without lines and payments has no totals row: nothing to pay.
+    double balance = 0;
+    double net = 0;
+    {
+        Statement totals(QStringLiteral("select coalesce(inv_balance,0),coalesce(inv_net,0) from inv_totals "
+                                        "where inv_id=:id"));
+        totals.bind(QStringLiteral(":id"), documentId).exec();
+        if (totals.next()) {
+            balance = totals.value(0).toDouble();
+            net = totals.value(1).toDouble();
+        }
+    }
+    platform::db::RequireChanged(Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
+                                         {{":status", StatusOfBalance(balance, net)}, {":id", documentId}}));
+}
+
 // Header columns that Edit and the twin copy rewrite from the fields.
 void UpdateHeader(int documentId, const DocumentEntry& entry, int status)
 {
@@ -346,8 +368,8 @@ SaveOutcome EditDocument(const DocumentEntry& entry, const OpenedDocument& opene
     if (paymentEntry) {
         if (entry.panelInvoiceBalance > 0)
             InsertPayment(opened.id, entry.panelDate, entry.panelPaid, entry);
-        platform::db::RequireChanged(Execute(QStringLiteral("update invoices set inv_status=:status where inv_id=:id"),
-                                             {{":status", entry.panelStatus}, {":id", opened.id}}));
+        // Not the panel's status: it counts only the payments the screen loaded.
+        WriteStoredStatus(opened.id);
     } else {
         RequireNamedRecords(entry);
         UpdateHeader(opened.id, entry, entry.status);

@@ -132,7 +132,7 @@ struct DocumentEntry {
     double panelInvoiceBalance = 0;
     double panelPaid = 0;
     QDate panelDate;
-    int panelStatus = NoStatus;
+    int panelStatus = NoStatus; // shown by the panel; never stored (see EditDocument)
     // The payments the screen loaded with the opened document; -1 when not known.
     int loadedPayments = -1;
 };
@@ -163,7 +163,10 @@ QString Message(SaveResult result);
 SaveOutcome SaveDocument(const DocumentEntry& entry, const OpenedDocument& opened, double numberingId);
 
 // Edit (cmd_Modify): a payment entry (choice Payment Balance, or an opened
-// invoice chosen as Receipt) adds the panel's payment and status; any other
+// invoice chosen as Receipt) adds the panel's payment and writes the status
+// the stored figures then give (StatusOfBalance of the stored balance against
+// the stored net, inside the transaction: a payment another user took after
+// the screen loaded the document counts); any other
 // edit rewrites the header, lines and the single payment (refused like Save
 // when the number is blank, or carried by another deal's document or another
 // document of the same type, or naming a record that is gone, as Save;

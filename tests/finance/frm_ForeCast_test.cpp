@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "core/frm_Report.h"
 #include "finance/frm_ForeCast.h"
 #include "platform/report/Output.h"
@@ -24,7 +25,14 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
+
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using finance::frm_ForeCast;
 using platform::ui::ComboBox;
@@ -310,6 +318,40 @@ TEST_F(ForecastWindow, AFailedSaveLeavesNothingAndKeepsWhatWasTyped)
     EXPECT_EQ(count("forecast"), 1);
     EXPECT_EQ(grid()->textMatrix(1, 3), "9");
     EXPECT_EQ(window->sheet().items[0].upper[0], 9);
+}
+
+// A sheet built before another user deleted one of its services or
+// categories (held uncommitted until the save asks for the lock) saves
+// nothing and says which record is gone; the sheet keeps what was typed.
+TEST_F(ForecastWindow, ASaveNamingADeletedItemWritesNothingAndSaysWhichIsGone)
+{
+    struct Case {
+        const char* entries;
+        const char* otherUser;
+        core::NamedRecord gone;
+    };
+    const Case cases[] = {
+        {"Sales", "delete from services where service_id=1", core::NamedRecord::Service},
+        {"Expenses", "delete from expense_category where exp_cat_id=2", core::NamedRecord::ExpenseCategory},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        testsupport::Choose(window->cmb_Entries, c.entries);
+        ClickGridCell(grid(), 1, 3);
+        enter("7");
+        const int forecasts = count("forecast") + count("expense_forecast");
+
+        testsupport::OtherUser other(databasePath(), QString::fromUtf8(c.otherUser));
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        window->cmd_Save->click();
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(messages.last().text, core::RecordGoneMessage(c.gone));
+        EXPECT_EQ(count("forecast") + count("expense_forecast"), forecasts);
+        EXPECT_EQ(grid()->textMatrix(1, 3), "7");
+    }
 }
 
 TEST_F(ForecastWindow, AnotherYearDropsTheOpenEdit)

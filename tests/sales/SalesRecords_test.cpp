@@ -335,15 +335,18 @@ TEST_F(SalesRecords, PaymentEntryOnInvoiceCreatesAndRefreshesReceipt)
     EXPECT_EQ(payments.first, payments.second);
     EXPECT_EQ(payments.first, QStringLiteral("2026-03-01/100.0/1/2,2026-03-08/16.0/3/2"));
 
-    // A payment entry on the receipt refreshes the invoice; a balance of 0 adds no payment.
+    // A payment entry on the receipt refreshes the invoice; a balance of 0
+    // adds no payment. The status written is the one the stored figures give
+    // (100.00 still to pay), not the one the panel showed.
+    exec("update invoices set inv_status=0");
     DocumentEntry settle = Entry(PaymentBalance);
     settle.panelInvoiceBalance = 0;
     settle.panelPaid = 0;
     settle.panelStatus = Paid;
     EXPECT_EQ(EditDocument(settle, {receipt, Receipt}).result, SaveResult::Edited);
     EXPECT_EQ(rows("inv_payments", receipt), 2);
-    EXPECT_EQ(field("inv_status", receipt).toInt(), Paid);
-    EXPECT_EQ(field("inv_status", invoice).toInt(), Paid);
+    EXPECT_EQ(field("inv_status", receipt).toInt(), PartiallyPaid);
+    EXPECT_EQ(field("inv_status", invoice).toInt(), PartiallyPaid);
     EXPECT_EQ(rows("inv_amounts", receipt), 0); // an edit of the twin adds no total
     EXPECT_EQ(documentOf(QStringLiteral("000001"), Invoice), invoice);
     EXPECT_EQ(count("invoices"), 2);

@@ -753,4 +753,56 @@ TEST_F(InvoiceWindow, AnEditNeverReplacesAPaymentTakenAfterTheDocumentWasOpened)
     }
 }
 
+// A payment entry stores the status the document's stored figures give once
+// its payment is in, not the one the panel worked out from the payments the
+// screen loaded: another user's payment (held uncommitted until this entry
+// asks for the lock) counts.
+TEST_F(InvoiceWindow, APaymentEntryStoresTheStatusOfTheStoredBalance)
+{
+    struct Case {
+        const char* name;
+        const char* otherUser;
+        const char* paymentsAfter;
+        double balance;
+        int status;
+    };
+    const Case cases[] = {
+        {"another document's payment", "insert into inv_payments values (2, 9, '2026-03-05', 25, 1, 2, null, null)",
+         "40.0+30.0", 30, sales::PartiallyPaid},
+        {"another user's payment completes the balance",
+         "insert into inv_payments values (2, 1, '2026-03-05', 30, 1, 2, null, null)", "40.0+30.0+30.0", 0,
+         sales::Paid},
+        {"another user's payment leaves less than this one",
+         "insert into inv_payments values (2, 1, '2026-03-05', 50, 1, 2, null, null)", "40.0+50.0+30.0", -20,
+         sales::AdvancePaid},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearSalesDocuments();
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+             "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");
+        exec("insert into inv_services values (1, 1, 7, 1, 100)");
+        exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, null, null)");
+        window->cmd_Search->click();
+        openRow(1);
+        Choose(window->cmb_Scr_Type, "Payment Balance");
+        QTest::keyClicks(window->txt_CustomerPaid, "30");
+        ASSERT_EQ(window->txt_Paid_Status->text(), "Partially Paid");
+
+        testsupport::OtherUser other(databasePath(), QString::fromUtf8(c.otherUser));
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.last().text, "Edited Successfully");
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(payments(1), c.paymentsAfter);
+        EXPECT_DOUBLE_EQ(scalar("select inv_balance from inv_totals where inv_id=1").toDouble(), c.balance);
+        EXPECT_EQ(scalar("select inv_status from invoices where inv_id=1").toInt(), c.status);
+        window->cmd_Add->click();
+    }
+}
+
 } // namespace
