@@ -319,7 +319,7 @@ TEST_F(CompanySchema, AVersionThreeFileGetsItsHighestKeysGivenFromTheKeysItHolds
 }
 
 // A file of the third version keeps totals without the net and the balance,
-// its balance worked in one rounding: the document paid to the
+// its balance worked in one rounding: a document of 12,349,523.50 at 5 % paid to the
 // balance that the screen showed (7,732,047.33) stood at -0.01, and one a
 // cent short of it was not open. Opening the file makes the totals again
 // from the schema and fills them from the documents.
