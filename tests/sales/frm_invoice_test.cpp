@@ -122,6 +122,19 @@ protected:
         ASSERT_EQ(window->entryMode(), "Edit");
     }
 
+    // Invoice 1 of 100.00 with one payment of 40.00, alone in the list and opened.
+    void openInvoiceWithOnePayment()
+    {
+        testsupport::ClearSalesDocuments();
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+             "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");
+        exec("insert into inv_services values (1, 1, 7, 1, 100)");
+        exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, null, null)");
+        window->cmd_Search->click();
+        openRow(1);
+    }
+
     QString payments(int id)
     {
         return scalar("select group_concat(inv_pay_amount, '+') from (select inv_pay_amount from inv_payments where "
@@ -728,14 +741,7 @@ TEST_F(InvoiceWindow, AnEditNeverReplacesAPaymentTakenAfterTheDocumentWasOpened)
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ClearSalesDocuments();
-        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
-             "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
-             "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");
-        exec("insert into inv_services values (1, 1, 7, 1, 100)");
-        exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, null, null)");
-        window->cmd_Search->click();
-        openRow(1);
+        openInvoiceWithOnePayment();
         ASSERT_EQ(window->openedDocumentId(), 1);
 
         testsupport::OtherUser other(databasePath(), QString::fromUtf8(c.otherUser));
@@ -779,14 +785,7 @@ TEST_F(InvoiceWindow, APaymentEntryStoresTheStatusOfTheStoredBalance)
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ClearSalesDocuments();
-        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
-             "inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
-             "(1, '000001', 5, 2, '2026-03-01', 0, 'Thank You!', 2, 1, 2, 2)");
-        exec("insert into inv_services values (1, 1, 7, 1, 100)");
-        exec("insert into inv_payments values (1, 1, '2026-03-01', 40, 1, 2, null, null)");
-        window->cmd_Search->click();
-        openRow(1);
+        openInvoiceWithOnePayment();
         Choose(window->cmb_Scr_Type, "Payment Balance");
         QTest::keyClicks(window->txt_CustomerPaid, "30");
         ASSERT_EQ(window->txt_Paid_Status->text(), "Partially Paid");
