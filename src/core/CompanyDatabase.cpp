@@ -35,6 +35,14 @@ QString SchemaPart(const QString& name)
     return schema.mid(from, to - from);
 }
 
+bool HasTable(const QSqlDatabase& db, const QString& table)
+{
+    return platform::db::Scalar(db,
+                                QStringLiteral("select count(*) from sqlite_master where type='table' and name=:name"),
+                                {{QStringLiteral(":name"), table}})
+               .toInt() > 0;
+}
+
 namespace {
 
 // Makes the tables and the administrator's row. The connection's handle goes
@@ -63,23 +71,13 @@ void FillSampleCompany(const QString& path, const QString& connectionName)
 // and triggers), so an upgraded file and a new one hold the same objects.
 QString DocumentTotalsSection()
 {
-    const QString schema = SchemaText();
-    static const QString begin = QStringLiteral("-- document totals begin");
-    static const QString end = QStringLiteral("-- document totals end");
-    const qsizetype from = schema.indexOf(begin);
-    const qsizetype to = schema.indexOf(end);
-    if (from < 0 || to < from)
-        throw DbError(QStringLiteral("The document totals are missing from the schema."));
-    return schema.mid(from, to - from);
+    return SchemaPart(QStringLiteral("document totals"));
 }
 
 // The document totals, their triggers and index, added to a file made before them.
 void AddDocumentTotals(const QSqlDatabase& db)
 {
-    const bool hasTotals = platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master"
-                                                                   " where type = 'table' and name = 'inv_totals'"))
-                               .toInt() > 0;
-    if (hasTotals)
+    if (HasTable(db, QStringLiteral("inv_totals")))
         return;
     const QString totals =
         DocumentTotalsSection() + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
@@ -87,9 +85,7 @@ void AddDocumentTotals(const QSqlDatabase& db)
         platform::db::ExecuteScript(db, totals);
     } catch (const DbError&) {
         // Another copy of the program may have upgraded the file meanwhile.
-        if (platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master"
-                                                    " where type = 'table' and name = 'inv_totals'"))
-                .toInt() == 0)
+        if (!HasTable(db, QStringLiteral("inv_totals")))
             throw;
     }
 }

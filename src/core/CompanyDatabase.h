@@ -14,6 +14,9 @@ QString SchemaText();
 // when the schema lacks them.
 QString SchemaPart(const QString& name);
 
+// Whether the database holds a table of that name.
+bool HasTable(const QSqlDatabase& db, const QString& table);
+
 // The number of rights positions: one per row of the modules table.
 int ModuleCount(const QString& connectionName);
 

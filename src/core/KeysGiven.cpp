@@ -18,13 +18,6 @@ using platform::db::Statement;
 
 const QString kKeysGiven = QStringLiteral("keys_given");
 
-bool HasTable(const QSqlDatabase& db, const QString& table)
-{
-    return Scalar(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=:name"),
-                  {{QStringLiteral(":name"), table}})
-               .toInt() > 0;
-}
-
 QString Quoted(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

@@ -145,18 +145,7 @@ QStringList Balances(const QSqlDatabase& db)
 QString EarlierFile(const QString& folder, const QString& name, const QString& changes, int version)
 {
     const QString path = folder + "/Database/" + name + ".db";
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-    }
-    {
-        QSqlDatabase db = platform::db::OpenDatabase(path, name);
-        platform::db::ExecuteScript(db, core::SchemaText());
-        platform::db::ExecuteScript(db, changes);
-        platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
-    }
-    platform::db::CloseDatabase(name);
+    testsupport::WriteEarlierCompanyFile(path, {}, changes, version);
     return path;
 }
 

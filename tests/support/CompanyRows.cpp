@@ -30,7 +30,8 @@ void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, co
     {
         const QSqlDatabase db = platform::db::OpenDatabase(path, connection);
         QString schema = core::SchemaText();
-        schema.remove(core::SchemaPart(partLeftOut));
+        if (!partLeftOut.isEmpty())
+            schema.remove(core::SchemaPart(partLeftOut));
         platform::db::ExecuteScript(db, schema);
         platform::db::ExecuteScript(db, statements);
         platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));

@@ -13,8 +13,8 @@ void AddLogin(int rightsId, int empId, const QString& login, const QString& pass
               double discount);
 
 // A company file of an earlier version at path, made from today's schema
-// without the part that later versions added (core::SchemaPart), holding the
-// rows the statements write, and marked with that version.
+// without the part that later versions added (core::SchemaPart; none when
+// empty), holding what the statements write, and marked with that version.
 void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, const QString& statements, int version);
 
 // Empties the sales documents' tables: documents, lines, payments and gross totals.
