@@ -190,7 +190,8 @@ void frm_Alerts::Form_Load()
 void frm_Alerts::LoadReminders()
 {
     // Each list reads on its own: a failing one is reported, keeps what it
-    // showed, and the others are still filled.
+    // showed, and the others are still filled. A busy company file stops the
+    // reading: the next list would only wait for the same lock.
     platform::ui::TrapErrors([this] {
         calls_ = ReadTodaySalesCalls(App().Login.CurrentEmpId, platform::sys::Today());
         std::vector<QVariant> values;
@@ -202,6 +203,8 @@ void frm_Alerts::LoadReminders()
             FitFigureColumn(grd_TodayAppointment, col);
         FitColumnsToGrid(grd_TodayAppointment, {CallCustomer, CallService});
     });
+    if (platform::ui::BusyTold())
+        return;
 
     platform::ui::TrapErrors([this] {
         balances_ = ReadInvoiceBalances();
@@ -214,6 +217,8 @@ void frm_Alerts::LoadReminders()
         ShowFiguresWhole(grd_InvoiceBalance, {BalanceAmount, BalanceDate, BalanceNumber});
     });
     txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(balances_)));
+    if (platform::ui::BusyTold())
+        return;
 
     platform::ui::TrapErrors([this] {
         expenses_ = ReadExpensesDue();

@@ -44,10 +44,11 @@ sqlite3* Handle(const QSqlDatabase& db)
 }
 
 // A failed SQLite call: DatabaseBusy when another user's lock outlasted the
-// wait, DbError otherwise.
+// wait (SQLite says busy, or locked for a table another reading holds, with
+// any of their extended codes), DbError otherwise.
 [[noreturn]] void Fail(int code, const QString& description)
 {
-    if ((code & 0xff) == SQLITE_BUSY)
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         throw DatabaseBusy(description);
     throw DbError(description);
 }

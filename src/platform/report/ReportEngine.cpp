@@ -224,6 +224,9 @@ public:
                     }
                 }
             }
+        } catch (const db::DatabaseBusy&) {
+            // Another user's lock is told in the program's words, not as a fault of the query.
+            throw;
         } catch (const db::DbError& error) {
             throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
         }
@@ -237,6 +240,9 @@ private:
             throw ReportError(QStringLiteral("The report cannot read its data: no company database is open."));
         try {
             reader_ = std::make_unique<db::RowReader>(db, sql_);
+        } catch (const db::DatabaseBusy&) {
+            // Another user's lock is told in the program's words, not as a fault of the query.
+            throw;
         } catch (const db::DbError& error) {
             throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
         }
@@ -542,6 +548,8 @@ private:
                 throw ReportError(QStringLiteral("The report cannot read its data: no company database is open."));
             try {
                 together.emplace(db);
+            } catch (const db::DatabaseBusy&) {
+                throw;
             } catch (const db::DbError& error) {
                 throw ReportError(QStringLiteral("The report cannot read its data: %1").arg(error.description()));
             }

@@ -1,11 +1,57 @@
 #include "platform/ui/TrapErrors.h"
 
 #include <exception>
+#include <vector>
+
+#include <QThread>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Messages.h"
 
 namespace platform::ui {
+
+namespace {
+
+// What the user did: the outermost handler at one level of the event loop and
+// the handlers it runs. A modal window or a message box runs a loop of its
+// own, so what the user does there is a run of its own.
+struct Run {
+    int loopLevel = 0;
+    bool busyTold = false;
+};
+
+std::vector<Run>& Runs()
+{
+    static std::vector<Run> runs;
+    return runs;
+}
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The run a handler at this loop level belongs to; none when no handler runs.
+Run* CurrentRun()
+{
+    std::vector<Run>& runs = Runs();
+    if (runs.empty() || runs.back().loopLevel != LoopLevel())
+        return nullptr;
+    return &runs.back();
+}
+
+bool HandlingBusy()
+{
+    try {
+        throw;
+    } catch (const db::DatabaseBusy&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 QString CurrentErrorDescription()
 {
@@ -22,12 +68,36 @@ QString CurrentErrorDescription()
     }
 }
 
+bool BusyTold()
+{
+    const Run* run = CurrentRun();
+    return run && run->busyTold;
+}
+
 bool TrapErrors(const std::function<void()>& body, const QString& title)
 {
+    std::vector<Run>& runs = Runs();
+    const bool startsRun = CurrentRun() == nullptr;
+    if (startsRun)
+        runs.push_back({LoopLevel(), false});
+    const std::size_t run = runs.size() - 1;
+    struct EndRun {
+        bool ends;
+        ~EndRun()
+        {
+            if (ends)
+                Runs().pop_back();
+        }
+    } endRun{startsRun};
+
     try {
         body();
         return true;
     } catch (...) {
+        if (runs[run].busyTold)
+            return false;
+        if (HandlingBusy())
+            runs[run].busyTold = true;
         inform(CurrentErrorDescription(), title);
         return false;
     }

@@ -7,6 +7,12 @@
 // The program's rule for errors: a handler that fails shows the error's
 // description in an information box titled AppTitle (or the given title),
 // abandons the rest of what it was doing, and returns.
+//
+// A company file that another user keeps busy is told once for each thing the
+// user does: a handler called from the event loop, with every handler that
+// it runs in turn (a screen's load inside the menu's click). Once the busy file
+// has been told, later failures of the same run are its consequences (a
+// setting left unread, a list left empty) and are not shown.
 namespace platform::ui {
 
 // Runs body; on an exception shows its description and returns false.
@@ -14,5 +20,9 @@ bool TrapErrors(const std::function<void()>& body, const QString& title = QStrin
 
 // The description of the exception being handled (inside a catch block).
 QString CurrentErrorDescription();
+
+// Whether the running handler has told the user that the company file is
+// busy: what it would read next would only wait for the same lock.
+bool BusyTold();
 
 } // namespace platform::ui
