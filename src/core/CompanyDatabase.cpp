@@ -117,20 +117,36 @@ void KeepDocumentBalances(const QSqlDatabase& db)
     platform::db::ExecuteScript(db, script);
 }
 
+const QString kLaterIndex = QStringLiteral("ix_invoices_number_trimmed");
+
 // Indexes added after files were first made; each is a no-op on a file that has it.
 void AddLaterIndexes(const QSqlDatabase& db)
 {
-    platform::db::Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_invoices_number_trimmed"
-                                             " ON invoices (trim(inv_number) COLLATE NOCASE)"));
+    platform::db::Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1"
+                                             " ON invoices (trim(inv_number) COLLATE NOCASE)")
+                                  .arg(kLaterIndex));
+}
+
+int SchemaVersion(const QSqlDatabase& db)
+{
+    return platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
 }
 
 } // namespace
+
+bool NeedsUpgrade(const QSqlDatabase& db)
+{
+    return SchemaVersion(db) < kSchemaVersion || !HasTable(db, QStringLiteral("inv_totals")) ||
+           !platform::db::Scalar(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:name"),
+                                 {{QStringLiteral(":name"), kLaterIndex}})
+                .isValid();
+}
 
 void UpgradeCompanyDatabase(const QSqlDatabase& db)
 {
     AddDocumentTotals(db);
     AddLaterIndexes(db);
-    const int version = platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+    const int version = SchemaVersion(db);
     if (version >= kSchemaVersion)
         return;
     // Files of the first version had their text indexes ordered by a case
@@ -173,7 +189,7 @@ bool IsCompanyDatabase(const QSqlDatabase& db)
     return true;
 }
 
-void OpenCompanyDatabase(const QString& path)
+void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto refuseOtherFiles = [&shown](const QSqlDatabase& db) {
@@ -187,7 +203,10 @@ void OpenCompanyDatabase(const QString& path)
                               .arg(shown));
     };
     try {
-        UpgradeCompanyDatabase(platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles));
+        const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles);
+        if (beforeUpgrade && NeedsUpgrade(db))
+            beforeUpgrade();
+        UpgradeCompanyDatabase(db);
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase();
         throw DbError(QStringLiteral("The company database '%1' is in use by another copy of the program, which "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -49,6 +51,10 @@ inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_ref
                                                      " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
                                                      " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
 
+// Whether opening the file runs a step of UpgradeCompanyDatabase: a file of
+// an earlier version, or one that lacks the document totals or a later index.
+bool NeedsUpgrade(const QSqlDatabase& db);
+
 // Whether the connection's file holds the company's tables: false for an
 // empty file, another program's database or a file that is no database.
 // Throws DatabaseBusy when another user keeps the file locked.
@@ -58,6 +64,8 @@ bool IsCompanyDatabase(const QSqlDatabase& db);
 // upgrades it. A file that is no company database, or that cannot be
 // written, is refused with a message that names it, and is left unchanged;
 // so is a file that another copy keeps locked, said to be in use.
-void OpenCompanyDatabase(const QString& path);
+// beforeUpgrade, when given, runs once the file is accepted and just before
+// a file that needs it is brought up to date (not for a current file).
+void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade = {});
 
 } // namespace core

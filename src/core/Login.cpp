@@ -9,7 +9,7 @@
 #include "platform/db/Db.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ProgramFolder.h"
-#include "core/CompanyDatabase.h"
+#include "core/frm_Upgrade.h"
 
 namespace core {
 
@@ -76,7 +76,7 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
 {
     AppState& app = App();
     // A fresh connection for the session; the one held before is released.
-    core::OpenCompanyDatabase(app.DatabasePath());
+    core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
 
     const QString name = userName.trimmed();
     platform::db::Statement login(

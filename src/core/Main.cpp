@@ -12,7 +12,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
-#include "core/CompanyDatabase.h"
+#include "core/frm_Upgrade.h"
 
 namespace core {
 
@@ -65,18 +65,20 @@ void ChooseCompanyAndShowSplash(AppState& app)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        core::OpenCompanyDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        core::OpenCompanyDatabaseSayingUpgrade(platform::sys::ProgramDatabaseFolder() + kSampleFileName +
+                                               QStringLiteral(".db"));
         ReadSampleDatabaseFolder(app);
     } else if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        core::OpenCompanyDatabase(app.DatabasePath());
+        core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
     } else {
         // The companies' file is gone: the sample company, in the program's database folder.
         app.DbFileName = kSampleFileName;
-        core::OpenCompanyDatabase(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        core::OpenCompanyDatabaseSayingUpgrade(platform::sys::ProgramDatabaseFolder() + kSampleFileName +
+                                               QStringLiteral(".db"));
         app.DbFolder = platform::sys::ProgramDatabaseFolder();
     }
 

@@ -3,15 +3,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QWindow>
+
+#include <sqlite3.h>
 
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
 #include "core/Main.h"
 #include "core/RecordFiles.h"
 #include "core/frm_Splash.h"
+#include "core/frm_Upgrade.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 #include "support/HeldLock.h"
 
 using namespace core;
@@ -298,4 +306,113 @@ TEST_F(MainStart, ASecondCopyIsRefused)
     EXPECT_EQ(splashCount(), 0);
     EXPECT_FALSE(platform::db::IsOpen());
     EXPECT_FALSE(QFile::exists(programFolder() + "/History.inf"));
+}
+
+namespace {
+
+// What the screen showed when the upgrade of a company file began: its
+// first statement that is neither a read nor a pragma, on any connection
+// to the file (SQLite calls the watcher as each statement starts).
+struct UpgradeWatch {
+    QByteArray file;
+    bool begun = false;
+    bool noticeShown = false;
+    bool noticeExposed = false;
+    int paintsBeforeBegin = 0;
+    QString noticeText;
+    bool splashShown = false;
+    int paints = 0;
+    int shows = 0;
+};
+UpgradeWatch* g_watch = nullptr;
+
+int WatchStatement(unsigned, void*, void*, void* sqlText)
+{
+    const QByteArray sql = QByteArray(static_cast<const char*>(sqlText)).trimmed().toLower();
+    if (!g_watch || g_watch->begun || sql.startsWith("select") || sql.startsWith("pragma"))
+        return 0;
+    g_watch->begun = true;
+    g_watch->paintsBeforeBegin = g_watch->paints;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* notice = qobject_cast<frm_Upgrade*>(widget); notice && notice->isVisible()) {
+            g_watch->noticeShown = true;
+            g_watch->noticeExposed = notice->windowHandle() && notice->windowHandle()->isExposed();
+            g_watch->noticeText = notice->lbl_Message->text() + '\n' + notice->lbl_File->text();
+        }
+        if (qobject_cast<frm_Splash*>(widget) && widget->isVisible())
+            g_watch->splashShown = true;
+    }
+    return 0;
+}
+
+int WatchConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+{
+    if (g_watch && g_watch->file == sqlite3_db_filename(db, "main"))
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, WatchStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// Counts the notice's paints and shows.
+class NoticeEvents : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (g_watch && qobject_cast<frm_Upgrade*>(watched)) {
+            if (event->type() == QEvent::Paint)
+                ++g_watch->paints;
+            else if (event->type() == QEvent::Show)
+                ++g_watch->shows;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A file of an earlier version is brought up to date as it opens, which takes
+// seconds on a large company: a window says so, drawn, before the step starts.
+TEST_F(MainStart, AnEarlierFileIsBroughtUpToDateWhileAWindowSaysSo)
+{
+    const QString folder = programFolder() + "/companies/";
+    QDir().mkpath(folder);
+    const QString path = folder + "older.db";
+    testsupport::WriteEarlierCompanyFile(path, "document totals",
+                                         "insert into invoices (inv_id, inv_number) values (1, 'A1');"
+                                         "insert into inv_services (inv_id, inv_qty, inv_price) values (1, 2, 50);",
+                                         4);
+    WriteCompanyRecord(1, {"Older", folder, "older", 1});
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+
+    UpgradeWatch watch;
+    watch.file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    g_watch = &watch;
+    NoticeEvents events;
+    qApp->installEventFilter(&events);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchConnection));
+    const bool started = Main();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(WatchConnection));
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(watch.begun);
+    EXPECT_TRUE(watch.noticeShown);
+    EXPECT_TRUE(watch.noticeExposed);
+    EXPECT_GT(watch.paintsBeforeBegin, 0);
+    EXPECT_TRUE(watch.noticeText.contains("The company file is being brought up to date"))
+        << watch.noticeText.toStdString();
+    EXPECT_TRUE(watch.noticeText.contains(QDir::toNativeSeparators(path))) << watch.noticeText.toStdString();
+    EXPECT_FALSE(watch.splashShown);
+    EXPECT_EQ(watch.shows, 1);
+    // Once the file is up to date the window goes and the splash follows.
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), kSchemaVersion);
+    EXPECT_EQ(scalar("select inv_gross from inv_totals where inv_id = 1").toDouble(), 100.0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frm_Upgrade*>(widget) && widget->isVisible());
+    EXPECT_EQ(splashCount(), 1);
+
+    // A file that is up to date opens without it.
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(watch.shows, 1);
+    qApp->removeEventFilter(&events);
+    g_watch = nullptr;
 }
