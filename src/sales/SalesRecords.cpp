@@ -1,6 +1,7 @@
 #include "sales/SalesRecords.h"
 
 #include <array>
+#include <cmath>
 
 #include "admin/DocumentNumbers.h"
 #include "core/DataRoutines.h"
@@ -245,6 +246,38 @@ DiscountCheck ApplyDiscountLimit(double typedPercent, double limit)
     return check;
 }
 
+QString ExactNumber(double value)
+{
+    // Fifteen digits show every typed figure; a computed one (a third) may need up to seventeen.
+    for (int digits = 15; digits < 17; ++digits) {
+        const QString text = QString::number(value, 'g', digits);
+        if (text.toDouble() == value)
+            return text;
+    }
+    return QString::number(value, 'g', 17);
+}
+
+QString StoredAmountText(double amount)
+{
+    // A sum of payments carries the noise of its additions; nine decimals
+    // hold every figure that was ever typed.
+    const double figure = RoundHalfAway(amount, 9);
+    if (!std::isfinite(figure) || WholeCents(figure))
+        return platform::db::FormatMoney(amount);
+    QString text = QString::number(std::abs(figure), 'f', 9);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    for (qsizetype at = point - 3; at > 0; at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return figure < 0 ? QLatin1Char('-') + text : text;
+}
+
+bool WholeCents(double amount)
+{
+    return RoundHalfAway(amount, 2) == amount;
+}
+
 QString AmountInWords(double net)
 {
     return core::NumberToWords(net);
@@ -423,9 +456,15 @@ void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, co
                 {{":twin", twinId}, {":type", twinType}, {":today", Today()}, {":source", sourceId}});
     } else {
         twinId = found.toInt();
-        const int status =
-            Scalar(QStringLiteral("select inv_status from invoices where inv_id=:id"), {{":id", sourceId}}).toInt();
-        UpdateHeader(twinId, entry, status);
+        Statement source(QStringLiteral("select inv_status,inv_discount from invoices where inv_id=:id"));
+        source.bind(QStringLiteral(":id"), sourceId).exec();
+        if (!source.next())
+            throw platform::db::RecordGone();
+        // A payment entry changes no figure of the source; the twin takes the
+        // source's discount as stored, never the one a screen shows.
+        DocumentEntry header = entry;
+        header.discount = source.value(1).toDouble();
+        UpdateHeader(twinId, header, source.value(0).toInt());
     }
 
     Execute(QStringLiteral("delete from inv_services where inv_id=:id"), {{":id", twinId}});

@@ -103,6 +103,23 @@ struct DiscountCheck {
 };
 DiscountCheck ApplyDiscountLimit(double typedPercent, double limit);
 
+// A stored figure written plainly (no thousands separators) in the fewest
+// digits that read back as the very same number: 12.125 stays 12.125 and a
+// third keeps every digit it was stored with, so an opened document works its
+// totals from its figures as stored, and an Edit that changes none of them
+// writes each back unchanged.
+QString ExactNumber(double value);
+
+// An amount as the paid box shows it: "###,###,##0.00", or, for an amount
+// stored with more than two decimals by an older build (40.005), every
+// decimal it holds, with the same thousands separators ("1,040.005").
+QString StoredAmountText(double amount);
+
+// Payments are typed to the cent: an amount with a third decimal is refused.
+// A document whose figures are whole cents is then paid off exactly by
+// paying its shown balance.
+bool WholeCents(double amount);
+
 // The net's whole part in English words; empty below 1.
 QString AmountInWords(double net);
 
@@ -186,8 +203,8 @@ struct Deal {
 };
 
 // Creates or refreshes the twin of type twinType as a copy of the source
-// document (header from the entry, lines and payments from the source's
-// rows). The twin is the deal's document of that type (the deal as the
+// document (header from the entry, its discount, lines and payments from the
+// source's rows). The twin is the deal's document of that type (the deal as the
 // source was stored before the edit), and takes the entry's number. Used by
 // EditDocument inside its transaction; throws DbError.
 void SyncTwinDocument(int sourceId, const DocumentEntry& entry, int twinType, const Deal& deal);

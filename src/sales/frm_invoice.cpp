@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "admin/DocumentNumbers.h"
@@ -60,10 +61,21 @@ void FitLineFigures(ListView* lines)
     core::FitFigureColumn(lines, kAmountColumn, core::kWidestAmount);
 }
 
+// Quantities, prices and the discount show as they are stored, every digit kept.
 QString PlainNumber(double value)
 {
-    return QString::number(value, 'g', 15);
+    return ExactNumber(value);
 }
+
+// Payments are typed to the cent: a key that would give the amount a third decimal is refused.
+class CentsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& /*position*/) const override
+    {
+        return WholeCents(core::AmountValue(text)) ? Acceptable : Invalid;
+    }
+};
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, int widthTwips, bool locked = false)
 {
@@ -176,7 +188,7 @@ void ShowPaymentHistory(FlexGrid* grid, const std::vector<PaymentHistoryRow>& ro
     const auto key = [](int id) { return id != 0 ? QVariant(id) : QVariant(); };
     for (const PaymentHistoryRow& row : rows)
         values.insert(values.end(),
-                      {key(row.modeId), key(row.madeById), row.date, FormatMoney(row.paid), row.mode, row.madeBy});
+                      {key(row.modeId), key(row.madeById), row.date, StoredAmountText(row.paid), row.mode, row.madeBy});
     core::ShowListRows(grid, kPaymentHistoryHeader, kPaymentHistoryWidths, std::move(values));
     grid->setColAlignment(HistoryPaid, Qt::AlignRight | Qt::AlignVCenter);
     // Dates, amounts and the payment modes show whole; the grid widens to show every column.
@@ -533,6 +545,8 @@ void frm_invoice::connectEvents()
     core::InstallKeyFilter(txt_Discount, core::KeyFilter::Decimal);
     core::InstallKeyFilter(txt_Paid, core::KeyFilter::Decimal);
     core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
+    for (QLineEdit* payment : {txt_Paid, txt_CustomerPaid})
+        payment->setValidator(new CentsValidator(payment));
     // Installed after the key filter, so Enter reaches the cell editor first.
     txt_Navigate->installEventFilter(this);
     txt_CustomerName->installEventFilter(this);
@@ -1138,14 +1152,15 @@ void frm_invoice::OpenListedDocument(int row)
         core::SelectComboItem(cmb_PaymentModes, document.modeId, QString());
         core::SelectComboItem(cmb_MadeBy, document.madeById, QString());
         txt_Notes->setPlainText(document.notes.trimmed());
-        txt_Discount->setText(PlainNumber(platform::db::RoundHalfAway(document.discount, 2)));
+        // The discount as stored: the net is worked from it as the stored totals were.
+        txt_Discount->setText(PlainNumber(document.discount));
         LoadServiceLines(document.id);
         cmb_Scr_Type->setListIndex(std::clamp(document.type, 1, 3) - 1);
         LoadPaymentHistory(false);
         double paid = 0;
         for (const PaymentHistoryRow& payment : paymentHistory_)
             paid += payment.paid;
-        txt_Paid->setText(FormatMoney(paid));
+        txt_Paid->setText(StoredAmountText(paid));
         RecalculateTotals();
         setTypeItems(core::AmountValue(txt_Balance->text()) > 0 &&
                      (document.type == Invoice || document.type == Receipt));

@@ -350,6 +350,12 @@ TEST_F(SalesRecords, PaymentEntryOnInvoiceCreatesAndRefreshesReceipt)
     EXPECT_EQ(rows("inv_amounts", receipt), 0); // an edit of the twin adds no total
     EXPECT_EQ(documentOf(QStringLiteral("000001"), Invoice), invoice);
     EXPECT_EQ(count("invoices"), 2);
+
+    // The invoice takes the receipt's discount as stored, not a rounded one from the entry.
+    exec("update invoices set inv_discount=12.125");
+    settle.discount = 12.13;
+    EXPECT_EQ(EditDocument(settle, {receipt, Receipt}).result, SaveResult::Edited);
+    EXPECT_EQ(field("inv_discount", invoice).toDouble(), 12.125);
 }
 
 TEST_F(SalesRecords, PaymentBalanceOnInvoiceLeavesReceiptAndReceiptAloneMakesInvoice)

@@ -17,6 +17,7 @@
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/frm_Report.h"
+#include "platform/db/Formats.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
@@ -585,7 +586,9 @@ TEST_F(InvoiceWindow, ARefusedConversionLeavesTheOpenedDocumentInItsOwnState)
     }
 }
 
-TEST_F(InvoiceWindow, TheBalanceIsTheNetLessWhatWasPaidAsTypedThenRounded)
+// Payments are typed to the cent: a third decimal is refused as it is typed,
+// so the box holds what Save stores and the balance is the net less it.
+TEST_F(InvoiceWindow, PaymentsAreTypedToTheCent)
 {
     open();
     pickCustomer("acm");
@@ -596,29 +599,38 @@ TEST_F(InvoiceWindow, TheBalanceIsTheNetLessWhatWasPaidAsTypedThenRounded)
     Choose(window->cmb_Scr_Type, "Invoice");
     ASSERT_EQ(window->txt_NetFee->text(), "100.00");
     struct Case {
+        const char* typed;
         const char* paid;
         const char* balance;
         const char* status;
     };
     const Case cases[] = {
-        {"50.005", "50.00", "Partially Paid"},
-        {"0.005", "100.00", "Unpaid"},
-        {"99.996", "0.00", "Paid"},
+        {"50.005", "50.00", "50.00", "Partially Paid"},
+        {"0.005", "0.00", "100.00", "Unpaid"},
+        {"99.996", "99.99", "0.01", "Partially Paid"},
+        {"60.125", "60.12", "39.88", "Partially Paid"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.paid);
+        SCOPED_TRACE(c.typed);
         window->txt_Paid->clear();
-        QTest::keyClicks(window->txt_Paid, c.paid);
+        QTest::keyClicks(window->txt_Paid, c.typed);
+        EXPECT_EQ(window->txt_Paid->text(), c.paid);
         EXPECT_EQ(window->txt_Balance->text(), c.balance);
         EXPECT_EQ(window->txt_PaymentStatus->text(), c.status);
     }
-    // Save stores the status the screen shows.
-    window->txt_Paid->clear();
-    QTest::keyClicks(window->txt_Paid, "0.005");
+    // Save stores the amount and the status the screen shows.
     messages.expectOk();
     window->cmd_Save->click();
     EXPECT_EQ(messages.last().text, "Stored Successfully");
-    EXPECT_EQ(scalar("select inv_status from invoices").toInt(), sales::Unpaid);
+    EXPECT_EQ(payments(1), "60.12");
+    EXPECT_EQ(scalar("select inv_status from invoices").toInt(), sales::PartiallyPaid);
+
+    // The payment panel takes its amount to the cent as well.
+    openRow(1);
+    Choose(window->cmb_Scr_Type, "Payment Balance");
+    QTest::keyClicks(window->txt_CustomerPaid, "10.009");
+    EXPECT_EQ(window->txt_CustomerPaid->text(), "10.00");
+    EXPECT_EQ(window->txt_Paid_Balance->text(), "29.88");
 }
 
 TEST_F(InvoiceWindow, NumbersStoredWithATrailingBlankBelongToTheirOwnDealOnly)
@@ -710,6 +722,125 @@ TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
 } // namespace
 
 namespace {
+
+// Documents stored with figures finer than the cent (a discount of 12.125 %,
+// a payment of 40.005 typed into an earlier build, a third of a hinge) open
+// with the net and balance their stored totals hold; an Edit of the notes
+// alone writes every figure back as it was; and paying the balance the screen
+// shows leaves 0.00 and "Paid" in the file and in the list. A receipt's
+// payment entry leaves its invoice's discount as stored.
+TEST_F(InvoiceWindow, AnOpenedDocumentShowsItsStoredFiguresAndIsPaidOffAtItsShownBalance)
+{
+    struct Case {
+        const char* name;
+        int type; // of document 1; a receipt comes with its invoice, document 2
+        double discount;
+        const char* qty; // stored as the SQL expression gives it
+        const char* price;
+        const char* paid;
+        const char* shownDiscount;
+        const char* shownQty;
+        const char* shownPrice;
+        const char* net;
+        const char* shownPaid;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {"ten hinges at 12.125 %", sales::Invoice, 12.125, "10", "100", "100", "12.125", "10", "100", "878.75",
+         "100.00", "778.75"},
+        {"a payment of 40.005", sales::Invoice, 0, "10", "100", "40.005", "0", "10", "100", "1,000.00", "40.005",
+         "960.00"},
+        {"a third of a hinge", sales::Invoice, 0, "1/3.0", "100", "10", "0", "0.3333333333333333", "100", "33.33",
+         "10.00", "23.33"},
+        {"an older receipt and its invoice", sales::Receipt, 7.5, "3", "33.335", "40.005", "7.5", "3", "33.335",
+         "92.50", "40.005", "52.50"},
+    };
+    // Every stored figure, to the last bit, by document.
+    const auto figures = [this] {
+        return scalar("select group_concat(f, ' | ') from (select f from ("
+                      "select printf('%d discount %.17g status %d', inv_id, inv_discount, inv_status) f from invoices "
+                      "union all select printf('%d line %d x %.17g @ %.17g', inv_id, inv_service_id, inv_qty, "
+                      "inv_price) from inv_services "
+                      "union all select printf('%d paid %.17g', inv_id, inv_pay_amount) from inv_payments "
+                      "union all select printf('%d gross %.17g', inv_id, inv_amount) from inv_amounts "
+                      "union all select printf('%d net %.17g balance %.17g', inv_id, inv_net, inv_balance) "
+                      "from inv_totals) order by f)")
+            .toString();
+    };
+    const auto listedRow = [this](int id) {
+        const std::vector<sales::InvoiceListRow>& rows = window->listedDocuments();
+        for (size_t index = 0; index < rows.size(); ++index)
+            if (rows[index].id == id)
+                return int(index) + 1;
+        ADD_FAILURE() << "document " << id << " is not listed";
+        return 0;
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearSalesDocuments();
+        const QList<int> documents = c.type == sales::Receipt ? QList<int>{1, 2} : QList<int>{1};
+        for (int id : documents) {
+            exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, "
+                 "inv_discount, inv_notes, inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+                 "(:id, '000001', 5, 2, '2026-03-01', :discount, 'Thank You!', 2, 1, 2, :type)",
+                 {{":id", id}, {":discount", c.discount}, {":type", id == 1 ? c.type : int(sales::Invoice)}});
+            exec(QStringLiteral("insert into inv_services values (:id, :id, 7, %1, %2)").arg(c.qty, c.price),
+                 {{":id", id}});
+            exec(QStringLiteral("insert into inv_payments values (:id, :id, '2026-03-01', %1, 1, 2, null, null)")
+                     .arg(c.paid),
+                 {{":id", id}});
+        }
+        exec("insert into inv_amounts select inv_id, inv_qty * inv_price from inv_services where inv_id=1");
+        window->cmd_Search->click();
+
+        openRow(listedRow(1));
+        EXPECT_EQ(window->txt_Discount->text(), c.shownDiscount);
+        EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S7"), 1), c.shownQty);
+        EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S7"), 2), c.shownPrice);
+        EXPECT_EQ(window->txt_NetFee->text(), c.net);
+        EXPECT_EQ(window->txt_Paid->text(), c.shownPaid);
+        EXPECT_EQ(window->txt_Balance->text(), c.balance);
+        EXPECT_EQ(window->txt_NetFee->text(),
+                  platform::db::FormatMoney(scalar("select inv_net from inv_totals where inv_id=1").toDouble()));
+        EXPECT_EQ(window->txt_Balance->text(),
+                  platform::db::FormatMoney(scalar("select inv_balance from inv_totals where inv_id=1").toDouble()));
+
+        // An Edit of the notes alone.
+        const QString before = figures();
+        window->txt_Notes->setPlainText("Thank You! Ring before the visit.");
+        ASSERT_TRUE(window->cmd_Modify->isEnabled());
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.last().text, "Edited Successfully");
+        EXPECT_EQ(scalar("select inv_notes from invoices where inv_id=1").toString(),
+                  "Thank You! Ring before the visit.");
+        EXPECT_EQ(figures(), before);
+
+        // The balance the screen shows, paid.
+        openRow(listedRow(1));
+        Choose(window->cmb_Scr_Type, "Payment Balance");
+        ASSERT_EQ(window->txt_Inv_Balance->text(), c.balance);
+        QTest::keyClicks(window->txt_CustomerPaid, c.balance);
+        EXPECT_EQ(window->txt_Paid_Balance->text(), "0.00");
+        EXPECT_EQ(window->txt_Paid_Status->text(), "Paid");
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.last().text, "Edited Successfully");
+        for (int id : documents) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(scalar("select inv_balance = 0 and inv_status = 1 and inv_discount = :discount from invoices "
+                             "join inv_totals using (inv_id) where inv_id=:id",
+                             {{":id", id}, {":discount", c.discount}})
+                          .toInt(),
+                      1);
+            const int row = listedRow(id);
+            EXPECT_EQ(window->grd_Invoice->textMatrix(row, sales::ColBalance), "0.00");
+            EXPECT_EQ(window->grd_Invoice->textMatrix(row, sales::ColStatus), "Paid");
+        }
+        window->cmd_Add->click();
+    }
+}
 
 // An ordinary edit replaces the payments the screen loaded. Another user's
 // payment taken after the document was opened (held uncommitted until this
