@@ -167,6 +167,10 @@ SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId)
 CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry)
 {
     platform::db::Transaction transaction;
+    // A customer that is gone is said to be gone before anything else: its
+    // File # may meanwhile belong to a customer another user saved.
+    if (!Scalar(QStringLiteral("select 1 from customers where customer_id=:id"), {{":id", customerId}}).isValid())
+        throw platform::db::RecordGone();
     if (NameTaken(StoredName(entry.name), customerId))
         return CustomerCheck::DuplicateName;
     const QString fileNo = entry.fileNo.trimmed();

@@ -68,7 +68,9 @@ struct SaveOutcome {
 SaveOutcome SaveCustomer(const CustomerEntry& entry, double numberingId);
 
 // Updates a customer and rewrites its children in one transaction; the
-// duplicate tests look only at the other customers. Throws DbError (nothing changed).
+// duplicate tests look only at the other customers. A customer another user
+// deleted raises platform::db::RecordGone before any test. Throws DbError
+// (nothing changed).
 CustomerCheck EditCustomer(int customerId, const CustomerEntry& entry);
 
 // True while a quotation, invoice or receipt names the customer.

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
 #include "core/ScreenSwitcher.h"
 #include "CustomerMasters.h"
@@ -21,6 +22,7 @@
 #include "masters/MasterScreens.h"
 #include "masters/QuickAdd.h"
 #include "masters/frm_Designations.h"
+#include "platform/db/Db.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
@@ -303,6 +305,40 @@ TEST_F(CustomerFileWindow, ListClickLoadsTheCustomerForEditing)
     messages.expectOk();
     QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
     EXPECT_EQ(messages.last().text, "This customer already exists");
+}
+
+// Another user deletes the customer the window shows and saves a new one,
+// which takes the next File # (the highest stored plus one): the same number.
+// The stale window's Save of its edit says that the customer is gone, not
+// that the File # is taken, and writes nothing.
+TEST_F(CustomerFileWindow, AStaleEditOfADeletedCustomerIsToldGoneBeforeItsFileNumber)
+{
+    open();
+    store(QStringLiteral("Acme"), QStringLiteral("ann"), QStringLiteral("1"));
+    window->ListCustomers();
+    clickListed(QStringLiteral("Acme"));
+    ASSERT_EQ(window->txt_FileNo->text(), "000001");
+
+    ASSERT_TRUE(customers::DeleteCustomer(1));
+    customers::CustomerEntry birch;
+    birch.name = QStringLiteral("Birch");
+    ASSERT_EQ(customers::SaveCustomer(birch, admin::kNumberingAutomatic).check, customers::CustomerCheck::Passed);
+    const auto stored = [this] {
+        return scalar("select group_concat(customer_id||'/'||customer_name||'/'||customer_file) from customers")
+                   .toString() +
+               QString::number(count("contact_persons")) + QString::number(count("customer_reps"));
+    };
+    const QString before = stored();
+    ASSERT_EQ(before, "2/Birch/00000100");
+
+    type(window->txt_CustomerName, QStringLiteral("Acme Group"));
+    ASSERT_TRUE(window->cmd_Modify->isEnabled());
+    const size_t shown = messages.boxes().size();
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), shown + 1);
+    EXPECT_EQ(messages.last().text.toStdString(), platform::db::kRecordGone.toStdString());
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(CustomerFileWindow, TheListFollowsSavesAndDeletesRowForRow)
