@@ -167,6 +167,14 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
     if (password.isEmpty() && entry.rightsId == 0)
         throw std::runtime_error("Type the password of the new login twice.");
 
+    // An employee's login another user deleted is said to be gone before its
+    // name is compared: the name may belong to a login made since.
+    if (entry.rightsId > kAdminRightsId &&
+        !platform::db::Scalar(
+             QStringLiteral("select 1 from rights where rights_id=:rights_id and emp_id=:emp_id"),
+             {{QStringLiteral(":rights_id"), entry.rightsId}, {QStringLiteral(":emp_id"), entry.empId}})
+             .isValid())
+        throw platform::db::RecordGone();
     if (takesAdmin) {
         if (const std::optional<QString> holder = OtherAdminHolder(entry.empId))
             return {SaveOutcome::AdminTaken, *holder};

@@ -38,6 +38,13 @@ void BindEntry(Statement& statement, const NumberingEntry& entry)
 
 } // namespace
 
+bool NumberingFormatExists(int id)
+{
+    return platform::db::Scalar(core::DbConnection(), QStringLiteral("select 1 from numbering where numbering_id=:id"),
+                                {{QStringLiteral(":id"), id}})
+        .isValid();
+}
+
 bool NumberingNameTaken(const QString& name, int exceptId)
 {
     // Compared here rather than in SQL, so that letter case is ignored beyond

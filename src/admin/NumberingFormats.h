@@ -23,6 +23,8 @@ struct NumberingEntry {
 // Whether a format other than exceptId already has the name, compared
 // without surrounding blanks and without regard to letter case.
 bool NumberingNameTaken(const QString& name, int exceptId = 0);
+// True while the format of that id is stored (another user may have deleted it).
+bool NumberingFormatExists(int id);
 
 // A stored numbering format as the numbering lists show it (a null text reads as empty).
 struct NumberingFormatRow {

@@ -18,6 +18,7 @@
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
+#include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -355,6 +356,9 @@ void frm_Numbering::cmd_Modify_Click()
         if (mode_ != core::EntryMode::Edit || id_ <= 0 || !entryValid())
             return;
         const NumberingEntry entry = EntryOf(*this);
+        // A format another user deleted is said to be gone before its name is compared.
+        if (!NumberingFormatExists(id_))
+            throw platform::db::RecordGone();
         if (NumberingNameTaken(entry.name, id_)) {
             platform::ui::inform(QStringLiteral("This name already exists"));
             txt_Name->setFocus();

@@ -131,6 +131,10 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     platform::db::Transaction transaction;
     StoredSalesCall stored;
     stored.appId = appId;
+    // A call that is gone is said to be gone before anything else: another
+    // user may have booked its time meanwhile.
+    if (!Scalar(QStringLiteral("select 1 from appointments where app_id=:id"), {{":id", appId}}).isValid())
+        throw platform::db::RecordGone();
     if (!PassesStoreTests(entry, appId)) {
         stored.employeeClash = true;
         return stored;

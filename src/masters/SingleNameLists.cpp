@@ -187,6 +187,11 @@ int InsertName(const SingleNameList& list, const QString& typed)
 bool RenameName(const SingleNameList& list, int key, const QString& typed)
 {
     platform::db::Transaction transaction;
+    // A name that is gone is said to be gone before anything else: another
+    // user may have added its name again meanwhile.
+    if (!Scalar(QStringLiteral("select 1 from %1 where %2=:key").arg(list.table, list.keyColumn), {{":key", key}})
+             .isValid())
+        throw platform::db::RecordGone();
     if (NameExists(list, typed, key))
         return false;
     QString assignments = list.nameColumn + QStringLiteral("=:name");

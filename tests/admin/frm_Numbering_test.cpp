@@ -244,6 +244,16 @@ TEST_F(NumberingWindow, ANameIsTakenWhateverItsLetterCase)
     EXPECT_EQ(window->mode(), core::EntryMode::Add);
     EXPECT_EQ(window->editedId(), 0);
     EXPECT_EQ(window->grd_Numbering->textMatrix(gridRow(window.get(), "FILES"), 7), "CF-001");
+
+    // A format another user deleted, whose name a new format then took, is told gone, not its name taken.
+    choose(window.get(), "FILES");
+    exec("delete from numbering where numbering_id = 2");
+    addFormat(3, "Files", "G", 1, 3, "");
+    type(window->txt_Prefix, "X-");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Modify, Qt::LeftButton);
+    expectBox(platform::db::kRecordGone);
+    EXPECT_EQ(scalar("select group_concat(numbering_id || numbering_prefix) from numbering").toString(), "1INV,3G");
 }
 
 TEST_F(NumberingWindow, AFormatInUseByAnyNumberingSettingIsKept)
