@@ -9,6 +9,9 @@
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HeldFile.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "support/CompanyFixture.h"
 #include "support/HeldLock.h"
@@ -56,6 +59,41 @@ TEST_F(DbLayer, RolledBackTransactionLeavesNothing)
         transaction.commit();
     }
     EXPECT_EQ(count("departments"), before + 1);
+}
+
+// Nothing may wait for the user while the company file is held (a write, or
+// reads held together): the seams of the boxes and dialogs report each one
+// shown then, and the tests' responder fails the test on it.
+TEST_F(DbLayer, ABoxShownWhileTheFileIsHeldIsReported)
+{
+    QStringList held;
+    platform::ui::SetHeldFileObserver([&held](const QString& shown) { held << shown; });
+    const auto showEach = [this](const QString& when) {
+        messages.expectOk();
+        platform::ui::inform(when);
+        messages.expectYes();
+        platform::ui::question(when);
+        messages.expectInput(QString());
+        platform::ui::inputBox(when);
+        openFileAnswers << QString();
+        platform::ui::OpenFileName(nullptr, {.title = when});
+    };
+    showEach("before");
+    {
+        Transaction transaction;
+        showEach("writing");
+        transaction.commit();
+    }
+    showEach("after the commit");
+    {
+        ReadTogether together(Connection());
+        EXPECT_TRUE(Scalar("select count(*) from departments").isValid());
+        showEach("reading");
+    }
+    showEach("after the reads");
+    EXPECT_EQ(held,
+              (QStringList{"writing", "writing", "writing", "writing", "reading", "reading", "reading", "reading"}));
+    EXPECT_EQ(messages.pending(), 0);
 }
 
 TEST_F(DbLayer, ASaveThatAnotherUserKeepsBusyChangesNothingAndSaysSo)

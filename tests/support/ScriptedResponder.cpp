@@ -2,13 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/HeldFile.h"
+
 namespace testsupport {
 
 using platform::ui::Answer;
 
-ScriptedResponder::ScriptedResponder() { platform::ui::SetMessageResponder(this); }
+ScriptedResponder::ScriptedResponder()
+{
+    platform::ui::SetMessageResponder(this);
+    // No box waits for an answer while the program holds the company file.
+    platform::ui::SetHeldFileObserver([](const QString& shown) {
+        ADD_FAILURE() << "shown while the company file is held in a transaction: \"" << shown.toStdString() << "\"";
+    });
+}
 
-ScriptedResponder::~ScriptedResponder() { platform::ui::SetMessageResponder(nullptr); }
+ScriptedResponder::~ScriptedResponder()
+{
+    platform::ui::SetHeldFileObserver({});
+    platform::ui::SetMessageResponder(nullptr);
+}
 
 void ScriptedResponder::expect(Answer answer, int times)
 {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "platform/ui/HeldFile.h"
+
 namespace platform::ui {
 
 namespace {
@@ -15,6 +17,7 @@ DialogsSeam& Seam()
 
 QString OpenFileName(QWidget* parent, const FileDialogRequest& request)
 {
+    CheckFileNotHeld(request.title);
     if (Seam().openFile)
         return Seam().openFile(request);
     return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
@@ -22,6 +25,7 @@ QString OpenFileName(QWidget* parent, const FileDialogRequest& request)
 
 QString SaveFileName(QWidget* parent, const FileDialogRequest& request)
 {
+    CheckFileNotHeld(request.title);
     if (Seam().saveFile)
         return Seam().saveFile(request);
     const QString start =
@@ -31,6 +35,7 @@ QString SaveFileName(QWidget* parent, const FileDialogRequest& request)
 
 QString ChooseFolder(QWidget* parent, const FileDialogRequest& request)
 {
+    CheckFileNotHeld(request.title);
     if (Seam().chooseFolder)
         return Seam().chooseFolder(request);
     return QFileDialog::getExistingDirectory(parent, request.title, request.folder);

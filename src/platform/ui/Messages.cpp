@@ -4,6 +4,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSqlDriver>
+#include <QtDebug>
+
+#include <sqlite3.h>
+
+#include "platform/db/Db.h"
+#include "platform/ui/HeldFile.h"
 
 namespace platform::ui {
 
@@ -21,6 +28,25 @@ std::function<QString()>& TitleProvider()
     return provider;
 }
 
+std::function<void(const QString&)>& HeldFileObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+// Whether the shared connection is inside a transaction (a save's write, or
+// reads held together): the company file is held, and every other user's
+// save waits for it.
+bool FileHeld()
+{
+    if (!db::IsOpen())
+        return false;
+    const QVariant handle = db::Connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    return sqlite3_get_autocommit(*static_cast<sqlite3* const*>(handle.constData())) == 0;
+}
+
 QPointer<QWidget>& ParentOverride()
 {
     static QPointer<QWidget> parent;
@@ -36,6 +62,7 @@ QWidget* BoxParent()
 
 Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bool abortRetryIgnore = false)
 {
+    CheckFileNotHeld(text);
     MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo, abortRetryIgnore};
     if (Responder())
         return Responder()->respond(box);
@@ -119,6 +146,7 @@ bool questionInformation(const QString& text, const QString& title)
 
 std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initial)
 {
+    CheckFileNotHeld(prompt);
     const QString shownTitle = title.isEmpty() ? DefaultTitle() : title;
     if (Responder())
         return Responder()->respondInput(prompt, shownTitle, initial);
@@ -127,6 +155,20 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+void SetHeldFileObserver(std::function<void(const QString& shown)> observer)
+{
+    HeldFileObserver() = std::move(observer);
+}
+
+void CheckFileNotHeld(const QString& shown)
+{
+    if (!FileHeld())
+        return;
+    qWarning("Shown while the company file is held in a transaction: %s", qUtf8Printable(shown));
+    if (HeldFileObserver())
+        HeldFileObserver()(shown);
 }
 
 void SetMessageParent(QWidget* parent)
