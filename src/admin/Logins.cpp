@@ -52,6 +52,25 @@ std::optional<QString> OtherAdminHolder(int empId)
     return holder.value(QStringLiteral("emp_name")).toString();
 }
 
+// Whether the employee's login is still the one the window loaded: the row
+// rightsId, or none when it is 0. Raises platform::db::RecordGone when the
+// loaded row itself was deleted meanwhile.
+bool LoginAsLoaded(int empId, int rightsId)
+{
+    Statement logins(QStringLiteral("select count(*) as logins, min(rights_id) as first_id "
+                                    "from rights where emp_id=:emp_id"));
+    logins.bind(QStringLiteral(":emp_id"), empId).exec();
+    logins.next();
+    const int held = logins.value(QStringLiteral("logins")).toInt();
+    if (held == 0 ? rightsId == 0 : held == 1 && logins.value(QStringLiteral("first_id")).toInt() == rightsId)
+        return true;
+    if (rightsId != 0 && !platform::db::Scalar(QStringLiteral("select 1 from rights where rights_id=:rights_id"),
+                                               {{QStringLiteral(":rights_id"), rightsId}})
+                              .isValid())
+        throw platform::db::RecordGone();
+    return false;
+}
+
 QString StoredPasswordHash(int rightsId)
 {
     return platform::db::Scalar(QStringLiteral("select emp_password from rights where rights_id=:rights_id"),
@@ -167,30 +186,43 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
     if (password.isEmpty() && entry.rightsId == 0)
         throw std::runtime_error("Type the password of the new login twice.");
 
-    // An employee's login another user deleted is said to be gone before its
-    // name is compared: the name may belong to a login made since.
-    if (entry.rightsId > kAdminRightsId &&
-        !platform::db::Scalar(
-             QStringLiteral("select 1 from rights where rights_id=:rights_id and emp_id=:emp_id"),
-             {{QStringLiteral(":rights_id"), entry.rightsId}, {QStringLiteral(":emp_id"), entry.empId}})
-             .isValid())
-        throw platform::db::RecordGone();
-    if (takesAdmin) {
-        if (const std::optional<QString> holder = OtherAdminHolder(entry.empId))
-            return {SaveOutcome::AdminTaken, *holder};
-    } else if (LoginNameTaken(login, entry.empId)) {
-        return {SaveOutcome::LoginTaken, {}};
-    }
+    // The employee's login changed meanwhile (a login another user deleted is
+    // said to be gone before its name is compared: the name may belong to a
+    // login made since), or another row uses the name or holds row 1: refused
+    // before anything is asked, and tested again inside the write, where it counts.
+    const auto refusal = [&]() -> std::optional<SaveResult> {
+        if (!LoginAsLoaded(entry.empId, entry.rightsId))
+            return SaveResult{SaveOutcome::LoginChanged, {}};
+        if (takesAdmin) {
+            if (const std::optional<QString> holder = OtherAdminHolder(entry.empId))
+                return SaveResult{SaveOutcome::AdminTaken, *holder};
+        } else if (LoginNameTaken(login, entry.empId)) {
+            return SaveResult{SaveOutcome::LoginTaken, {}};
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<SaveResult> refused = refusal())
+        return *refused;
 
-    // A blank password keeps the one the employee logs in with today.
-    const QString passwordHash = password.isEmpty() ? StoredPasswordHash(entry.rightsId) : core::HashPassword(password);
+    // Asked before the company file is held, so that no other user's save
+    // waits for the answer; the write then finds the employee still holding row 1.
+    const bool givesUpAdmin = !takesAdmin && entry.rightsId == kAdminRightsId;
+    if (givesUpAdmin && !removeAdmin(entry.employeeName))
+        return {SaveOutcome::Abandoned, {}};
+    // The slow hash and the scrambled rights (whose failure shows a box) are
+    // made before the write too. Row 1 keeps its rights, and another login
+    // cannot change its own.
+    const QString typedHash = password.isEmpty() ? QString() : core::HashPassword(password);
+    const QString scrambledRights = administrator && !takesAdmin ? ScrambledRights(entry.rights) : QString();
 
     platform::db::Transaction transaction;
+    if (const std::optional<SaveResult> refused = refusal())
+        return *refused;
+    // A blank password keeps the one the employee logs in with today.
+    const QString passwordHash = typedHash.isEmpty() ? StoredPasswordHash(entry.rightsId) : typedHash;
     int rightsId = entry.rightsId;
 
-    if (!takesAdmin && rightsId == kAdminRightsId) {
-        if (!removeAdmin(entry.employeeName))
-            return {SaveOutcome::Abandoned, {}};
+    if (givesUpAdmin) {
         platform::db::Execute(QStringLiteral("update rights set emp_id=0, emp_date_modified=:today where rights_id=1"),
                               {{QStringLiteral(":today"), TodayText()}});
         rightsId = 0;
@@ -217,7 +249,7 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
              {QStringLiteral(":emp_id"), entry.empId},
              {QStringLiteral(":login"), login},
              {QStringLiteral(":password"), passwordHash},
-             {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
+             {QStringLiteral(":rights"), scrambledRights},
              {QStringLiteral(":discount"), entry.discount},
              {QStringLiteral(":today"), TodayText()}});
     } else if (administrator) {
@@ -228,7 +260,7 @@ SaveResult SaveUserLogin(const LoginEntry& entry, const RemoveAdminQuestion& rem
                                                  "where emp_id=:emp_id and rights_id=:rights_id"),
                                   {{QStringLiteral(":login"), login},
                                    {QStringLiteral(":password"), passwordHash},
-                                   {QStringLiteral(":rights"), ScrambledRights(entry.rights)},
+                                   {QStringLiteral(":rights"), scrambledRights},
                                    {QStringLiteral(":discount"), entry.discount},
                                    {QStringLiteral(":emp_id"), entry.empId},
                                    {QStringLiteral(":rights_id"), rightsId}}));

@@ -93,6 +93,7 @@ enum class SaveOutcome {
     LoginTaken,    // another employee's row uses the login name
     AdminTaken,    // another employee holds the administrator's row
     Abandoned,     // the administrator's privileges were kept (No), or no key could be drawn
+    LoginChanged,  // another user gave, took or moved the employee's login since it was loaded
 };
 
 struct SaveResult {
@@ -108,6 +109,10 @@ using RemoveAdminQuestion = std::function<bool(const QString& employeeName)>;
 // rights: a new login row, a change of the employee's own row, or (login
 // "Admin") the administrator's row given to the employee, whose other row is
 // deleted; that last also marks History.inf as holding a saved administrator.
+// The question comes first, before the company file is held; the write then
+// tests again, inside it, that the employee holds the login that the entry
+// was loaded with (one login per employee) and that no other row uses the
+// login name or holds row 1.
 // Refreshes CurrentDiscountLimit when the employee is the logged-in one.
 // Database and record-file failures throw; nothing is then written. A login
 // row that is gone raises platform::db::RecordGone.
@@ -126,5 +131,8 @@ inline const QString kRemoveAdminQuestion = QStringLiteral("Do you want to remov
 inline const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete the meployee rights");
 inline const QString kStored = QStringLiteral("Stored Successfully");
 inline const QString kEdited = QStringLiteral("Edited Successfully");
+inline const QString kLoginChanged =
+    QStringLiteral("Another user has changed this employee's login meanwhile. Nothing was changed: choose the "
+                   "employee again to see the login as it stands.");
 
 } // namespace admin

@@ -431,6 +431,11 @@ void frm_Rights::SaveUserRights()
         case SaveOutcome::LoginTaken: platform::ui::inform(kLoginTaken); break;
         case SaveOutcome::AdminTaken: platform::ui::inform(result.adminHolder + kAdminTakenSuffix); break;
         case SaveOutcome::Abandoned: break;
+        case SaveOutcome::LoginChanged:
+            // The list is read again: the entries were typed over a login that is no longer there.
+            platform::ui::inform(kLoginChanged);
+            ResetRightsForm();
+            return;
         case SaveOutcome::Saved:
             platform::ui::inform(mode_ == RightsMode::Add ? kStored : kEdited);
             ResetRightsForm();

@@ -17,8 +17,15 @@
 #include "core/Scrambler.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
-#include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
+#include "support/OtherUser.h"
+#include "support/ScreenFixture.h"
+
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace admin;
 using platform::ui::ListItem;
@@ -381,6 +388,158 @@ TEST_F(RightsWindow, ManyEmployeesNarrowTheLoginColumn)
     open();
     EXPECT_EQ(window->lvw_Employees->count(), 21);
     EXPECT_EQ(window->lvw_Employees->columnWidthTwips(1), 1500);
+}
+
+// --- two administrators at once ----------------------------------------------
+// Another administrator's save lands between this window's load and its Save:
+// testsupport::OtherUser holds it uncommitted until the Save asks for the
+// lock, so the Save's own tests run after it every time, while anything the
+// window tested before its write could not see it.
+
+TEST_F(RightsWindow, AStaleWindowNeverGivesAnEmployeeASecondLogin)
+{
+    open();
+    // Ann has no login in the window; another administrator gives her one meanwhile.
+    for (const char* login : {"ann", "Admin"}) {
+        SCOPED_TRACE(login);
+        clickCheckBox(window.get(), 2);
+        ASSERT_EQ(window->mode(), RightsMode::Add);
+        typeLogin(window.get(), login);
+        type(window->txt_Password, "pw");
+        type(window->txt_ReType, "pw");
+
+        testsupport::OtherUser other(databasePath(), "insert into rights (rights_id, emp_id, emp_login, emp_password, "
+                                                     "emp_rights, emp_discount, emp_status) "
+                                                     "values (7, 2, 'Baker', 'x', '', 0, 1)");
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.last().text, kLoginChanged);
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(testsupport::Rows("select rights_id, emp_login from rights where emp_id=2"), "7 Baker");
+        EXPECT_EQ(rightsColumn(1, "emp_id").toInt(), 0);
+        // The window shows the login as it stands.
+        EXPECT_EQ(ListView::subItem(row(window.get(), 2), 1), "Baker");
+        exec("delete from rights where rights_id=7");
+        QTest::mouseClick(window->cmd_Add, Qt::LeftButton);
+    }
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(RightsWindow, ALoginNameTakenMeanwhileIsRefusedWhateverItsCase)
+{
+    testsupport::AddEmployee(8, "Gus", "Hill");
+    open();
+    struct Case {
+        const char* stored; // by another administrator, for Gus
+        const char* typed;  // here, for Ann
+    };
+    const Case cases[] = {{"'Sales1'", "sales1"}, {"'J' || char(252) || 'rgen'", "J\u00dcRGEN "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clickCheckBox(window.get(), 2);
+        typeLogin(window.get(), QString::fromUtf8(c.typed));
+        type(window->txt_Password, "pw");
+        type(window->txt_ReType, "pw");
+
+        testsupport::OtherUser other(databasePath(),
+                                     QStringLiteral("insert into rights (rights_id, emp_id, emp_login, "
+                                                    "emp_password, emp_rights, emp_discount, emp_status) "
+                                                    "values (7, 8, %1, 'x', '', 0, 1)")
+                                         .arg(QString::fromUtf8(c.stored)));
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.last().text, kLoginTaken);
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(testsupport::Rows("select emp_id from rights where rights_id>1 order by rights_id"), "3 | 4 | 8");
+        exec("delete from rights where rights_id=7");
+        QTest::mouseClick(window->cmd_Add, Qt::LeftButton);
+    }
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+namespace {
+
+// Answers the boxes as scripted, but first, while the question waits, lets
+// another copy of the program save (without waiting for any lock).
+class SaveWhileAsked : public platform::ui::MessageResponder {
+public:
+    SaveWhileAsked(testsupport::ScriptedResponder& answers, QString databasePath, QString statements)
+        : answers_(answers), path_(std::move(databasePath)), statements_(std::move(statements))
+    {
+        platform::ui::SetMessageResponder(this);
+    }
+    ~SaveWhileAsked() override { platform::ui::SetMessageResponder(&answers_); }
+
+    platform::ui::Answer respond(const platform::ui::MessageBox& box) override
+    {
+        if (box.yesNo && !statements_.isEmpty()) {
+            saved = testsupport::WriteWithoutWaiting(path_, statements_);
+            statements_.clear();
+        }
+        return answers_.respond(box);
+    }
+
+    ::testing::AssertionResult saved = ::testing::AssertionFailure() << "no question was asked";
+
+private:
+    testsupport::ScriptedResponder& answers_;
+    QString path_;
+    QString statements_;
+};
+
+} // namespace
+
+TEST_F(RightsWindow, TheAdministratorsQuestionHoldsNothingAndItsRuleIsTestedAgainInTheWrite)
+{
+    struct Case {
+        const char* name;
+        const char* otherSave; // while the question waits
+        QString message;
+        const char* rights; // the logins afterwards
+    };
+    const Case cases[] = {
+        {"another employee's discount", "update rights set emp_discount=30 where rights_id=6", kEdited,
+         "1 0 0 | 5 3 10 | 6 4 30 | 7 2 0"},
+        {"row 1 given to Eve", "delete from rights where rights_id=6; update rights set emp_id=4 where rights_id=1",
+         kLoginChanged, "1 4 0 | 5 3 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from rights where rights_id>1 and emp_id=2");
+        exec("update rights set emp_id=2, emp_discount=0 where rights_id=1");
+        exec("delete from rights where rights_id=6");
+        testsupport::AddLogin(6, 4, "Eve", "evepw", Rights({4}), 25);
+        open();
+        clickCheckBox(window.get(), 2);
+        ASSERT_EQ(window->cmb_LoginId->currentText(), "Admin");
+        typeLogin(window.get(), "ann");
+
+        SaveWhileAsked asked(messages, databasePath(), QString::fromUtf8(c.otherSave));
+        messages.expectYes();
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Edit, Qt::LeftButton);
+        EXPECT_TRUE(asked.saved); // the question held no lock on the file
+        EXPECT_EQ(messages.texts(),
+                  (QStringList{"Do you want to remove the Administrator privilates ofAnn Baker?", c.message}));
+        EXPECT_EQ(testsupport::Rows("select rights_id, emp_id, emp_discount from rights order by rights_id"), c.rights);
+        messages.clear();
+        closeScreen();
+    }
+}
+
+TEST_F(RightsWindow, ARightsStringThatCannotBeStoredIsRefusedBeforeTheFileIsHeld)
+{
+    // Too long for the scrambler: its own box comes before the write, and nothing is written.
+    const LoginEntry entry{
+        .empId = 2, .employeeName = "Ann Baker", .loginText = "Ann", .password = "pw", .rights = QString(300, '1')};
+    messages.expectOk();
+    EXPECT_THROW(SaveUserLogin(entry, [](const QString&) { return true; }), std::runtime_error);
+    EXPECT_EQ(messages.texts(), QStringList{"Invalid procedure call or argument"});
+    EXPECT_EQ(scalar("select count(*) from rights where emp_id=2").toInt(), 0);
 }
 
 // --- another login than the administrator -----------------------------------
