@@ -79,26 +79,36 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
     core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
 
     const QString name = userName.trimmed();
-    platform::db::Statement login(
-        QStringLiteral("select rights_id, a.emp_id, b.emp_firstname || ' ' || b.emp_lastname as emp_name, "
-                       "emp_login, emp_password, emp_rights, emp_discount "
-                       "from rights a left join employees b on a.emp_id=b.emp_id "
-                       "where emp_login=:login collate nocase order by rights_id"));
-    login.bind(QStringLiteral(":login"), name).exec();
-    if (!login.next())
-        return LoginResult::Refused;
-    if (!VerifyPassword(login.value(QStringLiteral("emp_password")).toString(), password))
+    // The row is read whole and the query ended before the slow password
+    // test and the rights' decoding (which may show a box), so that no read
+    // of this copy keeps other copies' saves waiting meanwhile.
+    QString storedPassword;
+    QString storedRights;
+    LoginState state;
+    {
+        platform::db::Statement login(
+            QStringLiteral("select rights_id, a.emp_id, b.emp_firstname || ' ' || b.emp_lastname as emp_name, "
+                           "emp_login, emp_password, emp_rights, emp_discount "
+                           "from rights a left join employees b on a.emp_id=b.emp_id "
+                           "where emp_login=:login collate nocase order by rights_id"));
+        login.bind(QStringLiteral(":login"), name).exec();
+        if (!login.next())
+            return LoginResult::Refused;
+        storedPassword = login.value(QStringLiteral("emp_password")).toString();
+        storedRights = login.value(QStringLiteral("emp_rights")).toString();
+        state.CurrentRightsId = login.value(QStringLiteral("rights_id")).toInt();
+        state.CurrentEmpId = login.value(QStringLiteral("emp_id")).toInt();
+        state.CurrentEmpName = login.value(QStringLiteral("emp_name")).toString();
+        state.CurrentLogin = login.value(QStringLiteral("emp_login")).toString();
+        state.CurrentDiscountLimit = login.value(QStringLiteral("emp_discount")).toDouble();
+        login.query().finish();
+    }
+    if (!VerifyPassword(storedPassword, password))
         return LoginResult::Refused;
 
     WriteHistoryText(kHistoryLastLogin, name);
 
-    LoginState state;
-    state.CurrentRightsId = login.value(QStringLiteral("rights_id")).toInt();
-    state.CurrentEmpId = login.value(QStringLiteral("emp_id")).toInt();
-    state.CurrentEmpName = login.value(QStringLiteral("emp_name")).toString();
-    state.CurrentLogin = login.value(QStringLiteral("emp_login")).toString();
-    state.CurrentRights = UnscrambleText(login.value(QStringLiteral("emp_rights")).toString());
-    state.CurrentDiscountLimit = login.value(QStringLiteral("emp_discount")).toDouble();
+    state.CurrentRights = UnscrambleText(storedRights);
     state.LoginTime = platform::sys::Now();
     app.Login = state;
 

@@ -16,6 +16,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/OtherUser.h"
 
 using namespace core;
 
@@ -177,6 +178,47 @@ TEST_F(LoginWindow, TheAdministratorWithoutEmployeeANullLastNameAndAnEmptySetup)
     EXPECT_EQ(App().Login.CurrentEmpName, "");
     EXPECT_EQ(App().SetupCompanyName, "");
     EXPECT_EQ(messages.boxes().size(), 0u);
+}
+
+namespace {
+
+// Answers the boxes as scripted, but first lets another copy of the program
+// save without waiting for any lock, as a user of it would while the box waits.
+class SaveWhileShown : public platform::ui::MessageResponder {
+public:
+    SaveWhileShown(testsupport::ScriptedResponder& answers, QString databasePath)
+        : answers_(answers), path_(std::move(databasePath))
+    {
+        platform::ui::SetMessageResponder(this);
+    }
+    ~SaveWhileShown() override { platform::ui::SetMessageResponder(&answers_); }
+
+    platform::ui::Answer respond(const platform::ui::MessageBox& box) override
+    {
+        saved = testsupport::WriteWithoutWaiting(path_, "update setup set setup_company='Saved meanwhile'");
+        return answers_.respond(box);
+    }
+
+    ::testing::AssertionResult saved = ::testing::AssertionFailure() << "no box was shown";
+
+private:
+    testsupport::ScriptedResponder& answers_;
+    QString path_;
+};
+
+} // namespace
+
+TEST_F(LoginWindow, ALoginWhoseRightsCannotBeReadHoldsNoReadWhileItsBoxIsShown)
+{
+    testsupport::AddEmployee(3, "Cher", "Bono");
+    testsupport::AddLogin(3, 3, "Cher", "pw", "1", 0);
+    exec("update rights set emp_rights='x' where rights_id=3");
+    frm_Login* window = open();
+    SaveWhileShown shown(messages, databasePath());
+    messages.expectOk();
+    logIn(window, "cher", "pw");
+    EXPECT_TRUE(shown.saved);
+    EXPECT_EQ(messages.texts(), QStringList{"Invalid procedure call or argument"});
 }
 
 TEST_F(LoginWindow, QuotedTextInTheNameFindsNothing)
