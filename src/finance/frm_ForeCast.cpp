@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
-#include <QFontMetrics>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/ScreenControls.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
@@ -38,7 +42,8 @@ namespace {
 constexpr int kNameWidth = 4200;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
-constexpr int kTotalWidth = 1500; // twips
+// The largest figure a user can type; the sheet shows it rounded to a whole number.
+constexpr double kLargestFigure = 999999999.99;
 const QColor kUpperText(0, 0, 255);
 const QColor kLastYearBack(230, 230, 230);
 
@@ -104,9 +109,13 @@ void frm_ForeCast::buildSheet()
     grd_ForeCast->setMouseTracking(true);
     grd_ForeCast->setMergeCells(true);
     grd_ForeCast->setMergeCol(kSheetNameCol, true);
-    grd_ForeCast->setDefaultColWidth(kTotalWidth);
-    // Wide enough for every column of the sales sheet beside the vertical scroll bar.
-    grd_ForeCast->setFixedSize(TwipsToPixels(kNameWidth + kLabelWidth + 12 * kMonthWidth + 2 * kTotalWidth + 420),
+    // Every figure column keeps one width, whatever is typed or built into
+    // it, and the sales sheet's seventeen columns stand whole in the view.
+    const int figures = figureColumnWidth();
+    grd_ForeCast->setDefaultColWidth(figures);
+    grd_ForeCast->setFixedSize(TwipsToPixels(kNameWidth) + TwipsToPixels(kLabelWidth) + 14 * TwipsToPixels(figures) +
+                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grd_ForeCast->frameWidth() +
+                                   1,
                                TwipsToPixels(8400));
 
     txt_Navigate = new QLineEdit(grd_ForeCast);
@@ -116,6 +125,8 @@ void frm_ForeCast::buildSheet()
     txt_Navigate->setContextMenuPolicy(Qt::NoContextMenu);
     txt_Navigate->hide();
     core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
+    // Tab, Shift+Tab and Esc in the box, and the box losing the focus.
+    txt_Navigate->installEventFilter(this);
 
     lbl_Message = new QLabel(this);
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
@@ -140,7 +151,11 @@ void frm_ForeCast::connectHandlers()
     connect(cmd_Save, &QPushButton::clicked, this, &frm_ForeCast::cmd_Save_Click);
     connect(cmd_Print, &QPushButton::clicked, this, &frm_ForeCast::cmd_Print_Click);
     connect(grd_ForeCast, &FlexGrid::enterCell, this, &frm_ForeCast::grd_ForeCast_EnterCell);
-    connect(grd_ForeCast, &FlexGrid::clicked, this, &frm_ForeCast::grd_ForeCast_EnterCell);
+    connect(grd_ForeCast, &FlexGrid::clicked, this, &frm_ForeCast::grd_ForeCast_Click);
+    connect(grd_ForeCast, &FlexGrid::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& pos) {
+                pressedOnCell_ = grd_ForeCast->cellAt(pos).x() >= 0;
+            });
     connect(grd_ForeCast, &FlexGrid::leaveCell, this, &frm_ForeCast::grd_ForeCast_LeaveCell);
     connect(grd_ForeCast, &FlexGrid::mouseMove, this, &frm_ForeCast::grd_ForeCast_MouseMove);
     connect(txt_Navigate, &QLineEdit::textEdited, this, &frm_ForeCast::txt_Navigate_Change);
@@ -279,11 +294,10 @@ void frm_ForeCast::fillGrid()
     grid->setColWidth(kSheetNameCol, kNameWidth);
     grid->setColWidth(kSheetIdCol, 0);
     grid->setColWidth(kSheetLabelCol, kLabelWidth);
-    for (int col = kSheetFirstMonthCol; col <= kSheetLastMonthCol; ++col)
-        grid->setColWidth(col, kMonthWidth);
-    for (int col = kSheetFirstMonthCol; col < cols; ++col)
+    for (int col = kSheetFirstMonthCol; col < cols; ++col) {
+        grid->setColWidth(col, figureColumnWidth());
         grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    fitFigureColumns();
+    }
 
     for (size_t i = 0; i < sheet.items.size(); ++i) {
         const int upper = ForecastSheet::upperRowOf(int(i));
@@ -302,54 +316,19 @@ void frm_ForeCast::fillGrid()
     grid->setCurrentCell(1, kSheetFirstMonthCol);
 }
 
-int frm_ForeCast::figureWidth(const QString& text) const
+int frm_ForeCast::figureColumnWidth() const
 {
-    // Figures are measured bold, as the totals show them, with the cell's margins.
-    QFont bold = grd_ForeCast->font();
+    // Measured bold, as the totals show their figures, with the cell's margins.
+    QFont bold = font();
     bold.setBold(true);
-    return platform::ui::PixelsToTwips(QFontMetrics(bold).horizontalAdvance(text) + 8);
+    return std::max(kMonthWidth, core::FigureWidthTwips(bold, SheetNumber(kLargestFigure)));
 }
 
-void frm_ForeCast::fitFigure(int col, const QString& text)
+void frm_ForeCast::grd_ForeCast_Click()
 {
-    if (col >= kSheetFirstMonthCol && col < grd_ForeCast->cols() && figureWidth(text) > grd_ForeCast->colWidth(col))
-        grd_ForeCast->setColWidth(col, figureWidth(text));
-}
-
-void frm_ForeCast::fitFigureColumns()
-{
-    // Each figure column is as wide as its widest figure: the widest text is
-    // the one of the largest (or most negative) number of the column.
-    const ForecastSheet& sheet = sheet_;
-    const int columns = sheet.columnCount() - kSheetFirstMonthCol;
-    std::vector<double> most(size_t(columns), 0.0);
-    std::vector<double> least(size_t(columns), 0.0);
-    const auto take = [&](int col, double value) {
-        const size_t at = size_t(col - kSheetFirstMonthCol);
-        most[at] = std::max(most[at], value);
-        least[at] = std::min(least[at], value);
-    };
-    for (const ForecastItem& item : sheet.items) {
-        for (int slot = 0; slot < 12; ++slot) {
-            take(kSheetFirstMonthCol + slot, item.upper[size_t(slot)]);
-            take(kSheetFirstMonthCol + slot, item.lastYear[size_t(slot)]);
-        }
-        take(kSheetTotalCol, item.upperTotal);
-        take(kSheetTotalCol, item.lastYearTotal);
-        if (sheet.sales()) {
-            take(kSheetValueCol, item.upperValue);
-            take(kSheetValueCol, item.lastYearValue);
-        }
-    }
-    for (int slot = 0; slot < 12; ++slot)
-        take(kSheetFirstMonthCol + slot, sheet.monthTotals[size_t(slot)]);
-    take(kSheetTotalCol, sheet.grandTotal);
-    if (sheet.sales())
-        take(kSheetValueCol, sheet.grandValue);
-    for (int col = kSheetFirstMonthCol; col < sheet.columnCount(); ++col) {
-        fitFigure(col, SheetNumber(most[size_t(col - kSheetFirstMonthCol)]));
-        fitFigure(col, SheetNumber(least[size_t(col - kSheetFirstMonthCol)]));
-    }
+    // A click beside the cells opens nothing; the cell that was open stays committed.
+    if (pressedOnCell_)
+        grd_ForeCast_EnterCell();
 }
 
 void frm_ForeCast::grd_ForeCast_EnterCell()
@@ -398,12 +377,63 @@ void frm_ForeCast::txt_Navigate_Change()
 
 void frm_ForeCast::commitEdit()
 {
+    if (!editing() || closingEdit_)
+        return;
     const int row = grd_ForeCast->row();
     const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
     const double value = CommittedValue(txt_Navigate->text());
-    core::EndCellEdit(grd_ForeCast, txt_Navigate, [value](const QString&) { return SheetNumber(value); });
-    fitFigure(kSheetFirstMonthCol + slot, SheetNumber(value));
+    {
+        const QScopedValueRollback<bool> closing(closingEdit_, true);
+        core::EndCellEdit(grd_ForeCast, txt_Navigate, [value](const QString&) { return SheetNumber(value); });
+    }
     showTotals(row, slot, SetUpperMonth(sheet_, sheet_.itemOfRow(row), slot, value));
+}
+
+void frm_ForeCast::discardEdit()
+{
+    if (!editing() || closingEdit_)
+        return;
+    const int row = grd_ForeCast->row();
+    const int slot = grd_ForeCast->col() - kSheetFirstMonthCol;
+    {
+        const QScopedValueRollback<bool> closing(closingEdit_, true);
+        grd_ForeCast->setFocus(Qt::OtherFocusReason);
+        txt_Navigate->clear();
+        txt_Navigate->hide();
+    }
+    // The totals counted the typed figure while it was typed: they go back to the cell's.
+    const int item = sheet_.itemOfRow(row);
+    showTotals(row, slot, PreviewUpperMonth(sheet_, item, slot, sheet_.items[size_t(item)].upper[size_t(slot)]));
+}
+
+bool frm_ForeCast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txt_Navigate || !editing() || closingEdit_)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Tab and Shift+Tab move on through the months as Enter does, Esc
+        // drops what was typed; Ctrl+Tab still goes to the next window.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool shifted = modifiers == Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (shifted || modifiers == Qt::NoModifier)) {
+            const int step = key->key() == Qt::Key_Backtab || shifted ? -1 : 1;
+            TrapErrors([this, step] { moveEdit(step); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            TrapErrors([this] { discardEdit(); });
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // A click or a key that takes the focus elsewhere keeps what was
+        // typed. While the window itself is left (another window, a menu,
+        // a message) the box stays open with its text.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            TrapErrors([this] { commitEdit(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals)
@@ -418,25 +448,32 @@ void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals)
         grid->setTextMatrix(row, kSheetValueCol, SheetNumber(totals.rowValue));
         grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.grandValue));
     }
-    // A total grown past its column widens it; a figure is never cut.
-    for (const int col : {kSheetTotalCol, kSheetValueCol, kSheetFirstMonthCol + slot})
-        for (const int at : {row, totalsRow})
-            if (col < grid->cols()) // the expense sheet has no value column
-                fitFigure(col, grid->textMatrix(at, col));
 }
 
 void frm_ForeCast::Lsub_EnterText()
+{
+    moveEdit(1);
+}
+
+void frm_ForeCast::moveEdit(int step)
 {
     if (!editing())
         return;
     commitEdit();
     int row = grd_ForeCast->row();
     int col = grd_ForeCast->col();
-    if (col < kSheetLastMonthCol) {
-        ++col;
-    } else if (row < grd_ForeCast->rows() - 3) {
-        row += 2;
-        col = kSheetFirstMonthCol;
+    if (step > 0) {
+        if (col < kSheetLastMonthCol) {
+            ++col;
+        } else if (row < grd_ForeCast->rows() - 3) {
+            row += 2;
+            col = kSheetFirstMonthCol;
+        }
+    } else if (col > kSheetFirstMonthCol) {
+        --col;
+    } else if (row > 1) {
+        row -= 2;
+        col = kSheetLastMonthCol;
     }
     grd_ForeCast->setCurrentCell(row, col);
     openCurrentCell();

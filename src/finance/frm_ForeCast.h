@@ -49,12 +49,16 @@ public:
     void Lsub_EnterText();
     void Lsub_PrintForecastScreen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void cmb_Year_Click();
     void cmb_Entries_Click();
     void cmb_Print_Click();
     void cmd_Save_Click();
     void cmd_Print_Click();
+    void grd_ForeCast_Click();
     void grd_ForeCast_EnterCell();
     void grd_ForeCast_LeaveCell();
     void grd_ForeCast_MouseMove();
@@ -67,14 +71,18 @@ private:
     void fillGrid();
     void openCurrentCell();
     void commitEdit();
+    // Esc: the box closes and the cell and its totals stay as they were.
+    void discardEdit();
+    // Commits the box and opens the next month (step 1) or the one before
+    // (step -1), going on across the items; the first and the last month of
+    // the sheet keep the box where it is.
+    void moveEdit(int step);
     // Writes the totals that follow a change of a month, formatted as every
     // total of the sheet (while the month is typed as well).
     void showTotals(int row, int slot, const ForecastTotals& totals);
-    // Widens the figure columns to their widest figure (after a build), or
-    // one column to a text written into it.
-    void fitFigureColumns();
-    void fitFigure(int col, const QString& text);
-    int figureWidth(const QString& text) const; // twips
+    // The width of every figure column: the largest figure a user can type,
+    // rounded as the sheet shows it, in the bold of the totals.
+    int figureColumnWidth() const; // twips
     bool editing() const;
     ForecastEntries entries() const;
     int chosenYear() const;
@@ -82,6 +90,8 @@ private:
 
     ForecastSheet sheet_;
     QHBoxLayout* choices_ = nullptr;
+    bool closingEdit_ = false;   // the box is being committed or discarded
+    bool pressedOnCell_ = false; // the last press on the sheet was over a cell
 };
 
 } // namespace finance

@@ -2,8 +2,11 @@
 // entries, typing a year's forecast into the sheet, saving it and printing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -189,6 +192,128 @@ TEST_F(ForecastWindow, EnterWritesTheCellMovesOnAndKeepsTheTotals)
     EXPECT_EQ(grid()->textMatrix(3, 14), "1,234");
     EXPECT_EQ(grid()->textMatrix(3, 15), "1,244");
     EXPECT_FALSE(box()->isVisible());
+}
+
+// A typed month stays typed however the focus leaves its box, and is saved;
+// only Esc drops it, and the cell and the totals then read as before.
+TEST_F(ForecastWindow, ATypedMonthIsKeptHoweverTheBoxIsLeft)
+{
+    open();
+    QApplication::setActiveWindow(window.get());
+    struct Case {
+        const char* leaving;
+        std::function<void()> leave;
+        int row, col; // where the box stands afterwards, or -1 when it is closed
+    };
+    const auto clickBesideTheCells = [this] {
+        const QWidget* view = grid()->viewport();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(view->width() / 2, view->height() - 4));
+    };
+    const Case cases[] = {
+        {"Tab", [this] { QTest::keyClick(box(), Qt::Key_Tab); }, 1, 4},
+        {"Enter", [this] { QTest::keyClick(box(), Qt::Key_Return); }, 1, 5},
+        {"a click beside the cells", clickBesideTheCells, -1, -1},
+        {"a click on a list",
+         [this] {
+             QTest::mouseClick(window->cmb_Print, Qt::LeftButton);
+             window->cmb_Print->hidePopup();
+         },
+         -1, -1},
+    };
+    int col = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving);
+        ClickGridCell(grid(), 1, col); // Labour Hour
+        ASSERT_TRUE(box()->hasFocus());
+        QTest::keyClicks(box(), "1200");
+        c.leave();
+        EXPECT_EQ(grid()->textMatrix(1, col), "1,200");
+        EXPECT_EQ(box()->isVisible(), c.row >= 0);
+        if (c.row >= 0) {
+            EXPECT_EQ(grid()->row(), c.row);
+            EXPECT_EQ(grid()->col(), c.col);
+            EXPECT_TRUE(box()->hasFocus());
+        }
+        EXPECT_EQ(grid()->textMatrix(1, 15), QString::number(1200 * (col - 2)).insert(1, QLatin1Char(',')));
+        if (box()->isVisible())
+            QTest::keyClick(box(), Qt::Key_Escape); // the cell opened next keeps its empty text
+        ++col;
+    }
+    ASSERT_FALSE(box()->isVisible());
+
+    // Esc drops what is typed: the cell, the row's and the sheet's totals
+    // read as before, and the sheet keeps the keyboard.
+    ClickGridCell(grid(), 3, 4); // Parts Filter, February: 10
+    QTest::keyClicks(box(), "55");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "55");
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_TRUE(grid()->hasFocus());
+    EXPECT_EQ(grid()->textMatrix(3, 4), "10");
+    EXPECT_EQ(grid()->textMatrix(3, 15), "10");
+    EXPECT_EQ(grid()->textMatrix(5, 4), "48,250");
+    EXPECT_EQ(grid()->textMatrix(5, 15), "4,810");
+
+    // Shift+Tab goes back a month, from January to the item above's December.
+    ClickGridCell(grid(), 3, 3);
+    QTest::keyClick(box(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(grid()->row(), 1);
+    EXPECT_EQ(grid()->col(), 14);
+    QTest::keyClick(box(), Qt::Key_Backtab);
+    EXPECT_EQ(grid()->col(), 13);
+    QTest::keyClick(box(), Qt::Key_Escape);
+
+    messages.expectOk();
+    window->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    for (int month = 1; month <= 4; ++month) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=2 and forecast_year=2026 "
+                         "and forecast_month=:m",
+                         {{":m", month}})
+                      .toDouble(),
+                  1200);
+    }
+    EXPECT_EQ(scalar("select forecast_quantity from forecast where service_id=1 and forecast_month=2").toDouble(), 10);
+}
+
+// The sheet's columns keep their widths whatever is typed into them, every
+// column stands inside the view, and the largest figure a user can type shows
+// whole in every month and total.
+TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWhole)
+{
+    exec("delete from forecast");
+    exec("insert into expense_forecast values (1, 1, 2026, 1, 999999999.99)");
+    open();
+    for (const char* entries : {"Sales", "Expenses"}) {
+        SCOPED_TRACE(entries);
+        testsupport::Choose(window->cmb_Entries, entries);
+        std::vector<int> widths;
+        for (int col = 0; col < grid()->cols(); ++col)
+            widths.push_back(grid()->colWidth(col));
+        // The last item's months at the largest figure, committed one after another.
+        const int row = grid()->rows() - 3;
+        ClickGridCell(grid(), row, 3);
+        for (int month = 0; month < 12; ++month)
+            enter("999999999.99");
+        QTest::keyClick(box(), Qt::Key_Escape);
+        const int viewRight = grid()->viewport()->x() + grid()->viewport()->width();
+        for (int col = 0; col < grid()->cols(); ++col) {
+            SCOPED_TRACE(col);
+            EXPECT_EQ(grid()->colWidth(col), widths[size_t(col)]);
+            EXPECT_LE(platform::ui::TwipsToPixels(grid()->colPos(col) + grid()->colWidth(col)), viewRight);
+        }
+        for (int col = 3; col <= 14; ++col) {
+            SCOPED_TRACE(col);
+            EXPECT_EQ(grid()->textMatrix(row, col), "1,000,000,000");
+            for (const int at : {row, 1})
+                EXPECT_EQ(grid()->shownText(at, col), grid()->textMatrix(at, col));
+        }
+    }
+    // A total as large: the stored January of the first expense and its year.
+    EXPECT_EQ(grid()->textMatrix(1, 3), "1,000,000,000");
+    EXPECT_EQ(grid()->shownText(1, 15), "1,000,000,000");
 }
 
 TEST_F(ForecastWindow, OnlyTheMonthsOfTheUpperRowsOpen)
@@ -514,6 +639,43 @@ TEST_F(ForecastPrints, ComparisonsFillTheWorkTableAndShowTheirReport)
     EXPECT_EQ(messages.last().title, "Hesper");
     EXPECT_EQ(messages.last().icon, platform::ui::Icon::None);
     EXPECT_EQ(core::frm_Report::Instance(), nullptr);
+}
+
+// Without the units columns the comparisons give their room to the names:
+// names as long as the large sample company's print whole, so that four
+// "Marketing ..." categories can be told apart.
+TEST_F(ForecastPrints, ComparisonsWithoutUnitsPrintEveryNameWhole)
+{
+    exec("insert into expense_category values (10, 'Marketing', 0, 1), (11, 'Marketing Electricity', 10, 1), "
+         "(12, 'Marketing Stationery', 10, 1), (13, 'Marketing Telephone', 10, 1), (14, 'Marketing Insurance', 10, 1), "
+         "(15, 'Utilities', 0, 1), (16, 'Utilities Electricity', 15, 1)");
+    exec("insert into service_category values (3, 'Air Conditioner Installation', 0, 1)");
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+         "(3, 'Evergreen Air Conditioner Model 1500', 25, 3)");
+    open();
+    struct Case {
+        const char* entries;
+        const char* print;
+        finance::ForecastEntries items;
+    };
+    const Case cases[] = {
+        {"Expenses", "Actual Period Vs Forecast", finance::ForecastEntries::Expenses},
+        {"Expenses", "Actual Period Vs Actual Last Year", finance::ForecastEntries::Expenses},
+        {"Sales", "Actual Period Vs Actual Last Year", finance::ForecastEntries::Sales},
+    };
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entries) + ", " + c.print);
+        testsupport::Choose(window->cmb_Entries, c.entries);
+        testsupport::Choose(window->cmb_Print, c.print);
+        window->cmd_Print->click();
+        const QStringList texts = shownTexts(QStringLiteral("comparison-%1.pdf").arg(++printed));
+        for (const finance::ForecastItem& item : finance::LoadForecastItems(c.items))
+            EXPECT_TRUE(texts.contains(item.name.trimmed()) || texts.contains(item.name))
+                << item.name.toStdString() << "\n"
+                << texts.join('|').toStdString();
+        testsupport::CloseReportWindow();
+    }
 }
 
 TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
