@@ -44,6 +44,7 @@ void FRM_BACK_UP::buildEntry()
     txt_Path = new QLineEdit(this);
     txt_Path->setObjectName(QStringLiteral("txt_Path"));
     txt_Path->setReadOnly(true);
+    txt_Path->setFocusPolicy(Qt::ClickFocus); // chosen with Browse
     txt_Path->setStyleSheet(QStringLiteral("color: blue;"));
     txt_Path->setMinimumWidth(360);
     cmb_Browse = new platform::ui::CommandButton(QStringLiteral("Browse"), this);

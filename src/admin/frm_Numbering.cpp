@@ -79,6 +79,8 @@ void frm_Numbering::buildEntry()
     upd_NumberSize->setRange(0, kMaxNumberSize);
     upd_NumberSize->setSingleStep(1);
     upd_NumberSize->setToolTip(QStringLiteral("Number Size"));
+    // The arrows are worked with the mouse (the keys step the size box itself): Tab passes them by.
+    upd_NumberSize->setFocusPolicy(Qt::NoFocus);
     // Only the arrows show: the size field beside it shows the value.
     if (auto* spinText = upd_NumberSize->findChild<QLineEdit*>())
         spinText->hide();
@@ -150,8 +152,7 @@ void frm_Numbering::connectHandlers()
 
     setTabOrder(txt_Name, txt_StartingNumber);
     setTabOrder(txt_StartingNumber, txt_NumberSize);
-    setTabOrder(txt_NumberSize, upd_NumberSize);
-    setTabOrder(upd_NumberSize, txt_Prefix);
+    setTabOrder(txt_NumberSize, txt_Prefix);
     setTabOrder(txt_Prefix, txt_Suffix);
     setTabOrder(txt_Suffix, cmd_Add);
     setTabOrder(cmd_Add, cmd_Modify);

@@ -214,6 +214,8 @@ QLineEdit* MakeTotalField(QWidget* parent, const QString& name)
     auto* total = new QLineEdit(parent);
     total->setObjectName(name);
     total->setReadOnly(true);
+    // A worked-out figure is read, not typed: Tab passes it by (a click still selects it).
+    total->setFocusPolicy(Qt::ClickFocus);
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = total->font();
     font.setBold(true);

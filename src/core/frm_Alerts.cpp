@@ -172,6 +172,14 @@ frm_Alerts::frm_Alerts(QWidget* parent)
     connect(cmd_PrintExpenseBalance, &QPushButton::clicked, this, &frm_Alerts::cmd_PrintExpenseBalance_Click);
     for (platform::ui::FlexGrid* grid : {grd_TodayAppointment, grd_InvoiceBalance, grd_Expenses})
         connect(grid, &platform::ui::FlexGrid::mouseMove, this, [this, grid] { showCellTip(grid); });
+    // Tab goes down each list's column in turn: the list, what stands under it, its Print.
+    QWidget* previous = grd_TodayAppointment;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{chk_ShowReminder, cmb_TodayApointment, grd_InvoiceBalance,
+                                         cmd_PrintInvoiceBalance, grd_Expenses, cmd_PrintExpenseBalance}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     Form_Load();
 }

@@ -80,6 +80,7 @@ void frm_expenses::buildEntry(QVBoxLayout* layout)
     using core::Entry;
     txt_Category = core::MakeField(this, QStringLiteral("txt_Category"), {.widthTwips = 2865, .selectOnFocus = true});
     txt_Category->setReadOnly(true);
+    txt_Category->setFocusPolicy(Qt::ClickFocus); // chosen with the arrow beside it
     cmd_Down = core::MakeSideButton(this, QStringLiteral("cmd_Down"), txt_Category);
     cmd_Down->setToolTip(QStringLiteral("Choose a category"));
     cmd_AddCategory = core::MakeSideButton(this, QStringLiteral("cmd_AddCategory"), txt_Category, QStringLiteral("+"));

@@ -89,6 +89,8 @@ void CategoryTreeScreen::buildEntry()
     parentBox_ = new QLineEdit(this);
     parentBox_->setObjectName(setup_.parentBoxName);
     parentBox_->setReadOnly(true);
+    // The parent is chosen with the arrow beside it: Tab passes the box by.
+    parentBox_->setFocusPolicy(Qt::ClickFocus);
     cmd_Down = new QToolButton(this);
     cmd_Down->setObjectName(QStringLiteral("cmd_Down"));
     cmd_Down->setArrowType(Qt::DownArrow);

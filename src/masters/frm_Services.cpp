@@ -45,6 +45,8 @@ QLineEdit* MakeLockedField(QWidget* parent, const QString& name, int widthTwips)
 {
     QLineEdit* field = core::MakeField(parent, name, {.widthTwips = widthTwips});
     field->setReadOnly(true);
+    // The category is chosen with the arrow beside it: Tab passes the box by.
+    field->setFocusPolicy(Qt::ClickFocus);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::white);
     field->setPalette(palette);

@@ -176,7 +176,7 @@ void frm_employees::connectHandlers()
 
     QWidget* previous = cmb_Title;
     for (QWidget* next :
-         std::initializer_list<QWidget*>{txt_FirstName, txt_LastName, cmb_Department, cmb_Designation, cmb_Order,
+         std::initializer_list<QWidget*>{cmb_Order, txt_FirstName, txt_LastName, cmb_Department, cmb_Designation,
                                          cmd_Add, cmd_Modify, cmd_Save, cmd_Delete, txt_s_EmployeeName,
                                          cmb_s_Department, cmb_s_Designation, cmd_Search, cmd_Print, grd_Employee}) {
         setTabOrder(previous, next);

@@ -427,6 +427,12 @@ void frm_invoice::buildEntry()
     middle->setSpacing(6);
     middle->addLayout(upper);
     middle->addLayout(core::ButtonRow({cmd_Add, cmd_Modify, cmd_Save, cmd_View, cmd_Delete}));
+
+    // Worked-out figures and the amount in words are read, not typed: Tab passes them by.
+    for (QWidget* shown :
+         std::initializer_list<QWidget*>{txt_NetFeeWords, txt_Fees, txt_NetFee, txt_Balance, txt_PaymentStatus,
+                                         txt_Inv_Balance, txt_Paid_Balance, txt_Paid_Status})
+        shown->setFocusPolicy(Qt::ClickFocus);
 }
 
 void frm_invoice::buildSearch()

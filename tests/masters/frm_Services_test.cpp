@@ -426,9 +426,8 @@ TEST_F(ServicesWindow, TabGoesDownTheScreenAndFromTheGridBackToTheTop)
         QWidget* from;
         QWidget* to;
     } steps[] = {
-        {window->s_txt_SearchString, window->txt_s_Category},
-        {window->txt_s_Category, window->cmd_s_Down},
-        {window->grd_Services, window->txt_Category},
+        {window->s_txt_SearchString, window->cmd_s_Down},
+        {window->grd_Services, window->cmd_Down},
         {window->txt_Category, window->cmd_Down},
     };
     for (const auto& step : steps) {
