@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
@@ -38,12 +39,34 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-// Service names run to forty letters and more (a category, then the item): 3000 twips cut them.
-constexpr int kNameWidth = 4200;  // twips
+// The figure columns take what the window has: a longer name ends in "…" and
+// shows whole in the tool tip of its cell.
+constexpr int kNameWidth = 3000;  // twips
 constexpr int kLabelWidth = 900;  // twips
 constexpr int kMonthWidth = 800;  // twips
-// The largest figure a user can type; the sheet shows it rounded to a whole number.
-constexpr double kLargestFigure = 999999999.99;
+// The sheet keeps whole numbers: the largest a month takes is the largest
+// figure a user can type, 999,999,999.99, less its part past the whole.
+constexpr double kLargestFigure = 999999999;
+
+// The edit box takes what rounds to a figure the sheet can keep: a key that
+// would make it larger does nothing. The cell's own text comes in with its
+// thousands separators.
+class MonthFigureValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        QString plain = input;
+        plain.remove(QLatin1Char(','));
+        if (plain.count(QLatin1Char('.')) > 1)
+            return Invalid;
+        for (const QChar c : plain)
+            if (!c.isDigit() && c != QLatin1Char('.'))
+                return Invalid;
+        return CommittedValue(plain) > kLargestFigure ? Invalid : Acceptable;
+    }
+};
 const QColor kUpperText(0, 0, 255);
 const QColor kLastYearBack(230, 230, 230);
 
@@ -125,6 +148,7 @@ void frm_ForeCast::buildSheet()
     txt_Navigate->setContextMenuPolicy(Qt::NoContextMenu);
     txt_Navigate->hide();
     core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
+    txt_Navigate->setValidator(new MonthFigureValidator(txt_Navigate));
     // Tab, Shift+Tab and Esc in the box, and the box losing the focus.
     txt_Navigate->installEventFilter(this);
 

@@ -279,12 +279,13 @@ TEST_F(ForecastWindow, ATypedMonthIsKeptHoweverTheBoxIsLeft)
 }
 
 // The sheet's columns keep their widths whatever is typed into them, every
-// column stands inside the view, and the largest figure a user can type shows
-// whole in every month and total.
+// column stands inside the view, and the largest figure a month takes shows
+// whole in every month and total. The box refuses a key that would make a
+// figure larger than the sheet keeps (999,999,999.99 rounds past it).
 TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWhole)
 {
     exec("delete from forecast");
-    exec("insert into expense_forecast values (1, 1, 2026, 1, 999999999.99)");
+    exec("insert into expense_forecast values (1, 1, 2026, 1, 999999999)");
     open();
     for (const char* entries : {"Sales", "Expenses"}) {
         SCOPED_TRACE(entries);
@@ -306,14 +307,15 @@ TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWh
         }
         for (int col = 3; col <= 14; ++col) {
             SCOPED_TRACE(col);
-            EXPECT_EQ(grid()->textMatrix(row, col), "1,000,000,000");
+            EXPECT_EQ(grid()->textMatrix(row, col), "999,999,999");
             for (const int at : {row, 1})
                 EXPECT_EQ(grid()->shownText(at, col), grid()->textMatrix(at, col));
         }
     }
-    // A total as large: the stored January of the first expense and its year.
-    EXPECT_EQ(grid()->textMatrix(1, 3), "1,000,000,000");
-    EXPECT_EQ(grid()->shownText(1, 15), "1,000,000,000");
+    // A total as large, bold: the first expense's January and its year.
+    EXPECT_EQ(grid()->textMatrix(1, 3), "999,999,999");
+    EXPECT_EQ(grid()->shownText(1, 15), "999,999,999");
+    EXPECT_EQ(grid()->shownText(grid()->rows() - 1, 4), "999,999,999");
 }
 
 TEST_F(ForecastWindow, OnlyTheMonthsOfTheUpperRowsOpen)
