@@ -34,6 +34,7 @@
 #include "core/frm_Login.h"
 #include "core/frm_Report.h"
 #include "core/frm_Splash.h"
+#include "core/frm_Upgrade.h"
 #include "customers/SalesCalls.h"
 #include "customers/frm_Customer_File.h"
 #include "customers/frm_appointments.h"
@@ -244,6 +245,7 @@ TEST_F(TabChains, TabWalksEveryWindowInReadingOrder)
     } windows[] = {
         {"MDIForm1", [] { return new core::MDIForm1; }},
         {"frm_Splash", [] { return new core::frm_Splash; }},
+        {"frm_Upgrade", [] { return new core::frm_Upgrade(QStringLiteral("company.db")); }},
         {"frm_Login", [] { return new core::frm_Login; }},
         {"frmAbout", [] { return new core::frmAbout; }},
         {"frm_Alerts", [] { return new core::frm_Alerts; }},
@@ -282,7 +284,7 @@ TEST_F(TabChains, TabWalksEveryWindowInReadingOrder)
         QApplication::setActiveWindow(window.get());
         const std::vector<QWidget*> stops = TabStops(window.get());
         if (stops.empty())
-            continue; // a window of texts alone (the about box)
+            continue; // a window of texts alone (the about box, the splash)
         const QStringList faults = RingFaults(stops, window.get());
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString() << "\nthe chain:\n  "
                                       << Described(stops, window.get()).toStdString();
