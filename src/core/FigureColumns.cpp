@@ -4,8 +4,10 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
@@ -68,11 +70,24 @@ void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least
     }
 }
 
+void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
+{
+    const int needed = FigureWidthTwips(grid->font(), kWidestAmount);
+    for (const int col : cols)
+        if (col >= 0 && col < grid->cols() && grid->colWidth(col) < needed)
+            grid->setColWidth(col, needed);
+}
+
 int WidthForColumns(const platform::ui::FlexGrid* grid)
 {
+    // Each column's pixels, or the columns' twips together, whichever rounds wider.
     int pixels = 0;
-    for (int col = 0; col < grid->cols(); ++col)
+    int twips = 0;
+    for (int col = 0; col < grid->cols(); ++col) {
         pixels += platform::ui::TwipsToPixels(grid->colWidth(col));
+        twips += grid->colWidth(col);
+    }
+    pixels = std::max(pixels, platform::ui::TwipsToPixels(twips));
     return pixels + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar()) +
            2 * grid->frameWidth() + 1;
 }
@@ -89,6 +104,48 @@ void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least
                        platform::ui::PixelsToTwips(framePixels);
     if (needed > list->columnWidthTwips(col))
         list->setColumnWidthTwips(col, needed);
+}
+
+int WidthForColumns(const platform::ui::ListView* list)
+{
+    int pixels = 0;
+    for (int col = 0; col < list->columnCount(); ++col)
+        pixels += platform::ui::TwipsToPixels(list->columnWidthTwips(col));
+    return pixels + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar()) +
+           2 * list->frameWidth() + 1;
+}
+
+int FigureBoxPixels(const QLineEdit* box, const QString& text)
+{
+    // As the box measures itself: its text, the cursor's pixel and the box's inner
+    // margin of two pixels on either side, its text margins, then its frame.
+    constexpr int kInnerPixels = 1 + 2 * 2;
+    const QFontMetrics metrics(box->font());
+    const QMargins margins = box->textMargins();
+    const QSize inside(metrics.horizontalAdvance(text) + kInnerPixels + margins.left() + margins.right(),
+                       metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inside, box).width();
+}
+
+void FitFigureBox(QLineEdit* box, const QString& widest)
+{
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    int needed = FigureBoxPixels(box, widest);
+    constexpr int kTypedDigitsMost = 20;
+    if (box->maxLength() <= kTypedDigitsMost)
+        needed = std::max(needed, FigureBoxPixels(box, QString(box->maxLength(), QLatin1Char('9'))));
+    if (box->minimumWidth() == box->maximumWidth()) {
+        if (box->width() < needed || box->minimumWidth() < needed)
+            box->setFixedWidth(std::max(box->minimumWidth(), needed));
+    } else if (box->minimumWidth() < needed) {
+        box->setMinimumWidth(needed);
+    }
 }
 
 } // namespace core

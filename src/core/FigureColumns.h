@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QString>
 
 class QFont;
+class QLineEdit;
 
 namespace platform::ui {
 class FlexGrid;
@@ -14,8 +17,12 @@ class ListView;
 // never. The widths the lists are laid out with stay their least widths.
 namespace core {
 
-// The widest amount a money or quantity column holds whole.
-inline const QString kWidestAmount = QStringLiteral("999,999,999.99");
+// The largest figure a user types, and so the largest a screen shows or
+// works out (units times price); the least is its negative.
+inline constexpr double kLargestFigure = 999999999.99;
+inline const QString kLargestFigureText = QStringLiteral("999,999,999.99");
+// The widest amount a money or quantity column or box holds whole.
+inline const QString kWidestAmount = QStringLiteral("-999,999,999.99");
 
 // The width in twips a grid or list cell needs to show `text` whole in `font`
 // (the cell's margins and its line included).
@@ -27,11 +34,25 @@ int FigureWidthTwips(const QFont& font, const QString& text);
 // far as it keeps `keepTwips`: the list keeps its overall width.
 void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least = QString(), int giveFrom = -1,
                      int keepTwips = 600);
+// Widens amount columns (never narrows them) to hold any figure from
+// -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
+// lists, whose figures never pass the largest.
+void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols);
 // The width in pixels at which a grid shows every column whole beside its
 // vertical scroll bar (the scroll bar's room kept whether or not it shows).
 int WidthForColumns(const platform::ui::FlexGrid* grid);
 
 // The same for a list view's column.
 void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least = QString());
+// The width in pixels at which a list view shows every column whole beside
+// its vertical scroll bar.
+int WidthForColumns(const platform::ui::ListView* list);
+
+// The width in pixels at which a line box shows `text` whole in its font.
+int FigureBoxPixels(const QLineEdit* box, const QString& text);
+// Makes a box show figures: right-aligned and wide enough for `widest` and,
+// when the box takes at most 20 characters, for as many digits. A box of a
+// fixed width widens to it; a box its layout sizes keeps it as its least.
+void FitFigureBox(QLineEdit* box, const QString& widest = kWidestAmount);
 
 } // namespace core

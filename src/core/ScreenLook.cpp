@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
@@ -239,6 +241,8 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, const FieldLook& look
         InstallSelectOnFocus(field);
     if (look.rightAligned)
         field->setAlignment(Qt::AlignRight);
+    if (look.figure)
+        FitFigureBox(field);
     return field;
 }
 
@@ -486,18 +490,21 @@ void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> n
     }
 }
 
-void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol)
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol)
 {
     constexpr int kLeastNameTwips = 1000;
+    FitFigureColumn(grid, phoneCol, QString(), nameCol, kLeastNameTwips);
     FitFigureColumn(grid, fileCol, QString(), nameCol, kLeastNameTwips);
+    grid->setFixedWidth(std::max(grid->width(), WidthForColumns(grid)));
     GiveRoomToColumn(grid, nameCol);
 }
 
-void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
+namespace {
+
+// Places a total in `row` under a column from x, width pixels wide, keeping
+// its figure whole (see PlaceTotalUnder); shown when `shown`.
+void PlaceTotalAt(QLineEdit* total, int x, int width, const QWidget* row, bool shown)
 {
-    const int left = grid->x() - row->x();
-    const int x = left + TwipsToPixels(grid->colPos(col));
-    const int width = TwipsToPixels(grid->colWidth(col));
     // The box's own font size, kept from the first placing: a figure too wide for its column is drawn a little
     // smaller (down to three quarters of it), and only one wider still makes the box grow to the left, so that
     // neighbouring totals rarely overlap and a figure is never cut.
@@ -519,7 +526,26 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int c
     const int needed = QFontMetrics(font).horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
     const int boxWidth = std::max(width, needed);
     total->setGeometry(x + width - boxWidth, 0, boxWidth, row->height());
-    total->setVisible(shown && width > 0 && x >= left && x + width <= left + grid->width());
+    total->setVisible(shown);
+}
+
+} // namespace
+
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
+{
+    const int left = grid->x() - row->x();
+    const int x = left + TwipsToPixels(grid->colPos(col));
+    const int width = TwipsToPixels(grid->colWidth(col));
+    PlaceTotalAt(total, x, width, row, shown && width > 0 && x >= left && x + width <= left + grid->width());
+}
+
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int col, const QWidget* row, bool shown)
+{
+    const int left = list->x() - row->x() + list->viewport()->x();
+    const int x = left + list->header()->sectionViewportPosition(col);
+    const int width = list->header()->sectionSize(col);
+    PlaceTotalAt(total, x, width, row,
+                 shown && width > 0 && x >= left && x + width <= left + list->viewport()->width());
 }
 
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)

@@ -30,6 +30,7 @@ class ComboBox;
 class CommandButton;
 class DatePicker;
 class FlexGrid;
+class ListView;
 } // namespace platform::ui
 
 // The screen kit: what every working screen is made of. A screen's
@@ -107,6 +108,9 @@ struct FieldLook {
     int maxLength = 0;          // 0: no limit beyond the field's own
     bool selectOnFocus = false; // its text is selected each time it gets the focus
     bool rightAligned = false;
+    // It shows figures: right-aligned and wide enough for the widest
+    // (FitFigureBox), whatever width the look gives it.
+    bool figure = false;
     bool sorted = false;     // combo boxes: the items stay in alphabetical order
     int maxVisibleItems = 0; // combo boxes: rows the open list shows; 0 the default
 };
@@ -233,11 +237,12 @@ void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
 // widens. No column runs past the grid's edge. Call it once the grid has its
 // size and its figure columns their widths.
 void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips = 1000);
-// A pick list of customers: its File # column widens to show the widest
-// File # whole (a prefix and a suffix make them long), the name column
-// giving up that width as far as it keeps 1000 twips, and then the name
-// takes the room left. Call it once the grid has its size.
-void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol);
+// A pick list of customers: its phone and File # columns widen to show the
+// widest phone and File # whole (a prefix and a suffix make File #s long),
+// the name column giving up that width as far as it keeps 1000 twips (the
+// grid widening beyond that), and then the name takes the room left. Call it
+// once the grid has its size.
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol);
 
 // Places a total (a child of `row`, a strip beside the grid under it) under
 // column `col`: as wide as the column; a figure too wide for it is drawn a
@@ -245,6 +250,9 @@ void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int fileCol);
 // figure is never cut; shown when `shown` and the column stands whole in the
 // grid's view.
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row,
+                     bool shown = true);
+// The same under a list view's column.
+void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int col, const QWidget* row,
                      bool shown = true);
 
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.

@@ -75,11 +75,9 @@ void ShowFiguresWhole(platform::ui::FlexGrid* grid, std::initializer_list<int> c
 QLineEdit* TotalBox(QWidget* parent, const QString& name)
 {
     QLineEdit* box = MakeTotalField(parent, name);
-    const QFont font = box->font();
-    // As wide as a total of billions needs in the bold font.
-    box->setFixedWidth(
-        std::max(1440 / kTwipsPerPixel, QFontMetrics(font).horizontalAdvance(QStringLiteral("9,999,999,999.99")) +
-                                            box->textMargins().left() + box->textMargins().right() + 12));
+    // As wide as a total of billions, owed or overpaid, needs in the bold font.
+    box->setFixedWidth(1440 / kTwipsPerPixel);
+    FitFigureBox(box, QStringLiteral("-9,999,999,999.99"));
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
@@ -225,6 +223,8 @@ void frm_Alerts::LoadReminders()
         ShowFiguresWhole(grd_InvoiceBalance, {BalanceAmount, BalanceDate, BalanceNumber});
     });
     txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(balances_)));
+    // A sum of many documents may pass even a total of billions: the box widens to it.
+    FitFigureBox(txt_InvoiceBalance, txt_InvoiceBalance->text());
     if (platform::ui::BusyTold())
         return;
 
@@ -238,6 +238,7 @@ void frm_Alerts::LoadReminders()
         ShowFiguresWhole(grd_Expenses, {ExpenseDueAmount, ExpenseDueDate});
     });
     txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(expenses_)));
+    FitFigureBox(txt_ExpenseBalance, txt_ExpenseBalance->text());
 }
 
 void frm_Alerts::cmb_TodayApointment_Click()

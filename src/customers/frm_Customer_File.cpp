@@ -390,7 +390,9 @@ void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
         grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
         [&ids](const platform::db::RowReader& row) { ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer)); });
     listedIds_ = std::move(ids);
-    core::FitFigureColumn(grd_Customers, CustomerCol::FileNo);
+    // File #s, phones and faxes show whole; names and addresses may be cut.
+    for (const int col : {CustomerCol::FileNo, CustomerCol::Phone, CustomerCol::Fax})
+        core::FitFigureColumn(grd_Customers, col);
     listingAll_ = filter.sql.isEmpty();
 }
 
@@ -818,7 +820,8 @@ void frm_Customer_File::txt_s_CustomerName_Change()
         grd_s_Customers_Tag.clear();
         picks_ = ReadCustomerPicks(CustomerPickQuery(txt_s_CustomerName->text()));
         core::ShowRows(grd_s_Customers, kCustomerPickColumns, picks_, CustomerPickCells);
-        core::FitPickListColumns(grd_s_Customers, CustomerPickCol::Name, CustomerPickCol::FileNo);
+        core::FitPickListColumns(grd_s_Customers, CustomerPickCol::Name, CustomerPickCol::Phone,
+                                 CustomerPickCol::FileNo);
         const bool found = !picks_.empty();
         if (found)
             placePickList();

@@ -311,7 +311,8 @@ void frm_appointments::txt_CustomerName_Change()
                 // Across the dialog, so that its columns fit beside the scroll bar.
                 const int margin = layout()->contentsMargins().left();
                 grd_Customers->setFixedSize(width() - 2 * margin, TwipsToPixels(kPickListHeight));
-                core::FitPickListColumns(grd_Customers, CustomerPickCol::Name, CustomerPickCol::FileNo);
+                core::FitPickListColumns(grd_Customers, CustomerPickCol::Name, CustomerPickCol::Phone,
+                                         CustomerPickCol::FileNo);
                 const QPoint under = txt_CustomerName->mapTo(this, QPoint(0, txt_CustomerName->height()));
                 grd_Customers->move(margin, under.y());
                 grd_Customers->raise();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <QLocale>
 #include <QStringList>
 
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenControls.h"
 #include "core/SearchText.h"
@@ -107,7 +109,25 @@ std::vector<masters::CategoryRow> ReadExpenseCategoryRows()
 
 QString TotalText(const QString& units, const QString& unitPrice)
 {
-    return QString::number(core::LeadingNumber(units) * core::AmountValue(unitPrice), 'g', 15);
+    const double total = core::LeadingNumber(units) * core::AmountValue(unitPrice);
+    QString text = QString::number(total, 'g', 15);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    // A tiny total reads as decimals too, its trailing zeros dropped.
+    text = QString::number(total, 'f', 15);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+bool FiguresWithinLargest(const QString& units, const QString& unitPrice)
+{
+    const double quantity = core::LeadingNumber(units);
+    const double price = core::AmountValue(unitPrice);
+    const auto within = [](double figure) { return std::abs(figure) <= core::kLargestFigure; };
+    return within(quantity) && within(price) && within(quantity * price);
 }
 
 QDate DefaultFromDate(const QDate& today, int financeStartMonth)

@@ -52,8 +52,14 @@ std::vector<masters::CategoryRow> ReadExpenseCategoryRows();
 void UpdateExpense(int id, const ExpenseEntry& entry);
 void DeleteExpense(int id);
 
-// The entry's total: units x unit price as plain decimal text (7.5, 3000).
+// The entry's total: units x unit price as plain decimal text (7.5, 3000),
+// never in exponent form.
 QString TotalText(const QString& units, const QString& unitPrice);
+// True while the units, the unit price and their product each stay within
+// the largest figure (999,999,999.99 either way).
+bool FiguresWithinLargest(const QString& units, const QString& unitPrice);
+// Said when a typed figure would take one of them beyond it.
+inline const QString kFigureLimitMessage = QStringLiteral("Units, Unit Price and Total may not exceed 999,999,999.99");
 
 // The first day of the list's default range: day 1 of the financial year's
 // start month, this year when that month lies before today's month,

@@ -1,11 +1,15 @@
 #include "finance/frm_expenses.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +17,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
@@ -85,14 +90,11 @@ void frm_expenses::buildEntry(QVBoxLayout* layout)
     cmd_Down->setToolTip(QStringLiteral("Choose a category"));
     cmd_AddCategory = core::MakeSideButton(this, QStringLiteral("cmd_AddCategory"), txt_Category, QStringLiteral("+"));
     cmd_AddCategory->setToolTip(QStringLiteral("Add an expense category"));
-    const core::FieldLook amount{.widthTwips = 1500,
-                                 .keys = core::KeyFilter::Decimal,
-                                 .maxLength = 15,
-                                 .selectOnFocus = true,
-                                 .rightAligned = true};
+    const core::FieldLook amount{
+        .widthTwips = 1500, .keys = core::KeyFilter::Decimal, .maxLength = 15, .selectOnFocus = true, .figure = true};
     txt_Unit = core::MakeField(this, QStringLiteral("txt_Unit"), amount);
     txt_UnitPrice = core::MakeField(this, QStringLiteral("txt_UnitPrice"), amount);
-    txt_Total = core::MakeField(this, QStringLiteral("txt_Total"), {.widthTwips = 1500, .rightAligned = true});
+    txt_Total = core::MakeField(this, QStringLiteral("txt_Total"), {.widthTwips = 1500, .figure = true});
     txt_Total->setReadOnly(true);
     txt_Total->setEnabled(false);
     txt_Description = core::MakeField(this, QStringLiteral("txt_Description"),
@@ -227,8 +229,8 @@ void frm_expenses::connectHandlers()
     connect(trv_DropDown, &TreeView::nodeClick, this, &frm_expenses::trv_DropDown_NodeClick);
     connect(txt_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_Category_Change);
     connect(txt_s_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_s_Category_Change);
-    connect(txt_Unit, &QLineEdit::textChanged, this, &frm_expenses::txt_Amount_Change);
-    connect(txt_UnitPrice, &QLineEdit::textChanged, this, &frm_expenses::txt_Amount_Change);
+    connect(txt_Unit, &QLineEdit::textChanged, this, [this] { txt_Amount_Change(txt_Unit, acceptedUnits_); });
+    connect(txt_UnitPrice, &QLineEdit::textChanged, this, [this] { txt_Amount_Change(txt_UnitPrice, acceptedPrice_); });
     connect(txt_Description, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
     for (ComboBox* combo : {cmb_MadeBy, cmb_Mode, cmb_Status, cmb_Suppliers})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
@@ -339,10 +341,11 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     loadingList_ = true;
     core::ShowList(grd_Expenses, kExpenseListColumns, std::move(list.cells));
     loadingList_ = false;
+    core::HoldAmounts(grd_Expenses, {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total});
     // The category takes the list's spare width (once the screen has its size, see the first show).
     core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
-    grd_Expenses->setColAlignment(ExpenseCol::Price, Qt::AlignRight | Qt::AlignVCenter);
-    grd_Expenses->setColAlignment(ExpenseCol::Total, Qt::AlignRight | Qt::AlignVCenter);
+    for (const int col : {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total})
+        grd_Expenses->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     txt_TotalQuantity->setText(platform::db::FormatMoney(list.totals.units));
     txt_TotalAmount->setText(platform::db::FormatMoney(list.totals.amount));
     Timer2_Timer();
@@ -360,12 +363,26 @@ void frm_expenses::Lsub_RefreshButtons()
 
 void frm_expenses::Lsub_ComputeTotal()
 {
-    txt_Total->setText(TotalText(txt_Unit->text(), txt_UnitPrice->text()));
+    // A total beyond the largest figure is never shown (nor saved): the box stays empty.
+    const bool within = FiguresWithinLargest(txt_Unit->text(), txt_UnitPrice->text());
+    txt_Total->setText(within ? TotalText(txt_Unit->text(), txt_UnitPrice->text()) : QString());
 }
 
-void frm_expenses::txt_Amount_Change()
+void frm_expenses::txt_Amount_Change(QLineEdit* box, QString& accepted)
 {
-    TrapErrors([this] {
+    TrapErrors([&] {
+        if (!openingExpense_ && !FiguresWithinLargest(txt_Unit->text(), txt_UnitPrice->text())) {
+            // What was typed or pasted goes again, the cursor where it was typed.
+            const int cursor = box->cursorPosition() - int(box->text().size() - accepted.size());
+            {
+                const QSignalBlocker quiet(box);
+                box->setText(accepted);
+                box->setCursorPosition(std::clamp(cursor, 0, int(accepted.size())));
+            }
+            platform::ui::inform(kFigureLimitMessage);
+            return;
+        }
+        accepted = box->text();
         Lsub_ComputeTotal();
         // A new total reaches the buttons at once.
         Lsub_RefreshButtons();
@@ -444,8 +461,13 @@ void frm_expenses::grd_Expenses_EnterCell()
         categoryTag_ = QString::number(expense.categoryId);
         txt_Category->setText(expense.category);
         txt_Description->setText(expense.description);
-        txt_Unit->setText(QString::number(expense.quantity, 'g', 15));
-        txt_UnitPrice->setText(platform::db::FormatMoney(expense.price));
+        {
+            // Both figures go in before they are weighed together.
+            openingExpense_ = true;
+            const auto opened = qScopeGuard([this] { openingExpense_ = false; });
+            txt_Unit->setText(QString::number(expense.quantity, 'g', 15));
+            txt_UnitPrice->setText(platform::db::FormatMoney(expense.price));
+        }
         core::SelectComboItem(cmb_Suppliers, expense.supplierId, QString());
         core::SelectComboItem(cmb_Mode, expense.modeId, QString());
         dtp_ExpDate->setValue(expense.date);

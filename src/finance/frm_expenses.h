@@ -113,7 +113,9 @@ private slots:
     void trv_DropDown_NodeClick(platform::ui::TreeNode* node);
     void txt_Category_Change();
     void txt_s_Category_Change();
-    void txt_Amount_Change();
+    // A change of the units or the unit price; `accepted` keeps the box's
+    // last text within the largest figure.
+    void txt_Amount_Change(QLineEdit* box, QString& accepted);
     void grd_Expenses_EnterCell();
     void grd_Expenses_MouseMove();
     void Timer2_Timer();
@@ -148,6 +150,9 @@ private:
     QString dropDownTag_;
     bool suppressCategoryChange_ = false;
     bool loadingList_ = false;
+    bool openingExpense_ = false; // an expense opened from the list fills the units and the price
+    QString acceptedUnits_;
+    QString acceptedPrice_;
     QWidget* totalsRow_ = nullptr;
 };
 

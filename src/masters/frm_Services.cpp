@@ -99,8 +99,8 @@ void frm_Services::buildEntry(QVBoxLayout* layout)
     txt_Category = MakeLockedField(this, QStringLiteral("txt_Category"), 3600);
     cmd_Down = MakeDownButton(this, QStringLiteral("cmd_Down"), txt_Category);
     txt_Name = core::MakeField(this, QStringLiteral("txt_Name"), {.widthTwips = 5000, .maxLength = 200});
-    txt_Price = core::MakeField(this, QStringLiteral("txt_Price"), {.widthTwips = 1500, .maxLength = 8});
-    txt_Price->setAlignment(Qt::AlignRight);
+    txt_Price =
+        core::MakeField(this, QStringLiteral("txt_Price"), {.widthTwips = 1500, .maxLength = 8, .figure = true});
     core::InstallKeyFilter(txt_Price, core::KeyFilter::Decimal);
     trv_DropDown = MakePicker(this, QStringLiteral("trv_DropDown"));
 

@@ -1,5 +1,8 @@
 #include "sales/frm_invoice.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -161,6 +164,19 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         grid->setColWidth(col, widths[col].toInt());
     for (int col = ColAmount; col <= ColBalance && col < grid->cols(); ++col)
         grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    // Amounts and document numbers show whole; names may be cut. Only a file of
+    // older documents beyond the largest figure needs its amounts measured.
+    const auto beyond = [](double figure) { return std::abs(figure) > core::kLargestFigure; };
+    if (std::any_of(rows.begin(), rows.end(), [&](const InvoiceListRow& row) {
+            return beyond(row.amount) || beyond(row.net) || beyond(row.paid.value_or(0)) ||
+                   beyond(row.balance.value_or(0));
+        })) {
+        for (int col : {ColAmount, ColNetAmount, ColPaid, ColBalance})
+            core::FitFigureColumn(grid, col, core::kWidestAmount);
+    } else {
+        core::HoldAmounts(grid, {ColAmount, ColNetAmount, ColPaid, ColBalance});
+    }
+    core::FitFigureColumn(grid, ColNumber);
     // The rows are shaded by their document type; the empty row of an empty list is white.
     for (int row = 1; row < grid->rows(); ++row)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
@@ -355,8 +371,9 @@ void frm_invoice::buildEntry()
     cmd_ViewPayment->setFixedSize(TwipsToPixels(360), txt_Paid->sizeHint().height());
     txt_Balance = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_Balance"), 1400, true);
     txt_PaymentStatus = MakeBox(fra_InvoiceBalance, QStringLiteral("txt_PaymentStatus"), 1500, true);
-    for (QLineEdit* box : {txt_Fees, txt_Discount, txt_NetFee, txt_Paid, txt_Balance})
-        box->setAlignment(Qt::AlignRight);
+    txt_Discount->setAlignment(Qt::AlignRight);
+    for (QLineEdit* box : {txt_Fees, txt_NetFee, txt_Paid, txt_Balance})
+        core::FitFigureBox(box);
     auto* paidRow = new QWidget(fra_InvoiceBalance);
     auto* paidLayout = new QHBoxLayout(paidRow);
     paidLayout->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +406,7 @@ void frm_invoice::buildEntry()
     txt_Paid_Balance = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Paid_Balance"), 1400, true);
     txt_Paid_Status = MakeBox(fra_Pay_Balance, QStringLiteral("txt_Paid_Status"), 1500, true);
     for (QLineEdit* box : {txt_Inv_Balance, txt_CustomerPaid, txt_Paid_Balance})
-        box->setAlignment(Qt::AlignRight);
+        core::FitFigureBox(box);
     auto* minusRow = new QWidget(fra_Pay_Balance);
     auto* minusLayout = new QHBoxLayout(minusRow);
     minusLayout->setContentsMargins(0, 0, 0, 0);
@@ -1017,7 +1034,7 @@ void frm_invoice::ShowCustomerPickList(const QString& text)
 {
     picks_ = ReadCustomerPicks(text);
     ShowCustomerPicks(grd_Customers, picks_);
-    core::FitPickListColumns(grd_Customers, PickName, PickFile);
+    core::FitPickListColumns(grd_Customers, PickName, PickPhone, PickFile);
     core::PlaceUnder(grd_Customers, pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName);
     grd_Customers->show();
 }

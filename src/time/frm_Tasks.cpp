@@ -18,6 +18,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/Rights.h"
 #include "core/ScreenLook.h"
@@ -83,22 +84,16 @@ void frm_Tasks::buildEntry(QVBoxLayout* layout)
     cmb_DayEstimatedClosing = closing.day;
     cmb_MonthEstimatedClosing = closing.month;
     cmb_YearEstimatedClosing = closing.year;
-    txt_EstimateHours = core::MakeField(this, QStringLiteral("txt_EstimateHours"),
-                                        {.widthTwips = 1200,
-                                         .keys = core::KeyFilter::Digits,
-                                         .maxLength = 9,
-                                         .selectOnFocus = true,
-                                         .rightAligned = true});
+    txt_EstimateHours = core::MakeField(
+        this, QStringLiteral("txt_EstimateHours"),
+        {.widthTwips = 1200, .keys = core::KeyFilter::Digits, .maxLength = 9, .selectOnFocus = true, .figure = true});
     txt_Worked = core::MakeField(this, QStringLiteral("txt_Worked"), {.widthTwips = 1200, .rightAligned = true});
     txt_Worked->setEnabled(false);
     cmd_WorkedDown = core::MakeSideButton(this, QStringLiteral("cmd_WorkedDown"), txt_Worked);
     cmd_WorkedDown->setToolTip(QStringLiteral("View Details"));
-    txt_CostHour = core::MakeField(this, QStringLiteral("txt_CostHour"),
-                                   {.widthTwips = 1200,
-                                    .keys = core::KeyFilter::Decimal,
-                                    .maxLength = 12,
-                                    .selectOnFocus = true,
-                                    .rightAligned = true});
+    txt_CostHour = core::MakeField(
+        this, QStringLiteral("txt_CostHour"),
+        {.widthTwips = 1200, .keys = core::KeyFilter::Decimal, .maxLength = 12, .selectOnFocus = true, .figure = true});
 
     // The worked time per employee drops down under the worked hours.
     lvw_ProjectLog = new ListView(this);
@@ -185,9 +180,12 @@ void frm_Tasks::buildList(QVBoxLayout* layout)
                                        {"Starting", 1300}, {"Closing", 1300}, {"Days", 800},  {"project_id", 0}};
     for (const auto& column : columns)
         lvw_Tasks->addColumn(QString::fromLatin1(column.title), column.width);
-    for (int column : {kColHours, kColCost, kColDays})
+    // Hours, costs and days show whole, the list as wide as its columns and a scroll bar.
+    for (int column : {kColHours, kColCost, kColDays}) {
         lvw_Tasks->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    lvw_Tasks->setFixedSize(TwipsToPixels(9500), TwipsToPixels(3000)); // the columns and a scroll bar
+        core::FitFigureColumn(lvw_Tasks, column, core::kWidestAmount);
+    }
+    lvw_Tasks->setFixedSize(std::max(TwipsToPixels(9500), core::WidthForColumns(lvw_Tasks)), TwipsToPixels(3000));
     totalsRow_ = new QWidget(this);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
     txt_TotalHours = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalHours"));
@@ -401,15 +399,8 @@ void frm_Tasks::LoadProjectCombos()
 
 void frm_Tasks::placeTotals()
 {
-    const int left = lvw_Tasks->x() - totalsRow_->x() + lvw_Tasks->viewport()->x();
-    const auto place = [&](QLineEdit* total, int column) {
-        const int x = left + lvw_Tasks->header()->sectionViewportPosition(column);
-        const int width = lvw_Tasks->header()->sectionSize(column);
-        total->setGeometry(x, 0, width, totalsRow_->height());
-        total->setVisible(width > 0 && x >= left && x + width <= left + lvw_Tasks->viewport()->width());
-    };
-    place(txt_TotalHours, kColHours);
-    place(txt_TotalDays, kColDays);
+    core::PlaceTotalUnder(txt_TotalHours, lvw_Tasks, kColHours, totalsRow_);
+    core::PlaceTotalUnder(txt_TotalDays, lvw_Tasks, kColDays, totalsRow_);
 }
 
 void frm_Tasks::estimatedDateChanged()
@@ -428,6 +419,7 @@ void frm_Tasks::showWorkedTime(int taskId)
         ListItem* item = lvw_ProjectLog->addItem(QStringLiteral("E") + QString::number(row.empId), row.empName);
         ListView::setSubItem(item, 1, core::SecondsToHms(row.seconds));
     }
+    core::FitFigureColumn(lvw_ProjectLog, 1);
     txt_Worked->setText(core::SecondsToHms(TotalWorkedSeconds(worked)));
 }
 

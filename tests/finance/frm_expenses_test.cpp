@@ -278,6 +278,48 @@ TEST_F(ExpensesWindow, SaveStoresTheEntryAndKeepsTheCategoryForMore)
     EXPECT_FALSE(window->cmd_Save->isEnabled());
 }
 
+TEST_F(ExpensesWindow, ATotalBeyondTheLargestFigureIsRefusedAndNeverShownInExponentForm)
+{
+    open();
+    fillEntry(QString());
+    window->txt_Unit->clear();
+    window->txt_UnitPrice->clear();
+    QTest::keyClicks(window->txt_Unit, "999999999.99");
+    QTest::keyClicks(window->txt_UnitPrice, "1");
+    EXPECT_EQ(window->txt_Total->text(), "999999999.99");
+    EXPECT_TRUE(window->cmd_Save->isEnabled());
+
+    // One more digit of either would pass the largest figure: each is refused, in words naming the limit.
+    const struct {
+        const char* name;
+        QLineEdit* box;
+        const char* typed;
+    } cases[] = {{"price", window->txt_UnitPrice, "0"},
+                 {"units", window->txt_Unit, "9"},
+                 {"pasted units", window->txt_Unit, "999999999999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.expectOk();
+        const QString before = c.box->text();
+        if (QString::fromLatin1(c.name).startsWith(QLatin1String("pasted"))) {
+            c.box->selectAll();
+            c.box->insert(QString::fromLatin1(c.typed));
+        } else {
+            c.box->end(false);
+            QTest::keyClicks(c.box, c.typed);
+        }
+        EXPECT_EQ(messages.texts(), QStringList{"Units, Unit Price and Total may not exceed 999,999,999.99"});
+        EXPECT_EQ(c.box->text(), before);
+        EXPECT_EQ(window->txt_Total->text(), "999999999.99");
+    }
+    // Figures within the limit still multiply, and a tiny total reads as decimals.
+    messages.clear();
+    window->txt_Unit->setText("0.0000001");
+    EXPECT_EQ(window->txt_Total->text(), "0.0000001");
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(ExpensesWindow, ARowOpensForEditAndDelete)
 {
     open();
