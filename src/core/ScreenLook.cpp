@@ -490,12 +490,19 @@ void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> n
     }
 }
 
-void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol)
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol, int mostPixels)
 {
     constexpr int kLeastNameTwips = 1000;
     FitFigureColumn(grid, phoneCol, QString(), nameCol, kLeastNameTwips);
     FitFigureColumn(grid, fileCol, QString(), nameCol, kLeastNameTwips);
-    grid->setFixedWidth(std::max(grid->width(), WidthForColumns(grid)));
+    int width = std::max(grid->width(), WidthForColumns(grid));
+    if (mostPixels > 0 && width > mostPixels) {
+        // The name gives up what the room lacks.
+        const int lacking = PixelsToTwips(width - mostPixels);
+        grid->setColWidth(nameCol, std::max(0, grid->colWidth(nameCol) - lacking));
+        width = mostPixels;
+    }
+    grid->setFixedWidth(width);
     GiveRoomToColumn(grid, nameCol);
 }
 

@@ -240,9 +240,10 @@ void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> n
 // A pick list of customers: its phone and File # columns widen to show the
 // widest phone and File # whole (a prefix and a suffix make File #s long),
 // the name column giving up that width as far as it keeps 1000 twips (the
-// grid widening beyond that), and then the name takes the room left. Call it
-// once the grid has its size.
-void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol);
+// grid widening beyond that, up to mostPixels when given, the name giving up
+// the rest), and then the name takes the room left. Call it once the grid has
+// its size.
+void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol, int mostPixels = 0);
 
 // Places a total (a child of `row`, a strip beside the grid under it) under
 // column `col`: as wide as the column; a figure too wide for it is drawn a

@@ -308,11 +308,12 @@ void frm_appointments::txt_CustomerName_Change()
             core::ShowRows(grd_Customers, kSalesCallCustomerColumns, picks_, CustomerPickCells);
             const bool found = !picks_.empty();
             if (found) {
-                // Across the dialog, so that its columns fit beside the scroll bar.
+                // Across the dialog, so that its columns fit beside the scroll bar; it never passes the
+                // dialog's edge.
                 const int margin = layout()->contentsMargins().left();
                 grd_Customers->setFixedSize(width() - 2 * margin, TwipsToPixels(kPickListHeight));
                 core::FitPickListColumns(grd_Customers, CustomerPickCol::Name, CustomerPickCol::Phone,
-                                         CustomerPickCol::FileNo);
+                                         CustomerPickCol::FileNo, width() - 2 * margin);
                 const QPoint under = txt_CustomerName->mapTo(this, QPoint(0, txt_CustomerName->height()));
                 grd_Customers->move(margin, under.y());
                 grd_Customers->raise();

@@ -395,8 +395,8 @@ protected:
     std::unique_ptr<frm_appointments> dialog;
 };
 
-// The pick list shows a File # made with a prefix and a suffix whole, and
-// the name beside it; a phone too long for its column ends in "…".
+// The pick list shows a File # made with a prefix and a suffix and a long
+// phone whole, and the name beside them (which alone may end in "…").
 TEST_F(SalesCallDialog, ThePickListShowsWholeFileNumbers)
 {
     exec("insert into customers (customer_id, customer_name, customer_phone, customer_file, customer_status) "
@@ -406,10 +406,12 @@ TEST_F(SalesCallDialog, ThePickListShowsWholeFileNumbers)
     ASSERT_TRUE(d->grd_Customers->isVisible());
     using customers::CustomerPickCol::Column;
     EXPECT_EQ(d->grd_Customers->shownText(1, Column::FileNo), "CF-00001/26");
-    EXPECT_EQ(d->grd_Customers->shownText(1, Column::Name), "Hooft Trading");
-    const QString phone = d->grd_Customers->shownText(1, Column::Phone);
-    EXPECT_TRUE(phone.endsWith(QChar(0x2026))) << phone.toStdString();
-    EXPECT_TRUE(QStringLiteral("+44 20 7946 0958 extension 12").startsWith(phone.chopped(1)));
+    EXPECT_EQ(d->grd_Customers->shownText(1, Column::Phone), "+44 20 7946 0958 extension 12");
+    // The list stays inside the dialog.
+    EXPECT_LE(d->grd_Customers->geometry().right(), d->width());
+    const QString name = d->grd_Customers->shownText(1, Column::Name);
+    EXPECT_TRUE(name == "Hooft Trading" || (name.endsWith(QChar(0x2026)) && name.startsWith("H")))
+        << name.toStdString();
 }
 
 TEST_F(SalesCallDialog, TheCustomersOtherCallIsAskedAboutAndNoWritesNothing)

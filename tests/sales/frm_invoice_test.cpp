@@ -396,8 +396,8 @@ TEST_F(InvoiceWindow, DiscountLimitPickAndCellEditor)
     EXPECT_EQ(messages.boxes().size(), 1u);
 }
 
-// The customer pick list shows a File # made with a prefix and a suffix
-// whole (a phone too long for its column ends in "…"); it goes as soon as
+// The customer pick list shows a File # made with a prefix and a suffix and
+// a long phone whole (only the name may end in "…"); it goes as soon as
 // the focus moves on from its customer box (Tab, a click on another box),
 // so it never covers the boxes under it, and Esc hides it from the list
 // itself as from the box.
@@ -412,10 +412,10 @@ TEST_F(InvoiceWindow, ThePickListShowsWholeFileNumbersAndGoesWhenTheFocusMovesOn
     QTest::keyClicks(window->txt_CustomerName, "hooft");
     ASSERT_TRUE(picks->isVisible());
     EXPECT_EQ(picks->shownText(1, sales::PickFile), "CF-00001/26");
-    EXPECT_EQ(picks->shownText(1, sales::PickName), "Hooft Trading");
-    const QString phone = picks->shownText(1, sales::PickPhone);
-    EXPECT_TRUE(phone.endsWith(QChar(0x2026))) << phone.toStdString();
-    EXPECT_TRUE(QStringLiteral("+44 20 7946 0958 extension 12").startsWith(phone.chopped(1)));
+    EXPECT_EQ(picks->shownText(1, sales::PickPhone), "+44 20 7946 0958 extension 12");
+    const QString name = picks->shownText(1, sales::PickName);
+    EXPECT_TRUE(name == "Hooft Trading" || (name.endsWith(QChar(0x2026)) && name.startsWith("Hooft T")))
+        << name.toStdString();
 
     struct Case {
         const char* name;
