@@ -204,22 +204,38 @@ private:
 };
 
 // Removes the work files named stem + ".<random>.tmp" that interrupted runs
-// left behind. A file that a running copy still writes holds its lock and is
-// left alone, and so is any file that cannot be opened or locked.
+// left behind, each with the rollback journal that SQLite may have left
+// beside it (its name + "-journal"), and the journals whose work file is gone.
+// A file that a running copy still writes holds its lock and is left alone
+// with its journal, and so is any file that cannot be opened or locked.
 void RemoveLeftWorkFiles(const QString& stem)
 {
     const QFileInfo info(stem);
     const QDir folder = info.absoluteDir();
     const QRegularExpression workFile(
-        QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(info.fileName())));
+        QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp(-journal)?$").arg(QRegularExpression::escape(info.fileName())));
+    const QString journal = QStringLiteral("-journal");
     for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!workFile.match(entry).hasMatch())
+        const QRegularExpressionMatch match = workFile.match(entry);
+        if (!match.hasMatch())
             continue;
-        const QByteArray name = QFile::encodeName(folder.filePath(entry));
+        const bool isJournal = match.hasCaptured(1);
+        const QByteArray name = QFile::encodeName(folder.filePath(isJournal ? entry.chopped(journal.size()) : entry));
         FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (file.get() >= 0 && WorkFile::LockFirstByte(file.get(), F_RDLCK) == 0 &&
-            WorkFile::SameFile(file.get(), name))
+        if (file.get() < 0) {
+            // A journal whose work file is gone: its run ended, or was killed
+            // (a run removes its work file only after its last transaction).
+            if (isJournal && errno == ENOENT)
+                ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+            continue;
+        }
+        // A journal goes with its work file, which takes it when its turn comes.
+        if (isJournal)
+            continue;
+        if (WorkFile::LockFirstByte(file.get(), F_RDLCK) == 0 && WorkFile::SameFile(file.get(), name)) {
+            ::unlink((name + journal.toLatin1()).constData());
             ::unlink(name.constData());
+        }
     }
 }
 

@@ -591,22 +591,34 @@ TEST_F(clsHuffmanFiles, TheNextBackupOrRestoreRemovesWorkFilesLeftBehindButNoneI
 {
     const QString backup = path(QStringLiteral("Company_Backup.bk"));
     const QByteArray database = ReadFile(databasePath());
-    // Full copies that killed backups and restores left.
-    const QStringList leftByBackups = {backup + ".0badf00d.tmp", backup + ".00c0ffee.tmp"};
-    const QString leftByRestore = workFile() + ".1234abcd.tmp";
+    // Full copies that killed backups and restores left, some with the
+    // rollback journal of their last transaction, and journals whose work
+    // file is gone.
+    const QStringList leftByBackups = {backup + ".0badf00d.tmp", backup + ".0badf00d.tmp-journal",
+                                       backup + ".00c0ffee.tmp", backup + ".feedf00d.tmp-journal"};
+    const QStringList leftByRestores = {workFile() + ".1234abcd.tmp", workFile() + ".1234abcd.tmp-journal",
+                                        workFile() + ".feedbeef.tmp-journal"};
     // Files of other names: no work files of these kinds.
-    const QStringList others = {backup + ".tmp", backup + ".notes.tmp", backup + ".0BADF00D.tmp",
-                                path(QStringLiteral("Other.bk.0badf00d.tmp")), workFile() + ".0badf00d.tmp.old"};
-    for (const QString& file : leftByBackups + others + QStringList{leftByRestore})
+    const QStringList others = {backup + ".tmp",
+                                backup + ".notes.tmp",
+                                backup + ".0BADF00D.tmp",
+                                backup + ".tmp-journal",
+                                backup + ".0badf00d.tmp-journal.old",
+                                path(QStringLiteral("Other.bk.0badf00d.tmp")),
+                                path(QStringLiteral("Other.bk.0badf00d.tmp-journal")),
+                                workFile() + ".0badf00d.tmp.old",
+                                workFile() + ".0badf00d.tmp.old-journal"};
+    for (const QString& file : leftByBackups + leftByRestores + others)
         WriteFile(file, database);
 
     // This backup waits for another user's commit. Meanwhile a second backup
     // of the same file starts (and soon gives up): it must not take the first
-    // one's work file from under it.
+    // one's work file, or its journal, from under it.
     HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
     other.releaseAfter(800);
     clsHuffman running;
     int checks = 0;
+    QString runningJournal;
     QObject::connect(&running, &clsHuffman::Waiting, [&](qint32) {
         if (checks++ > 0)
             return;
@@ -617,10 +629,13 @@ TEST_F(clsHuffmanFiles, TheNextBackupOrRestoreRemovesWorkFilesLeftBehindButNoneI
             if (!others.contains(file.filePath()))
                 inUse << file.filePath();
         ASSERT_EQ(inUse.size(), 1) << inUse.join(' ').toStdString();
+        runningJournal = inUse.first() + "-journal";
+        WriteFile(runningJournal, "the running copy's journal");
         clsHuffman second;
         second.setWaitLimit(std::chrono::milliseconds(0));
         second.EncodeFile(databasePath(), backup);
         EXPECT_TRUE(QFile::exists(inUse.first())) << "another copy's work file in use was removed";
+        EXPECT_TRUE(QFile::exists(runningJournal)) << "another copy's journal in use was removed";
     });
     messages.expectOk(2);
     running.EncodeFile(databasePath(), backup);
@@ -630,10 +645,12 @@ TEST_F(clsHuffmanFiles, TheNextBackupOrRestoreRemovesWorkFilesLeftBehindButNoneI
               testsupport::WithoutChangeCounters(database));
     for (const QString& file : leftByBackups)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(QFile::exists(leftByRestore)) << "a backup leaves the restore's files";
+    for (const QString& file : leftByRestores)
+        EXPECT_TRUE(QFile::exists(file)) << "a backup leaves the restore's files";
 
     running.DecodeFile(backup, workFile());
-    EXPECT_FALSE(QFile::exists(leftByRestore));
+    for (const QString& file : leftByRestores)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString& file : others)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
