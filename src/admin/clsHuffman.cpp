@@ -5,20 +5,25 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
@@ -344,32 +349,222 @@ void RequireSoundCompanyDatabase(const QSqlDatabase& db)
     }
 }
 
-// The restore's wait, bringing the work file's highest keys up to the live
-// file's just before each try, so that a key given while it waited counts.
+// The restore's wait: at each try, once the live file's write lock is held,
+// the work file takes the live file's highest keys given, so that none is
+// given again; the lock stays until the copy has ended, so no save comes
+// between.
 platform::db::BusyWait KeepingKeys(platform::db::BusyWait wait, const QSqlDatabase& restored, const QSqlDatabase& live)
 {
-    wait.beforeTry = [restored, live] { core::KeepKeysGiven(restored, live); };
+    wait.whileLocked = [restored, live] { core::KeepKeysGiven(restored, live); };
     return wait;
+}
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Whether SQLite's code says that it cannot read the file as a database at all.
+bool Unreadable(int code)
+{
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+// A company file marked read-only, or in a folder that takes no journal, is
+// not written.
+void RequireWritable(const QString& live)
+{
+    const QByteArray file = QFile::encodeName(live);
+    const QByteArray folder = QFile::encodeName(QFileInfo(live).absolutePath());
+    struct stat status {};
+    if (::stat(file.constData(), &status) != 0)
+        return; // the copy says what is wrong
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.constData(), W_OK) != 0 ||
+        ::access(folder.constData(), W_OK) != 0)
+        throw platform::db::DbError(RestoreReadOnlyMessage(live));
+}
+
+quint32 ChangeCounter(const QByteArray& header)
+{
+    quint32 counter = 0;
+    for (int at = 24; at < 28 && at < header.size(); ++at)
+        counter = (counter << 8) | static_cast<quint8>(header[at]);
+    return counter;
+}
+
+void SetChangeCounter(QByteArray& bytes, quint32 counter)
+{
+    // The change counter and the "version valid for" number beside the page count.
+    for (const int at : {24, 92})
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((counter >> (8 * (3 - i))) & 0xff);
+}
+
+// The file SQLite opened for a connection, with its own locks: taking them
+// through it keeps this process's other connections' locks on the file (a
+// descriptor of our own, once closed, would drop them all).
+class SqliteFileLock {
+public:
+    explicit SqliteFileLock(const QString& path)
+    {
+        const int opened = sqlite3_open_v2(path.toUtf8().constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
+        if (opened != SQLITE_OK) {
+            const QString description = QString::fromUtf8(sqlite3_errmsg(handle_));
+            sqlite3_close(handle_);
+            throw platform::db::DbError(description, opened);
+        }
+        if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || file_ == nullptr ||
+            file_->pMethods == nullptr) {
+            sqlite3_close(handle_);
+            throw platform::db::DbError(QStringLiteral("The file could not be opened."));
+        }
+    }
+    ~SqliteFileLock()
+    {
+        file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+        sqlite3_close(handle_);
+    }
+    SqliteFileLock(const SqliteFileLock&) = delete;
+    SqliteFileLock& operator=(const SqliteFileLock&) = delete;
+
+    // Takes the exclusive lock, as a commit does, without waiting; SQLite's code.
+    int lockExclusive()
+    {
+        int code = SQLITE_OK;
+        for (const int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE})
+            if (code == SQLITE_OK)
+                code = file_->pMethods->xLock(file_, level);
+        if (code != SQLITE_OK)
+            file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+        return code;
+    }
+    sqlite3_file* file() const { return file_; }
+
+private:
+    sqlite3* handle_ = nullptr;
+    sqlite3_file* file_ = nullptr;
+};
+
+// Puts the checked work file's bytes in the place of a company file that
+// SQLite cannot take for writing (a garbled header, a torn first page),
+// which the online backup cannot write into either. No copy of the program
+// can save into such a file; the bytes still go in under SQLite's own
+// exclusive lock on it. A rollback journal beside it belongs to the damaged
+// contents and goes first (played back over the new ones, it would damage
+// them), and the file's change counter moves on, so that every connection
+// drops the pages it read before and reads the new contents afresh.
+void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform::db::BusyWait& wait)
+{
+    SqliteFileLock lock(live);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int code = lock.lockExclusive();
+        if (code == SQLITE_OK)
+            break;
+        const std::chrono::milliseconds sofar(waited.elapsed());
+        if ((code & 0xff) != SQLITE_BUSY)
+            throw platform::db::DbError(QString::fromUtf8(sqlite3_errstr(code)), code);
+        if (sofar >= wait.limit)
+            throw platform::db::DatabaseBusy(QString::fromUtf8(sqlite3_errstr(code)));
+        if (wait.pause)
+            wait.pause(sofar);
+        else
+            QThread::msleep(static_cast<unsigned long>(wait.eachTry.count()));
+    }
+    sqlite3_file* file = lock.file();
+    const QByteArray journal = QFile::encodeName(live + QStringLiteral("-journal"));
+    if (::unlink(journal.constData()) != 0 && errno != ENOENT)
+        throw FileError(errno, live + QStringLiteral("-journal"), kDecodeFileSource);
+    QByteArray header(100, '\0');
+    file->pMethods->xRead(file, header.data(), int(header.size()), 0); // a short file reads as zeros
+    SetChangeCounter(bytes, std::max(ChangeCounter(header), ChangeCounter(bytes)) + 1);
+    // In pieces no larger than SQLite's own pages, as SQLite writes its files.
+    constexpr qsizetype kPiece = 65536;
+    int code = SQLITE_OK;
+    for (qsizetype at = 0; code == SQLITE_OK && at < bytes.size(); at += kPiece)
+        code = file->pMethods->xWrite(file, bytes.constData() + at, int(std::min(kPiece, bytes.size() - at)), at);
+    if (code == SQLITE_OK)
+        code = file->pMethods->xTruncate(file, bytes.size());
+    if (code == SQLITE_OK)
+        code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (code != SQLITE_OK)
+        throw platform::db::DbError(
+            QStringLiteral("The backup could not be written whole into the damaged company file '%1': %2. Restore "
+                           "it again once the fault is mended.")
+                .arg(Shown(live), QString::fromUtf8(sqlite3_errstr(code))));
+    SyncFolder(live);
 }
 
 // Copies the checked work file into the live company database through
 // SQLite's online backup under the live file's write lock: the file stays the
 // same file, a save of another copy finishes before the copy or waits for
-// it, and every copy reads the restored data from then on. Before each try
-// the work file takes the live file's highest keys given: none is given again.
+// it, and every copy reads the restored data from then on. The live file's
+// highest keys given are read under the same lock, which the copy keeps to
+// its end: none is given again. A company file that SQLite cannot take for
+// writing (damaged) has its bytes replaced whole instead, its keys kept as
+// far as they read.
+void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, const QString& live,
+                         const platform::db::BusyWait& wait)
+{
+    const QSqlDatabase shared = platform::db::Connection();
+    const bool sharedOnLive = shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live);
+    try {
+        if (sharedOnLive) {
+            platform::db::CopyDatabase(restored, shared, KeepingKeys(wait, restored, shared));
+            return;
+        }
+        const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+        platform::db::CopyDatabase(restored, target.db(), KeepingKeys(wait, restored, target.db()));
+        return;
+    } catch (const platform::db::DatabaseBusy&) {
+        throw;
+    } catch (const platform::db::DbError& error) {
+        if (!Unreadable(error.code()))
+            throw;
+    }
+    // Nobody can save into a file SQLite cannot take for writing: its keys
+    // are read as far as they read, without its lock.
+    if (sharedOnLive) {
+        core::KeepKeysGiven(restored, shared);
+    } else {
+        std::optional<OwnConnection> reading;
+        try {
+            reading.emplace(live, QStringLiteral("RestoreDamaged-"));
+        } catch (const platform::db::DatabaseBusy&) {
+            throw;
+        } catch (const platform::db::DbError&) {
+            // Not even opened: nothing of its keys reads.
+        }
+        core::KeepKeysGiven(restored, reading ? reading->db() : QSqlDatabase());
+    }
+    ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
+}
+
+// Copies the checked work file over the live company database (see
+// CopyOverCompanyFile). Every failure of the company file is told naming it;
+// nothing was changed then.
 void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWait& wait)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
     // A backup made by an earlier version is brought up to date before anyone sees it.
     core::UpgradeCompanyDatabase(restored.db());
+    // The work file is checked and up to date: what follows copies it.
     const QString live = core::App().DatabasePath();
-    const QSqlDatabase shared = platform::db::Connection();
-    if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live)) {
-        platform::db::CopyDatabase(restored.db(), shared, KeepingKeys(wait, restored.db(), shared));
-        return;
+    RequireWritable(live);
+    try {
+        CopyOverCompanyFile(restored.db(), workFile, live, wait);
+    } catch (const platform::db::DatabaseBusy&) {
+        throw RestoreGaveUp(live);
+    } catch (const platform::db::DbError& error) {
+        if ((error.code() & 0xff) == SQLITE_READONLY)
+            throw platform::db::DbError(RestoreReadOnlyMessage(live));
+        if (error.description().contains(Shown(live)))
+            throw;
+        throw platform::db::DbError(
+            QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
+                .arg(Shown(live), error.description()));
     }
-    const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-    platform::db::CopyDatabase(restored.db(), target.db(), KeepingKeys(wait, restored.db(), target.db()));
 }
 
 void ReportEncodeFailure(std::int32_t number, const QString& description)
@@ -389,6 +584,21 @@ bool PathExists(const QString& path)
 {
     const QFileInfo info(path);
     return !path.isEmpty() && info.exists() && info.isFile();
+}
+
+QString RestoreReadOnlyMessage(const QString& companyFile)
+{
+    return QStringLiteral("The company file '%1' is read-only (or its folder is): the backup was not restored into it. "
+                          "Nothing was changed.")
+        .arg(Shown(companyFile));
+}
+
+RestoreGaveUp::RestoreGaveUp(const QString& companyFile)
+    : platform::db::DbError(QStringLiteral("The restore gave up: other users kept the company file '%1' busy with "
+                                           "their work all the while it waited. Nothing was changed: try again in "
+                                           "a moment.")
+                                .arg(Shown(companyFile)))
+{
 }
 
 clsHuffman::clsHuffman(QObject* parent) : QObject(parent) {}

@@ -33,13 +33,16 @@ public:
     // Unpacks a backup file into a new work file that it creates under the
     // stem DestFile (beside the company database; a file already at DestFile
     // is never touched; work files an interrupted restore left under that
-    // stem go first) and copies it into the company database
-    // (core::App().DatabasePath()). The backup is decoded and checked
-    // completely, and the result must be a company database that passes the
-    // integrity check, before anything is replaced; the copy is made under
-    // the database's write lock, so other copies of the program keep working
-    // on the restored data. Raises HuffmanError (or platform::db::DbError) on
-    // failure; the company database is then unchanged.
+    // stem go first, with their journals) and copies it into the company
+    // database (core::App().DatabasePath()). The backup is decoded and
+    // checked completely, and the result must be a company database that
+    // passes the integrity check, before anything is replaced; the live
+    // file's highest keys are read and the copy is made under one write lock
+    // of the database, so other copies of the program keep working on the
+    // restored data and no key is given twice. A damaged company file is
+    // restored over as well. Raises HuffmanError (or platform::db::DbError,
+    // naming the company file; RestoreGaveUp when other users kept it busy)
+    // on failure; the company database is then unchanged.
     void DecodeFile(const QString& SourceFile, const QString& DestFile);
     // Codes the first ByteLen bytes; the buffer becomes the container.
     void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);
@@ -76,6 +79,17 @@ inline const QString kSourceMissing = QStringLiteral("Source file does not exist
 inline const QString kNotCompanyDatabase = QStringLiteral("The backup does not hold a company database");
 inline const QString kDamagedDatabase =
     QStringLiteral("The database in the backup is damaged: it fails the integrity check");
+
+// The restore waited for other users' saves through its whole wait and gave
+// up: nothing was changed. Its description names the company file.
+class RestoreGaveUp : public platform::db::DbError {
+public:
+    explicit RestoreGaveUp(const QString& companyFile);
+};
+// The restore window's status after the restore gave up.
+inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");
+// The restore's refusal of a company file that cannot be written.
+QString RestoreReadOnlyMessage(const QString& companyFile);
 
 // True when the length of the file at path can be read.
 bool PathExists(const QString& path);

@@ -1,7 +1,9 @@
 #include "core/KeysGiven.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include <QStringList>
 
@@ -64,6 +66,19 @@ QStringList TablesOf(const std::map<QString, qint64>& first, const std::map<QStr
     return tables;
 }
 
+// Runs a read of a file that may be damaged; a read that the file's state
+// fails ("database disk image is malformed", "file is not a database") sets
+// nothing. Another user's lock is no such state.
+void ReadIfSound(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const platform::db::DatabaseBusy&) {
+        throw;
+    } catch (const DbError&) {
+    }
+}
+
 qint64 HighestGiven(const QSqlDatabase& db, const std::map<QString, qint64>& recorded, const QString& table)
 {
     const auto found = recorded.find(table);
@@ -99,28 +114,42 @@ void RecordKeysPresent(const QSqlDatabase& db)
 void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
 {
     AddKeysGiven(restored);
-    // Under the live file's write lock: a save under way ends first and is
-    // counted, and none starts while the figures are read and written. A save
-    // kept open past the busy timeout raises DatabaseBusy and leaves the
-    // figures as they stand: the copy counts it as a busy try and tries again.
-    platform::db::Transaction liveLock(live);
-    const std::map<QString, qint64> liveRecorded = Recorded(live);
     const std::map<QString, qint64> ownRecorded = Recorded(restored);
+    // What the live file recorded of the keys it gave, as far as it reads.
+    enum class Record { Read, Absent, Unreadable } record = Record::Unreadable;
+    std::map<QString, qint64> liveRecorded;
+    if (live.isOpen()) {
+        ReadIfSound([&] {
+            if (!HasTable(live, kKeysGiven)) {
+                record = Record::Absent; // a file from before the figures were kept
+                return;
+            }
+            liveRecorded = Recorded(live);
+            record = Record::Read;
+        });
+    }
     const QStringList tables = TablesOf(ownRecorded, liveRecorded);
-    std::map<QString, qint64> liveGiven;
-    for (const QString& table : tables)
-        liveGiven[table] = HighestGiven(live, liveRecorded, table);
+    std::map<QString, qint64> keep;
+    for (const QString& table : tables) {
+        const qint64 own = HighestGiven(restored, ownRecorded, table);
+        std::optional<qint64> present;
+        if (live.isOpen())
+            ReadIfSound([&] { present = HighestPresent(live, table); });
+        const auto recorded = liveRecorded.find(table);
+        if (recorded != liveRecorded.end())
+            keep[table] = std::max({own, recorded->second, present.value_or(0)});
+        else if (record != Record::Unreadable && present)
+            keep[table] = std::max(own, *present);
+        else // what the damaged file gave is not known: none of it is given again
+            keep[table] = std::max(own, present.value_or(0)) + kKeysUnreadMargin;
+    }
 
     platform::db::Transaction transaction(restored);
-    Statement keep(restored,
-                   QStringLiteral("insert or replace into keys_given(table_name,highest_key) values(:table,:highest)"));
-    for (const QString& table : tables)
-        keep.bind(
-                {{QStringLiteral(":table"), table},
-                 {QStringLiteral(":highest"), std::max(liveGiven[table], HighestGiven(restored, ownRecorded, table))}})
-            .exec();
+    Statement write(
+        restored, QStringLiteral("insert or replace into keys_given(table_name,highest_key) values(:table,:highest)"));
+    for (const auto& [table, highest] : keep)
+        write.bind({{QStringLiteral(":table"), table}, {QStringLiteral(":highest"), highest}}).exec();
     transaction.commit();
-    liveLock.rollback(); // only read
 }
 
 } // namespace core

@@ -18,15 +18,23 @@ void AddKeysGiven(const QSqlDatabase& db);
 // bulk load made without the triggers.
 void RecordKeysPresent(const QSqlDatabase& db);
 
+// How far above the figures it could read a restore sets a table's keys when
+// the live file's record of the keys it gave cannot be read (a damaged file):
+// more keys than any company gives one table between a backup and a restore,
+// and still far inside the keys' 32-bit range.
+inline constexpr qint64 kKeysUnreadMargin = 10'000'000;
+
 // The restore's part, run just before the checked and upgraded work file
-// (restored) is copied over the live company file: records in restored, for
-// each table, the larger of the live file's highest key given and its own
-// (each the larger of the recorded figure and the column's maximum), so that
-// no key given in the live file is given again after the restore. The live
-// file's figures are read under its write lock, after a save under way has
-// ended (within the connection's busy timeout), so that only the moment
-// between this call and the copy's own lock is left for another save to slip
-// in.
+// (restored) is copied over the live company file, while the caller holds the
+// live file's write lock to the end of the copy (so no save comes between):
+// records in restored, for each table, the larger of the live file's highest
+// key given and its own (each the larger of the recorded figure and the
+// column's maximum), so that no key given in the live file is given again
+// after the restore. A damaged live file is read as far as it reads: where
+// the figure it recorded for a table cannot be read (or live is not open, the
+// file being unreadable), the table's keys go kKeysUnreadMargin above the
+// larger of restored's figure and the live table's highest key, if that
+// reads.
 void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live);
 
 } // namespace core

@@ -4,8 +4,13 @@
 // record gone, says so and writes nothing; above all it never writes over the
 // record that came after.
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include "admin/DocumentNumbers.h"
 #include "admin/clsHuffman.h"
@@ -328,6 +333,86 @@ TEST_F(KeysGivenTest, ARestoreOfABackupMadeBeforeTheKeysWereKeptKeepsTheLiveFile
     exec("insert into tasks(task_id,project_id,task_name) values(40,1,'New')");
     exec("delete from tasks where task_id=40");
     EXPECT_EQ(core::NextId("tasks", "task_id"), 41);
+}
+
+// Another copy's save of a customer at once, its key drawn as the program
+// draws it, on a connection that never waits for a lock: the key it stored,
+// or 0 when the file was held.
+int SaveCustomerWithoutWaiting(const QString& databasePath, const QString& name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 0);
+    int key = 0;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* next = nullptr;
+        sqlite3_prepare_v2(db,
+                           "select max(ifnull((select max(customer_id) from customers),0),"
+                           "ifnull((select highest_key from keys_given where table_name='customers'),0))+1",
+                           -1, &next, nullptr);
+        const int drawn = sqlite3_step(next) == SQLITE_ROW ? sqlite3_column_int(next, 0) : 0;
+        sqlite3_finalize(next);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into customers(customer_id,customer_name) values(?,?)", -1, &insert, nullptr);
+        const QByteArray text = name.toUtf8();
+        sqlite3_bind_int(insert, 1, drawn);
+        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const bool stored = drawn > 0 && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_finalize(insert);
+        if (stored && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            key = drawn;
+        else
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return key;
+}
+
+TEST_F(KeysGivenTest, ASaveThatComesWhileTheRestoreReadsTheKeysAndCopiesNeverLosesItsKey)
+{
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    exec("insert into customers(customer_id,customer_name) values(7,'Since the backup')");
+    // Another copy tries to save a customer the moment each statement of the
+    // restore on the company file ends: as it reads the keys given, and
+    // after, until the copy has ended.
+    struct Saves {
+        QString database;
+        bool reading = false; // the restore has read the live file's keys
+        int triedWhileReading = 0;
+        int storedWhileReading = 0;
+        std::vector<std::pair<int, QString>> stored;
+    } saves{databasePath()};
+    const auto afterEachStatement = [](unsigned, void* context, void* statement, void*) {
+        auto* saves = static_cast<Saves*>(context);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (sql.contains(QStringLiteral("keys_given")))
+            saves->reading = true;
+        const QString name = QStringLiteral("Slipped in %1").arg(saves->stored.size() + 1);
+        const int key = SaveCustomerWithoutWaiting(saves->database, name);
+        if (saves->reading && !sql.contains(QStringLiteral("COMMIT"), Qt::CaseInsensitive)) {
+            ++saves->triedWhileReading;
+            saves->storedWhileReading += key > 0 ? 1 : 0;
+        }
+        if (key > 0)
+            saves->stored.emplace_back(key, name);
+        return 0;
+    };
+    sqlite3* live = *static_cast<sqlite3* const*>(platform::db::Connection().driver()->handle().constData());
+    sqlite3_trace_v2(live, SQLITE_TRACE_PROFILE, afterEachStatement, &saves);
+    restore();
+    sqlite3_trace_v2(live, 0, nullptr, nullptr);
+
+    EXPECT_GT(saves.triedWhileReading, 0);
+    EXPECT_EQ(saves.storedWhileReading, 0) << "another copy saved between the restore's look at the keys and its copy";
+    const int next = core::NextId("customers", "customer_id");
+    EXPECT_GT(next, 7);
+    for (const auto& [key, name] : saves.stored) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_GT(next, key) << "the key of a save is given again";
+        const QString holder =
+            scalar("select customer_name from customers where customer_id=:key", {{":key", key}}).toString();
+        EXPECT_TRUE(holder.isEmpty() || holder == name) << holder.toStdString();
+    }
 }
 
 } // namespace

@@ -50,7 +50,7 @@ sqlite3* Handle(const QSqlDatabase& db)
 {
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         throw DatabaseBusy(description);
-    throw DbError(description);
+    throw DbError(description, code);
 }
 
 [[noreturn]] void Fail(const QSqlError& error, const QString& fallback = QString())
@@ -68,7 +68,7 @@ void Discard(QSqlDatabase& db, const QString& connectionName)
 
 } // namespace
 
-DbError::DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
+DbError::DbError(const QString& description, int code) : std::runtime_error(description.toStdString()), code_(code) {}
 
 RecordGone::RecordGone() : DbError(kRecordGone) {}
 
@@ -173,18 +173,86 @@ bool CanWrite(const QSqlDatabase& db)
 
 namespace {
 
-// Copies every page of source into destination in one step, both locks
-// held; the result code with its description.
-std::pair<int, QString> BackupInOneStep(sqlite3* source, sqlite3* destination)
+// Runs one statement on a bare handle; its result code.
+int RunOnHandle(sqlite3* db, const char* sql)
 {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Copies every page of source into destination in one step, both locks
+// held; the result code with its description. With whileLocked, the
+// destination's write lock is taken first (a transaction begun at once) and
+// held through whileLocked and the copy: the backup joins that transaction
+// and commits it with its last page, so no other user writes the
+// destination from the first read of whileLocked to the end of the copy.
+std::pair<int, QString> BackupInOneStep(sqlite3* source, sqlite3* destination, const std::function<void()>& whileLocked)
+{
+    // The backup must be made before the transaction: it refuses a
+    // destination that is in one.
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (backup == nullptr)
         return {sqlite3_errcode(destination), QString::fromUtf8(sqlite3_errmsg(destination))};
+    if (whileLocked) {
+        const int begun = RunOnHandle(destination, "BEGIN IMMEDIATE");
+        if (begun != SQLITE_OK) {
+            const QString description = QString::fromUtf8(sqlite3_errmsg(destination));
+            sqlite3_backup_finish(backup);
+            return {begun, description};
+        }
+        const auto giveUp = [&] {
+            sqlite3_backup_finish(backup);
+            RunOnHandle(destination, "ROLLBACK");
+        };
+        try {
+            whileLocked();
+        } catch (const DatabaseBusy& busy) {
+            giveUp();
+            return {SQLITE_BUSY, QString::fromUtf8(busy.what())};
+        } catch (...) {
+            giveUp();
+            throw;
+        }
+        // A failed statement of whileLocked may have ended the transaction,
+        // and with it the lock: then this try copies nothing.
+        if (sqlite3_get_autocommit(destination) != 0 || sqlite3_txn_state(destination, "main") != SQLITE_TXN_WRITE) {
+            giveUp();
+            return {SQLITE_ERROR, QStringLiteral("The write lock was let go before the copy.")};
+        }
+    }
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     const int code = step != SQLITE_DONE ? step : finish;
+    if (whileLocked) {
+        // A step that went to the end has committed the copy with its last
+        // page: what is left only ends the connection's own transaction
+        // (whose COMMIT may still report an error that an earlier read of a
+        // damaged file left). On a failure the copy is undone.
+        if (code == SQLITE_OK)
+            RunOnHandle(destination, "COMMIT");
+        if (sqlite3_get_autocommit(destination) == 0)
+            RunOnHandle(destination, "ROLLBACK");
+    }
     return {code, QString::fromUtf8(sqlite3_errstr(code))};
 }
+
+// Sets how long each connection waits inside SQLite for another user's lock,
+// and sets it back to the connections' own wait when it goes.
+class WaitEach {
+public:
+    WaitEach(sqlite3* source, sqlite3* destination) : source_(source), destination_(destination) {}
+    ~WaitEach() { set(kBusyTimeout); }
+    WaitEach(const WaitEach&) = delete;
+    WaitEach& operator=(const WaitEach&) = delete;
+    void set(std::chrono::milliseconds timeout)
+    {
+        sqlite3_busy_timeout(source_, int(timeout.count()));
+        sqlite3_busy_timeout(destination_, int(timeout.count()));
+    }
+
+private:
+    sqlite3* source_;
+    sqlite3* destination_;
+};
 
 } // namespace
 
@@ -192,10 +260,7 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
 {
     sqlite3* source = Handle(from);
     sqlite3* destination = Handle(to);
-    const auto waitEach = [&](std::chrono::milliseconds timeout) {
-        sqlite3_busy_timeout(source, int(timeout.count()));
-        sqlite3_busy_timeout(destination, int(timeout.count()));
-    };
+    WaitEach waitEach(source, destination);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -203,23 +268,9 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         // window handles its events in between. Setting the timeout before
         // every try also restarts SQLite's count of busy calls, which after
         // one expired wait would fail every later try at once.
-        waitEach(wait.eachTry);
-        int code = SQLITE_OK;
-        QString description;
-        bool ready = true;
-        if (wait.beforeTry) {
-            // A file kept busy before the copy is one more try that waited.
-            try {
-                wait.beforeTry();
-            } catch (const DatabaseBusy& busy) {
-                ready = false;
-                code = SQLITE_BUSY;
-                description = QString::fromUtf8(busy.what());
-            }
-        }
-        if (ready)
-            std::tie(code, description) = BackupInOneStep(source, destination);
-        waitEach(kBusyTimeout);
+        waitEach.set(wait.eachTry);
+        const auto [code, description] = BackupInOneStep(source, destination, wait.whileLocked);
+        waitEach.set(kBusyTimeout);
         if (code == SQLITE_OK)
             return;
         const std::chrono::milliseconds sofar(waited.elapsed());

@@ -21,8 +21,13 @@ namespace platform::db {
 // handlers show to the user as it stands.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& description);
+    explicit DbError(const QString& description, int code = 0);
     QString description() const { return QString::fromUtf8(what()); }
+    // SQLite's result code of the failure; 0 when it did not come from SQLite.
+    int code() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 // Another user of the company file (another copy of the program in the
@@ -97,8 +102,12 @@ struct BusyWait {
     std::chrono::milliseconds eachTry{100};
     // Called between tries with the time waited so far; empty: a short sleep.
     std::function<void(std::chrono::milliseconds waited)> pause;
-    // Called before each try, while the files' waits are short.
-    std::function<void()> beforeTry;
+    // Called at each try once the destination's write lock is held, just
+    // before the copy, which keeps the lock to its end: it may read the
+    // destination through its connection (no other user can write it
+    // between these reads and the copy) and write the source through the
+    // source's connection. Its DatabaseBusy counts as a busy try.
+    std::function<void()> whileLocked;
 };
 
 // Copies the whole database of one connection into another's through
@@ -106,7 +115,7 @@ struct BusyWait {
 // the destination is replaced under its write lock in one transaction (other
 // connections to it see the new contents at their next read). Waits for the
 // other users of either file as wait says; throws DatabaseBusy when they kept
-// a file locked through it, DbError on any other failure.
+// a file locked through it, DbError (with SQLite's code) on any other failure.
 void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWait& wait = {});
 
 using Param = std::pair<QString, QVariant>;
