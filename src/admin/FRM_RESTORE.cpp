@@ -206,11 +206,22 @@ void FRM_RESTORE::CMD_RESTORE_Click()
         }
         ProgressBar1->show();
         Label3->show();
+        QString gaveUp;
         {
             WorkingGuard guard([this](bool on) { setWorking(on); });
-            Huffman->DecodeFile(Label1->text(), RestoreWorkFile());
+            try {
+                Huffman->DecodeFile(Label1->text(), RestoreWorkFile());
+            } catch (const RestoreGaveUp& error) {
+                gaveUp = error.description();
+            }
         }
         ProgressBar1->setValue(0);
+        if (!gaveUp.isEmpty()) {
+            // Other users kept the company file busy through the whole wait:
+            // the window says so in place of its waiting, and then goes.
+            Label3->setText(kRestoreGaveUpStatus);
+            platform::ui::inform(gaveUp);
+        }
         close();
     });
 }

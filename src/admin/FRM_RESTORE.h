@@ -15,8 +15,9 @@ class FileListBox;
 
 // The restore window: the user picks a backup file in the drive, folder and
 // file lists, and Restore puts what it holds in the place of the open
-// company's database. It closes itself after a restore that went through and
-// stays open, showing where it stopped, after one that failed.
+// company's database. It closes itself after a restore that went through, and
+// after one that gave up waiting for other users (saying so first); it stays
+// open, showing where it stopped, after one that failed otherwise.
 namespace admin {
 
 class clsHuffman;

@@ -15,6 +15,8 @@
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
+#include "core/KeysGiven.h"
 #include "core/MDIForm1.h"
 #include "core/ScreenSwitcher.h"
 #include "platform/db/Db.h"
@@ -284,6 +286,9 @@ TEST_F(RestoreWindowTest, ARestoreThatOtherUsersKeepWaitingPastItsLimitFailsAndL
     ASSERT_TRUE(window);
     choose(window, "friday.bk");
     window->findChild<clsHuffman*>()->setWaitLimit(std::chrono::milliseconds(600));
+    QStringList shown;
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Waiting, window,
+                     [&](qint32) { shown << window->Label3->text(); });
     {
         HeldLock other(databasePath(), HeldLock::Kind::Writing);
         ASSERT_TRUE(other.holding());
@@ -292,13 +297,117 @@ TEST_F(RestoreWindowTest, ARestoreThatOtherUsersKeepWaitingPastItsLimitFailsAndL
         took.start();
         window->CMD_RESTORE->click();
         EXPECT_GE(took.elapsed(), 600);
-        EXPECT_EQ(messages.texts(), QStringList{platform::db::kDatabaseBusy});
     }
+    ASSERT_FALSE(shown.isEmpty());
+    // It says that it gave up and that nothing was changed, naming the file,
+    // in its window and in the box; then it goes.
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.last().text, RestoreGaveUp(databasePath()).description());
+    EXPECT_TRUE(messages.last().text.contains("gave up")) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains("Nothing was changed"));
+    EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->CMD_RESTORE->isEnabled());
+    EXPECT_EQ(window->Label3->text(), kRestoreGaveUpStatus);
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(core::ScreenWindow(32));
     EXPECT_EQ(setting5(), "45");
     EXPECT_TRUE(QDir(folder).entryList({"*.tmp"}, QDir::Files).isEmpty());
+}
+
+// Damage as another program leaves it in the company file while this copy
+// has it open: the bytes changed and the change counter moved on to a figure
+// of its own, as any writer moves it, so that the open connection reads the
+// file again.
+void WriteDamaged(const QString& path, QByteArray whole, qsizetype at, const QByteArray& bytes, quint8 counter)
+{
+    whole.replace(at, bytes.size(), bytes);
+    for (const int field : {24, 92})
+        whole.replace(field, 4, QByteArray("\x7e\x00\x00", 3) + char(counter));
+    WriteFile(path, whole);
+}
+
+TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheKeysAsFarAsTheyRead)
+{
+    WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
+    const int backupCustomers = count("customers");
+    const int backupGiven = core::NextId("customers", "customer_id") - 1;
+    // Since the backup: customers up to 40 given, 40 gone again.
+    exec("insert into customers(customer_id,customer_name) values(38,'A'),(39,'B'),(40,'C')");
+    exec("delete from customers where customer_id=40");
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    const int pageSize = scalar("PRAGMA page_size").toInt();
+    const auto page = [&](const char* table) {
+        return (scalar("select rootpage from sqlite_master where name=:name", {{":name", table}}).toInt() - 1) *
+               qsizetype(pageSize);
+    };
+    const QByteArray torn(pageSize, '\x5a');
+    const qint64 margin = core::kKeysUnreadMargin;
+    struct Case {
+        const char* name;
+        qsizetype at;
+        QByteArray bytes;
+        const char* damaged; // a read that the damage fails
+        qint64 nextCustomer; // the key the restored file gives next
+    };
+    const Case cases[] = {
+        // The keys given read: kept as they stand.
+        {"a torn page of customers", page("customers"), torn, "select max(customer_id) from customers", 41},
+        // They do not: no key that the file may have given is given again.
+        {"a torn page of the keys given", page("keys_given"), torn, "select sum(highest_key) from keys_given",
+         39 + margin + 1},
+        {"a garbled file header", 0, QByteArray(16, '\x33'), "select count(*) from sqlite_master",
+         backupGiven + margin + 1},
+    };
+    const QByteArray sound = ReadFile(databasePath());
+    quint8 counter = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(WriteDamaged(databasePath(), sound, c.at, c.bytes, ++counter));
+        EXPECT_THROW(scalar(c.damaged), platform::db::DbError) << "not damaged";
+        WriteFile(databasePath() + "-journal", "a journal the damaged file left");
+
+        QPointer<FRM_RESTORE> window = open();
+        ASSERT_TRUE(window);
+        choose(window, "friday.bk");
+        window->CMD_RESTORE->click();
+        EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->isVisible());
+        // The shared connection works on the restored file.
+        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(setting5(), "30");
+        EXPECT_EQ(count("customers"), backupCustomers);
+        EXPECT_EQ(core::NextId("customers", "customer_id"), c.nextCustomer);
+        exec("update settings set setting_value = '60' where setting_id = 5");
+        EXPECT_EQ(setting5(), "60");
+        EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
+        EXPECT_TRUE(QDir(folder).entryList({"*.tmp*"}, QDir::Files).isEmpty());
+        messages.clear();
+    }
+}
+
+TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileSaysSoNamingTheFile)
+{
+    WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    const QByteArray live = ReadFile(databasePath());
+    const QFileDevice::Permissions writable = QFile::permissions(databasePath());
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    QPointer<FRM_RESTORE> window = open();
+    ASSERT_TRUE(window);
+    choose(window, "friday.bk");
+    messages.expectOk();
+    window->CMD_RESTORE->click();
+    QFile::setPermissions(databasePath(), writable);
+    EXPECT_EQ(messages.texts(), QStringList{RestoreReadOnlyMessage(databasePath())});
+    EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
+    EXPECT_FALSE(messages.last().text.contains("readonly database"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadFile(databasePath()), live);
+    EXPECT_EQ(setting5(), "45");
 }
 
 TEST_F(RestoreWindowTest, EscapeClosesTheWindow)
