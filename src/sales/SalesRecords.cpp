@@ -5,6 +5,7 @@
 
 #include "admin/DocumentNumbers.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -187,6 +188,15 @@ double Fees(const std::vector<DocumentLine>& lines)
         if (line.ticked)
             fees += line.qty * line.price;
     return fees;
+}
+
+bool LinesWithinLargest(const std::vector<DocumentLine>& lines)
+{
+    const auto within = [](double figure) { return std::abs(figure) <= core::kLargestFigure; };
+    for (const DocumentLine& line : lines)
+        if (line.ticked && !(within(line.qty) && within(line.price) && within(Shown(line.qty * line.price))))
+            return false;
+    return within(Shown(Fees(lines)));
 }
 
 int StatusOfBalance(double balance, double reference)

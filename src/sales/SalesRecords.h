@@ -67,6 +67,13 @@ struct DocumentLine {
 // Sum of quantity × unit price over the ticked lines (unrounded).
 double Fees(const std::vector<DocumentLine>& lines);
 
+// True while every ticked line's quantity, unit price and amount (quantity ×
+// unit price) and the document's fees stay within the largest figure
+// (999,999,999.99 either way), the amounts to the cent as the screen shows them.
+bool LinesWithinLargest(const std::vector<DocumentLine>& lines);
+// Said when a typed figure would take one of them beyond it.
+inline const QString kLineFigureLimitMessage = QStringLiteral("Quantity, Price and Fees may not exceed 999,999,999.99");
+
 // A document's net: its gross less the discount percent of it, rounded once
 // to the cent as the database rounds (platform::db::SqlRound). Its balance:
 // that net less what was paid, rounded to the cent. The stored totals

@@ -16,7 +16,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -539,6 +541,7 @@ void frm_invoice::connectEvents()
     connect(txt_Paid, &QLineEdit::textChanged, this, &frm_invoice::txt_Paid_Change);
     connect(txt_CustomerPaid, &QLineEdit::textChanged, this, &frm_invoice::txt_CustomerPaid_Change);
     connect(txt_NetFee, &QLineEdit::textChanged, this, &frm_invoice::txt_NetFee_Change);
+    connect(txt_Navigate, &QLineEdit::textChanged, this, &frm_invoice::txt_Navigate_Change);
     connect(txt_Fees, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
     for (ComboBox* combo : {cmb_Employees, cmb_MadeBy, cmb_PaymentModes})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
@@ -756,14 +759,22 @@ void frm_invoice::LoadServiceLines(int invoiceId)
 
 std::vector<DocumentLine> frm_invoice::lines() const
 {
+    return linesWith(nullptr, 0, 0);
+}
+
+std::vector<DocumentLine> frm_invoice::linesWith(const ListItem* edited, int column, double value) const
+{
     // Only ticked rows are lines: the totals count no other and Save stores no other.
     std::vector<DocumentLine> result;
     for (int index = 0; index < lsv_Services->count(); ++index) {
         const ListItem* item = lsv_Services->item(index);
         if (!ListView::isChecked(item))
             continue;
-        result.push_back({ListView::key(item).mid(1).toInt(), core::AmountValue(ListView::subItem(item, kQtyColumn)),
-                          core::AmountValue(ListView::subItem(item, kAmountColumn)), ListView::isChecked(item)});
+        const auto figure = [&](int col) {
+            return item == edited && col == column ? value : core::AmountValue(ListView::subItem(item, col));
+        };
+        result.push_back(
+            {ListView::key(item).mid(1).toInt(), figure(kQtyColumn), figure(kAmountColumn), ListView::isChecked(item)});
     }
     return result;
 }
@@ -1071,6 +1082,11 @@ void frm_invoice::lsv_Services_ItemCheck(ListItem* item)
         // A ticked service with no quantity is one of it.
         if (item && ListView::isChecked(item) && core::AmountValue(ListView::subItem(item, kQtyColumn)) == 0)
             ListView::setSubItem(item, kQtyColumn, QStringLiteral("1"));
+        // A line ticked again with its figures may not take the fees beyond the largest figure.
+        if (item && ListView::isChecked(item) && !LinesWithinLargest(lines())) {
+            lsv_Services->setChecked(item, false);
+            platform::ui::inform(kLineFigureLimitMessage);
+        }
         RecalculateTotals();
     });
 }
@@ -1084,7 +1100,12 @@ void frm_invoice::placeEditor(int column)
         return;
     }
     txt_Navigate->setGeometry(cell.adjusted(1, 1, -1, -1));
-    txt_Navigate->setText(ListView::subItem(item, column));
+    // The cell's own figure is where the editor starts: it is not weighed again.
+    acceptedCell_ = ListView::subItem(item, column);
+    {
+        const QSignalBlocker quiet(txt_Navigate);
+        txt_Navigate->setText(acceptedCell_);
+    }
     txt_Navigate->show();
     txt_Navigate->raise();
 }
@@ -1127,9 +1148,39 @@ void frm_invoice::confirmCell()
     }
 }
 
+void frm_invoice::txt_Navigate_Change()
+{
+    TrapErrors([this] {
+        ListItem* item = lsv_Services->currentItem();
+        if (!item || !txt_Navigate->isVisible() || editColumn_ <= 0)
+            return;
+        // The editor's figure is weighed with the line's other figure and every
+        // other line as they stand, as it will be counted when the editor is left.
+        const double typed = core::AmountValue(txt_Navigate->text());
+        if (!LinesWithinLargest(linesWith(item, editColumn_ - 1, typed))) {
+            // What was typed or pasted goes again, the cursor where it was typed.
+            const int cursor = txt_Navigate->cursorPosition() - int(txt_Navigate->text().size() - acceptedCell_.size());
+            {
+                const QSignalBlocker quiet(txt_Navigate);
+                txt_Navigate->setText(acceptedCell_);
+                txt_Navigate->setCursorPosition(std::clamp(cursor, 0, int(acceptedCell_.size())));
+            }
+            {
+                // The message takes the focus for a moment: the editor stays open.
+                const QScopedValueRollback refusing(refusingCell_, true);
+                platform::ui::inform(kLineFigureLimitMessage);
+            }
+            if (txt_Navigate->isVisible())
+                txt_Navigate->setFocus();
+            return;
+        }
+        acceptedCell_ = txt_Navigate->text();
+    });
+}
+
 void frm_invoice::txt_Navigate_LostFocus()
 {
-    if (!txt_Navigate->isVisible() || editColumn_ <= 0)
+    if (!txt_Navigate->isVisible() || editColumn_ <= 0 || refusingCell_)
         return;
     TrapErrors([this] {
         ListItem* item = lsv_Services->currentItem();

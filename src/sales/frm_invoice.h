@@ -155,6 +155,9 @@ private slots:
     void lsv_Services_ItemCheck(QTreeWidgetItem* item);
     void lsv_Services_ItemClick();
     void txt_Navigate_LostFocus();
+    // A change in the cell editor: refused (taken back) when the line or the
+    // fees would pass the largest figure.
+    void txt_Navigate_Change();
 
 private:
     void buildEntry();
@@ -177,6 +180,8 @@ private:
     void setTypeItems(bool withPaymentBalance);
     DocumentEntry entryFields() const;
     std::vector<DocumentLine> lines() const;
+    // The lines as they would be with `column` of `item` holding `value`.
+    std::vector<DocumentLine> linesWith(const QTreeWidgetItem* item, int column, double value) const;
     void sendRequest(const SalesReportRequest& request);
     // After a Save or Edit: the new document, and the deal's rows read again in the list.
     void afterSave(const SaveOutcome& outcome);
@@ -191,6 +196,8 @@ private:
     bool entryEditable_ = false;
     int pickListTarget_ = 0;
     int editColumn_ = 0;
+    QString acceptedCell_;      // the cell editor's last text within the largest figure
+    bool refusingCell_ = false; // the refusal's message is up: the editor stays open
     double invoiceNumberingId_ = 0;
     int openedDocumentId_ = 0;
     int pickedCustomerId_ = 0;

@@ -396,6 +396,69 @@ TEST_F(InvoiceWindow, DiscountLimitPickAndCellEditor)
     EXPECT_EQ(messages.boxes().size(), 1u);
 }
 
+// A line's amount (quantity × price) and the document's fees stay within the
+// largest figure: a typed, pasted or ticked figure that would pass it is taken
+// back in words naming the limit, and the fees stay as they were; a figure
+// that brings the fees just to the limit is taken.
+TEST_F(InvoiceWindow, AFigureTakingALineOrTheFeesBeyondTheLargestIsRefused)
+{
+    const QStringList refused{"Quantity, Price and Fees may not exceed 999,999,999.99"};
+    open();
+    QLineEdit* editor = window->txt_Navigate;
+    tick("S7"); // one hinge at 100
+
+    // Ten million hinges at 100 pass the limit, pasted or typed; the key that passes it goes again.
+    clickCell("S7", 1);
+    messages.expectOk();
+    editor->selectAll();
+    editor->insert("10000000");
+    EXPECT_EQ(messages.texts(), refused);
+    EXPECT_EQ(editor->text(), "1");
+    messages.clear();
+    messages.expectOk();
+    editor->selectAll();
+    QTest::keyClicks(editor, "50000000");
+    EXPECT_EQ(messages.texts(), refused);
+    EXPECT_EQ(editor->text(), "5000000");
+    EXPECT_EQ(window->txt_Fees->text(), "100.00");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(ListView::subItem(window->lsv_Services->item("S7"), 1), "5000000");
+    EXPECT_EQ(window->txt_Fees->text(), "500,000,000.00");
+
+    // Ten million locks at 50 stay under the limit alone, but not with the hinges.
+    tick("S8");
+    clickCell("S8", 1);
+    messages.clear();
+    messages.expectOk();
+    editor->selectAll();
+    editor->insert("10000000");
+    EXPECT_EQ(messages.texts(), refused);
+    EXPECT_EQ(editor->text(), "1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(window->txt_Fees->text(), "500,000,050.00");
+
+    // A price that brings the fees just to the limit is taken.
+    messages.clear();
+    editor->selectAll();
+    QTest::keyClicks(editor, "499999999.99");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(window->txt_Fees->text(), "999,999,999.99");
+
+    // A line ticked again with its figures may not pass it either.
+    tick("S7", false);
+    clickCell("S8", 2);
+    typeInCell("500000000");
+    EXPECT_EQ(window->txt_Fees->text(), "500,000,000.00");
+    messages.expectOk();
+    tick("S7");
+    EXPECT_EQ(messages.texts(), refused);
+    EXPECT_FALSE(ListView::isChecked(window->lsv_Services->item("S7")));
+    EXPECT_EQ(window->txt_Fees->text(), "500,000,000.00");
+}
+
 // The customer pick list shows a File # made with a prefix and a suffix and
 // a long phone whole (only the name may end in "…"); it goes as soon as
 // the focus moves on from its customer box (Tab, a click on another box),
