@@ -259,12 +259,22 @@ DiscountCheck ApplyDiscountLimit(double typedPercent, double limit)
 QString ExactNumber(double value)
 {
     // Fifteen digits show every typed figure; a computed one (a third) may need up to seventeen.
-    for (int digits = 15; digits < 17; ++digits) {
-        const QString text = QString::number(value, 'g', digits);
-        if (text.toDouble() == value)
-            return text;
+    int digits = 15;
+    while (digits < 17 && QString::number(value, 'g', digits).toDouble() != value)
+        ++digits;
+    QString text = QString::number(value, 'g', digits);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    // A very small or very large figure is written out in full, never in exponent form.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    text = QString::number(value, 'f', std::max(0, digits - 1 - exponent));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
     }
-    return QString::number(value, 'g', 17);
+    return text;
 }
 
 QString StoredAmountText(double amount)

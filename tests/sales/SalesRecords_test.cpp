@@ -81,6 +81,23 @@ TEST(SalesTotals, DiscountLimitAndWords)
     EXPECT_TRUE(AmountInWords(0.99).isEmpty());
 }
 
+TEST(SalesTotals, StoredFiguresAreWrittenOutWholeAndReadBackTheSame)
+{
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {12.125, "12.125"},       {1.0 / 3, "0.3333333333333333"}, {0.00001, "0.00001"},
+        {-0.0000025, "-0.0000025"}, {1e20, "100000000000000000000"}, {999999999.99, "999999999.99"},
+        {0, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(ExactNumber(c.stored), QString::fromLatin1(c.shown));
+        EXPECT_EQ(ExactNumber(c.stored).toDouble(), c.stored);
+    }
+}
+
 TEST(SalesTypeSwitch, ConversionsModesAndCaptions)
 {
     // opened type x choice: refused, then the entry mode when it passes
