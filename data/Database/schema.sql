@@ -6,7 +6,7 @@
 -- UNIQUE index only (one attendance row per employee and day): the program
 -- relies on Nulls and keeps its rules itself.
 
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;
 
 -- ---------------------------------------------------------------- company administration (subsystem 2)
 
@@ -961,3 +961,21 @@ BEGIN
     WHERE NOT EXISTS (SELECT 1 FROM keys_given WHERE table_name = 'time_entry');
 END;
 -- keys given end
+
+-- ---------------------------------------------------------------- restore stamp
+
+-- restore stamp begin
+-- One row: a figure that every restore of the company file writes anew, a
+-- random one that no backup can carry. A screen reads it before it reads the
+-- record it opens and keeps it; its Edit or Delete reads it again inside its
+-- write and writes nothing when it changed, so a restore (of an earlier
+-- backup, or of another company's with other records under the same keys)
+-- is never overwritten by what a screen read before it. 0 until the first
+-- restore. A file made before it gets this block by the upgrade to version 6.
+CREATE TABLE restore_stamp (
+    stamp_id              INTEGER PRIMARY KEY,  -- 1
+    stamp                 INTEGER               -- the last restore's figure
+);
+
+INSERT INTO restore_stamp (stamp_id, stamp) VALUES (1, 0);
+-- restore stamp end

@@ -29,6 +29,7 @@
 #include "platform/db/Db.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
+#include "core/RestoreStamp.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 
@@ -549,6 +550,8 @@ void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWa
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
     // A backup made by an earlier version is brought up to date before anyone sees it.
     core::UpgradeCompanyDatabase(restored.db());
+    // Screens that read their records before the restore must not write them back over it.
+    core::StampRestoredFile(restored.db());
     // The work file is checked and up to date: what follows copies it.
     const QString live = core::App().DatabasePath();
     RequireWritable(live);

@@ -184,6 +184,7 @@ void frm_Numbering::FillNumberingGrid()
 {
     // A failed read leaves the list as it was.
     TrapErrors([this] {
+        listStamp_.read();
         std::vector<NumberingFormatRow> formats = ReadNumberingFormats();
         core::ShowListRows(grd_Numbering, kNumberingListTitles, kNumberingListWidths, NumberingListValues(formats),
                            kNumberingListEmptyTitles);
@@ -303,6 +304,7 @@ void frm_Numbering::grd_Numbering_Click()
         const size_t index = size_t(row - grd_Numbering->fixedRows());
         const NumberingFormatRow format = index < formats_.size() ? formats_[index] : NumberingFormatRow{};
         id_ = format.id;
+        opened_ = listStamp_;
         mode_ = id_ > 0 ? core::EntryMode::Edit : core::EntryMode::Add;
         txt_Name->setText(format.name.trimmed());
         txt_StartingNumber->setText(WholeText(format.start));
@@ -365,7 +367,7 @@ void frm_Numbering::cmd_Modify_Click()
             txt_Name->setFocus();
             return;
         }
-        ChangeNumberingFormat(id_, entry);
+        opened_.write([&] { ChangeNumberingFormat(id_, entry); }, [this] { ResetNumberingForm(); });
         platform::ui::inform(QStringLiteral("Edited successfully"));
         ResetNumberingForm();
     });
@@ -385,7 +387,9 @@ void frm_Numbering::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests again: another user may have chosen the format meanwhile.
-        if (!DeleteNumberingFormat(id_))
+        bool deleted = false;
+        opened_.write([&] { deleted = DeleteNumberingFormat(id_); }, [this] { ResetNumberingForm(); });
+        if (!deleted)
             return refuse();
         platform::ui::inform(QStringLiteral("Deleted successfullY"));
         ResetNumberingForm();

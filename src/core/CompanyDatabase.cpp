@@ -8,6 +8,7 @@
 #include "core/AttendanceUpgrade.h"
 #include "core/KeysGiven.h"
 #include "core/PasswordHash.h"
+#include "core/RestoreStamp.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -160,6 +161,8 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     UpgradeWorkingDays(db);
     if (version < 5)
         KeepDocumentBalances(db);
+    if (version < 6)
+        AddRestoreStamp(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
 

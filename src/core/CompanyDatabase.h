@@ -30,7 +30,7 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
@@ -39,7 +39,7 @@ inline constexpr int kSchemaVersion = 5;
 // adds the indexes made since, orders the text indexes again by today's case
 // rule, records the highest key given in each table (AddKeysGiven), gives the
 // working-day tables their later columns and one attendance row per employee and day
-// (UpgradeWorkingDays), and marks the file with the current version. Does
+// (UpgradeWorkingDays), adds the restore stamp (AddRestoreStamp), and marks the file with the current version. Does
 // nothing on a current file.
 void UpgradeCompanyDatabase(const QSqlDatabase& db);
 

@@ -564,6 +564,7 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 void frm_Customer_File::LoadCustomer()
 {
     entryMode_ = core::EntryMode::Edit;
+    opened_.read();
     const std::optional<StoredCustomer> stored = ReadCustomer(CurrentCustomerId);
     if (!stored) {
         ClearForNew();
@@ -734,7 +735,9 @@ void frm_Customer_File::cmd_Save_Click()
 void frm_Customer_File::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        if (!reportCheck(EditCustomer(CurrentCustomerId, readEntry()), kCustomerFileExistsOnEdit))
+        CustomerCheck check = CustomerCheck::Passed;
+        opened_.write([&] { check = EditCustomer(CurrentCustomerId, readEntry()); });
+        if (!reportCheck(check, kCustomerFileExistsOnEdit))
             return;
         platform::ui::inform(QStringLiteral("Edited Successfully"));
         ClearForNew(ListChange::Edited, CurrentCustomerId);
@@ -753,7 +756,9 @@ void frm_Customer_File::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete asks again inside its transaction: a document may have been saved meanwhile.
-        if (!DeleteCustomer(CurrentCustomerId))
+        bool deleted = false;
+        opened_.write([&] { deleted = DeleteCustomer(CurrentCustomerId); });
+        if (!deleted)
             return refuse();
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
         ClearForNew(ListChange::Deleted, CurrentCustomerId);

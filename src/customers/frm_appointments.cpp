@@ -154,6 +154,7 @@ void frm_appointments::LoadSalesCall()
     editMode_ = false;
     cmb_Status->setListIndex(0);
     if (handOver_.SelAppId > 0) {
+        opened_.read();
         if (const std::optional<ShownSalesCall> call = ReadSalesCall(handOver_.SelAppId)) {
             editMode_ = true;
             txt_CustomerName->setText(call->customerName);
@@ -248,7 +249,8 @@ void frm_appointments::cmd_Modify_Click()
         const SalesCallEntry entry = entryFields();
         if (clashRefused(entry, handOver_.SelAppId))
             return;
-        const StoredSalesCall stored = UpdateSalesCall(handOver_.SelAppId, entry);
+        StoredSalesCall stored;
+        opened_.write([&] { stored = UpdateSalesCall(handOver_.SelAppId, entry); });
         if (stored.employeeClash)
             return refuseEmployeeClash();
         handOver_.SelAppCustomerId = stored.customerId;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "core/RestoreStamp.h"
 #include "customers/SalesCalls.h"
 
 class QLineEdit;
@@ -72,6 +73,8 @@ private:
     bool clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
 
     SalesCallHandOver& handOver_;
+    // The company file's stamp when the call was loaded.
+    core::OpenedStamp opened_;
     QWidget* planner_ = nullptr;
     bool editMode_ = false;
     bool loading_ = false;

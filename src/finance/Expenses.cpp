@@ -92,7 +92,9 @@ void UpdateExpense(int id, const ExpenseEntry& e)
 
 void DeleteExpense(int id)
 {
+    platform::db::Transaction transaction;
     platform::db::RequireChanged(platform::db::Execute("delete from expenses where exp_id=:id", {{":id", id}}));
+    transaction.commit();
 }
 
 std::vector<masters::CategoryRow> ReadExpenseCategoryRows()

@@ -248,6 +248,7 @@ void frm_ForeCast::Lsub_BuildForecastGrid()
     cmd_Print->setEnabled(false);
     sheet_ = ForecastSheet{};
     grd_ForeCast->clear();
+    opened_.read();
     sheet_ = BuildForecastSheet(entries(), year, core::App().FinanceStartMonth, platform::sys::Today().year());
     fillGrid();
     cmd_Save->setEnabled(editable);
@@ -508,7 +509,7 @@ void frm_ForeCast::cmd_Save_Click()
     TrapErrors([this] {
         if (editing())
             commitEdit();
-        SaveForecast(sheet_);
+        opened_.write([this] { SaveForecast(sheet_); }, [this] { Lsub_BuildForecastGrid(); });
         platform::ui::inform(QStringLiteral("Stored Successfully"));
         Lsub_LoadYearAndMonths();
     });

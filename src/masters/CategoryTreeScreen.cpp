@@ -192,6 +192,7 @@ void CategoryTreeScreen::RefreshCategoryTrees()
 {
     std::vector<CategoryRow> rows;
     try {
+        listStamp_.read();
         rows = ReadCategories(*setup_.table);
     } catch (...) {
         // Whichever button is pressed, the refresh goes no further.
@@ -267,6 +268,7 @@ void CategoryTreeScreen::tree_NodeClick(platform::ui::TreeNode* node)
         parentId_ = parentNode ? CategoryNodeId(platform::ui::TreeView::key(parentNode)) : 0;
         mode_ = core::EntryMode::Edit;
         categoryId_ = id;
+        opened_ = listStamp_;
         nameBox_->setText(node->text(0));
         nameBox_->setFocus();
         UpdateCategoryButtons();
@@ -374,7 +376,10 @@ void CategoryTreeScreen::cmd_Modify_Click()
             const QString stored = StoredCategoryName(nameBox_->text());
             if (!passesDuplicateTest(stored, categoryId_))
                 return;
-            if (!written(UpdateCategory(*setup_.table, categoryId_, stored, parentId_)))
+            CategoryWrite check = CategoryWrite::Written;
+            opened_.write([&] { check = UpdateCategory(*setup_.table, categoryId_, stored, parentId_); },
+                          [this] { RefreshCategoryTrees(); });
+            if (!written(check))
                 return;
             platform::ui::inform(QStringLiteral("Edit Successfully!!!"));
             RefreshCategoryTrees();
@@ -394,7 +399,9 @@ void CategoryTreeScreen::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have added some meanwhile.
-        const CategoryDelete deleted = DeleteCategory(*setup_.table, categoryId_);
+        CategoryDelete deleted = CategoryDelete::Deleted;
+        opened_.write([&] { deleted = DeleteCategory(*setup_.table, categoryId_); },
+                      [this] { RefreshCategoryTrees(); });
         if (deleted != CategoryDelete::Deleted)
             return refuseDelete(deleted);
         platform::ui::inform(QStringLiteral("Deleted successfully"));

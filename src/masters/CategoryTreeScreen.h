@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "core/RestoreStamp.h"
 #include "masters/CategoryTrees.h"
 #include "platform/ui/TreeView.h"
 
@@ -99,6 +100,9 @@ private:
     core::EntryMode mode_ = core::EntryMode::Add;
     int parentId_ = 0;
     int categoryId_ = 0;
+    // The company file's stamp when the tree was read, and when the chosen category was taken from it.
+    core::OpenedStamp listStamp_;
+    core::OpenedStamp opened_;
     bool checkingLetters_ = false;
 };
 

@@ -134,6 +134,7 @@ void SingleNameScreen::setEditing(bool editing)
 
 void SingleNameScreen::Reset()
 {
+    listStamp_.read();
     rows_ = ReadNameList(list_);
     // Found rows are numbered under "No"; an empty list shows the list's own titles.
     core::ShowRowCells(grid_, QStringLiteral("No|") + list_.header.section(QLatin1Char('|'), 1), list_.widths, rows_,
@@ -186,11 +187,13 @@ void SingleNameScreen::grd_Click()
             if (key <= 0)
                 return;
             key_ = key;
+            opened_ = listStamp_;
             setEditing(true);
             nameBox_->setText(name.trimmed());
         } else {
             // An empty row chooses nothing: back to adding rather than editing key 0.
             key_ = std::max(key, 0);
+            opened_ = listStamp_;
             setEditing(key_ > 0);
             nameBox_->setText(name);
         }
@@ -244,7 +247,9 @@ void SingleNameScreen::cmd_Modify_Click()
     TrapErrors([this] {
         if (!editing_ || key_ <= 0 || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(key_))
             return;
-        if (!RenameName(list_, key_, nameBox_->text()))
+        bool renamed = false;
+        opened_.write([&] { renamed = RenameName(list_, key_, nameBox_->text()); }, [this] { Reset(); });
+        if (!renamed)
             return refuseDuplicate();
         platform::ui::inform(list_.editedMessage);
         Reset();
@@ -261,7 +266,9 @@ void SingleNameScreen::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have used the name meanwhile.
-        if (!DeleteName(list_, key_))
+        bool deleted = false;
+        opened_.write([&] { deleted = DeleteName(list_, key_); }, [this] { Reset(); });
+        if (!deleted)
             return refuseInUse();
         platform::ui::inform(list_.deletedMessage);
         Reset();

@@ -209,6 +209,7 @@ void frm_employees::ResetEmployeeForm()
 
 void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
 {
+    listStamp_.read();
     rows_ = ReadEmployeeList(search, MaxAppEmployees());
     core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
@@ -315,7 +316,8 @@ void frm_employees::cmd_Modify_Click()
             return;
         const EmployeeEntry employee = entry();
         const bool replace = confirmReplace(employee.place, empId);
-        ChangeEmployee(empId, employee, previousPlace_.toInt(), replace);
+        opened_.write([&] { ChangeEmployee(empId, employee, previousPlace_.toInt(), replace); },
+                      [this] { ResetEmployeeForm(); });
         ResetEmployeeForm();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
     });
@@ -337,7 +339,9 @@ void frm_employees::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have booked the employee meanwhile.
-        if (const EmployeeLink link = DeleteEmployee(empId); link != EmployeeLink::None)
+        EmployeeLink link = EmployeeLink::None;
+        opened_.write([&] { link = DeleteEmployee(empId); }, [this] { ResetEmployeeForm(); });
+        if (link != EmployeeLink::None)
             return refuse(link);
         platform::ui::inform(QStringLiteral("Deleted successfully"));
         ResetEmployeeForm();
@@ -392,6 +396,7 @@ void frm_employees::loadRow(const EmployeeListRow& row)
 {
     entryMode_ = core::EntryMode::Edit;
     chosenEmployee_ = QString::number(row.empId);
+    opened_ = listStamp_;
     core::SelectComboItem(cmb_Title, row.titleId, QString());
     txt_FirstName->setText(row.firstName.trimmed());
     txt_LastName->setText(row.lastName.trimmed());

@@ -968,8 +968,16 @@ DocumentEntry frm_invoice::entryFields() const
 void frm_invoice::cmd_Save_Click()
 {
     TrapErrors([this] {
-        const SaveOutcome outcome =
-            SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
+        SaveOutcome outcome;
+        const auto save = [&] {
+            outcome = SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
+        };
+        // A document made from an opened one (a receipt of an invoice, an
+        // invoice of a quotation) takes what was read with it.
+        if (openedDocumentId_ > 0)
+            opened_.write(save, [this] { ResetInvoiceEntry(); });
+        else
+            save();
         platform::ui::inform(Message(outcome.result));
         switch (outcome.result) {
         case SaveResult::NumberMissing:
@@ -989,7 +997,12 @@ void frm_invoice::cmd_Save_Click()
 void frm_invoice::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        const SaveOutcome outcome = EditDocument(entryFields(), {openedDocumentId_, openedDocumentType_});
+        SaveOutcome outcome;
+        opened_.write(
+            [&] {
+                outcome = EditDocument(entryFields(), {openedDocumentId_, openedDocumentType_});
+            },
+            [this] { ResetInvoiceEntry(); });
         platform::ui::inform(Message(outcome.result));
         if (outcome.result == SaveResult::NumberExists || outcome.result == SaveResult::NumberMissing)
             txt_InvNo->setFocus();
@@ -1217,6 +1230,7 @@ void frm_invoice::OpenListedDocument(int row)
         entryMode_ = core::EntryMode::Edit;
         openedDocumentType_ = document.type;
         openedDocumentId_ = document.id;
+        opened_ = listStamp_;
         pickedCustomerId_ = document.customerId;
         grd_Customers->hide();
         txt_CustomerName->setText(document.customer.trimmed());
@@ -1337,6 +1351,7 @@ void frm_invoice::showTotals()
 
 void frm_invoice::SearchInvoices()
 {
+    listStamp_.read();
     std::vector<InvoiceListRow> rows = SearchInvoiceRows(searchFields());
     listed_ = std::move(rows);
     loadingList_ = true;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "core/RestoreStamp.h"
 #include "sales/SalesList.h"
 #include "sales/SalesRecords.h"
 
@@ -200,6 +201,9 @@ private:
     bool refusingCell_ = false; // the refusal's message is up: the editor stays open
     double invoiceNumberingId_ = 0;
     int openedDocumentId_ = 0;
+    // The company file's stamp when the list was read, and when the opened document was taken from it.
+    core::OpenedStamp listStamp_;
+    core::OpenedStamp opened_;
     int pickedCustomerId_ = 0;
     int statusId_ = 0;
     int panelStatusId_ = 0;

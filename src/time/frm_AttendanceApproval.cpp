@@ -251,6 +251,7 @@ bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
 
 void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
 {
+    listStamp_.read();
     std::vector<TimeEntryRow> entries = worktime::LoadTimeEntries(search);
     lsv_Entry->clear();
     entries_ = std::move(entries);
@@ -319,6 +320,8 @@ void frm_AttendanceApproval::clearDayEntries()
 void frm_AttendanceApproval::cmb_Employee_Click()
 {
     TrapErrors([this] {
+        // The days' keys, and the entries read from them, come from this moment on.
+        dayStamp_.read();
         if (cmb_Employee->currentIndex() >= 0)
             core::FillComboFromQuery(cmb_Date, PendingDatesQuery(cmb_Employee->currentCode()), QStringLiteral("Select"),
                                      0, 0);
@@ -436,7 +439,8 @@ void frm_AttendanceApproval::cmd_Save_Click()
     bool saved = false;
     TrapErrors([this, &saved] {
         std::vector<int> ids;
-        if (lsv_Entry->checkedCount() <= 0) {
+        const bool fromList = lsv_Entry->checkedCount() > 0;
+        if (!fromList) {
             const int index = cmb_TimeFrom->currentIndex();
             if (index >= 0 && cmb_TimeFrom->itemCode(index) > 0)
                 ids.push_back(cmb_TimeFrom->itemCode(index));
@@ -446,7 +450,9 @@ void frm_AttendanceApproval::cmd_Save_Click()
                 if (ListView::isChecked(lsv_Entry->item(i)))
                     ids.push_back(entries_[size_t(i)].timeEntryId);
         }
-        SaveDecisions(ids, cmb_Approval->currentIndex() + 1, txt_HRComments->toPlainText());
+        (fromList ? listStamp_ : dayStamp_)
+            .write([&] { SaveDecisions(ids, cmb_Approval->currentIndex() + 1, txt_HRComments->toPlainText()); },
+                   [this] { ResetApproval(); });
         saved = true;
     });
     if (!saved)

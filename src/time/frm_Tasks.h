@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
+#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "time/Tasks.h"
 
@@ -136,6 +137,9 @@ private:
     core::EntryMode entryMode_ = core::EntryMode::Add;
     core::SearchRange searchRange_;
     int selectedTaskId_ = 0;
+    // The company file's stamp when the list was read, and when the chosen task was taken from it.
+    core::OpenedStamp listStamp_;
+    core::OpenedStamp opened_;
     int officeHoursPerDay_ = 0;
     bool resettingEntry_ = false;
     bool choiceMode_ = false;

@@ -353,3 +353,18 @@ TEST_F(CompanySchema, AVersionThreeFileGetsEachDocumentsNetAndBalanceWhenOpened)
     EXPECT_EQ(Balances(core::DbConnection()), QStringList({"3|60"}));
     EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
 }
+
+// A file of the fifth version has no restore stamp: opening it adds the
+// stamp of a file never restored, once.
+TEST_F(CompanySchema, AVersionFiveFileGetsTheRestoreStampWhenOpened)
+{
+    const QString earlier = programFolder() + "/Database/fifth.db";
+    testsupport::WriteEarlierCompanyFile(earlier, "restore stamp", "", 5);
+
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+    EXPECT_EQ(testsupport::Rows("select stamp_id, stamp from restore_stamp"), "1 0");
+    exec("update restore_stamp set stamp = 77");
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(testsupport::Rows("select stamp_id, stamp from restore_stamp"), "1 77");
+}

@@ -678,10 +678,39 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     const QSqlError error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
     if (error.isValid())
         Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
+    try {
+        WriteCondition::TestAll(db_.connectionName());
+    } catch (...) {
+        RunControl(db_, QStringLiteral("ROLLBACK"));
+        throw;
+    }
     active_ = true;
 }
 
 Transaction::Transaction() : Transaction(Connection()) {}
+
+namespace {
+// The innermost guard of the thread; each holds the one outside it.
+thread_local WriteCondition* innermostCondition = nullptr;
+} // namespace
+
+WriteCondition::WriteCondition(const QString& connectionName, std::function<void()> test)
+    : connectionName_(connectionName), test_(std::move(test)), outer_(innermostCondition)
+{
+    innermostCondition = this;
+}
+
+WriteCondition::~WriteCondition()
+{
+    innermostCondition = outer_;
+}
+
+void WriteCondition::TestAll(const QString& connectionName)
+{
+    for (const WriteCondition* condition = innermostCondition; condition; condition = condition->outer_)
+        if (condition->connectionName_ == connectionName && condition->test_)
+            condition->test_();
+}
 
 Transaction::~Transaction()
 {

@@ -224,6 +224,26 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script);
 // the company database has no such table.
 void UsePrivateTable(const QSqlDatabase& db, const QString& table);
 
+// A test that every write transaction begun on the named connection runs
+// right after its begin, while the guard lives: when the test throws, the
+// transaction is rolled back with nothing written and the error goes on to
+// the caller. Guards nest; the innermost runs first.
+class WriteCondition {
+public:
+    WriteCondition(const QString& connectionName, std::function<void()> test);
+    ~WriteCondition();
+    WriteCondition(const WriteCondition&) = delete;
+    WriteCondition& operator=(const WriteCondition&) = delete;
+
+    // Runs the tests of every guard on the connection; throws the first failure.
+    static void TestAll(const QString& connectionName);
+
+private:
+    QString connectionName_;
+    std::function<void()> test_;
+    WriteCondition* outer_;
+};
+
 // A transaction as a guard: begins in the constructor, commit() ends it, and
 // the destructor rolls back when commit() was never reached.
 class Transaction {
