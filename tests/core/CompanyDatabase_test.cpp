@@ -67,9 +67,10 @@ TEST_F(CompanySchema, EveryTableAndColumnThatTheProgramNamesExists)
         {"currencies", {"currency_id", "currency_name", "currency_symbol"}},
         {"modules", {"module_id", "module_name", "parent_id"}},
         {"keys_given", {"table_name", "highest_key"}},
+        {"restore_stamp", {"stamp_id", "stamp"}},
     };
-    EXPECT_EQ(tables.size(), 44u);
-    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 44);
+    EXPECT_EQ(tables.size(), 45u);
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'").toInt(), 45);
     for (const auto& [table, columns] : tables) {
         SCOPED_TRACE(table.toStdString());
         const QSqlRecord record = core::DbConnection().record(table);
