@@ -375,13 +375,9 @@ bool Unreadable(int code)
 // not written.
 void RequireWritable(const QString& live)
 {
-    const QByteArray file = QFile::encodeName(live);
-    const QByteArray folder = QFile::encodeName(QFileInfo(live).absolutePath());
-    struct stat status {};
-    if (::stat(file.constData(), &status) != 0)
+    if (!QFileInfo::exists(live))
         return; // the copy says what is wrong
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.constData(), W_OK) != 0 ||
-        ::access(folder.constData(), W_OK) != 0)
+    if (!platform::db::CanWriteFile(live))
         throw platform::db::DbError(RestoreReadOnlyMessage(live));
 }
 

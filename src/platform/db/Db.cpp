@@ -158,17 +158,25 @@ bool IsOpen(const QString& connectionName)
     return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
 }
 
-bool CanWrite(const QSqlDatabase& db)
+bool CanWriteFile(const QString& path)
 {
-    if (sqlite3_db_readonly(Handle(db), "main") != 0)
-        return false;
-    const QByteArray file = QFile::encodeName(db.databaseName());
-    const QByteArray folder = QFile::encodeName(QFileInfo(db.databaseName()).absolutePath());
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct stat status {};
     // A file without any write permission is marked read-only, even for a
     // user whom the system would let write it anyway.
     return ::stat(file.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
            ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+}
+
+bool CanWrite(const QSqlDatabase& db)
+{
+    return sqlite3_db_readonly(Handle(db), "main") == 0 && CanWriteFile(db.databaseName());
+}
+
+bool InTransaction(const QSqlDatabase& db)
+{
+    return db.isOpen() && sqlite3_get_autocommit(Handle(db)) == 0;
 }
 
 namespace {

@@ -88,6 +88,13 @@ bool IsOpen(const QString& connectionName = kDbConnectionName);
 // Whether the connection can write its file: SQLite opened it for writing,
 // the file is not marked read-only and its folder takes the rollback journal.
 bool CanWrite(const QSqlDatabase& db);
+// The same for a file by its path: it exists, is not marked read-only, and
+// it and its folder may be written.
+bool CanWriteFile(const QString& path);
+
+// Whether the connection is inside a transaction (a write, or reads held
+// together), holding its file against other users' saves.
+bool InTransaction(const QSqlDatabase& db = Connection());
 
 // How long every connection waits inside SQLite for another user's lock
 // before a statement fails with DatabaseBusy.

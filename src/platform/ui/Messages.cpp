@@ -4,10 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSqlDriver>
 #include <QtDebug>
-
-#include <sqlite3.h>
 
 #include "platform/db/Db.h"
 #include "platform/ui/HeldFile.h"
@@ -39,12 +36,7 @@ std::function<void(const QString&)>& HeldFileObserver()
 // save waits for it.
 bool FileHeld()
 {
-    if (!db::IsOpen())
-        return false;
-    const QVariant handle = db::Connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    return sqlite3_get_autocommit(*static_cast<sqlite3* const*>(handle.constData())) == 0;
+    return db::IsOpen() && db::InTransaction();
 }
 
 QPointer<QWidget>& ParentOverride()
