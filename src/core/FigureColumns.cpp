@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
 
 namespace core {
@@ -44,6 +47,38 @@ template <class TextAt> int WidestTwips(const QFont& font, int first, int end, T
     }
     return widest;
 }
+
+// The last text of a box within its limits, and the refusal of an edit beyond them.
+class FigureBoxLimit : public QObject {
+public:
+    FigureBoxLimit(QLineEdit* box, std::function<bool()> within, const QString& message)
+        : QObject(box), box_(box), within_(std::move(within)), message_(message), accepted_(box->text())
+    {
+        // An edit is weighed before the screen's own handlers of the change run.
+        connect(box, &QLineEdit::textEdited, this, [this] { platform::ui::TrapErrors([this] { weigh(); }); });
+        connect(box, &QLineEdit::textChanged, this, [this] { accepted_ = box_->text(); });
+    }
+
+private:
+    void weigh()
+    {
+        if (within_())
+            return;
+        // What was typed or pasted goes again, the cursor where it was typed.
+        const int cursor = box_->cursorPosition() - int(box_->text().size() - accepted_.size());
+        {
+            const QSignalBlocker quiet(box_);
+            box_->setText(accepted_);
+            box_->setCursorPosition(std::clamp(cursor, 0, int(accepted_.size())));
+        }
+        platform::ui::inform(message_);
+    }
+
+    QLineEdit* box_;
+    std::function<bool()> within_;
+    QString message_;
+    QString accepted_;
+};
 
 } // namespace
 
@@ -146,6 +181,17 @@ void FitFigureBox(QLineEdit* box, const QString& widest)
     } else if (box->minimumWidth() < needed) {
         box->setMinimumWidth(needed);
     }
+}
+
+int WidestFigureTwips(const QFont& font, const QStringList& texts, const QString& least)
+{
+    return WidestTwips(
+        font, 0, int(texts.size()), [&](int at) { return texts[at]; }, least);
+}
+
+void LimitFigureBox(QLineEdit* box, std::function<bool()> within, const QString& message)
+{
+    new FigureBoxLimit(box, std::move(within), message);
 }
 
 } // namespace core

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QLineEdit;
@@ -54,5 +56,16 @@ int FigureBoxPixels(const QLineEdit* box, const QString& text);
 // when the box takes at most 20 characters, for as many digits. A box of a
 // fixed width widens to it; a box its layout sizes keeps it as its least.
 void FitFigureBox(QLineEdit* box, const QString& widest = kWidestAmount);
+
+// The width in twips that shows each of `texts` whole in `font` as a grid
+// cell, and at least `least`.
+int WidestFigureTwips(const QFont& font, const QStringList& texts, const QString& least = QString());
+
+// Keeps what is typed or pasted into a box within the limits of its figures:
+// after an edit for which `within` (reading the box and the screen as they
+// stand) is false, the box takes back its last text, the cursor where it was
+// typed, and `message` naming the limit is shown. A text the program puts in
+// the box is taken as it is.
+void LimitFigureBox(QLineEdit* box, std::function<bool()> within, const QString& message);
 
 } // namespace core

@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/SearchText.h"
 #include "platform/db/Db.h"
@@ -259,6 +260,19 @@ ForecastTotals SetUpperMonth(ForecastSheet& sheet, int item, int slot, double va
     sheet.grandTotal = totals.grandTotal;
     sheet.grandValue = totals.grandValue;
     return totals;
+}
+
+bool UpperMonthWithinLargest(const ForecastSheet& sheet, int item, int slot, double value)
+{
+    const double was = sheet.items.at(size_t(item)).upper.at(size_t(slot));
+    const ForecastTotals before = PreviewUpperMonth(sheet, item, slot, was);
+    const ForecastTotals after = PreviewUpperMonth(sheet, item, slot, value);
+    const auto grows = [](double from, double to) {
+        return std::abs(to) > core::kLargestFigure && std::abs(to) > std::abs(from);
+    };
+    return !(grows(was, value) || grows(before.rowTotal, after.rowTotal) || grows(before.rowValue, after.rowValue) ||
+             grows(before.monthTotal, after.monthTotal) || grows(before.grandTotal, after.grandTotal) ||
+             grows(before.grandValue, after.grandValue));
 }
 
 void SaveForecast(const ForecastSheet& sheet)

@@ -137,6 +137,14 @@ struct ForecastTotals {
 ForecastTotals PreviewUpperMonth(const ForecastSheet& sheet, int item, int slot, double value);
 // Puts value into the month and brings every total along.
 ForecastTotals SetUpperMonth(ForecastSheet& sheet, int item, int slot, double value);
+// True unless value in the month slot of item would take the month, or a
+// total or value that follows it, beyond the largest figure (999,999,999.99
+// either way) or further beyond it than it stands: a sheet built from larger
+// stored figures still takes a month that brings them down.
+bool UpperMonthWithinLargest(const ForecastSheet& sheet, int item, int slot, double value);
+// Said when a typed or pasted month is refused so.
+inline const QString kForecastLimitMessage =
+    QStringLiteral("Forecast months and their totals may not exceed 999,999,999.99");
 
 // Stores the upper rows of the sheet: every month of every item, updating
 // the row of that item, year and month or inserting one with the next key,

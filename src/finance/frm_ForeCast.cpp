@@ -40,17 +40,13 @@ using platform::ui::TwipsToPixels;
 namespace {
 
 // The figure columns take what the window has: a longer name ends in "…" and
-// shows whole in the tool tip of its cell.
-constexpr int kNameWidth = 3000;  // twips
-constexpr int kLabelWidth = 900;  // twips
-constexpr int kMonthWidth = 800;  // twips
-// The sheet keeps whole numbers: the largest a month takes is the largest
-// figure a user can type, 999,999,999.99, less its part past the whole.
-constexpr double kLargestFigure = 999999999;
-
-// The edit box takes what rounds to a figure the sheet can keep: a key that
-// would make it larger does nothing. The cell's own text comes in with its
-// thousands separators.
+// shows whole in the tool tip of its cell. A sheet of stored figures larger
+// than the largest a user types widens its figure columns beyond the view.
+constexpr int kNameWidth = 3000; // twips
+constexpr int kLabelWidth = 900; // twips
+constexpr int kMonthWidth = 800; // twips
+// The edit box takes a number: digits and one decimal point. The cell's own
+// text comes in with its thousands separators.
 class MonthFigureValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -64,7 +60,7 @@ public:
         for (const QChar c : plain)
             if (!c.isDigit() && c != QLatin1Char('.'))
                 return Invalid;
-        return CommittedValue(plain) > kLargestFigure ? Invalid : Acceptable;
+        return Acceptable;
     }
 };
 const QColor kUpperText(0, 0, 255);
@@ -149,6 +145,19 @@ void frm_ForeCast::buildSheet()
     txt_Navigate->hide();
     core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
     txt_Navigate->setValidator(new MonthFigureValidator(txt_Navigate));
+    // A month as it would be committed, with the totals and values that
+    // follow it, stays within the largest figure; weighed before the totals
+    // follow the typed text.
+    core::LimitFigureBox(
+        txt_Navigate,
+        [this] {
+            const int row = grd_ForeCast->row();
+            const int col = grd_ForeCast->col();
+            return !editing() || !sheet_.isEditableCell(row, col) ||
+                   UpperMonthWithinLargest(sheet_, sheet_.itemOfRow(row), col - kSheetFirstMonthCol,
+                                           CommittedValue(txt_Navigate->text()));
+        },
+        kForecastLimitMessage);
     // Tab, Shift+Tab and Esc in the box, and the box losing the focus.
     txt_Navigate->installEventFilter(this);
 
@@ -311,6 +320,15 @@ void frm_ForeCast::fillGrid()
     if (sales)
         cell(totals, kSheetValueCol) = SheetNumber(sheet.grandValue);
 
+    // The figure columns keep one width, wide enough for the largest figure
+    // and for every figure and total of this sheet.
+    QStringList figureTexts;
+    for (int row = 1; row < rows; ++row)
+        for (int col = kSheetFirstMonthCol; col < cols; ++col)
+            if (const QVariant& text = cell(row, col); text.isValid())
+                figureTexts << text.toString();
+    const int figures = figureColumnWidth(figureTexts);
+
     FlexGrid* grid = grd_ForeCast;
     grid->setCells(rows, cols, std::move(cells));
     grid->setFixedRows(1);
@@ -320,7 +338,7 @@ void frm_ForeCast::fillGrid()
     grid->setColWidth(kSheetIdCol, 0);
     grid->setColWidth(kSheetLabelCol, kLabelWidth);
     for (int col = kSheetFirstMonthCol; col < cols; ++col) {
-        grid->setColWidth(col, figureColumnWidth());
+        grid->setColWidth(col, figures);
         grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
 
@@ -341,12 +359,13 @@ void frm_ForeCast::fillGrid()
     grid->setCurrentCell(1, kSheetFirstMonthCol);
 }
 
-int frm_ForeCast::figureColumnWidth() const
+int frm_ForeCast::figureColumnWidth(const QStringList& texts) const
 {
-    // Measured bold, as the totals show their figures, with the cell's margins.
+    // Measured bold, as the totals show their figures, with the cell's margins:
+    // 999,999,999.99, a sales month's money, shows as 1,000,000,000.
     QFont bold = font();
     bold.setBold(true);
-    return std::max(kMonthWidth, core::FigureWidthTwips(bold, SheetNumber(kLargestFigure)));
+    return std::max(kMonthWidth, core::WidestFigureTwips(bold, texts, SheetNumber(core::kLargestFigure)));
 }
 
 void frm_ForeCast::grd_ForeCast_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include "core/RestoreStamp.h"
@@ -82,8 +83,8 @@ private:
     // total of the sheet (while the month is typed as well).
     void showTotals(int row, int slot, const ForecastTotals& totals);
     // The width of every figure column: the largest figure a user can type,
-    // rounded as the sheet shows it, in the bold of the totals.
-    int figureColumnWidth() const; // twips
+    // rounded as the sheet shows it, and each of `texts`, in the bold of the totals.
+    int figureColumnWidth(const QStringList& texts = {}) const; // twips
     bool editing() const;
     ForecastEntries entries() const;
     int chosenYear() const;

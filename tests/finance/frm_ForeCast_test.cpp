@@ -279,43 +279,155 @@ TEST_F(ForecastWindow, ATypedMonthIsKeptHoweverTheBoxIsLeft)
 }
 
 // The sheet's columns keep their widths whatever is typed into them, every
-// column stands inside the view, and the largest figure a month takes shows
-// whole in every month and total. The box refuses a key that would make a
-// figure larger than the sheet keeps (999,999,999.99 rounds past it).
+// column stands inside the view, and the largest figures show whole in every
+// month and total: 999,999,999 typed, and the money of one unit of a service of
+// 999,999,999.99, which shows as 1,000,000,000.
 TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWhole)
 {
     exec("delete from forecast");
-    exec("insert into expense_forecast values (1, 1, 2026, 1, 999999999)");
+    exec("update services set service_price=999999999.99 where service_id=1"); // Parts Filter
     open();
-    for (const char* entries : {"Sales", "Expenses"}) {
-        SCOPED_TRACE(entries);
-        testsupport::Choose(window->cmb_Entries, entries);
+    const struct {
+        const char* entries;
+        const char* typed;
+        const char* month;     // the month's cell of the last item's upper row
+        const char* total;     // that row's total and the month's total
+        const char* lastTotal; // the last total column of the row and of the totals row
+    } cases[] = {{"Sales", "1", "1", "1,000,000,000", "1,000,000,000"},
+                 {"Expenses", "999999999", "999,999,999", "999,999,999", "999,999,999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        testsupport::Choose(window->cmb_Entries, c.entries);
         std::vector<int> widths;
         for (int col = 0; col < grid()->cols(); ++col)
             widths.push_back(grid()->colWidth(col));
-        // The last item's months at the largest figure, committed one after another.
         const int row = grid()->rows() - 3;
+        const int totals = grid()->rows() - 1;
+        const int last = grid()->cols() - 1;
         ClickGridCell(grid(), row, 3);
-        for (int month = 0; month < 12; ++month)
-            enter("999999999.99");
+        enter(c.typed);
         QTest::keyClick(box(), Qt::Key_Escape);
+        EXPECT_EQ(grid()->textMatrix(row, 3), c.month);
+        EXPECT_EQ(grid()->textMatrix(totals, 3), c.total);
+        EXPECT_EQ(grid()->textMatrix(row, last), c.lastTotal);
+        EXPECT_EQ(grid()->textMatrix(totals, last), c.lastTotal);
         const int viewRight = grid()->viewport()->x() + grid()->viewport()->width();
         for (int col = 0; col < grid()->cols(); ++col) {
             SCOPED_TRACE(col);
             EXPECT_EQ(grid()->colWidth(col), widths[size_t(col)]);
             EXPECT_LE(platform::ui::TwipsToPixels(grid()->colPos(col) + grid()->colWidth(col)), viewRight);
-        }
-        for (int col = 3; col <= 14; ++col) {
-            SCOPED_TRACE(col);
-            EXPECT_EQ(grid()->textMatrix(row, col), "999,999,999");
-            for (const int at : {row, 1})
-                EXPECT_EQ(grid()->shownText(at, col), grid()->textMatrix(at, col));
+            if (col >= 3)
+                for (const int at : {row, totals})
+                    EXPECT_EQ(grid()->shownText(at, col), grid()->textMatrix(at, col));
         }
     }
-    // A total as large, bold: the first expense's January and its year.
-    EXPECT_EQ(grid()->textMatrix(1, 3), "999,999,999");
-    EXPECT_EQ(grid()->shownText(1, 15), "999,999,999");
-    EXPECT_EQ(grid()->shownText(grid()->rows() - 1, 4), "999,999,999");
+}
+
+// Figures read from the invoices and expenses may pass the largest figure a
+// user types; the sheet shows them whole all the same, its figure columns
+// widened beyond the view: two expense months of 999,999,999, and a sales
+// month of 999,999,999 units at 25.
+TEST_F(ForecastWindow, LargerFiguresReadFromTheCompanyShowWholeInTheirCells)
+{
+    exec("insert into expenses values (1, 1, 'a', 999999999, 1, 1, '2025-01-10', 2, 3, 1, '2025-01-10', "
+         "'2025-01-10'), (2, 1, 'b', 999999999, 1, 1, '2025-02-10', 2, 3, 1, '2025-02-10', '2025-02-10')");
+    exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values (2, 'N2', '2025-03-10', 2)");
+    exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values (2, 1, 999999999, 25)");
+    open();
+    testsupport::Choose(window->cmb_Year, "2025"); // a past year: the upper rows hold the actual figures
+    const struct {
+        const char* entries;
+        int row, col;
+        const char* shown;
+    } cases[] = {
+        {"Expenses", 1, 15, "1,999,999,998"}, // Travel's year
+        {"Expenses", 5, 15, "1,999,999,998"}, // the sheet's year
+        {"Sales", 3, 5, "999,999,999"},       // Parts Filter's March, in units
+        {"Sales", 3, 16, "24,999,999,975"},   // its money
+        {"Sales", 5, 5, "24,999,999,975"},    // March's money
+        {"Sales", 5, 16, "25,000,000,110"},   // the sheet's money, last February's hours too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << " " << c.row << "," << c.col);
+        if (window->cmb_Entries->currentText() != c.entries)
+            testsupport::Choose(window->cmb_Entries, c.entries);
+        EXPECT_EQ(grid()->textMatrix(c.row, c.col), c.shown);
+        EXPECT_EQ(grid()->shownText(c.row, c.col), c.shown);
+    }
+}
+
+// A month that would take itself, its row's total or value, its month's total
+// or the sheet's totals beyond the largest figure is refused, typed or
+// pasted, in words naming the limit: the box takes back what was typed and
+// the totals stay. A month that brings a figure stored larger down is taken.
+TEST_F(ForecastWindow, AMonthTakingAFigureOrATotalBeyondTheLargestIsRefused)
+{
+    exec("delete from forecast");
+    exec("update services set service_price=999999999.99 where service_id=2"); // Labour Hour
+    exec("insert into expense_forecast values (1, 1, 2026, 1, 999999000)");    // Travel's January
+    open();
+    const QString refused = "Forecast months and their totals may not exceed 999,999,999.99";
+    const struct {
+        const char* name;
+        const char* entries;
+        int row, col;
+        const char* text;
+        bool pasted;
+        const char* kept; // the box's text afterwards
+        bool taken;       // committed with Enter
+    } cases[] = {
+        {"a month pasted", "Expenses", 3, 12, "9999999999", true, "", false},
+        {"a row's total typed", "Expenses", 1, 4, "1000", false, "100", false},
+        {"a month's total typed", "Expenses", 3, 3, "1000", false, "100", false},
+        {"the sheet's total pasted", "Expenses", 3, 4, "1000", true, "", false},
+        {"within every total", "Expenses", 3, 4, "999", false, "999", true},
+        {"a unit's money typed", "Sales", 1, 3, "2", false, "", false},
+        {"one unit's money", "Sales", 1, 3, "1", false, "1", true},
+        {"a month's money pasted", "Sales", 3, 3, "1", true, "", false},
+        {"the sheet's money typed", "Sales", 3, 4, "1", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window->cmb_Entries->currentText() != c.entries)
+            testsupport::Choose(window->cmb_Entries, c.entries);
+        const QStringList totalsBefore = RowTexts(grid(), grid()->rows() - 1, 3, grid()->cols() - 1);
+        ClickGridCell(grid(), c.row, c.col);
+        ASSERT_TRUE(box()->isVisible());
+        box()->selectAll();
+        messages.clear();
+        if (!c.taken)
+            messages.expectOk();
+        if (c.pasted)
+            box()->insert(c.text);
+        else
+            QTest::keyClicks(box(), c.text);
+        EXPECT_EQ(messages.texts(), c.taken ? QStringList() : QStringList{refused});
+        EXPECT_EQ(box()->text(), c.kept);
+        QTest::keyClick(box(), c.taken ? Qt::Key_Return : Qt::Key_Escape);
+        if (c.taken)
+            QTest::keyClick(box(), Qt::Key_Escape);
+        else
+            EXPECT_EQ(RowTexts(grid(), grid()->rows() - 1, 3, grid()->cols() - 1), totalsBefore);
+    }
+    EXPECT_EQ(grid()->textMatrix(1, 3), "1");
+    EXPECT_EQ(grid()->textMatrix(5, 3), "1,000,000,000");
+    EXPECT_EQ(grid()->textMatrix(1, 16), "1,000,000,000");
+
+    // A year stored larger by an older build takes a month that brings it down, never one that raises it.
+    exec("update expense_forecast set forecast_value=1999999998 where exp_cat_id=1");
+    testsupport::Choose(window->cmb_Entries, "Expenses");
+    ClickGridCell(grid(), 1, 3);
+    box()->selectAll();
+    QTest::keyClicks(box(), "5");
+    EXPECT_EQ(box()->text(), "5");
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(grid()->textMatrix(1, 15), "5");
+    messages.clear();
+    messages.expectOk();
+    box()->selectAll();
+    box()->insert("999999995");
+    EXPECT_EQ(messages.texts(), QStringList{refused});
+    EXPECT_EQ(box()->text(), "");
 }
 
 TEST_F(ForecastWindow, OnlyTheMonthsOfTheUpperRowsOpen)
