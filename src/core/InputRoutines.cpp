@@ -1,7 +1,10 @@
 #include "core/InputRoutines.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "platform/db/Formats.h"
 
 namespace core {
 
@@ -234,6 +237,48 @@ double LeadingNumber(const QString& text)
 double AmountValue(const QString& text)
 {
     return LeadingNumber(QString(text).remove(QLatin1Char(',')));
+}
+
+QString ExactNumber(double value)
+{
+    // Fifteen digits show every typed figure; a computed one (a third) may need up to seventeen.
+    int digits = 15;
+    while (digits < 17 && QString::number(value, 'g', digits).toDouble() != value)
+        ++digits;
+    QString text = QString::number(value, 'g', digits);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    // A very small or very large figure is written out in full, never in exponent form.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    text = QString::number(value, 'f', std::max(0, digits - 1 - exponent));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString StoredAmountText(double amount)
+{
+    // A sum of payments carries the noise of its additions; nine decimals
+    // hold every figure that was ever typed.
+    const double figure = platform::db::RoundHalfAway(amount, 9);
+    if (!std::isfinite(figure) || WholeCents(figure))
+        return platform::db::FormatMoney(amount);
+    QString text = QString::number(std::abs(figure), 'f', 9);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    for (qsizetype at = point - 3; at > 0; at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return figure < 0 ? QLatin1Char('-') + text : text;
+}
+
+bool WholeCents(double amount)
+{
+    return platform::db::RoundHalfAway(amount, 2) == amount;
 }
 
 } // namespace core

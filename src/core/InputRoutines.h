@@ -61,4 +61,18 @@ double LeadingNumber(const QString& text);
 // every "," is removed: "1,500.00" reads 1500, "23,456" 23456, "abc" 0.
 double AmountValue(const QString& text);
 
+// A stored figure written plainly (no thousands separators) in the fewest
+// digits that read back as the very same number, never in exponent form:
+// 12.125 stays 12.125 and a third keeps every digit it was stored with, so a
+// screen that shows a figure so and reads it back writes it back unchanged.
+QString ExactNumber(double value);
+
+// An amount as a money box shows it: "###,###,##0.00", or, for an amount
+// stored with more than two decimals by an older build (40.005), every
+// decimal it holds, with the same thousands separators ("1,040.005").
+QString StoredAmountText(double amount);
+
+// True for an amount of whole cents: money is typed to the cent.
+bool WholeCents(double amount);
+
 } // namespace core

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTextEdit>
+#include <QValidator>
 
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
@@ -137,6 +138,19 @@ void InstallKeyFilter(QComboBox* combo, int mode)
 {
     if (QLineEdit* field = combo->lineEdit())
         InstallKeyFilter(field, mode);
+}
+
+void TakeWholeCents(QLineEdit* box)
+{
+    class CentsValidator : public QValidator {
+    public:
+        using QValidator::QValidator;
+        State validate(QString& text, int& /*position*/) const override
+        {
+            return WholeCents(AmountValue(text)) ? Acceptable : Invalid;
+        }
+    };
+    box->setValidator(new CentsValidator(box));
 }
 
 void SelectAllText(QWidget* control)

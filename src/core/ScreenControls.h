@@ -61,6 +61,10 @@ void SelectTextBoxText(QLineEdit* textBox);
 // Runs SelectAllText each time the field gets the focus.
 void InstallSelectOnFocus(QWidget* control);
 
+// Money typed to the cent: a key or a paste that would give the box's amount
+// a third decimal is refused.
+void TakeWholeCents(QLineEdit* box);
+
 // centre: in the middle of container (the screen; the form's own screen when
 // null); otherwise at the top left of its parent (an MDI child's top left in
 // the main window's work area). takeIcon: the form takes the main window's icon.

@@ -1,5 +1,6 @@
 #include "sales/SalesRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -247,55 +248,22 @@ DiscountCheck ApplyDiscountLimit(double typedPercent, double limit)
 {
     DiscountCheck check;
     check.allowed = typedPercent;
-    if (typedPercent > limit) {
+    const double ceiling = std::clamp(limit, 0.0, kLargestDiscount);
+    if (typedPercent > ceiling) {
         check.refused = true;
-        check.allowed = limit;
-        check.message = QStringLiteral("Your not authorised to give the Discount more than ") + PlainNumber(limit) +
-                        QStringLiteral("%");
+        check.allowed = ceiling;
+        check.message = limit <= kLargestDiscount
+                            ? QStringLiteral("Your not authorised to give the Discount more than ") +
+                                  PlainNumber(limit) + QStringLiteral("%")
+                            : kDiscountLimitMessage;
     }
     return check;
 }
 
-QString ExactNumber(double value)
+bool PaymentsWithinLargest(double paid, double newPayment)
 {
-    // Fifteen digits show every typed figure; a computed one (a third) may need up to seventeen.
-    int digits = 15;
-    while (digits < 17 && QString::number(value, 'g', digits).toDouble() != value)
-        ++digits;
-    QString text = QString::number(value, 'g', digits);
-    if (!text.contains(QLatin1Char('e')))
-        return text;
-    // A very small or very large figure is written out in full, never in exponent form.
-    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
-    text = QString::number(value, 'f', std::max(0, digits - 1 - exponent));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
-QString StoredAmountText(double amount)
-{
-    // A sum of payments carries the noise of its additions; nine decimals
-    // hold every figure that was ever typed.
-    const double figure = RoundHalfAway(amount, 9);
-    if (!std::isfinite(figure) || WholeCents(figure))
-        return platform::db::FormatMoney(amount);
-    QString text = QString::number(std::abs(figure), 'f', 9);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    for (qsizetype at = point - 3; at > 0; at -= 3)
-        text.insert(at, QLatin1Char(','));
-    return figure < 0 ? QLatin1Char('-') + text : text;
-}
-
-bool WholeCents(double amount)
-{
-    return RoundHalfAway(amount, 2) == amount;
+    const auto within = [](double figure) { return std::abs(Shown(figure)) <= core::kLargestFigure; };
+    return within(paid) && within(newPayment) && within(paid + newPayment);
 }
 
 QString AmountInWords(double net)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/InputRoutines.h"
 #include "core/Numbers.h"
 
 // The stored side of quotations, invoices and receipts (tables `invoices`,
@@ -102,30 +103,28 @@ struct PanelTotals {
 PanelTotals ComputePaymentPanel(double invoiceBalance, double newPayment);
 
 // A typed discount against the login's highest discount percent: refused
-// above the limit, with the message to show and the limit to put back.
+// above the limit, with the message to show and the limit to put back. A
+// discount is 0 to 100 %: above 100 it is refused naming 100 whatever the
+// login's limit, and a limit below 0 puts back 0.
 struct DiscountCheck {
     bool refused = false;
     double allowed = 0;
     QString message;
 };
 DiscountCheck ApplyDiscountLimit(double typedPercent, double limit);
+inline constexpr double kLargestDiscount = 100;
+inline const QString kDiscountLimitMessage = QStringLiteral("Discount % may not exceed 100");
 
-// A stored figure written plainly (no thousands separators) in the fewest
-// digits that read back as the very same number: 12.125 stays 12.125 and a
-// third keeps every digit it was stored with, so an opened document works its
-// totals from its figures as stored, and an Edit that changes none of them
-// writes each back unchanged.
-QString ExactNumber(double value);
+// True while a payment already made (or typed), a new payment and their sum
+// stay within the largest figure (999,999,999.99 either way).
+bool PaymentsWithinLargest(double paid, double newPayment);
+inline const QString kPaymentLimitMessage =
+    QStringLiteral("Paid and the sum of the payments may not exceed 999,999,999.99");
 
-// An amount as the paid box shows it: "###,###,##0.00", or, for an amount
-// stored with more than two decimals by an older build (40.005), every
-// decimal it holds, with the same thousands separators ("1,040.005").
-QString StoredAmountText(double amount);
-
-// Payments are typed to the cent: an amount with a third decimal is refused.
-// A document whose figures are whole cents is then paid off exactly by
-// paying its shown balance.
-bool WholeCents(double amount);
+// Stored figures shown in full and read back unchanged; payments typed to the cent.
+using core::ExactNumber;
+using core::StoredAmountText;
+using core::WholeCents;
 
 // The net's whole part in English words; empty below 1.
 QString AmountInWords(double net);

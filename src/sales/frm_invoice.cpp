@@ -19,7 +19,6 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include "admin/DocumentNumbers.h"
@@ -27,6 +26,7 @@
 #include "core/DataRoutines.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "core/TextBoxKeys.h"
@@ -71,16 +71,6 @@ QString PlainNumber(double value)
 {
     return ExactNumber(value);
 }
-
-// Payments are typed to the cent: a key that would give the amount a third decimal is refused.
-class CentsValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& text, int& /*position*/) const override
-    {
-        return WholeCents(core::AmountValue(text)) ? Acceptable : Invalid;
-    }
-};
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, int widthTwips, bool locked = false)
 {
@@ -571,8 +561,19 @@ void frm_invoice::connectEvents()
     core::InstallKeyFilter(txt_Discount, core::KeyFilter::Decimal);
     core::InstallKeyFilter(txt_Paid, core::KeyFilter::Decimal);
     core::InstallKeyFilter(txt_Navigate, core::KeyFilter::Decimal);
+    // Payments are typed to the cent, and they and their sum stay within the largest figure.
     for (QLineEdit* payment : {txt_Paid, txt_CustomerPaid})
-        payment->setValidator(new CentsValidator(payment));
+        core::TakeWholeCents(payment);
+    core::LimitFigureBox(
+        txt_Paid, [this] { return PaymentsWithinLargest(core::AmountValue(txt_Paid->text()), 0); },
+        kPaymentLimitMessage);
+    core::LimitFigureBox(
+        txt_CustomerPaid,
+        [this] {
+            return PaymentsWithinLargest(core::AmountValue(txt_Paid->text()),
+                                         core::AmountValue(txt_CustomerPaid->text()));
+        },
+        kPaymentLimitMessage);
     // Installed after the key filter, so Enter reaches the cell editor first.
     txt_Navigate->installEventFilter(this);
     txt_CustomerName->installEventFilter(this);

@@ -64,6 +64,9 @@ enum TaskListColumn {
     kTaskListColumnCount
 };
 
+// Said when a typed or pasted cost per hour would pass the largest figure.
+inline const QString kCostHourLimitMessage = QStringLiteral("Cost/Hour may not exceed 999,999,999.99");
+
 struct TaskListRow {
     int taskId = 0;
     int projectId = 0;

@@ -1,6 +1,7 @@
 #include "time/frm_Tasks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -94,6 +95,9 @@ void frm_Tasks::buildEntry(QVBoxLayout* layout)
     txt_CostHour = core::MakeField(
         this, QStringLiteral("txt_CostHour"),
         {.widthTwips = 1200, .keys = core::KeyFilter::Decimal, .maxLength = 12, .selectOnFocus = true, .figure = true});
+    core::LimitFigureBox(
+        txt_CostHour, [this] { return std::abs(core::LeadingNumber(txt_CostHour->text())) <= core::kLargestFigure; },
+        kCostHourLimitMessage);
 
     // The worked time per employee drops down under the worked hours.
     lvw_ProjectLog = new ListView(this);

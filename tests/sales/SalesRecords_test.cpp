@@ -81,14 +81,44 @@ TEST(SalesTotals, DiscountLimitAndWords)
     EXPECT_TRUE(AmountInWords(0.99).isEmpty());
 }
 
+// A discount is 0 to 100 % whatever the login's limit: above 100 it goes back
+// to 100 naming that limit, and a limit below 0 puts back 0.
+TEST(SalesTotals, ADiscountStaysWithinNoneAndAllOfTheFees)
+{
+    const struct {
+        double typed, limit;
+        bool refused;
+        double allowed;
+        const char* message;
+    } cases[] = {
+        {1000, 2000, true, 100, "Discount % may not exceed 100"},
+        {100.5, 150, true, 100, "Discount % may not exceed 100"},
+        {100, 2000, false, 100, ""},
+        {150, 100, true, 100, "Your not authorised to give the Discount more than 100%"},
+        {3, -5, true, 0, "Your not authorised to give the Discount more than -5%"},
+        {0, -5, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " with a limit of " << c.limit);
+        const DiscountCheck check = ApplyDiscountLimit(c.typed, c.limit);
+        EXPECT_EQ(check.refused, c.refused);
+        EXPECT_DOUBLE_EQ(check.allowed, c.allowed);
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message));
+    }
+}
+
 TEST(SalesTotals, StoredFiguresAreWrittenOutWholeAndReadBackTheSame)
 {
     const struct {
         double stored;
         const char* shown;
     } cases[] = {
-        {12.125, "12.125"},       {1.0 / 3, "0.3333333333333333"}, {0.00001, "0.00001"},
-        {-0.0000025, "-0.0000025"}, {1e20, "100000000000000000000"}, {999999999.99, "999999999.99"},
+        {12.125, "12.125"},
+        {1.0 / 3, "0.3333333333333333"},
+        {0.00001, "0.00001"},
+        {-0.0000025, "-0.0000025"},
+        {1e20, "100000000000000000000"},
+        {999999999.99, "999999999.99"},
         {0, "0"},
     };
     for (const auto& c : cases) {

@@ -459,6 +459,81 @@ TEST_F(InvoiceWindow, AFigureTakingALineOrTheFeesBeyondTheLargestIsRefused)
     EXPECT_EQ(window->txt_Fees->text(), "500,000,000.00");
 }
 
+// A payment, the sum of the payments and the discount stay within their
+// limits however they are entered: a key or a paste beyond is taken back (a
+// discount goes back to 100) in words naming the limit, the totals follow what
+// the box kept, and Edit stores nothing beyond.
+TEST_F(InvoiceWindow, APaymentTheSumOfThePaymentsOrADiscountBeyondItsLimitIsRefused)
+{
+    core::App().Login.CurrentDiscountLimit = 2000; // a login's limit may be any number
+    open();
+    openInvoiceWithOnePayment(); // fees 100.00, one payment of 40.00
+    const QString payment = "Paid and the sum of the payments may not exceed 999,999,999.99";
+    const QString discount = "Discount % may not exceed 100";
+    const struct {
+        const char* name;
+        QLineEdit* frm_invoice::*box;
+        const char* text;
+        bool pasted;
+        const char* kept;                 // the box's text afterwards
+        QString message;                  // empty: taken
+        QLineEdit* frm_invoice::*follows; // a figure worked from the box
+        const char* shown;
+    } cases[] = {
+        {"paid typed", &frm_invoice::txt_Paid, "5000000000", false, "500000000", payment, &frm_invoice::txt_Balance,
+         "-499,999,900.00"},
+        {"paid pasted", &frm_invoice::txt_Paid, "5000000000", true, "40.00", payment, &frm_invoice::txt_Balance,
+         "60.00"},
+        {"paid at the limit", &frm_invoice::txt_Paid, "999999999.99", false, "999999999.99", QString(),
+         &frm_invoice::txt_Balance, "-999,999,899.99"},
+        {"discount typed", &frm_invoice::txt_Discount, "1000", false, "100", discount, &frm_invoice::txt_NetFee,
+         "0.00"},
+        {"discount pasted", &frm_invoice::txt_Discount, "1000", true, "100", discount, &frm_invoice::txt_NetFee,
+         "0.00"},
+        {"discount at the limit", &frm_invoice::txt_Discount, "100", false, "100", QString(), &frm_invoice::txt_NetFee,
+         "0.00"},
+        // A second payment of the payment panel beside the 40.00 paid.
+        {"sum typed", &frm_invoice::txt_CustomerPaid, "999999999.99", false, "99999999.99", payment,
+         &frm_invoice::txt_Paid_Balance, "-99,999,939.99"},
+        {"sum pasted", &frm_invoice::txt_CustomerPaid, "999999960", true, "", payment, &frm_invoice::txt_Paid_Balance,
+         "60.00"},
+        {"sum at the limit", &frm_invoice::txt_CustomerPaid, "999999959.99", true, "999999959.99", QString(),
+         &frm_invoice::txt_Paid_Balance, "-999,999,899.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.box == &frm_invoice::txt_CustomerPaid && window->cmb_Scr_Type->currentText() != "Payment Balance")
+            Choose(window->cmb_Scr_Type, "Payment Balance");
+        window->txt_Paid->setText("40.00");
+        window->txt_Discount->clear();
+        window->txt_CustomerPaid->clear();
+        QLineEdit* box = window.get()->*c.box;
+        messages.clear();
+        if (!c.message.isEmpty())
+            messages.expectOk();
+        box->selectAll();
+        if (c.pasted)
+            box->insert(c.text);
+        else
+            QTest::keyClicks(box, c.text);
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(box->text(), c.kept);
+        EXPECT_EQ((window.get()->*c.follows)->text(), c.shown);
+    }
+
+    // The invoice's payment as the box kept it after a refused key.
+    window->cmd_Add->click();
+    openRow(1);
+    window->txt_Paid->selectAll();
+    messages.clear();
+    messages.expectOk();
+    QTest::keyClicks(window->txt_Paid, "5000000000");
+    messages.expectOk();
+    window->cmd_Modify->click();
+    EXPECT_EQ(messages.texts(), (QStringList{payment, "Edited Successfully"}));
+    EXPECT_EQ(payments(1), "500000000.0");
+}
+
 // The customer pick list shows a File # made with a prefix and a suffix and
 // a long phone whole (only the name may end in "…"); it goes as soon as
 // the focus moves on from its customer box (Tab, a click on another box),

@@ -313,6 +313,46 @@ TEST_F(TasksWindow, TheCostPerHourIsShownAsStoredAndEditStoresWhatIsTyped)
     }
 }
 
+// The cost per hour takes twelve characters but no figure beyond the largest:
+// a key or a paste beyond is taken back in words naming the limit, and Edit
+// stores what the box kept.
+TEST_F(TasksWindow, ACostPerHourBeyondTheLargestFigureIsRefusedTypedOrPasted)
+{
+    open();
+    clickTask("Design");
+    const QString refused = "Cost/Hour may not exceed 999,999,999.99";
+    const struct {
+        const char* name;
+        const char* text;
+        bool pasted;
+        const char* kept;
+        bool refused;
+    } cases[] = {
+        {"ten digits typed", "1000000000", false, "100000000", true},
+        {"twelve digits pasted", "999999999999", true, "20", true},
+        {"the largest pasted", "999999999.99", true, "999999999.99", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->txt_CostHour->setText("20");
+        window->txt_CostHour->selectAll();
+        messages.clear();
+        if (c.refused)
+            messages.expectOk();
+        if (c.pasted)
+            window->txt_CostHour->insert(c.text);
+        else
+            QTest::keyClicks(window->txt_CostHour, c.text);
+        EXPECT_EQ(messages.texts(), c.refused ? QStringList{refused} : QStringList());
+        EXPECT_EQ(window->txt_CostHour->text(), c.kept);
+    }
+    messages.clear();
+    messages.expectOk();
+    window->cmd_Edit->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+    EXPECT_EQ(scalar("select cost_hour from tasks where task_id=1").toDouble(), 999999999.99);
+}
+
 TEST_F(TasksWindow, APeriodOpenMoreThanADayCountsItsWholeDaysInAListThatStaysOnTheScreen)
 {
     ASSERT_TRUE(installTemplates({"CRT_PROJECT_EMPLOYEE_HOURS.rpt"}));
