@@ -8,8 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +17,7 @@
 #include "core/DataRoutines.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenControls.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/CategoryTreeScreen.h"
@@ -94,6 +93,8 @@ void frm_expenses::buildEntry(QVBoxLayout* layout)
         .widthTwips = 1500, .keys = core::KeyFilter::Decimal, .maxLength = 15, .selectOnFocus = true, .figure = true};
     txt_Unit = core::MakeField(this, QStringLiteral("txt_Unit"), amount);
     txt_UnitPrice = core::MakeField(this, QStringLiteral("txt_UnitPrice"), amount);
+    // The price is stored as the list shows it, to the cent.
+    core::TakeWholeCents(txt_UnitPrice);
     txt_Total = core::MakeField(this, QStringLiteral("txt_Total"), {.widthTwips = 1500, .figure = true});
     txt_Total->setReadOnly(true);
     txt_Total->setEnabled(false);
@@ -229,8 +230,12 @@ void frm_expenses::connectHandlers()
     connect(trv_DropDown, &TreeView::nodeClick, this, &frm_expenses::trv_DropDown_NodeClick);
     connect(txt_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_Category_Change);
     connect(txt_s_Category, &QLineEdit::textChanged, this, &frm_expenses::txt_s_Category_Change);
-    connect(txt_Unit, &QLineEdit::textChanged, this, [this] { txt_Amount_Change(txt_Unit, acceptedUnits_); });
-    connect(txt_UnitPrice, &QLineEdit::textChanged, this, [this] { txt_Amount_Change(txt_UnitPrice, acceptedPrice_); });
+    // Units, unit price and total stay within the largest figure, typed or pasted.
+    for (QLineEdit* box : {txt_Unit, txt_UnitPrice}) {
+        core::LimitFigureBox(
+            box, [this] { return FiguresWithinLargest(txt_Unit->text(), txt_UnitPrice->text()); }, kFigureLimitMessage);
+        connect(box, &QLineEdit::textChanged, this, &frm_expenses::txt_Amount_Change);
+    }
     connect(txt_Description, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
     for (ComboBox* combo : {cmb_MadeBy, cmb_Mode, cmb_Status, cmb_Suppliers})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { Lsub_RefreshButtons(); }); });
@@ -283,8 +288,11 @@ ExpenseEntry frm_expenses::entryFields() const
     ExpenseEntry entry;
     entry.categoryId = int(core::LeadingNumber(categoryTag_));
     entry.details = txt_Description->text().trimmed();
-    entry.quantity = core::LeadingNumber(txt_Unit->text());
-    entry.price = core::AmountValue(txt_UnitPrice->text());
+    // A figure of the opened expense still showing as it was opened is the stored one, to its last bit.
+    entry.quantity =
+        txt_Unit->text() == openedUnits_.shown ? openedUnits_.stored : core::LeadingNumber(txt_Unit->text());
+    entry.price =
+        txt_UnitPrice->text() == openedPrice_.shown ? openedPrice_.stored : core::AmountValue(txt_UnitPrice->text());
     entry.modeId = cmb_Mode->currentCode();
     entry.date = dtp_ExpDate->value();
     entry.madeById = cmb_MadeBy->currentCode();
@@ -296,6 +304,8 @@ ExpenseEntry frm_expenses::entryFields() const
 void frm_expenses::Lsub_ResetExpenseForm()
 {
     editExpenseId_ = 0;
+    openedUnits_ = {};
+    openedPrice_ = {};
     Lsub_LoadExpenseGrid(rangeOnly());
     categoryTag_.clear();
     txt_Category->clear();
@@ -369,21 +379,9 @@ void frm_expenses::Lsub_ComputeTotal()
     txt_Total->setText(within ? TotalText(txt_Unit->text(), txt_UnitPrice->text()) : QString());
 }
 
-void frm_expenses::txt_Amount_Change(QLineEdit* box, QString& accepted)
+void frm_expenses::txt_Amount_Change()
 {
-    TrapErrors([&] {
-        if (!openingExpense_ && !FiguresWithinLargest(txt_Unit->text(), txt_UnitPrice->text())) {
-            // What was typed or pasted goes again, the cursor where it was typed.
-            const int cursor = box->cursorPosition() - int(box->text().size() - accepted.size());
-            {
-                const QSignalBlocker quiet(box);
-                box->setText(accepted);
-                box->setCursorPosition(std::clamp(cursor, 0, int(accepted.size())));
-            }
-            platform::ui::inform(kFigureLimitMessage);
-            return;
-        }
-        accepted = box->text();
+    TrapErrors([this] {
         Lsub_ComputeTotal();
         // A new total reaches the buttons at once.
         Lsub_RefreshButtons();
@@ -463,13 +461,12 @@ void frm_expenses::grd_Expenses_EnterCell()
         categoryTag_ = QString::number(expense.categoryId);
         txt_Category->setText(expense.category);
         txt_Description->setText(expense.description);
-        {
-            // Both figures go in before they are weighed together.
-            openingExpense_ = true;
-            const auto opened = qScopeGuard([this] { openingExpense_ = false; });
-            txt_Unit->setText(QString::number(expense.quantity, 'g', 15));
-            txt_UnitPrice->setText(platform::db::FormatMoney(expense.price));
-        }
+        // The figures as stored, every decimal kept ("33.335"): an Edit that
+        // changes neither writes each back unchanged.
+        txt_Unit->setText(core::ExactNumber(expense.quantity));
+        txt_UnitPrice->setText(core::StoredAmountText(expense.price));
+        openedUnits_ = {txt_Unit->text(), expense.quantity};
+        openedPrice_ = {txt_UnitPrice->text(), expense.price};
         core::SelectComboItem(cmb_Suppliers, expense.supplierId, QString());
         core::SelectComboItem(cmb_Mode, expense.modeId, QString());
         dtp_ExpDate->setValue(expense.date);

@@ -114,9 +114,8 @@ private slots:
     void trv_DropDown_NodeClick(platform::ui::TreeNode* node);
     void txt_Category_Change();
     void txt_s_Category_Change();
-    // A change of the units or the unit price; `accepted` keeps the box's
-    // last text within the largest figure.
-    void txt_Amount_Change(QLineEdit* box, QString& accepted);
+    // A change of the units or the unit price.
+    void txt_Amount_Change();
     void grd_Expenses_EnterCell();
     void grd_Expenses_MouseMove();
     void Timer2_Timer();
@@ -154,10 +153,15 @@ private:
     QString dropDownTag_;
     bool suppressCategoryChange_ = false;
     bool loadingList_ = false;
-    bool openingExpense_ = false; // an expense opened from the list fills the units and the price
-    QString acceptedUnits_;
-    QString acceptedPrice_;
     QWidget* totalsRow_ = nullptr;
+    // The units and the price of the opened expense as stored and as their
+    // boxes show them (a box of fifteen characters may not hold every digit).
+    struct OpenedFigure {
+        QString shown;
+        double stored = 0;
+    };
+    OpenedFigure openedUnits_;
+    OpenedFigure openedPrice_;
 };
 
 } // namespace finance

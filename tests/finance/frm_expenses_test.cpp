@@ -2,6 +2,7 @@
 // category tree, the list with its totals, the search and the print.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 
 #include <QCoreApplication>
@@ -179,7 +180,7 @@ TEST_F(ExpensesWindow, TheListShowsOddStoredValuesAndAddsTheShownTotals)
     // A row opens with its stored price and day.
     testsupport::ClickGridCell(window->grd_Expenses, 3, 9);
     EXPECT_EQ(window->entryMode(), "EDIT");
-    EXPECT_EQ(window->txt_UnitPrice->text(), "1,234,567.13");
+    EXPECT_EQ(window->txt_UnitPrice->text(), "1,234,567.125");
     EXPECT_EQ(window->txt_Unit->text(), "2");
     EXPECT_EQ(window->dtp_ExpDate->value(), QDate(2026, 1, 31));
     EXPECT_EQ(window->txt_Description->text(), "123");
@@ -371,6 +372,66 @@ TEST_F(ExpensesWindow, ARowOpensForEditAndDelete)
     EXPECT_EQ(scalar("select count(*) from expenses where exp_id = 2").toInt(), 0);
     EXPECT_EQ(ListedIds(window->grd_Expenses), (QList<int>{1, 3}));
     EXPECT_EQ(window->entryMode(), "ADD");
+}
+
+// An opened expense shows its figures as stored, every decimal kept, and an
+// Edit that changes no figure writes each back bit for bit; a price is typed
+// to the cent, as the list shows it.
+TEST_F(ExpensesWindow, AnEditThatChangesNoFigureLeavesTheStoredFiguresBitForBit)
+{
+    // Figures an older build stored: a price typed to a tenth of a cent; a
+    // third of a unit and a price carrying the noise of a sum, which no one
+    // typed, shown as far as their boxes hold them and kept as stored all the same.
+    exec("update expenses set exp_quantity=2.5, exp_price=33.335 where exp_id=1");
+    exec("update expenses set exp_quantity=1.0/3, exp_price=0.1+0.2 where exp_id=3");
+    open();
+    const auto stored = [&](int id, const char* column) {
+        return std::bit_cast<quint64>(
+            scalar(QStringLiteral("select %1 from expenses where exp_id=:id").arg(column), {{":id", id}}).toDouble());
+    };
+    const struct {
+        const char* name;
+        int row;
+        int id;
+        const char* units;
+        const char* price;
+        const char* listed;
+    } cases[] = {
+        {"a price of 33.335", 1, 1, "2.5", "33.335", "33.34"},
+        {"a third of a unit at a sum's noise", 3, 3, "0.3333333333333", "0.30", "0.30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 units = stored(c.id, "exp_quantity");
+        const quint64 price = stored(c.id, "exp_price");
+        testsupport::ClickGridCell(window->grd_Expenses, c.row, 9);
+        ASSERT_EQ(window->editExpenseId(), c.id);
+        EXPECT_EQ(window->grd_Expenses->textMatrix(c.row, 11), c.listed);
+        EXPECT_EQ(window->txt_Unit->text(), c.units);
+        EXPECT_EQ(window->txt_UnitPrice->text(), c.price);
+        window->txt_Description->selectAll();
+        QTest::keyClicks(window->txt_Description, "Changed");
+        messages.clear();
+        messages.expectOk();
+        window->cmd_Modify->click();
+        EXPECT_EQ(messages.texts(), QStringList{"Edited Successfully"});
+        EXPECT_EQ(scalar("select exp_details from expenses where exp_id=:id", {{":id", c.id}}).toString(), "Changed");
+        EXPECT_EQ(stored(c.id, "exp_quantity"), units);
+        EXPECT_EQ(stored(c.id, "exp_price"), price);
+    }
+
+    // A price typed afresh takes no third decimal, typed or pasted.
+    testsupport::ClickGridCell(window->grd_Expenses, 1, 9);
+    window->txt_UnitPrice->selectAll();
+    QTest::keyClicks(window->txt_UnitPrice, "33.335");
+    EXPECT_EQ(window->txt_UnitPrice->text(), "33.33");
+    window->txt_UnitPrice->selectAll();
+    window->txt_UnitPrice->insert("12.125");
+    EXPECT_EQ(window->txt_UnitPrice->text(), "33.33");
+    messages.clear();
+    messages.expectOk();
+    window->cmd_Modify->click();
+    EXPECT_EQ(scalar("select exp_price from expenses where exp_id=1").toDouble(), 33.33);
 }
 
 TEST_F(ExpensesWindow, AnExpenseDeletedByAnotherUserIsSaidToBeGone)
