@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 
 #include "platform/db/Db.h"
 #include "platform/report/ValueFormats.h"
@@ -796,15 +797,15 @@ private:
         std::vector<double>& advances = advances_[font];
         if (advances.empty())
             advances.assign(kLatinEnd, -1);
-        // Each character carries the report's letter spacing of 1/64 twip.
-        double total = text.size() / 64.0;
+        double total = 0;
         for (const QChar c : text) {
             const char16_t code = c.unicode();
             if (code < 0x20 || code >= kLatinEnd)
                 return false;
             double& advance = advances[code];
+            // As a text of its own, the character carries the report's letter spacing.
             if (advance < 0)
-                advance = metrics(font).horizontalAdvance(c);
+                advance = metrics(font).horizontalAdvance(QString(c));
             total += advance;
             if (total * kFitMargin > width)
                 return false;
@@ -851,7 +852,7 @@ private:
             size = std::max(1, static_cast<int>(std::floor(smaller.pixelSize() * width / advance)));
             for (;;) {
                 smaller.setPixelSize(size);
-                if (size == 1 || QFontMetricsF(smaller).horizontalAdvance(text) <= width)
+                if (size == 1 || PageFontMetrics(smaller).horizontalAdvance(text) <= width)
                     break;
                 --size;
             }
@@ -904,7 +905,7 @@ private:
     const QFontMetricsF& metrics(int font)
     {
         if (!metrics_[font])
-            metrics_[font].emplace(fonts_[font]);
+            metrics_[font].emplace(PageFontMetrics(fonts_[font]));
         return *metrics_[font];
     }
 
@@ -1605,9 +1606,24 @@ QFont ReportFont(const FontSpec& spec)
     font.setHintingPreference(QFont::PreferNoHinting);
     // A printed report is searched and copied as text: "fi", "fl" and "ffi" must stay two or three letters,
     // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
-    // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
+    // spacing it keeps (1/64 pixel, grown with the device's resolution: 12/64 twip on the page) moves nothing
+    // visibly.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return font;
+}
+
+QFontMetricsF PageFontMetrics(const QFont& font)
+{
+    // The letter spacing grows with the device's resolution: the pages are
+    // measured on a device of the resolution they are drawn at.
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(kPageDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return QFontMetricsF(font, &device);
 }
 
 std::vector<FontSpec> ObjectFonts(const ReportObject& object)

@@ -8,7 +8,6 @@
 #include <set>
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -211,7 +210,7 @@ TEST_F(TemplateFiguresTest, EveryMoneyAndQuantityFieldHoldsTheLargestFigureInIts
                 return;
             const QString text = Largest(object);
             for (const FontSpec& font : ObjectFonts(object)) {
-                const double width = QFontMetricsF(ReportFont(font)).horizontalAdvance(text);
+                const double width = PageFontMetrics(ReportFont(font)).horizontalAdvance(text);
                 EXPECT_LE(width, object.w)
                     << (object.name.isEmpty() ? object.value.text() : object.name).toStdString()
                     << (font.bold ? " bold" : "") << " needs " << width << " twips for " << text.toStdString();
@@ -263,7 +262,7 @@ TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhol
                 QFont font = report->fonts[op.font];
                 if (op.pixelSize > 0)
                     font.setPixelSize(op.pixelSize);
-                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(op.text), op.rect.width() + 0.5)
+                EXPECT_LE(PageFontMetrics(font).horizontalAdvance(op.text), op.rect.width() + 0.5)
                     << op.text.toStdString();
                 if (wholeForms.count(op.text) > 0) {
                     EXPECT_EQ(op.pixelSize, 0)
