@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "platform/db/Db.h"
+#include "platform/db/Formats.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/sys/Clock.h"
 
@@ -279,6 +280,7 @@ struct CompiledSection {
     QStringList columns;
     QHash<QString, int> columnIndex; // lower-case name
     std::vector<CompiledBand> bands;
+    std::vector<int> printedDecimals; // per summary: see Accumulator
     std::vector<const CompiledBand*> reportHeaders, pageHeaders, details, reportFooters, pageFooters;
     std::vector<std::vector<const CompiledBand*>> groupHeaders, groupFooters;
     // A sub-report's rows for every link of the report, read when the report
@@ -287,18 +289,28 @@ struct CompiledSection {
     QHash<QString, std::pair<int, int>> rowsByLink; // first row and count
 };
 
-// Running totals of the summaries that reset with each page.
+// A summary's running values.
 struct Accumulator {
+    // A sum of figures printed to so many decimals adds them as printed, in
+    // whole units of the last decimal, so that a printed column adds up to its
+    // printed total; -1: as they are.
+    int decimals = -1;
     double sum = 0;
+    long long units = 0;
     int count = 0;
     Value min, max;
+    explicit Accumulator(int printedDecimals = -1) : decimals(printedDecimals) {}
     void add(const Value& v)
     {
         if (v.isNull())
             return;
         ++count;
-        if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool)
-            sum += v.number;
+        if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool) {
+            if (decimals >= 0)
+                units += std::llround(db::RoundHalfAway(v.number, decimals) * std::pow(10.0, decimals));
+            else
+                sum += v.number;
+        }
         if (min.isNull() || CompareForSort(v, min) < 0)
             min = v;
         if (max.isNull() || CompareForSort(v, max) > 0)
@@ -307,14 +319,15 @@ struct Accumulator {
     Value result(Summary::Function function) const
     {
         switch (function) {
-        case Summary::Function::Sum: return Value::fromNumber(sum);
+        case Summary::Function::Sum: return Value::fromNumber(total());
         case Summary::Function::Count: return Value::fromNumber(count);
         case Summary::Function::Min: return min;
         case Summary::Function::Max: return max;
-        case Summary::Function::Avg: return count == 0 ? Value() : Value::fromNumber(sum / count);
+        case Summary::Function::Avg: return count == 0 ? Value() : Value::fromNumber(total() / count);
         }
         return Value();
     }
+    double total() const { return decimals >= 0 ? units / std::pow(10.0, decimals) : sum; }
 };
 
 // One pass of a section (the report, or a sub-report for one parent row)
@@ -415,6 +428,36 @@ struct MeasureKey {
 size_t qHash(const MeasureKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.font, key.flags, key.width, key.text);
+}
+
+// The decimals each summary's figures print with: a sum of a column that a
+// detail field of its section prints as money (2), whole (0) or a number of
+// fixed decimals adds the figures as printed; -1 for any other summary.
+std::vector<int> PrintedDecimals(const Section& section)
+{
+    std::vector<int> decimals;
+    for (const Summary& summary : section.summaries) {
+        int printed = -1;
+        const QString of = summary.of.text().trimmed();
+        if (summary.function == Summary::Function::Sum && of.startsWith('{') && of.count('{') == 1 && of.endsWith('}'))
+            for (const Band& band : section.bands) {
+                if (band.type != BandType::Detail)
+                    continue;
+                for (const ReportObject& object : band.objects) {
+                    if (object.type != ObjectType::Field ||
+                        object.value.text().trimmed().compare(of, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (object.format == QLatin1String("money"))
+                        printed = std::max(printed, 2);
+                    else if (object.format == QLatin1String("whole"))
+                        printed = std::max(printed, 0);
+                    else if (object.format == QLatin1String("number") && object.decimals >= 0)
+                        printed = std::max(printed, object.decimals);
+                }
+            }
+        decimals.push_back(printed);
+    }
+    return decimals;
 }
 
 // The room a wrapping text needs: its flags (a word wider than the box
@@ -1029,6 +1072,7 @@ private:
             case BandType::PageFooter: compiled->pageFooters.push_back(&cb); break;
             }
         }
+        compiled->printedDecimals = PrintedDecimals(section);
         return compiled;
     }
 
@@ -1053,7 +1097,9 @@ private:
         run.x0 = x0;
         run.nullRow.assign(run.data.width(), Value());
         run.summaries.assign(section.summaries.size(), Value());
-        run.pageTotals.assign(section.summaries.size(), Accumulator());
+        run.pageTotals.clear();
+        for (const int decimals : run.section->printedDecimals)
+            run.pageTotals.emplace_back(decimals);
         run.specials[kPageCount] = Value::fromString(QString(kPageCountMark));
         run.specials[kPrintDate] = printDate_;
         run.specials[kRecordNumber] = Value::fromNumber(0);
@@ -1136,9 +1182,10 @@ private:
         run.currentRow = n > 0 ? run.order[0] : -1;
     }
 
-    Value computeSummary(SectionRun& run, const Summary& summary, int from, int to)
+    Value computeSummary(SectionRun& run, size_t index, int from, int to)
     {
-        Accumulator accumulator;
+        const Summary& summary = run.section->section->summaries[index];
+        Accumulator accumulator(run.section->printedDecimals[index]);
         for (int i = from; i < to; ++i) {
             const EvalContext ctx = context(run, run.data.row(run.order[i]));
             if (!summary.where.isEmpty() && !summary.where.test(ctx))
@@ -1161,7 +1208,7 @@ private:
         SectionRun& main = mainRun_;
         const Section& section = *main.section->section;
         for (size_t s = 0; s < section.summaries.size(); ++s) {
-            main.pageTotals[s] = Accumulator();
+            main.pageTotals[s] = Accumulator(main.section->printedDecimals[s]);
             if (section.summaries[s].reset == Summary::kPage)
                 main.summaries[s] = main.pageTotals[s].result(section.summaries[s].function);
         }
@@ -1225,7 +1272,7 @@ private:
         const int n = static_cast<int>(run.order.size());
         for (size_t s = 0; s < section.summaries.size(); ++s)
             if (section.summaries[s].reset == Summary::kReport)
-                run.summaries[s] = computeSummary(run, section.summaries[s], 0, n);
+                run.summaries[s] = computeSummary(run, s, 0, n);
     }
 
     void runSection(SectionRun& run)
@@ -1268,7 +1315,7 @@ private:
                 ++end;
             for (size_t s = 0; s < section.summaries.size(); ++s)
                 if (section.summaries[s].reset == g)
-                    run.summaries[s] = computeSummary(run, section.summaries[s], i, end);
+                    run.summaries[s] = computeSummary(run, s, i, end);
             if (g == groupCount - 1)
                 run.specials[kGroupNumber] = Value::fromNumber(run.specials[kGroupNumber].number + 1);
             for (const CompiledBand* band : cs.groupHeaders[g])

@@ -405,6 +405,45 @@ TEST_F(ReportEngineTest, AWrappedTextGetsEveryLineThePageDrawsItOn)
     }
 }
 
+// Figures stored to a fraction of the last printed decimal: each total is
+// the sum of the figures its column prints, on the page and in the report,
+// in every figure format; a sum that no field prints as a figure adds the
+// values as they are.
+TEST_F(ReportEngineTest, PrintedColumnsAddUpToTheirPrintedTotals)
+{
+    exec("create table t_costs (id integer primary key, amount real)");
+    exec("insert into t_costs (amount) values (1.005), (2.005), (3.005), (4.25)");
+    struct Case {
+        const char* format;
+        const char* total; // of the column as printed
+    };
+    const Case cases[] = {{R"("format": "money")", "10.28"},
+                          {R"("format": "number", "decimals": 1)", "10.3"},
+                          {R"("format": "whole")", "10"},
+                          {R"("format": "number")", "10.265"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString json = QStringLiteral(R"({
+          "format": "vm-report/1", "title": "Costs",
+          "query": "select id, amount from t_costs order by id",
+          "summaries": [ {"name": "total", "fn": "sum", "of": "{amount}"},
+                         {"name": "pageTotal", "fn": "sum", "of": "{amount}", "reset": "page"} ],
+          "bands": [
+            {"type": "detail", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{amount}", %1, "align": "right"} ]},
+            {"type": "reportFooter", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{#total}", %1, "align": "right"} ]},
+            {"type": "pageFooter", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "'Page ' + {#pageTotal}"} ]} ]
+        })")
+                                 .arg(QString::fromUtf8(c.format));
+        const QStringList lines = Lines(pdfText(*Report::FromJson(json.toUtf8(), "costs")));
+        ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
+        EXPECT_EQ(lines[4], c.total);
+        EXPECT_EQ(lines[5], QStringLiteral("Page %1").arg(QString(c.total).remove(',')));
+    }
+}
+
 TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
 {
     // A cut amount or date would misstate it: only texts end in an ellipsis.
