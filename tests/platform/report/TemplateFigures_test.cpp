@@ -219,6 +219,27 @@ TEST_F(TemplateFiguresTest, EveryMoneyAndQuantityFieldHoldsTheLargestFigureInIts
     }
 }
 
+// Phones and file numbers are never cut: a field that shows one wraps in its
+// box when it is too long for one line.
+TEST_F(TemplateFiguresTest, EveryPhoneAndFileNumberFieldWraps)
+{
+    static const QRegularExpression number(QStringLiteral("\\{[^}]*(phone|fax|mobile|file)[^}]*\\}"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QStringList names = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(names));
+    int fields = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ForEachObject(load(name).main, [&](const ReportObject& object) {
+            if (object.type != ObjectType::Field || !number.match(object.value.text()).hasMatch())
+                return;
+            ++fields;
+            EXPECT_TRUE(object.wrap) << object.value.text().toStdString();
+        });
+    }
+    EXPECT_GT(fields, 20);
+}
+
 TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhole)
 {
     SetAmountInWordsFormatter([](double) { return QStringLiteral("In words"); });
