@@ -307,7 +307,7 @@ struct Accumulator {
         ++count;
         if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool) {
             if (decimals >= 0)
-                units += std::llround(db::RoundHalfAway(v.number, decimals) * std::pow(10.0, decimals));
+                addPrinted(v.number);
             else
                 sum += v.number;
         }
@@ -327,7 +327,21 @@ struct Accumulator {
         }
         return Value();
     }
-    double total() const { return decimals >= 0 ? units / std::pow(10.0, decimals) : sum; }
+    double total() const { return decimals >= 0 ? units / std::pow(10.0, decimals) + sum : sum; }
+    // A figure as printed, in units of its last decimal. Only a figure about
+    // half a unit away from two printed ones needs its decimal digits rounded;
+    // one too large to count in units (no figure the program keeps) adds as it is.
+    void addPrinted(double figure)
+    {
+        const double scale = std::pow(10.0, decimals);
+        const double scaled = figure * scale;
+        if (!(std::fabs(scaled) < 1e15))
+            sum += figure;
+        else if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) > 1e-3)
+            units += std::llround(scaled);
+        else
+            units += std::llround(db::RoundHalfAway(figure, decimals) * scale);
+    }
 };
 
 // One pass of a section (the report, or a sub-report for one parent row)
