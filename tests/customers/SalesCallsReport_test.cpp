@@ -97,3 +97,20 @@ TEST_F(SalesCallsReport, PrintsTheCallsThePlannersSelectionAsksFor)
     EXPECT_TRUE(all.contains("Corporation")) << all.toStdString();
     EXPECT_TRUE(all.contains("Maintenance")) << all.toStdString();
 }
+
+// A phone number wider than its column wraps in it: it is never cut.
+TEST_F(SalesCallsReport, APhoneNumberPrintsWhole)
+{
+    const QString phone = QStringLiteral("+971 4 555 0123 ext 45");
+    exec("update customers set customer_phone = :phone where customer_id = 1", {{":phone", phone}});
+    const QDate day(2026, 3, 2);
+    const QString text = printed(SalesCallsFormula(0, 0, day, day), day, day);
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_TRUE(text.contains("+971 4 555")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ext 45")) << text.toStdString();
+
+    auto report = platform::report::Report::Open(programFolder() + "/Reports/CRT_APPOINTMENTS.rpt");
+    report->setFormula(2, SalesCallsDateValue(day));
+    report->setFormula(3, SalesCallsDateValue(day));
+    EXPECT_TRUE(report->render(core::DbConnection())->pageTexts(0).contains(phone));
+}

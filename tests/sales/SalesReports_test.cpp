@@ -3,6 +3,8 @@
 // text of the PDF the report window writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/AppState.h"
@@ -430,6 +433,102 @@ TEST_F(SalesReports, ADocumentsNetAndBalanceAreOneFigureEverywhere)
         EXPECT_EQ(caption, "BALANCES");
         Contains(balances, {c.net, c.after});
         window->cmd_Add->click();
+    }
+}
+
+// Figures an older build stored to a fraction of a cent (discounts of
+// 12.125 % and 33.3333 %, payments of 40.005, 878.755 and 100.125) print
+// whole and add up: a printed document's fees less its discount are its net,
+// its net less what it prints as paid is its balance, the balance the screen
+// shows; and every figure column of the lists adds up to its printed total.
+TEST_F(SalesReports, PrintedFiguresAddUpWhereFiguresWereStoredToAFractionOfACent)
+{
+    testsupport::ClearSalesDocuments();
+    struct Document {
+        int id;
+        double discount;
+        double paid;
+        const char* shownDiscount;
+    };
+    const Document documents[] = {
+        {1, 12.125, 40.005, "12.125"}, {2, 12.125, 878.755, "12.125"}, {3, 33.3333, 100.125, "33.3333"}};
+    for (const Document& d : documents) {
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+             "(:id, 'B-' || :id, 5, 2, '2026-03-02', :discount, 2, 1, 2, 2, '')",
+             {{":id", d.id}, {":discount", d.discount}});
+        exec("insert into inv_services values (:id, :id, 7, 10, 100)", {{":id", d.id}});
+        exec("insert into inv_payments values (:id, :id, '2026-03-02', :paid, 1, 2, null, null)",
+             {{":id", d.id}, {":paid", d.paid}});
+    }
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    window->cmd_Search->click();
+    ASSERT_EQ(window->listedDocuments().size(), 3u);
+
+    static const QRegularExpression money(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]{2}\\b"));
+    // The money figures of a printed line, in cents.
+    const auto figures = [](const QString& line) {
+        std::vector<long long> cents;
+        for (auto it = money.globalMatch(line); it.hasNext();)
+            cents.push_back(std::llround(it.next().captured().remove(',').toDouble() * 100));
+        return cents;
+    };
+    const auto lineWith = [](const QString& text, const QString& pattern) {
+        const QRegularExpression line(QStringLiteral("^.*%1.*$").arg(pattern), QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(text);
+        EXPECT_TRUE(match.hasMatch()) << pattern.toStdString() << "\n" << text.toStdString();
+        return match.captured();
+    };
+
+    QString caption;
+    for (const Document& d : documents) {
+        SCOPED_TRACE(d.id);
+        const auto& listed = window->listedDocuments();
+        const auto row = std::find_if(listed.begin(), listed.end(), [&](const auto& r) { return r.id == d.id; });
+        ASSERT_NE(row, listed.end());
+        testsupport::ClickGridCell(window->grd_Invoice, int(row - listed.begin()) + 1, 7);
+        ASSERT_EQ(window->openedDocumentId(), d.id);
+        const QString text = printed(window->cmd_View, &caption);
+        EXPECT_TRUE(text.contains(QRegularExpression(
+            QStringLiteral("Discount +%1 ?%").arg(QRegularExpression::escape(QString::fromUtf8(d.shownDiscount))))))
+            << text.toStdString();
+        const std::vector<long long> fees = figures(lineWith(text, "Fees +[0-9]"));
+        const std::vector<long long> discount = figures(lineWith(text, "Discount "));
+        const std::vector<long long> net = figures(lineWith(text, "Net Fees "));
+        const std::vector<long long> paid = figures(lineWith(text, "Paid +[0-9]"));
+        const std::vector<long long> balance = figures(lineWith(text, "Balance +-?[0-9]"));
+        ASSERT_EQ(fees.size() + discount.size() + net.size() + paid.size() + balance.size(), 5u);
+        EXPECT_EQ(fees[0] - discount[0], net[0]);
+        EXPECT_EQ(net[0] - paid[0], balance[0]);
+        EXPECT_EQ(platform::db::FormatMoney(balance[0] / 100.0), window->txt_Balance->text());
+    }
+
+    // The lists: each document's net less its paid is its balance, and each
+    // column adds up to the total below it.
+    // The last three figures of each row of a list and of its totals: net, paid and balance.
+    const auto addsUp = [&](const QString& text) {
+        const auto lastThree = [](const std::vector<long long>& figures) {
+            EXPECT_GE(figures.size(), 3u);
+            return figures.size() < 3 ? std::vector<long long>(3, 0)
+                                      : std::vector<long long>(figures.end() - 3, figures.end());
+        };
+        std::vector<long long> sums(3, 0);
+        for (const Document& d : documents) {
+            const QString line = lineWith(text, QStringLiteral("B-%1 ").arg(d.id));
+            const std::vector<long long> row = lastThree(figures(line));
+            for (size_t c = 0; c < 3; ++c)
+                sums[c] += row[c];
+            EXPECT_EQ(row[0] - row[1], row[2]) << line.toStdString();
+        }
+        EXPECT_EQ(lastThree(figures(lineWith(text, "Documents: 3"))), sums) << text.toStdString();
+    };
+    {
+        SCOPED_TRACE("the balance list");
+        addsUp(printed(window->cmd_Balance, &caption));
+    }
+    {
+        SCOPED_TRACE("the invoice list");
+        addsUp(printed(window->cmd_Print, &caption));
     }
 }
 

@@ -119,6 +119,8 @@ void SetupPrinter(QPrinter& printer, const RenderedReport& report)
 
 bool PaintReport(QPrinter& printer, const RenderedReport& report, const PageProgress& progress)
 {
+    // The resolution the texts were measured at, whatever the dialog chose.
+    printer.setResolution(kPageDpi);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The report could not be sent to the printer."));
@@ -154,7 +156,7 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, const Pag
         writer.setCreator(QStringLiteral("Vellmark Software"));
         writer.setTitle(report.title);
         writer.setPageLayout(LayoutOf(report));
-        writer.setResolution(1200);
+        writer.setResolution(kPageDpi);
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("The PDF file %1 cannot be written.").arg(path));

@@ -21,6 +21,11 @@ namespace platform::report {
 // page is known; the page as handed out carries the count once it is known.
 inline constexpr QChar kPageCountMark(0xE000);
 
+// The resolution (dots per inch) that the PDF and the printer draw the pages
+// at. A font's letter spacing grows with the resolution, so texts are
+// measured as drawn at it (PageFontMetrics).
+inline constexpr int kPageDpi = 1200;
+
 struct DrawOp {
     enum class Type { Text, Line, Box };
     Type type = Type::Text;

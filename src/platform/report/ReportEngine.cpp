@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 
 #include "platform/db/Db.h"
+#include "platform/db/Formats.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/sys/Clock.h"
 
@@ -278,6 +280,7 @@ struct CompiledSection {
     QStringList columns;
     QHash<QString, int> columnIndex; // lower-case name
     std::vector<CompiledBand> bands;
+    std::vector<int> printedDecimals; // per summary: see Accumulator
     std::vector<const CompiledBand*> reportHeaders, pageHeaders, details, reportFooters, pageFooters;
     std::vector<std::vector<const CompiledBand*>> groupHeaders, groupFooters;
     // A sub-report's rows for every link of the report, read when the report
@@ -286,18 +289,28 @@ struct CompiledSection {
     QHash<QString, std::pair<int, int>> rowsByLink; // first row and count
 };
 
-// Running totals of the summaries that reset with each page.
+// A summary's running values.
 struct Accumulator {
+    // A sum of figures printed to so many decimals adds them as printed, in
+    // whole units of the last decimal, so that a printed column adds up to its
+    // printed total; -1: as they are.
+    int decimals = -1;
     double sum = 0;
+    long long units = 0;
     int count = 0;
     Value min, max;
+    explicit Accumulator(int printedDecimals = -1) : decimals(printedDecimals) {}
     void add(const Value& v)
     {
         if (v.isNull())
             return;
         ++count;
-        if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool)
-            sum += v.number;
+        if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool) {
+            if (decimals >= 0)
+                addPrinted(v.number);
+            else
+                sum += v.number;
+        }
         if (min.isNull() || CompareForSort(v, min) < 0)
             min = v;
         if (max.isNull() || CompareForSort(v, max) > 0)
@@ -306,13 +319,28 @@ struct Accumulator {
     Value result(Summary::Function function) const
     {
         switch (function) {
-        case Summary::Function::Sum: return Value::fromNumber(sum);
+        case Summary::Function::Sum: return Value::fromNumber(total());
         case Summary::Function::Count: return Value::fromNumber(count);
         case Summary::Function::Min: return min;
         case Summary::Function::Max: return max;
-        case Summary::Function::Avg: return count == 0 ? Value() : Value::fromNumber(sum / count);
+        case Summary::Function::Avg: return count == 0 ? Value() : Value::fromNumber(total() / count);
         }
         return Value();
+    }
+    double total() const { return decimals >= 0 ? units / std::pow(10.0, decimals) + sum : sum; }
+    // A figure as printed, in units of its last decimal. Only a figure about
+    // half a unit away from two printed ones needs its decimal digits rounded;
+    // one too large to count in units (no figure the program keeps) adds as it is.
+    void addPrinted(double figure)
+    {
+        const double scale = std::pow(10.0, decimals);
+        const double scaled = figure * scale;
+        if (!(std::fabs(scaled) < 1e15))
+            sum += figure;
+        else if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) > 1e-3)
+            units += std::llround(scaled);
+        else
+            units += std::llround(db::RoundHalfAway(figure, decimals) * scale);
     }
 };
 
@@ -414,6 +442,36 @@ struct MeasureKey {
 size_t qHash(const MeasureKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.font, key.flags, key.width, key.text);
+}
+
+// The decimals each summary's figures print with: a sum of a column that a
+// detail field of its section prints as money (2), whole (0) or a number of
+// fixed decimals adds the figures as printed; -1 for any other summary.
+std::vector<int> PrintedDecimals(const Section& section)
+{
+    std::vector<int> decimals;
+    for (const Summary& summary : section.summaries) {
+        int printed = -1;
+        const QString of = summary.of.text().trimmed();
+        if (summary.function == Summary::Function::Sum && of.startsWith('{') && of.count('{') == 1 && of.endsWith('}'))
+            for (const Band& band : section.bands) {
+                if (band.type != BandType::Detail)
+                    continue;
+                for (const ReportObject& object : band.objects) {
+                    if (object.type != ObjectType::Field ||
+                        object.value.text().trimmed().compare(of, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (object.format == QLatin1String("money"))
+                        printed = std::max(printed, 2);
+                    else if (object.format == QLatin1String("whole"))
+                        printed = std::max(printed, 0);
+                    else if (object.format == QLatin1String("number") && object.decimals >= 0)
+                        printed = std::max(printed, object.decimals);
+                }
+            }
+        decimals.push_back(printed);
+    }
+    return decimals;
 }
 
 // The room a wrapping text needs: its flags (a word wider than the box
@@ -796,15 +854,15 @@ private:
         std::vector<double>& advances = advances_[font];
         if (advances.empty())
             advances.assign(kLatinEnd, -1);
-        // Each character carries the report's letter spacing of 1/64 twip.
-        double total = text.size() / 64.0;
+        double total = 0;
         for (const QChar c : text) {
             const char16_t code = c.unicode();
             if (code < 0x20 || code >= kLatinEnd)
                 return false;
             double& advance = advances[code];
+            // As a text of its own, the character carries the report's letter spacing.
             if (advance < 0)
-                advance = metrics(font).horizontalAdvance(c);
+                advance = metrics(font).horizontalAdvance(QString(c));
             total += advance;
             if (total * kFitMargin > width)
                 return false;
@@ -851,7 +909,7 @@ private:
             size = std::max(1, static_cast<int>(std::floor(smaller.pixelSize() * width / advance)));
             for (;;) {
                 smaller.setPixelSize(size);
-                if (size == 1 || QFontMetricsF(smaller).horizontalAdvance(text) <= width)
+                if (size == 1 || PageFontMetrics(smaller).horizontalAdvance(text) <= width)
                     break;
                 --size;
             }
@@ -904,7 +962,7 @@ private:
     const QFontMetricsF& metrics(int font)
     {
         if (!metrics_[font])
-            metrics_[font].emplace(fonts_[font]);
+            metrics_[font].emplace(PageFontMetrics(fonts_[font]));
         return *metrics_[font];
     }
 
@@ -1028,6 +1086,7 @@ private:
             case BandType::PageFooter: compiled->pageFooters.push_back(&cb); break;
             }
         }
+        compiled->printedDecimals = PrintedDecimals(section);
         return compiled;
     }
 
@@ -1052,7 +1111,9 @@ private:
         run.x0 = x0;
         run.nullRow.assign(run.data.width(), Value());
         run.summaries.assign(section.summaries.size(), Value());
-        run.pageTotals.assign(section.summaries.size(), Accumulator());
+        run.pageTotals.clear();
+        for (const int decimals : run.section->printedDecimals)
+            run.pageTotals.emplace_back(decimals);
         run.specials[kPageCount] = Value::fromString(QString(kPageCountMark));
         run.specials[kPrintDate] = printDate_;
         run.specials[kRecordNumber] = Value::fromNumber(0);
@@ -1135,9 +1196,10 @@ private:
         run.currentRow = n > 0 ? run.order[0] : -1;
     }
 
-    Value computeSummary(SectionRun& run, const Summary& summary, int from, int to)
+    Value computeSummary(SectionRun& run, size_t index, int from, int to)
     {
-        Accumulator accumulator;
+        const Summary& summary = run.section->section->summaries[index];
+        Accumulator accumulator(run.section->printedDecimals[index]);
         for (int i = from; i < to; ++i) {
             const EvalContext ctx = context(run, run.data.row(run.order[i]));
             if (!summary.where.isEmpty() && !summary.where.test(ctx))
@@ -1160,7 +1222,7 @@ private:
         SectionRun& main = mainRun_;
         const Section& section = *main.section->section;
         for (size_t s = 0; s < section.summaries.size(); ++s) {
-            main.pageTotals[s] = Accumulator();
+            main.pageTotals[s] = Accumulator(main.section->printedDecimals[s]);
             if (section.summaries[s].reset == Summary::kPage)
                 main.summaries[s] = main.pageTotals[s].result(section.summaries[s].function);
         }
@@ -1224,7 +1286,7 @@ private:
         const int n = static_cast<int>(run.order.size());
         for (size_t s = 0; s < section.summaries.size(); ++s)
             if (section.summaries[s].reset == Summary::kReport)
-                run.summaries[s] = computeSummary(run, section.summaries[s], 0, n);
+                run.summaries[s] = computeSummary(run, s, 0, n);
     }
 
     void runSection(SectionRun& run)
@@ -1267,7 +1329,7 @@ private:
                 ++end;
             for (size_t s = 0; s < section.summaries.size(); ++s)
                 if (section.summaries[s].reset == g)
-                    run.summaries[s] = computeSummary(run, section.summaries[s], i, end);
+                    run.summaries[s] = computeSummary(run, s, i, end);
             if (g == groupCount - 1)
                 run.specials[kGroupNumber] = Value::fromNumber(run.specials[kGroupNumber].number + 1);
             for (const CompiledBand* band : cs.groupHeaders[g])
@@ -1605,9 +1667,24 @@ QFont ReportFont(const FontSpec& spec)
     font.setHintingPreference(QFont::PreferNoHinting);
     // A printed report is searched and copied as text: "fi", "fl" and "ffi" must stay two or three letters,
     // not one ligature glyph. Qt shapes without ligatures as soon as a font has letter spacing; the least
-    // spacing it keeps (1/64 pixel, here 1/64 twip) moves nothing visibly.
+    // spacing it keeps (1/64 pixel, grown with the device's resolution: 12/64 twip on the page) moves nothing
+    // visibly.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return font;
+}
+
+QFontMetricsF PageFontMetrics(const QFont& font)
+{
+    // The letter spacing grows with the device's resolution: the pages are
+    // measured on a device of the resolution they are drawn at.
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(kPageDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return QFontMetricsF(font, &device);
 }
 
 std::vector<FontSpec> ObjectFonts(const ReportObject& object)

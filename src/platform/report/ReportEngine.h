@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QSqlDatabase>
 
 #include "platform/report/Expression.h"
@@ -30,6 +31,10 @@ std::shared_ptr<const RenderedReport> RenderTemplate(const Template& definition,
 // The font an object's text is drawn in, its pixel size in twips as the
 // pages measure it.
 QFont ReportFont(const FontSpec& spec);
+
+// A report font's metrics as the pages draw it: on a device of kPageDpi,
+// the resolution of the PDF and the printer.
+QFontMetricsF PageFontMetrics(const QFont& font);
 
 // Every font an object may print in: its own and those its styles turn to.
 std::vector<FontSpec> ObjectFonts(const ReportObject& object);

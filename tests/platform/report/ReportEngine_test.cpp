@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
-#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ValueFormats.h"
 #include "support/CompanyFixture.h"
 
@@ -36,14 +39,15 @@ protected:
                  {{":r", row[0]}, {":i", row[1]}, {":a", QString(row[2]).toDouble()}});
     }
 
-    // Draws the report to a PDF and returns its text (one page or all).
-    QString pdfText(const Report& report, int page = 0)
+    // Draws the report to a PDF and returns its text (one page or all), as
+    // pdftotext gives it with the options.
+    QString pdfText(const Report& report, int page = 0, const QStringList& options = {"-layout"})
     {
         const auto rendered = report.render(platform::db::Connection());
         lastPageCount = rendered->pageCount();
         const QString path = folder.path() + "/out.pdf";
         platform::report::WriteReportPdf(*rendered, path);
-        QStringList arguments{"-layout"};
+        QStringList arguments = options;
         if (page > 0)
             arguments << "-f" << QString::number(page) << "-l" << QString::number(page);
         arguments << path << "-";
@@ -336,6 +340,110 @@ TEST_F(ReportEngineTest, AOneLineTextTooLongForItsBoxEndsInAnEllipsis)
     EXPECT_TRUE(lines.first().endsWith("Fits whole"));
 }
 
+// A wrapped name whose row the screen's layout keeps one line high, while the
+// PDF, at its own resolution, needs a second line: the row gets that line,
+// and the next row prints below it.
+TEST_F(ReportEngineTest, AWrappedTextGetsEveryLineThePageDrawsItOn)
+{
+    struct Case {
+        const char* text;
+        int size;  // points
+        int width; // twips; 0: the text's width on the screen, and a twip more
+    };
+    const Case cases[] = {{"Lift Hosting Quantum Server Model 158", 8, 3180},
+                          {"Evergreen Air Conditioner Installation 1500", 9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::report::FontSpec spec;
+        spec.size = c.size;
+        const QFont font = platform::report::ReportFont(spec);
+        const int width = c.width > 0 ? c.width : int(std::ceil(QFontMetricsF(font).horizontalAdvance(c.text))) + 1;
+        exec("drop table if exists t_names");
+        exec("create table t_names (n integer, name text)");
+        exec("insert into t_names values (1, :name), (2, 'Next row')", {{":name", c.text}});
+        const QString json = QStringLiteral(R"({
+          "format": "vm-report/1", "title": "Names", "font": {"size": %1},
+          "query": "select n, name from t_names order by n",
+          "bands": [ {"type": "detail", "height": 260, "objects": [
+            {"type": "field", "x": 0, "y": 10, "w": %2, "h": 240, "value": "{name}", "wrap": true},
+            {"type": "field", "x": %3, "y": 10, "w": 600, "h": 240, "value": "{n}"} ]} ]
+        })")
+                                 .arg(c.size)
+                                 .arg(width)
+                                 .arg(width + 100);
+        auto report = Report::FromJson(json.toUtf8(), "names");
+        const auto rendered = report->render(platform::db::Connection());
+        const auto page = rendered->pageAt(0);
+        ASSERT_TRUE(page);
+        const auto op = std::find_if(page->ops.begin(), page->ops.end(),
+                                     [&](const platform::report::DrawOp& o) { return o.text == c.text; });
+        ASSERT_NE(op, page->ops.end());
+
+        // The room the PDF's painter takes for the text in its box, as the page draws it.
+        const QString path = folder.path() + "/measure.pdf";
+        QPdfWriter writer(path);
+        writer.setResolution(platform::report::kPageDpi);
+        QPainter painter(&writer);
+        painter.scale(writer.resolution() / 1440.0, writer.resolution() / 1440.0);
+        painter.setFont(rendered->fonts[op->font]);
+        const QRectF needed =
+            painter.boundingRect(QRectF(op->rect.topLeft(), QSizeF(op->rect.width(), 1e6)), op->flags, op->text);
+        painter.end();
+        EXPECT_GT(needed.height(), 300) << "the page draws the text on two lines";
+        EXPECT_GE(op->rect.height() + 0.5, needed.height());
+
+        // In the PDF the rest of the name stands above the next row.
+        const QString bbox = pdfText(*report, 0, {"-bbox"});
+        const auto top = [&bbox](const QString& word, const char* edge) {
+            const QRegularExpression pattern(QStringLiteral("%1=\"([0-9.]+)\"[^>]*>%2</word>").arg(edge, word));
+            const QRegularExpressionMatch match = pattern.match(bbox);
+            EXPECT_TRUE(match.hasMatch()) << word.toStdString() << "\n" << bbox.toStdString();
+            return match.captured(1).toDouble();
+        };
+        const QString last = QString(c.text).section(' ', -1);
+        EXPECT_LE(top(last, "yMax"), top("Next", "yMin"));
+    }
+}
+
+// Figures stored to a fraction of the last printed decimal: each total is
+// the sum of the figures its column prints, on the page and in the report,
+// in every figure format; a sum that no field prints as a figure adds the
+// values as they are.
+TEST_F(ReportEngineTest, PrintedColumnsAddUpToTheirPrintedTotals)
+{
+    exec("create table t_costs (id integer primary key, amount real)");
+    exec("insert into t_costs (amount) values (1.005), (2.005), (3.005), (4.25)");
+    struct Case {
+        const char* format;
+        const char* total; // of the column as printed
+    };
+    const Case cases[] = {{R"("format": "money")", "10.28"},
+                          {R"("format": "number", "decimals": 1)", "10.3"},
+                          {R"("format": "whole")", "10"},
+                          {R"("format": "number")", "10.265"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString json = QStringLiteral(R"({
+          "format": "vm-report/1", "title": "Costs",
+          "query": "select id, amount from t_costs order by id",
+          "summaries": [ {"name": "total", "fn": "sum", "of": "{amount}"},
+                         {"name": "pageTotal", "fn": "sum", "of": "{amount}", "reset": "page"} ],
+          "bands": [
+            {"type": "detail", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{amount}", %1, "align": "right"} ]},
+            {"type": "reportFooter", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{#total}", %1, "align": "right"} ]},
+            {"type": "pageFooter", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "'Page ' + {#pageTotal}"} ]} ]
+        })")
+                                 .arg(QString::fromUtf8(c.format));
+        const QStringList lines = Lines(pdfText(*Report::FromJson(json.toUtf8(), "costs")));
+        ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
+        EXPECT_EQ(lines[4], c.total);
+        EXPECT_EQ(lines[5], QStringLiteral("Page %1").arg(QString(c.total).remove(',')));
+    }
+}
+
 TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
 {
     // A cut amount or date would misstate it: only texts end in an ellipsis.
@@ -398,7 +506,7 @@ TEST_F(ReportEngineTest, AFigureWiderThanItsBoxIsDrawnSmallerToShowWhole)
             EXPECT_LT(op->pixelSize, font.pixelSize());
             font.setPixelSize(op->pixelSize);
         }
-        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(op->text), op->rect.width());
+        EXPECT_LE(platform::report::PageFontMetrics(font).horizontalAdvance(op->text), op->rect.width());
         // Right-aligned in its own box as before.
         EXPECT_TRUE(op->flags & Qt::AlignRight);
     }

@@ -8,7 +8,6 @@
 #include <set>
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -211,13 +210,34 @@ TEST_F(TemplateFiguresTest, EveryMoneyAndQuantityFieldHoldsTheLargestFigureInIts
                 return;
             const QString text = Largest(object);
             for (const FontSpec& font : ObjectFonts(object)) {
-                const double width = QFontMetricsF(ReportFont(font)).horizontalAdvance(text);
+                const double width = PageFontMetrics(ReportFont(font)).horizontalAdvance(text);
                 EXPECT_LE(width, object.w)
                     << (object.name.isEmpty() ? object.value.text() : object.name).toStdString()
                     << (font.bold ? " bold" : "") << " needs " << width << " twips for " << text.toStdString();
             }
         });
     }
+}
+
+// Phones and file numbers are never cut: a field that shows one wraps in its
+// box when it is too long for one line.
+TEST_F(TemplateFiguresTest, EveryPhoneAndFileNumberFieldWraps)
+{
+    static const QRegularExpression number(QStringLiteral("\\{[^}]*(phone|fax|mobile|file)[^}]*\\}"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QStringList names = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(names));
+    int fields = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ForEachObject(load(name).main, [&](const ReportObject& object) {
+            if (object.type != ObjectType::Field || !number.match(object.value.text()).hasMatch())
+                return;
+            ++fields;
+            EXPECT_TRUE(object.wrap) << object.value.text().toStdString();
+        });
+    }
+    EXPECT_GT(fields, 20);
 }
 
 TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhole)
@@ -263,7 +283,7 @@ TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhol
                 QFont font = report->fonts[op.font];
                 if (op.pixelSize > 0)
                     font.setPixelSize(op.pixelSize);
-                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(op.text), op.rect.width() + 0.5)
+                EXPECT_LE(PageFontMetrics(font).horizontalAdvance(op.text), op.rect.width() + 0.5)
                     << op.text.toStdString();
                 if (wholeForms.count(op.text) > 0) {
                     EXPECT_EQ(op.pixelSize, 0)
