@@ -128,6 +128,20 @@ TEST_F(GoneBeforeTakenTest, AnEditOfADeletedRecordIsToldGoneBeforeItsTakenNameNu
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+// A window shown with its record chosen by `choose`, and its Edit button.
+struct Opened {
+    std::unique_ptr<QWidget> window;
+    QPushButton* edit = nullptr;
+};
+template <class Window> Opened OpenWith(const std::function<void(Window*)>& choose)
+{
+    auto window = std::make_unique<Window>();
+    EXPECT_TRUE(testsupport::ShowExposed(window.get()));
+    choose(window.get());
+    QPushButton* edit = window->cmd_Modify;
+    return Opened{std::move(window), edit};
+}
+
 // The windows' own duplicate tests run inside the write, after the test that
 // the record is still there: a stale Edit on a window is told its record is
 // gone, never that its name is taken.
@@ -140,12 +154,12 @@ TEST_F(GoneBeforeTakenTest, AStaleEditOnAWindowIsToldGoneBeforeItsTakenName)
          "(7, 'Hinge', 100, 1)");
     exec("insert into expense_category (exp_cat_id, exp_name, exp_parentid, exp_status) values (7, 'Travel', 0, 1)");
 
-    // A window with the record chosen, and its Edit button.
-    struct Opened {
-        std::unique_ptr<QWidget> window;
-        QPushButton* edit = nullptr;
+    const auto chooseTravel = [] {
+        return OpenWith<masters::frm_expense_category>([](masters::frm_expense_category* window) {
+            testsupport::ClickNode(window->trv_Exp_Category, QStringLiteral("EC7"));
+            EXPECT_EQ(window->txt_Exp_Name->text(), "Travel");
+        });
     };
-    const auto shown = [](QWidget* window) { EXPECT_TRUE(testsupport::ShowExposed(window)); };
     struct Case {
         const char* name;
         std::function<Opened()> open;
@@ -155,53 +169,39 @@ TEST_F(GoneBeforeTakenTest, AStaleEditOnAWindowIsToldGoneBeforeItsTakenName)
     };
     const Case cases[] = {
         {"department",
-         [&] {
-             auto window = std::make_unique<masters::frm_Departments>();
-             shown(window.get());
-             auto* grid = window->findChild<platform::ui::FlexGrid*>(QStringLiteral("grd_Departments"));
-             for (int row = 1; row < grid->rows(); ++row)
-                 if (grid->textMatrix(row, masters::kNameColName) == "Sales")
-                     testsupport::ClickGridCell(grid, row, masters::kNameColName);
-             EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txt_DepartmentName"))->text(), "Sales");
-             QPushButton* edit = window->cmd_Modify;
-             return Opened{std::move(window), edit};
+         [] {
+             return OpenWith<masters::frm_Departments>([](masters::frm_Departments* window) {
+                 auto* grid = window->findChild<platform::ui::FlexGrid*>(QStringLiteral("grd_Departments"));
+                 for (int row = 1; row < grid->rows(); ++row)
+                     if (grid->textMatrix(row, masters::kNameColName) == "Sales")
+                         testsupport::ClickGridCell(grid, row, masters::kNameColName);
+                 EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txt_DepartmentName"))->text(), "Sales");
+             });
          },
          "delete from departments where dept_id=7; insert into departments (dept_id, dept_name) values (8, 'Sales')",
          "select group_concat(dept_id||'/'||dept_name) from departments"},
         {"service",
-         [&] {
-             auto window = std::make_unique<masters::frm_Services>();
-             shown(window.get());
-             testsupport::ClickGridCell(window->grd_Services, 1, masters::kSrvColName);
-             EXPECT_EQ(window->txt_Name->text(), "Hinge");
-             QPushButton* edit = window->cmd_Modify;
-             return Opened{std::move(window), edit};
+         [] {
+             return OpenWith<masters::frm_Services>([](masters::frm_Services* window) {
+                 testsupport::ClickGridCell(window->grd_Services, 1, masters::kSrvColName);
+                 EXPECT_EQ(window->txt_Name->text(), "Hinge");
+             });
          },
          "delete from services where service_id=7; insert into services (service_id, service_name, service_price, "
          "service_parentid) values (8, 'Hinge', 90, 1)",
          "select group_concat(service_id||'/'||service_name||'/'||service_price) from services"},
         {"service category",
-         [&] {
-             auto window = std::make_unique<masters::frm_Service_Category>();
-             shown(window.get());
-             testsupport::ClickNode(window->trv_Category, QStringLiteral("EC7"));
-             EXPECT_EQ(window->txt_Name->text(), "Fitting");
-             QPushButton* edit = window->cmd_Modify;
-             return Opened{std::move(window), edit};
+         [] {
+             return OpenWith<masters::frm_Service_Category>([](masters::frm_Service_Category* window) {
+                 testsupport::ClickNode(window->trv_Category, QStringLiteral("EC7"));
+                 EXPECT_EQ(window->txt_Name->text(), "Fitting");
+             });
          },
          "delete from service_category where srv_cat_id=7; insert into service_category (srv_cat_id, srv_cat_name, "
          "srv_cat_parentid, srv_cat_status) values (8, 'Fitting', 0, 1)",
          "select group_concat(srv_cat_id||'/'||srv_cat_name||'/'||srv_cat_parentid) from service_category"},
-        {"expense category under another parent",
-         [&] {
-             auto window = std::make_unique<masters::frm_expense_category>();
-             shown(window.get());
-             testsupport::ClickNode(window->trv_Exp_Category, QStringLiteral("EC7"));
-             EXPECT_EQ(window->txt_Exp_Name->text(), "Travel");
-             QPushButton* edit = window->cmd_Modify;
-             return Opened{std::move(window), edit};
-         },
-         // The name under another parent: the window would ask whether to add it beside that one.
+        // The name under another parent: the window would ask whether to add it beside that one.
+        {"expense category under another parent", chooseTravel,
          "delete from expense_category where exp_cat_id=7; insert into expense_category (exp_cat_id, exp_name, "
          "exp_parentid, exp_status) values (8, 'Costs', 0, 1), (9, 'Travel', 8, 1)",
          "select group_concat(exp_cat_id||'/'||exp_name||'/'||exp_parentid) from expense_category"},
@@ -210,11 +210,7 @@ TEST_F(GoneBeforeTakenTest, AStaleEditOnAWindowIsToldGoneBeforeItsTakenName)
              exec("delete from expense_category");
              exec("insert into expense_category (exp_cat_id, exp_name, exp_parentid, exp_status) values "
                   "(7, 'Travel', 0, 1)");
-             auto window = std::make_unique<masters::frm_expense_category>();
-             shown(window.get());
-             testsupport::ClickNode(window->trv_Exp_Category, QStringLiteral("EC7"));
-             QPushButton* edit = window->cmd_Modify;
-             return Opened{std::move(window), edit};
+             return chooseTravel();
          },
          "delete from expense_category where exp_cat_id=7; insert into expense_category (exp_cat_id, exp_name, "
          "exp_parentid, exp_status) values (8, 'Travel', 0, 1)",
