@@ -38,13 +38,6 @@ void BindEntry(Statement& statement, const NumberingEntry& entry)
 
 } // namespace
 
-bool NumberingFormatExists(int id)
-{
-    return platform::db::Scalar(core::DbConnection(), QStringLiteral("select 1 from numbering where numbering_id=:id"),
-                                {{QStringLiteral(":id"), id}})
-        .isValid();
-}
-
 bool NumberingNameTaken(const QString& name, int exceptId)
 {
     // Compared here rather than in SQL, so that letter case is ignored beyond
@@ -98,7 +91,11 @@ std::vector<QVariant> NumberingListValues(const std::vector<NumberingFormatRow>&
 
 int AddNumberingFormat(const NumberingEntry& entry)
 {
+    // The name test, the key and the insert share one write transaction:
+    // another administrator adding the same name waits, and then finds it.
     platform::db::Transaction transaction(core::DbConnection());
+    if (NumberingNameTaken(entry.name))
+        return 0;
     const int id = core::NextId(QStringLiteral("numbering"), QStringLiteral("numbering_id"));
     Statement statement(core::DbConnection(),
                         QStringLiteral("insert into numbering(numbering_id,numbering_name,numbering_prefix,"
@@ -112,9 +109,17 @@ int AddNumberingFormat(const NumberingEntry& entry)
     return id;
 }
 
-void ChangeNumberingFormat(int id, const NumberingEntry& entry)
+bool ChangeNumberingFormat(int id, const NumberingEntry& entry)
 {
     platform::db::Transaction transaction(core::DbConnection());
+    // A format another user deleted is said to be gone before its name is
+    // compared: another format may have taken the name meanwhile.
+    if (!platform::db::Scalar(core::DbConnection(), QStringLiteral("select 1 from numbering where numbering_id=:id"),
+                              {{QStringLiteral(":id"), id}})
+             .isValid())
+        throw platform::db::RecordGone();
+    if (NumberingNameTaken(entry.name, id))
+        return false;
     Statement statement(core::DbConnection(),
                         QStringLiteral("update numbering set numbering_name=:name,numbering_prefix=:prefix,"
                                        "numbering_start=:start,numbering_size=:size,numbering_suffix=:suffix,"
@@ -122,9 +127,9 @@ void ChangeNumberingFormat(int id, const NumberingEntry& entry)
     statement.bind(QStringLiteral(":id"), id);
     BindEntry(statement, entry);
     statement.exec();
-    // A format another user deleted is said to be gone; no other format is written.
     platform::db::RequireChanged(statement.numRowsAffected());
     transaction.commit();
+    return true;
 }
 
 bool NumberingFormatInUse(int id)

@@ -23,8 +23,6 @@ struct NumberingEntry {
 // Whether a format other than exceptId already has the name, compared
 // without surrounding blanks and without regard to letter case.
 bool NumberingNameTaken(const QString& name, int exceptId = 0);
-// True while the format of that id is stored (another user may have deleted it).
-bool NumberingFormatExists(int id);
 
 // A stored numbering format as the numbering lists show it (a null text reads as empty).
 struct NumberingFormatRow {
@@ -48,13 +46,15 @@ inline const QString kNumberingListWidths = QStringLiteral("400|0|800|800|800|80
 // number the format makes.
 std::vector<QVariant> NumberingListValues(const std::vector<NumberingFormatRow>& rows);
 
-// Adds a format under a new key and returns the key; throws when no key
+// Adds a format under a new key and returns the key; 0, nothing stored, when
+// another format has the name (tested inside the write). Throws when no key
 // could be drawn, and nothing is stored.
 int AddNumberingFormat(const NumberingEntry& entry);
 
 // Rewrites format id; raises platform::db::RecordGone, nothing written, when
-// it is gone.
-void ChangeNumberingFormat(int id, const NumberingEntry& entry);
+// it is gone; false, nothing written, when another format has the name. Both
+// are tested inside the write, the gone test first.
+bool ChangeNumberingFormat(int id, const NumberingEntry& entry);
 
 // Whether settings 11 to 14 (customer files, invoices, quotations, receipts)
 // number with the format.

@@ -336,18 +336,20 @@ NumberingEntry EntryOf(const frm_Numbering& window)
 
 } // namespace
 
+void frm_Numbering::refuseTakenName()
+{
+    platform::ui::inform(QStringLiteral("This name already exists"));
+    txt_Name->setFocus();
+}
+
 void frm_Numbering::cmd_Save_Click()
 {
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Add || !entryValid())
             return;
-        const NumberingEntry entry = EntryOf(*this);
-        if (NumberingNameTaken(entry.name)) {
-            platform::ui::inform(QStringLiteral("This name already exists"));
-            txt_Name->setFocus();
-            return;
-        }
-        AddNumberingFormat(entry);
+        // The name is tested inside the write: another administrator may be saving it at once.
+        if (AddNumberingFormat(EntryOf(*this)) == 0)
+            return refuseTakenName();
         platform::ui::inform(QStringLiteral("Stored successfully"));
         ResetNumberingForm();
     });
@@ -358,16 +360,10 @@ void frm_Numbering::cmd_Modify_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || id_ <= 0 || !entryValid())
             return;
-        const NumberingEntry entry = EntryOf(*this);
-        // A format another user deleted is said to be gone before its name is compared.
-        if (!NumberingFormatExists(id_))
-            throw platform::db::RecordGone();
-        if (NumberingNameTaken(entry.name, id_)) {
-            platform::ui::inform(QStringLiteral("This name already exists"));
-            txt_Name->setFocus();
-            return;
-        }
-        opened_.write([&] { ChangeNumberingFormat(id_, entry); }, [this] { ResetNumberingForm(); });
+        bool changed = false;
+        opened_.write([&] { changed = ChangeNumberingFormat(id_, EntryOf(*this)); }, [this] { ResetNumberingForm(); });
+        if (!changed)
+            return refuseTakenName();
         platform::ui::inform(QStringLiteral("Edited successfully"));
         ResetNumberingForm();
     });

@@ -72,6 +72,8 @@ private:
     void buildList();
     void connectHandlers();
     void refreshSample();
+    // Says the typed name is another format's, with the focus on it.
+    void refuseTakenName();
     bool entryValid() const;
 
     core::EntryMode mode_ = core::EntryMode::Add;

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "core/RestoreStamp.h"
+
 // The program-level values: what the program knows about the open company,
 // the login, the working day and the windows in flight. They live together
 // here, in one object, with one reset.
@@ -47,6 +49,10 @@ struct AppState {
     int CurrentProjectLogId = 0;
     int CurrentTaskId = 0;
     QString CurrentTaskCaption;
+    // The company file's stamp when the day was read at the login (or made by
+    // the arrival): the day's close, a work period's close and a task start
+    // write nothing to the day's rows once the file was restored since.
+    OpenedStamp DayStamp{kDayRestored};
 
     // Copies of settings 3, 4, 6, 9, 10 and 15.
     QString OfficeStartTime;

@@ -431,6 +431,7 @@ void MDIForm1::startWorkingDay()
 {
     AppState& app = App();
     const int empId = app.Login.CurrentEmpId;
+    app.DayStamp.read();
     if (const std::optional<AttendanceDay> today = FindTodaysAttendance(empId)) {
         app.TodayAttendanceId = today->attendanceId;
         app.TodayInTime = today->inTime;
@@ -448,7 +449,8 @@ void MDIForm1::startWorkingDay()
         return;
     if (platform::ui::question(QStringLiteral("Do you want to continue your project '") + latest->caption +
                                QStringLiteral("'?")))
-        platform::ui::TrapErrors([&] { ContinueWorkPeriod(*latest); }); // the load goes on after a failure
+        // The period was read before the question; the load goes on after a failure.
+        platform::ui::TrapErrors([&] { app.DayStamp.write([&] { ContinueWorkPeriod(*latest); }); });
     else
         offerProjectChoice(true);
 }

@@ -50,7 +50,7 @@ void OpenedStamp::write(const std::function<void()>& change, const std::function
     try {
         const platform::db::WriteCondition sameFile(QString::fromLatin1(platform::db::kDbConnectionName), [this] {
             if (!stamp_ || ReadRestoreStamp(DbConnection()) != *stamp_)
-                throw FileRestored();
+                throw FileRestored(refusal_);
         });
         change();
     } catch (const FileRestored&) {

@@ -21,10 +21,16 @@ inline const QString kFileRestored =
     QStringLiteral("The company file was restored from a backup after this record was opened. Nothing was "
                    "changed: open the record again.");
 
+// The working day kept since the login (its attendance row, its open work
+// period), when the company file was restored since.
+inline const QString kDayRestored =
+    QStringLiteral("The company file was restored from a backup after you logged in. Nothing was written for your "
+                   "working day: log in again.");
+
 // A save of a record read before the company file was restored.
 class FileRestored : public platform::db::DbError {
 public:
-    FileRestored() : DbError(kFileRestored) {}
+    explicit FileRestored(const QString& message = kFileRestored) : DbError(message) {}
 };
 
 // The file's stamp: one row read.
@@ -45,7 +51,10 @@ void AddRestoreStamp(const QSqlDatabase& db);
 // through write().
 class OpenedStamp {
 public:
+    // refusal: what FileRestored says when the stamp differs.
+    explicit OpenedStamp(const QString& refusal = kFileRestored) : refusal_(refusal) {}
     void read();
+    bool isRead() const { return stamp_.has_value(); }
     // Runs change; each write transaction that change begins on the shared
     // connection first reads the stamp again and, when it differs from the
     // one read (or none was read), raises FileRestored with nothing written.
@@ -54,6 +63,7 @@ public:
     void write(const std::function<void()>& change, const std::function<void()>& reopen = {}) const;
 
 private:
+    QString refusal_;
     std::optional<qint64> stamp_;
 };
 

@@ -133,7 +133,7 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     stored.appId = appId;
     // A call that is gone is said to be gone before anything else: another
     // user may have booked its time meanwhile.
-    if (!Scalar(QStringLiteral("select 1 from appointments where app_id=:id"), {{":id", appId}}).isValid())
+    if (!SalesCallExists(appId))
         throw platform::db::RecordGone();
     if (!PassesStoreTests(entry, appId)) {
         stored.employeeClash = true;
@@ -148,6 +148,11 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     platform::db::RequireChanged(update.numRowsAffected());
     transaction.commit();
     return stored;
+}
+
+bool SalesCallExists(int appId)
+{
+    return Scalar(QStringLiteral("select 1 from appointments where app_id=:id"), {{":id", appId}}).isValid();
 }
 
 std::optional<ShownSalesCall> ReadSalesCall(int appId)

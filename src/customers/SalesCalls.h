@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/DataRoutines.h"
+#include "core/RestoreStamp.h"
 #include "customers/CustomerSearch.h"
 
 // Sales calls: the rows of `appointments` that only the sales-call dialog
@@ -33,6 +34,9 @@ struct SalesCallHandOver {
     int SelAppId = 0;
     QDate SelAppDate;
     int SelAppCustomerId = 0; // the dialog's own: 0 for a customer still to be made
+    // The company file's stamp when the planner read the day the other values
+    // come from; none read when the dialog is opened without the planner.
+    core::OpenedStamp PlannerStamp;
 };
 
 // Two calls clash when their slot ranges (ends exclusive) overlap: the stored
@@ -74,6 +78,9 @@ StoredSalesCall InsertSalesCall(const SalesCallEntry& entry);
 // transaction with the same tests; the change date stays. Throws DbError
 // (nothing changed).
 StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry);
+
+// True while the call is stored (another user may have deleted it).
+bool SalesCallExists(int appId);
 
 // A stored call as the dialog shows it; nothing when the call or its customer is gone.
 struct ShownSalesCall {

@@ -134,6 +134,12 @@ void frm_appointments::showEvent(QShowEvent* event)
 void frm_appointments::Form_Load()
 {
     loading_ = true;
+    // Every write takes keys from the planner's read (the employee's column,
+    // the call) or from the dialog's own lists and call, read after it.
+    if (handOver_.PlannerStamp.isRead())
+        opened_ = handOver_.PlannerStamp;
+    else
+        opened_.read();
     core::FillComboFromRows(cmb_Employees, masters::PlannerEmployeeNames(core::App().MaxAppEmployees), kSelect);
     // The slots in time order: the order checks compare list positions.
     const std::vector<core::CodeName> times = SlotTimes();
@@ -154,7 +160,6 @@ void frm_appointments::LoadSalesCall()
     editMode_ = false;
     cmb_Status->setListIndex(0);
     if (handOver_.SelAppId > 0) {
-        opened_.read();
         if (const std::optional<ShownSalesCall> call = ReadSalesCall(handOver_.SelAppId)) {
             editMode_ = true;
             txt_CustomerName->setText(call->customerName);
@@ -208,30 +213,30 @@ void frm_appointments::refuseEmployeeClash()
     cmb_TimeFrom->setFocus();
 }
 
-bool frm_appointments::clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
+bool frm_appointments::customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
 {
-    if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptEmployeeAppId)) {
-        refuseEmployeeClash();
-        return true;
-    }
+    if (entry.customerId <= 0 ||
+        !CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId))
+        return false;
+    if ((exceptEmployeeAppId > 0 && !SalesCallExists(exceptEmployeeAppId)) ||
+        EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptEmployeeAppId))
+        return false;
     // Asked before the store begins, so that no write waits on the answer.
-    if (entry.customerId > 0 &&
-        CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId) &&
-        !platform::ui::question(kCustomerClash)) {
-        cmb_TimeFrom->setFocus();
-        return true;
-    }
-    return false;
+    if (platform::ui::question(kCustomerClash))
+        return false;
+    cmb_TimeFrom->setFocus();
+    return true;
 }
 
 void frm_appointments::SaveNewSalesCall()
 {
     const SalesCallEntry entry = entryFields();
-    if (clashRefused(entry, 0))
+    if (customerClashRefused(entry, 0))
         return;
     // Stored and committed before the dialog closes; the store tests the
-    // employee's slots again, as another user may have booked them meanwhile.
-    const StoredSalesCall stored = InsertSalesCall(entry);
+    // employee's slots, as another user may be booking them at once.
+    StoredSalesCall stored;
+    opened_.write([&] { stored = InsertSalesCall(entry); });
     if (stored.employeeClash)
         return refuseEmployeeClash();
     handOver_.SelAppCustomerId = stored.customerId;
@@ -247,7 +252,7 @@ void frm_appointments::cmd_Modify_Click()
 {
     TrapErrors([this] {
         const SalesCallEntry entry = entryFields();
-        if (clashRefused(entry, handOver_.SelAppId))
+        if (customerClashRefused(entry, handOver_.SelAppId))
             return;
         StoredSalesCall stored;
         opened_.write([&] { stored = UpdateSalesCall(handOver_.SelAppId, entry); });

@@ -65,15 +65,18 @@ private:
     // The slot boxes after a choice in one of them.
     void checkSlotOrder(bool fromChosen);
     SalesCallEntry entryFields() const;
-    // True, after the box and with the focus on Time From, when the employee
-    // already has a call in the slots (calls other than exceptEmployeeAppId:
-    // a new call, a follow-up included, is checked against every call) or the
-    // customer has one and the user does not want to save.
     void refuseEmployeeClash();
-    bool clashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
+    // True, with the focus on Time From, when the customer already has a call
+    // in the slots and the user does not want to save. Asked before the write
+    // only where the write could go on: an edited call that is gone, and the
+    // employee's call in the slots (calls other than exceptEmployeeAppId: a
+    // new call, a follow-up included, is checked against every call), are the
+    // write's own tests, told first.
+    bool customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
 
     SalesCallHandOver& handOver_;
-    // The company file's stamp when the call was loaded.
+    // The company file's stamp when the planner read the day the dialog was
+    // opened from (or, opened on its own, when the dialog read its lists and call).
     core::OpenedStamp opened_;
     QWidget* planner_ = nullptr;
     bool editMode_ = false;

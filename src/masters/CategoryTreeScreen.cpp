@@ -299,14 +299,15 @@ void CategoryTreeScreen::trv_DropDown_NodeClick(platform::ui::TreeNode* node)
     });
 }
 
-bool CategoryTreeScreen::passesDuplicateTest(const QString& storedName, int excludeId)
+bool CategoryTreeScreen::nameMayBeShared(const QString& storedName, int excludeId)
 {
+    // A category another user deleted is told gone by the write, unasked.
+    if (excludeId > 0 && !CategoryExists(*setup_.table, excludeId))
+        return true;
     const std::optional<DuplicateCategory> found =
         FindDuplicateCategory(*setup_.table, storedName, parentId_, excludeId);
-    if (!found)
+    if (!found || found->underChosenParent)
         return true;
-    if (found->underChosenParent)
-        return written(CategoryWrite::DuplicateUnderParent);
     if (!platform::ui::question(QStringLiteral("This category name already exist under ") + found->parentName +
                                 QStringLiteral(". Do you want to Add?"))) {
         nameBox_->setFocus();
@@ -348,7 +349,7 @@ void CategoryTreeScreen::cmd_Save_Click()
             if (mode_ != core::EntryMode::Add || nameBox_->text().trimmed().isEmpty() || !nameHasLetter())
                 return;
             const QString stored = StoredCategoryName(nameBox_->text());
-            if (!passesDuplicateTest(stored, 0))
+            if (!nameMayBeShared(stored, 0))
                 return;
             // The insert tests again: another user may have added the name meanwhile.
             if (!written(InsertCategory(*setup_.table, stored, parentId_).check))
@@ -374,7 +375,7 @@ void CategoryTreeScreen::cmd_Modify_Click()
                 return;
             }
             const QString stored = StoredCategoryName(nameBox_->text());
-            if (!passesDuplicateTest(stored, categoryId_))
+            if (!nameMayBeShared(stored, categoryId_))
                 return;
             CategoryWrite check = CategoryWrite::Written;
             opened_.write([&] { check = UpdateCategory(*setup_.table, categoryId_, stored, parentId_); },

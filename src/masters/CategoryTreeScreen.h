@@ -87,11 +87,14 @@ private:
     void showPicker(bool show);
     // The letter check; false (after its box) when the name holds no letter.
     bool nameHasLetter();
-    // The duplicate test of Save and Edit; false when the save must not go on.
     // Shows the refusal of a write that was not done; true when it was written.
     bool written(CategoryWrite check);
     void refuseDelete(CategoryDelete refusal);
-    bool passesDuplicateTest(const QString& storedName, int excludeId);
+    // The question of Save and Edit, asked before the write, whether the name
+    // may stand beside the same name under another parent; false when the
+    // save must not go on. The name under the chosen parent, and an edited
+    // category that is gone, are the write's own tests.
+    bool nameMayBeShared(const QString& storedName, int excludeId);
 
     CategoryScreenSetup setup_;
     QLineEdit* parentBox_ = nullptr;

@@ -108,6 +108,11 @@ QSet<int> CategoryWithDescendants(const CategoryTable& t, int id)
     return result;
 }
 
+bool CategoryExists(const CategoryTable& t, int id)
+{
+    return Scalar(QStringLiteral("select 1 from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}}).isValid();
+}
+
 std::optional<DuplicateCategory> FindDuplicateCategory(const CategoryTable& t, const QString& storedName, int parentId,
                                                        int excludeId)
 {
@@ -169,7 +174,7 @@ CategoryWrite UpdateCategory(const CategoryTable& t, int id, const QString& stor
 {
     platform::db::Transaction transaction;
     // A category that is gone is said to be gone before anything else.
-    if (!Scalar(QStringLiteral("select 1 from %1 where %2=:id").arg(t.table, t.idColumn), {{":id", id}}).isValid())
+    if (!CategoryExists(t, id))
         throw platform::db::RecordGone();
     const CategoryWrite check = CheckCategoryWrite(t, id, storedName, parentId);
     if (check != CategoryWrite::Written)

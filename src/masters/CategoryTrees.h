@@ -71,6 +71,9 @@ QString StoredCategoryName(const QString& typed);
 // A category and every category below it (rows of every status).
 QSet<int> CategoryWithDescendants(const CategoryTable& table, int id);
 
+// True while the category is stored (another user may have deleted it).
+bool CategoryExists(const CategoryTable& table, int id);
+
 // Another category with the same stored name, found by the duplicate test.
 struct DuplicateCategory {
     bool underChosenParent = false; // true: the same name under the chosen parent (refused)

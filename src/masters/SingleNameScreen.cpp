@@ -201,14 +201,6 @@ void SingleNameScreen::grd_Click()
     });
 }
 
-bool SingleNameScreen::refusedAsDuplicate(int exceptKey)
-{
-    if (!NameExists(list_, nameBox_->text(), exceptKey))
-        return false;
-    refuseDuplicate();
-    return true;
-}
-
 void SingleNameScreen::refuseDuplicate()
 {
     platform::ui::inform(list_.duplicateMessage);
@@ -228,9 +220,9 @@ void SingleNameScreen::refuseInUse()
 void SingleNameScreen::cmd_Save_Click()
 {
     TrapErrors([this] {
-        if (editing_ || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(0))
+        if (editing_ || nameBox_->text().trimmed().isEmpty())
             return;
-        // The insert tests the name again: another user may have added it meanwhile.
+        // The insert tests the name: another user may be adding it at once.
         if (InsertName(list_, nameBox_->text()) == 0)
             return refuseDuplicate();
         platform::ui::inform(list_.storedMessage);
@@ -245,8 +237,10 @@ void SingleNameScreen::cmd_Save_Click()
 void SingleNameScreen::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        if (!editing_ || key_ <= 0 || nameBox_->text().trimmed().isEmpty() || refusedAsDuplicate(key_))
+        if (!editing_ || key_ <= 0 || nameBox_->text().trimmed().isEmpty())
             return;
+        // The rename tests that the name is still there before it tests the
+        // typed name: another user may have deleted it and added the name again.
         bool renamed = false;
         opened_.write([&] { renamed = RenameName(list_, key_, nameBox_->text()); }, [this] { Reset(); });
         if (!renamed)

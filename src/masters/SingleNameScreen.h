@@ -72,7 +72,6 @@ private:
     void applyButtonRule();
     void refuseDuplicate();
     void refuseInUse();
-    bool refusedAsDuplicate(int exceptKey);
 
     const SingleNameList& list_;
     std::vector<NameListRow> rows_; // the rows the list shows, in its order

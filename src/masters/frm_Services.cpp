@@ -327,7 +327,7 @@ void frm_Services::grd_Services_Click()
     });
 }
 
-bool frm_Services::entryPasses(int ownId)
+bool frm_Services::entryPasses()
 {
     if (categoryTag_ <= 0) {
         platform::ui::inform(QStringLiteral("Please select the Service Category"));
@@ -337,10 +337,6 @@ bool frm_Services::entryPasses(int ownId)
     if (txt_Name->text().trimmed().isEmpty()) {
         platform::ui::inform(QStringLiteral("Please type the Service name"));
         txt_Name->setFocus();
-        return false;
-    }
-    if (ServiceNameTaken(txt_Name->text(), categoryTag_, ownId)) {
-        refuseDuplicate();
         return false;
     }
     return true;
@@ -361,9 +357,9 @@ void frm_Services::refuseDelete()
 void frm_Services::cmd_Save_Click()
 {
     TrapErrors([this] {
-        if (!entryPasses(0))
+        if (!entryPasses())
             return;
-        // The store tests the name again: another user may have added it meanwhile.
+        // The store tests the name: another user may be adding it at once.
         if (InsertService({0, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_}) == 0)
             return refuseDuplicate();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
@@ -382,8 +378,10 @@ void frm_Services::cmd_Save_Click()
 void frm_Services::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        if (serviceTag_ <= 0 || !entryPasses(serviceTag_))
+        if (serviceTag_ <= 0 || !entryPasses())
             return;
+        // The update tests that the service is still there before it tests
+        // the name: another user may have deleted it and added the name again.
         bool updated = false;
         opened_.write(
             [&] {

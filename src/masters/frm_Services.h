@@ -88,10 +88,11 @@ private:
     void connectHandlers();
     void togglePicker(platform::ui::TreeView* picker, QWidget* under, QWidget* rightEdge);
     void updateButtons();
-    // The checks of Save and Edit; false (with its box shown) when one fails.
     void refuseDuplicate();
     void refuseDelete();
-    bool entryPasses(int ownId);
+    // The entry checks of Save and Edit; false (with its box shown) when one
+    // fails. The name's test is the write's own.
+    bool entryPasses();
     bool txt_Name_LostFocus();
 
     core::EntryMode mode_ = core::EntryMode::Add;

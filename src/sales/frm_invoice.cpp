@@ -974,9 +974,12 @@ void frm_invoice::cmd_Save_Click()
             outcome = SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
         };
         // A document made from an opened one (a receipt of an invoice, an
-        // invoice of a quotation) takes what was read with it.
+        // invoice of a quotation) takes what was read with it; a new one
+        // takes its customer from the pick list's read.
         if (openedDocumentId_ > 0)
             opened_.write(save, [this] { ResetInvoiceEntry(); });
+        else if (pickedCustomerId_ > 0)
+            customerStamp_.write(save);
         else
             save();
         platform::ui::inform(Message(outcome.result));
@@ -1057,6 +1060,7 @@ void frm_invoice::txt_s_CustomerName_Change()
 
 void frm_invoice::ShowCustomerPickList(const QString& text)
 {
+    pickStamp_.read();
     picks_ = ReadCustomerPicks(text);
     ShowCustomerPicks(grd_Customers, picks_);
     core::FitPickListColumns(grd_Customers, PickName, PickPhone, PickFile);
@@ -1078,6 +1082,7 @@ void frm_invoice::grd_Customers_Click()
         FlagReset picking{settingPickedName_};
         if (pickListTarget_ == 1) {
             pickedCustomerId_ = key > 0 ? key : 0;
+            customerStamp_ = pickStamp_;
             txt_CustomerName->setText(name);
         } else {
             txt_s_CustomerName->setText(name);

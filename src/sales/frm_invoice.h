@@ -205,6 +205,9 @@ private:
     core::OpenedStamp listStamp_;
     core::OpenedStamp opened_;
     int pickedCustomerId_ = 0;
+    // The company file's stamp when the pick list was read, and when the picked customer was taken from it.
+    core::OpenedStamp pickStamp_;
+    core::OpenedStamp customerStamp_;
     int statusId_ = 0;
     int panelStatusId_ = 0;
     bool numberBoxEnabled_ = false;

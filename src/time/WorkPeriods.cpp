@@ -52,7 +52,7 @@ void StartTask(const std::optional<TaskChoice>& choice)
         throw platform::db::DbError(kNoTaskChosen);
     core::AppState& app = core::App();
     const int empId = app.Login.CurrentEmpId;
-    {
+    const auto start = [&] {
         const QSqlDatabase db = core::DbConnection();
         const QDateTime now = platform::sys::Now();
         platform::db::Transaction transaction(db);
@@ -78,7 +78,13 @@ void StartTask(const std::optional<TaskChoice>& choice)
         app.CurrentTaskCaption = choice->projectName + QStringLiteral(" - ") + choice->taskName;
         app.ProjectChoicePending = false;
         app.MustChooseProject = false;
-    }
+    };
+    // The start belongs to the day read at the login, whose open period it
+    // closes: a file restored since holds other rows under their keys.
+    if (app.TodayAttendanceId > 0 || app.CurrentProjectLogId > 0)
+        app.DayStamp.write(start);
+    else
+        start();
 }
 
 std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate,

@@ -14,6 +14,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/HeldLock.h"
+#include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 #include "support/Controls.h"
 
@@ -342,4 +343,43 @@ TEST_F(NumberingWindow, ShowNumberingFormatsWaitsUntilTheDialogIsClosed)
     ShowNumberingFormats();
     EXPECT_EQ(caption, "Numbering");
     EXPECT_EQ(sample, "INV0007");
+}
+
+// Two administrators give one name to two formats at once, one by Save, one by
+// Edit: the name is tested inside each write, so the second is refused.
+TEST_F(NumberingWindow, TwoAdministratorsCannotGiveTwoFormatsOneName)
+{
+    struct Case {
+        const char* name;
+        const char* otherUser; // the other administrator's save, held uncommitted
+        int chosen;            // the format this window edits; 0 for a new one
+    };
+    const Case cases[] = {
+        {"Save beside another's Edit", "update numbering set numbering_name='Orders' where numbering_id=1", 0},
+        {"Edit beside another's Save",
+         "insert into numbering(numbering_id,numbering_name,numbering_prefix,numbering_start,numbering_size) "
+         "values(9,'Orders','O-',1,4)",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from numbering");
+        addFormat(1, "Invoices", "INV", 1, 4, "");
+        addFormat(2, "Files", "F", 1, 3, "");
+        open();
+        if (c.chosen > 0)
+            choose(window.get(), "Files");
+        type(window->txt_Name, "orders");
+        type(window->txt_StartingNumber, "1");
+        testsupport::OtherUser other(databasePath(), QString::fromUtf8(c.otherUser));
+        ASSERT_TRUE(other.holding());
+        messages.expectOk();
+        QTest::mouseClick(c.chosen > 0 ? window->cmd_Modify : window->cmd_Save, Qt::LeftButton);
+        expectBox("This name already exists");
+        EXPECT_TRUE(other.toldToCommit());
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(scalar("select count(*) from numbering where numbering_name like 'orders'").toInt(), 1);
+        EXPECT_EQ(scalar("select count(*) from numbering").toInt(), c.chosen > 0 ? 3 : 2);
+        messages.clear();
+    }
 }

@@ -17,6 +17,7 @@
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
 #include "core/DataRoutines.h"
+#include "core/RestoreStamp.h"
 #include "core/WorkingDay.h"
 #include "customers/CustomerRecords.h"
 #include "finance/Expenses.h"
@@ -130,6 +131,8 @@ struct Kind {
     std::function<void(int)> deleteNewest;
     std::function<void(int)> saveStale;
     QString goneMessage;
+    // What the stale save says after the restore, when the restore is what it finds first.
+    QString restoredMessage = goneMessage;
 };
 
 TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
@@ -211,6 +214,7 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
              core::App().Login.CurrentEmpId = kAnn;
              core::App().TodayAttendanceId = arrival.attendanceId;
              core::App().TodayInTime = arrival.todayInTime;
+             core::App().DayStamp.read();
              return arrival.attendanceId;
          },
          [] {
@@ -220,7 +224,7 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
              exec("delete from attendance where attendance_id=:id", {{":id", id}});
          },
          [](int) { core::CloseWorkingDay(QDateTime(QDate(2026, 3, 10), QTime(12, 0))); },
-         core::RecordGoneMessage(core::NamedRecord::TodaysAttendance)},
+         core::RecordGoneMessage(core::NamedRecord::TodaysAttendance), core::kDayRestored},
     };
     // Every table the saves above write.
     const char* const tables[] = {"invoices",  "inv_services",  "inv_payments",    "inv_amounts",
@@ -260,7 +264,7 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
                 kind.saveStale(stale);
                 ADD_FAILURE() << "written";
             } catch (const platform::db::DbError& gone) {
-                EXPECT_EQ(gone.description(), kind.goneMessage);
+                EXPECT_EQ(gone.description(), way == Way::DeleteOfTheNewest ? kind.goneMessage : kind.restoredMessage);
             }
             EXPECT_EQ(snapshot(), before);
         }

@@ -5,6 +5,7 @@
 // restored the file. New records still save.
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,34 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include "admin/DocumentNumbers.h"
 #include "admin/NewCompany.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/MDIForm1.h"
+#include "core/MenuWindows.h"
 #include "core/RestoreStamp.h"
+#include "core/ScreenSwitcher.h"
+#include "core/frm_Login.h"
 #include "customers/CustomerMasters.h"
 #include "customers/CustomerRecords.h"
+#include "customers/SalesCalls.h"
 #include "customers/frm_Customer_File.h"
+#include "customers/frm_appointments.h"
+#include "customers/frm_apps.h"
 #include "finance/Expenses.h"
 #include "finance/frm_expenses.h"
 #include "masters/SingleNameLists.h"
 #include "masters/frm_Departments.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListView.h"
@@ -95,8 +107,9 @@ protected:
         messages.clear();
     }
 
-    // One record of each kind, each named `name`, saved as the screens save them.
-    static void addRecords(const QString& name)
+    // One record of each kind, each named `name`, saved as the screens save
+    // them; and employee 2's day (arrived, a morning period closed) with a call.
+    void addRecords(const QString& name, const QString& arrival)
     {
         customers::CustomerEntry customer;
         customer.name = name;
@@ -141,6 +154,22 @@ protected:
         ASSERT_EQ(worktime::InsertTask(task), worktime::TaskSaveResult::Saved);
 
         ASSERT_GT(masters::InsertName(masters::DepartmentsList(), name), 1);
+
+        exec("insert or ignore into employees(emp_id,emp_firstname,emp_lastname) values(2,'Bea','Lind')");
+        exec("update employees set emp_order=1 where emp_id=2");
+        exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,status)"
+             " values(1,2,'2026-03-10',:in,2)",
+             {{":in", arrival}});
+        exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,out_date,status)"
+             " values(1,1,2,'2026-03-10','08:00:00','09:00:00','2026-03-10',1)");
+        ASSERT_EQ(customers::InsertSalesCall({.customerId = 1,
+                                              .employeeId = 2,
+                                              .serviceId = 1,
+                                              .timeFrom = 3,
+                                              .timeTo = 5,
+                                              .date = QDate(2026, 3, 10)})
+                      .appId,
+                  1);
     }
 
     // This company's records, backed up; then a second company made by
@@ -154,10 +183,13 @@ protected:
         const QString second = admin::NewCompanyFolder(false) + QStringLiteral("zenith.db");
         messages.clear();
 
-        ASSERT_NO_FATAL_FAILURE(addRecords(kAcme));
+        ASSERT_NO_FATAL_FAILURE(addRecords(kAcme, QStringLiteral("09:00:00")));
         ASSERT_NO_FATAL_FAILURE(backUp(databasePath(), ownBackup()));
         core::OpenCompanyDatabase(second);
-        ASSERT_NO_FATAL_FAILURE(addRecords(kZenith));
+        ASSERT_NO_FATAL_FAILURE(addRecords(kZenith, QStringLiteral("08:30:00")));
+        // The second company's employee 2 has a later period open under the key the first's next one takes.
+        exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,status)"
+             " values(2,1,2,'2026-03-10','09:00:00',1)");
         ASSERT_NO_FATAL_FAILURE(backUp(second, secondBackup()));
         core::OpenCompanyDatabase(databasePath());
     }
@@ -168,7 +200,8 @@ protected:
         QStringList rows;
         for (const char* table :
              {"customers", "contact_persons", "customer_reps", "customer_business_fields", "invoices", "inv_services",
-              "inv_payments", "inv_amounts", "expenses", "tasks", "departments", "restore_stamp"})
+              "inv_payments", "inv_amounts", "expenses", "tasks", "departments", "appointments", "attendance",
+              "project_log", "project_employee", "restore_stamp"})
             rows << testsupport::Rows(QStringLiteral("select * from %1").arg(QLatin1String(table)));
         return rows;
     }
@@ -189,11 +222,48 @@ void ClickGridRow(FlexGrid* grid, int column, const QString& text)
     ADD_FAILURE() << "not listed: " << text.toStdString();
 }
 
-template <class Window> std::unique_ptr<Window> Shown()
+template <class Window, class... Args> std::unique_ptr<Window> Shown(Args&&... args)
 {
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<Window>(std::forward<Args>(args)...);
     EXPECT_TRUE(testsupport::ShowExposed(window.get()));
     return window;
+}
+
+// The first company's call opened in the sales-call dialog, as the planner
+// hands it over.
+std::unique_ptr<customers::frm_appointments> OpenedCall(customers::SalesCallHandOver& handOver)
+{
+    handOver.SelAppId = 1;
+    handOver.SelAppEmployeeId = 2;
+    handOver.SelAppTimeFrom = 3;
+    handOver.SelAppTimeTo = 5;
+    handOver.SelAppDate = QDate(2026, 3, 10);
+    return Shown<customers::frm_appointments>(handOver);
+}
+
+// A new call typed into the dialog the drag opens: a customer of its own.
+void EnterWalkIn(QWidget* modal)
+{
+    auto* dialog = qobject_cast<customers::frm_appointments*>(modal);
+    ASSERT_TRUE(dialog);
+    QTest::keyClicks(dialog->txt_CustomerName, "walk in");
+    QTest::keyClicks(dialog->txt_PhoneNo, "1");
+    testsupport::Choose(dialog->cmb_ServiceCategory, "Care-Audit");
+    dialog->cmd_Save->click();
+}
+
+// A quotation of one audit for the customer picked by `typed`.
+void ComposeQuotation(sales::frm_invoice* window, const QString& typed)
+{
+    QTest::keyClicks(window->txt_CustomerName, typed);
+    ASSERT_TRUE(window->grd_Customers->isVisible());
+    testsupport::ClickGridCell(window->grd_Customers, 1, 2);
+    testsupport::Choose(window->cmb_Employees, "Bea Lind");
+    testsupport::Choose(window->cmb_PaymentModes, "Cash");
+    testsupport::Choose(window->cmb_MadeBy, "Bea Lind");
+    QTreeWidgetItem* audit = window->lsv_Services->item(QStringLiteral("S1"));
+    ASSERT_TRUE(audit);
+    audit->setCheckState(0, Qt::Checked);
 }
 
 // A screen with the first company's record opened and changed, and its
@@ -303,6 +373,7 @@ TEST_F(RestoredUnderScreen, NewRecordsStillSaveOnAScreenOpenedBeforeTheRestore)
     ASSERT_NO_FATAL_FAILURE(makeBothBackups());
     auto customerFile = Shown<customers::frm_Customer_File>();
     auto departments = Shown<masters::frm_Departments>();
+    auto invoices = Shown<sales::frm_invoice>();
     restore(secondBackup());
 
     customerFile->cmd_Add->click();
@@ -322,11 +393,175 @@ TEST_F(RestoredUnderScreen, NewRecordsStillSaveOnAScreenOpenedBeforeTheRestore)
     departments->cmd_Save->click();
     EXPECT_NE(messages.last().text, core::kFileRestored);
 
+    // A document whose customer is picked after the restore, on a screen opened before it.
+    ComposeQuotation(invoices.get(), QStringLiteral("zen"));
+    messages.expectOk();
+    invoices->cmd_Save->click();
+    EXPECT_EQ(messages.last().text, "Stored Successfully");
+    EXPECT_EQ(scalar("select inv_customer_id from invoices where inv_id=2").toInt(), 1);
+
+    // A call dragged onto a planner read after the restore.
+    core::App().MaxAppEmployees = 5;
+    auto planner = Shown<customers::frm_apps>();
+    bool ran = false;
+    testsupport::WhenModalOpens(EnterWalkIn, &ran);
+    messages.clear();
+    testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(scalar("select count(*) from appointments a join customers b on a.app_customer_id=b.customer_id"
+                     " where b.customer_name='Walk In' and a.app_employee_id=2")
+                  .toInt(),
+              1);
+
     // Beside the second company's records, under keys of their own.
-    EXPECT_EQ(testsupport::Rows("select customer_id, customer_name from customers order by 1"),
+    EXPECT_EQ(testsupport::Rows("select customer_id, customer_name from customers where customer_id<=2 order by 1"),
               "1 Zenith Ltd | 2 Brook Farm");
     EXPECT_EQ(scalar("select count(*) from departments where dept_name in ('Zenith Ltd','Brook Sales')").toInt(), 2);
 }
+
+TEST_F(RestoredUnderScreen, ANewRecordMadeFromWhatWasReadBeforeTheRestoreIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
+    core::App().MaxAppEmployees = 5;
+    struct Case {
+        const char* name;
+        // What is done before the restore; returns what makes the new record after it.
+        std::function<std::function<void()>()> prepare;
+    };
+    const Case cases[] = {
+        {"a Follow Up of an opened call",
+         [] {
+             auto handOver = std::make_shared<customers::SalesCallHandOver>();
+             std::shared_ptr<customers::frm_appointments> dialog = OpenedCall(*handOver);
+             EXPECT_EQ(dialog->txt_CustomerName->text(), kAcme);
+             dialog->dtp_Date->setValue(QDate(2026, 3, 11));
+             EXPECT_TRUE(dialog->cmd_followup->isEnabled());
+             return [handOver, dialog] { dialog->cmd_followup->click(); };
+         }},
+        {"a new document for a picked customer",
+         [] {
+             std::shared_ptr<sales::frm_invoice> window = Shown<sales::frm_invoice>();
+             ComposeQuotation(window.get(), QStringLiteral("acm"));
+             EXPECT_TRUE(window->cmd_Save->isEnabled());
+             return [window] { window->cmd_Save->click(); };
+         }},
+        {"a call dragged onto a planner column",
+         [] {
+             std::shared_ptr<customers::frm_apps> planner = Shown<customers::frm_apps>();
+             return [planner] {
+                 bool ran = false;
+                 testsupport::WhenModalOpens(EnterWalkIn, &ran);
+                 testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9); // 12:30 to 13:30, employee 2
+                 EXPECT_TRUE(ran);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(ownBackup());
+        const std::function<void()> make = c.prepare();
+        restore(secondBackup());
+        const QStringList restored = snapshot();
+        messages.clear();
+        messages.expectOk();
+        make();
+        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
+        EXPECT_EQ(snapshot(), restored);
+    }
+}
+
+// Employee 2's working day kept by the main window since the login, which
+// continued the morning's period; then the second company's backup, where
+// employee 2 has a day and periods of its own under the same keys, is
+// restored. The day's close and a task start write nothing to those rows and
+// say why; Log Off and Exit still end.
+enum class DayEnd { LogOff, Exit, TaskStart };
+
+class RestoredUnderWorkingDay : public RestoredUnderScreen, public ::testing::WithParamInterface<DayEnd> {
+protected:
+    void SetUp() override
+    {
+        RestoredUnderScreen::SetUp();
+        // The backup screen (31) stays out: an exit goes straight to its close.
+        for (const core::ScreenEntry& entry : core::ScreenTable())
+            if (entry.number != 31)
+                core::RegisterScreenWindow(entry.number, [] { return new QWidget; });
+        core::RegisterMenuWindow(core::MenuWindow::Reminders, [] {});
+        exec("update settings set setting_value='0' where setting_id=15");
+        core::LoginState& login = core::App().Login;
+        login.CurrentLogin = QStringLiteral("bea");
+        login.CurrentEmpName = QStringLiteral("Bea Lind");
+    }
+
+    void TearDown() override
+    {
+        for (const core::ScreenEntry& entry : core::ScreenTable())
+            core::UnregisterScreenWindow(entry.number);
+        core::UnregisterMenuWindow(core::MenuWindow::Reminders);
+        RestoredUnderScreen::TearDown();
+    }
+
+    static bool loginShown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Login*>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }
+};
+
+TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
+    messages.expectYes(); // continue the morning's project
+    QPointer<core::MDIForm1> window = new core::MDIForm1;
+    window->Load();
+    ASSERT_EQ(core::App().TodayAttendanceId, 1);
+    ASSERT_EQ(core::App().CurrentProjectLogId, 2);
+    std::unique_ptr<worktime::frm_Tasks> tasks;
+
+    restore(secondBackup());
+    const QStringList restored = snapshot();
+    messages.clear();
+    switch (GetParam()) {
+    case DayEnd::LogOff:
+        messages.expectYes();
+        messages.expectOk();
+        window->mnu_log_out->trigger();
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kDayRestored}));
+        EXPECT_TRUE(loginShown());
+        break;
+    case DayEnd::Exit:
+        messages.expectYes();
+        messages.expectOk();
+        window->mnu_exit->trigger();
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kDayRestored}));
+        EXPECT_EQ(endProgramCalls, 1);
+        break;
+    case DayEnd::TaskStart: {
+        // A tasks screen opened after the restore: its list is the restored file's.
+        core::App().ProjectChoicePending = true;
+        tasks = Shown<worktime::frm_Tasks>();
+        ListView* list = tasks->lvw_Tasks;
+        ASSERT_EQ(list->count(), 1);
+        list->item(0)->setCheckState(0, Qt::Checked);
+        messages.expectOk();
+        tasks->cmd_Start->click();
+        EXPECT_EQ(messages.texts(), QStringList{core::kDayRestored});
+        EXPECT_EQ(core::App().CurrentProjectLogId, 2);
+        core::App().ProjectChoicePending = false;
+        break;
+    }
+    }
+    EXPECT_EQ(snapshot(), restored);
+    EXPECT_EQ(scalar("select in_time||' '||ifnull(out_time,'open') from attendance where attendance_id=1").toString(),
+              "08:30:00 open");
+    delete window;
+}
+
+INSTANTIATE_TEST_SUITE_P(LogOffExitAndTaskStart, RestoredUnderWorkingDay,
+                         ::testing::Values(DayEnd::LogOff, DayEnd::Exit, DayEnd::TaskStart));
 
 // Another copy of the program: restores the backup over the company file, as
 // its restore window does. Run by ARestoreByAnotherCopyIsNoticed.

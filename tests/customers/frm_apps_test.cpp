@@ -19,6 +19,7 @@
 #include "core/frm_Report.h"
 #include "customers/frm_apps.h"
 #include "customers/frm_appointments.h"
+#include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ComboBox.h"
@@ -39,37 +40,17 @@ namespace {
 
 const QDate kToday(2026, 3, 10);
 
-// A press on one cell, a drag to another and the release, as the mouse does them.
-void Drag(FlexGrid* grid, int row, int col, int toRow)
-{
-    const QPoint from = testsupport::GridCellCentre(grid, row, col);
-    const QPoint to = testsupport::GridCellCentre(grid, toRow, col);
-    QWidget* viewport = grid->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
-}
-
 // Runs `steps` on the sales-call dialog once it is shown modally; the
 // dialog is closed by its box afterwards when the steps left it open.
 void WhenDialogOpens(std::function<void(frm_appointments*)> steps, bool* ran)
 {
-    QTimer::singleShot(0, [steps, ran] {
-        auto* dialog = qobject_cast<frm_appointments*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            WhenDialogOpens(steps, ran);
-            return;
-        }
-        *ran = true;
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
+    testsupport::WhenModalOpens(
+        [steps](QWidget* modal) {
+            auto* dialog = qobject_cast<frm_appointments*>(modal);
+            ASSERT_TRUE(dialog);
+            steps(dialog);
+        },
+        ran);
 }
 
 class PlannerWindow : public testsupport::ScreenFixture<frm_apps> {
@@ -198,7 +179,7 @@ TEST_F(PlannerWindow, ADragOverFreeSlotsEntersANewCallForATypedCustomer)
             EXPECT_FALSE(dialog->isVisible());
         },
         &ran);
-    Drag(planner->grd_Apps, 7, 2, 5); // 12:00 up to 11:00 in Bob's column
+    testsupport::DragGridCells(planner->grd_Apps, 7, 2, 5); // 12:00 up to 11:00 in Bob's column
     ASSERT_TRUE(ran);
     EXPECT_TRUE(messages.boxes().empty());
     EXPECT_EQ(scalar("select customer_name||'|'||customer_phone||'|'||ifnull(customer_file,'none') from customers "
@@ -307,7 +288,7 @@ TEST_F(PlannerWindow, ADragIntoACallIsRefusedAndAHeaderClickOpensTheEmployees)
 {
     frm_apps* planner = open();
     messages.expectOk();
-    Drag(planner->grd_Apps, 2, 1, 3); // a free slot down into Acme's call
+    testsupport::DragGridCells(planner->grd_Apps, 2, 1, 3); // a free slot down into Acme's call
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.last().text, "The doctor already have an appointment at this time!!!");
     EXPECT_EQ(messages.last().title, "Hesper");
@@ -461,6 +442,41 @@ TEST_F(SalesCallDialog, TheEmployeesOtherCallStopsTheSaveButAnEditPassesItsOwnSl
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(row(1), "3|2|1|2|4|2026-03-10|1");
     EXPECT_EQ(scalar("select customer_name from customers where customer_id=3").toString(), "Acme North");
+}
+
+// An Edit of a call that another user deleted, after which its time was
+// booked again, is told that the call is gone: not the employee's clash, and
+// no question about the customer's other call first. Nothing is written.
+TEST_F(SalesCallDialog, AStaleEditOfADeletedCallIsToldGoneBeforeItsTimeIsTaken)
+{
+    struct Case {
+        const char* name;
+        const char* booking; // the other user's call in the deleted call's time
+    };
+    const Case cases[] = {
+        {"Ann's time, for Baker", "(2, 2, 2, 1, 3, 5, '2026-03-10', 1)"},
+        {"Acme's time, with Bob", "(2, 1, 3, 1, 3, 5, '2026-03-10', 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from appointments");
+        addCall(1, 1, 2, 3, 5, kToday, 1);
+        frm_appointments* d = openDialog(1, 3, 5, 2);
+        ASSERT_TRUE(d->cmd_Modify->isEnabled());
+        ASSERT_TRUE(testsupport::WriteWithoutWaiting(
+            databasePath(), QStringLiteral("delete from appointments where app_id=1; insert into appointments "
+                                           "(app_id, app_customer_id, app_employee_id, app_service_id, "
+                                           "app_time_from, app_time_to, app_date, app_status) values ") +
+                                QString::fromUtf8(c.booking)));
+        const QString before = testsupport::Rows("select * from appointments");
+        messages.clear();
+        messages.expectOk();
+        d->cmd_Modify->click();
+        EXPECT_EQ(messages.texts(), QStringList{platform::db::kRecordGone});
+        EXPECT_EQ(testsupport::Rows("select * from appointments"), before);
+        EXPECT_EQ(count("customers"), 2);
+        dialog.reset();
+    }
 }
 
 // Another user books Bob at 10:30 while this dialog asks about Acme's other

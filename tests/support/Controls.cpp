@@ -1,6 +1,9 @@
 #include "support/Controls.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/ui/ComboBox.h"
@@ -34,6 +37,37 @@ QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col)
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, GridCellCentre(grid, row, col));
+}
+
+void DragGridCells(platform::ui::FlexGrid* grid, int row, int col, int toRow)
+{
+    const QPoint from = GridCellCentre(grid, row, col);
+    const QPoint to = GridCellCentre(grid, toRow, col);
+    QWidget* viewport = grid->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran)
+{
+    QTimer::singleShot(0, [steps, ran] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            WhenModalOpens(steps, ran);
+            return;
+        }
+        if (ran)
+            *ran = true;
+        steps(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
 }
 
 void ClickNode(platform::ui::TreeView* tree, const QString& key)

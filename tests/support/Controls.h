@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPoint>
 #include <QString>
 
@@ -26,6 +28,13 @@ void Choose(platform::ui::ComboBox* combo, const QString& text);
 void ClickGridCell(platform::ui::FlexGrid* grid, int row, int col);
 // The point of a cell's centre in the grid's viewport (for QTest mouse events).
 QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col);
+// A press on one cell, a drag down its column to another row and the
+// release, as the mouse does them.
+void DragGridCells(platform::ui::FlexGrid* grid, int row, int col, int toRow);
+// Runs steps on the window shown modally next (from a modal loop started
+// after this call); when the steps leave it open, it is closed as its close
+// box does. ran, when given, is set once the steps have run.
+void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran = nullptr);
 // Clicks a tree's node with the mouse (the tree must be shown); fails the
 // test when no node has the key.
 void ClickNode(platform::ui::TreeView* tree, const QString& key);

@@ -33,6 +33,7 @@ protected:
         app.CurrentProjectLogId = kOpenPeriod;
         app.CurrentTaskId = kBuild;
         app.CurrentTaskCaption = "Website - Build";
+        app.DayStamp.read();
     }
 
     static void setChoiceForced()
