@@ -371,8 +371,8 @@ bool Unreadable(int code)
     return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
 }
 
-// A company file marked read-only, or in a folder that takes no journal, is
-// not written.
+// A company file marked read-only, or in a folder that takes no journal (nor
+// the restore's work file), is not written.
 void RequireWritable(const QString& live)
 {
     if (!QFileInfo::exists(live))
@@ -550,7 +550,6 @@ void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWa
     core::StampRestoredFile(restored.db());
     // The work file is checked and up to date: what follows copies it.
     const QString live = core::App().DatabasePath();
-    RequireWritable(live);
     try {
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
@@ -656,6 +655,8 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 
 void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
 {
+    // Refused before anything is made beside the company file.
+    RequireWritable(core::App().DatabasePath());
     RemoveLeftWorkFiles(DestFile);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);

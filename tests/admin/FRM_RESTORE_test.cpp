@@ -387,27 +387,37 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
     }
 }
 
-TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileSaysSoNamingTheFile)
+TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileOrFolderSaysSoNamingTheFileBeforeMakingAnything)
 {
     WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
     exec("update settings set setting_value = '45' where setting_id = 5");
     const QByteArray live = ReadFile(databasePath());
-    const QFileDevice::Permissions writable = QFile::permissions(databasePath());
-    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-
-    QPointer<FRM_RESTORE> window = open();
-    ASSERT_TRUE(window);
-    choose(window, "friday.bk");
-    messages.expectOk();
-    window->CMD_RESTORE->click();
-    QFile::setPermissions(databasePath(), writable);
-    EXPECT_EQ(messages.texts(), QStringList{RestoreReadOnlyMessage(databasePath())});
-    EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
-    EXPECT_FALSE(messages.last().text.contains("readonly database"));
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ReadFile(databasePath()), live);
-    EXPECT_EQ(setting5(), "45");
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    // Marked read-only: without a write permission (which root would pass over).
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    for (const QString& marked : {databasePath(), folder}) {
+        SCOPED_TRACE(marked.toStdString());
+        const QFileDevice::Permissions writable = QFile::permissions(marked);
+        QPointer<FRM_RESTORE> window = open();
+        ASSERT_TRUE(window);
+        choose(window, "friday.bk");
+        ASSERT_TRUE(QFile::setPermissions(marked, readOnly));
+        messages.clear();
+        messages.expectOk();
+        window->CMD_RESTORE->click();
+        const QStringList after = QDir(folder).entryList(QDir::Files);
+        QFile::setPermissions(marked, writable);
+        EXPECT_EQ(messages.texts(), QStringList{RestoreReadOnlyMessage(databasePath())});
+        EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
+        EXPECT_TRUE(messages.last().text.endsWith("Nothing was changed."));
+        EXPECT_EQ(after, before) << "nothing is made beside the company file";
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ReadFile(databasePath()), live);
+        EXPECT_EQ(setting5(), "45");
+        window->close();
+    }
 }
 
 TEST_F(RestoreWindowTest, EscapeClosesTheWindow)
