@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "admin/BackupFiles.h"
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
+#include "admin/frm_Numbering.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/KeysGiven.h"
@@ -418,6 +421,43 @@ TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileOrFolderSaysSoNamingTh
         EXPECT_EQ(setting5(), "45");
         window->close();
     }
+}
+
+TEST_F(RestoreWindowTest, AClickBusyWhileTheRestoreRunsDoesNotHideTheRestoresOwnFailure)
+{
+    const QString scratch = folder + "/scratch.db";
+    WriteFile(folder + "/damaged.bk", Encoded(DamagedPastQuickCheck(databasePath(), scratch)));
+    QFile::remove(scratch);
+    const QByteArray live = ReadFile(databasePath());
+    // Another screen the user works in meanwhile.
+    frm_Numbering numbering;
+    numbering.txt_Name->setText("Files");
+    numbering.txt_StartingNumber->setText("1");
+    ASSERT_TRUE(numbering.cmd_Save->isEnabled());
+    QPointer<FRM_RESTORE> window = open();
+    ASSERT_TRUE(window);
+    choose(window, "damaged.bk");
+    // Once the restore is under way another copy holds the company file, and
+    // a click on the Save waits in the queue: the restore's progress handles it.
+    std::optional<HeldLock> other;
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Progress, window, [&](qint16) {
+        if (other)
+            return;
+        other.emplace(databasePath(), HeldLock::Kind::Exclusive);
+        testsupport::SetSharedConnectionWait(100);
+        QMetaObject::invokeMethod(numbering.cmd_Save, &QAbstractButton::click, Qt::QueuedConnection);
+    });
+    messages.expectOk(2);
+    window->CMD_RESTORE->click();
+    ASSERT_TRUE(other && other->holding());
+    other.reset();
+    EXPECT_EQ(messages.texts(), (QStringList{platform::db::kDatabaseBusy, kDamagedDatabase}))
+        << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.pending(), 0);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadFile(databasePath()), live);
+    EXPECT_EQ(count("numbering"), 0);
 }
 
 TEST_F(RestoreWindowTest, EscapeClosesTheWindow)
