@@ -371,8 +371,8 @@ bool Unreadable(int code)
     return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
 }
 
-// A company file marked read-only, or in a folder that takes no journal, is
-// not written.
+// A company file marked read-only, or in a folder that takes no journal (nor
+// the restore's work file), is not written.
 void RequireWritable(const QString& live)
 {
     if (!QFileInfo::exists(live))
@@ -395,6 +395,15 @@ void SetChangeCounter(QByteArray& bytes, quint32 counter)
     for (const int at : {24, 92})
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<char>((counter >> (8 * (3 - i))) & 0xff);
+}
+
+// The page size a database file's header gives (bytes 16 and 17; 1 stands for 65536).
+qsizetype PageSize(const QByteArray& bytes)
+{
+    if (bytes.size() < 18)
+        return bytes.size();
+    const int size = (static_cast<quint8>(bytes[16]) << 8) | static_cast<quint8>(bytes[17]);
+    return size == 1 ? 65536 : size;
 }
 
 // The file SQLite opened for a connection, with its own locks: taking them
@@ -476,13 +485,22 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     QByteArray header(100, '\0');
     file->pMethods->xRead(file, header.data(), int(header.size()), 0); // a short file reads as zeros
     SetChangeCounter(bytes, std::max(ChangeCounter(header), ChangeCounter(bytes)) + 1);
-    // In pieces no larger than SQLite's own pages, as SQLite writes its files.
+    // The first page goes last, once the rest is on disk: until then the
+    // file keeps its unreadable first page, so a run cut short leaves it as
+    // unreadable as it was (never a mix that opens), and a restore run again
+    // completes it. The rest goes in pieces no larger than SQLite's own
+    // pages, as SQLite writes its files.
+    const qsizetype firstPage = std::min(PageSize(bytes), bytes.size());
     constexpr qsizetype kPiece = 65536;
     int code = SQLITE_OK;
-    for (qsizetype at = 0; code == SQLITE_OK && at < bytes.size(); at += kPiece)
+    for (qsizetype at = firstPage; code == SQLITE_OK && at < bytes.size(); at += kPiece)
         code = file->pMethods->xWrite(file, bytes.constData() + at, int(std::min(kPiece, bytes.size() - at)), at);
     if (code == SQLITE_OK)
         code = file->pMethods->xTruncate(file, bytes.size());
+    if (code == SQLITE_OK)
+        code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (code == SQLITE_OK)
+        code = file->pMethods->xWrite(file, bytes.constData(), int(firstPage), 0);
     if (code == SQLITE_OK)
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     if (code != SQLITE_OK)
@@ -550,7 +568,6 @@ void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWa
     core::StampRestoredFile(restored.db());
     // The work file is checked and up to date: what follows copies it.
     const QString live = core::App().DatabasePath();
-    RequireWritable(live);
     try {
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
@@ -656,6 +673,8 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 
 void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
 {
+    // Refused before anything is made beside the company file.
+    RequireWritable(core::App().DatabasePath());
     RemoveLeftWorkFiles(DestFile);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);

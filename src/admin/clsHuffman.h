@@ -40,9 +40,11 @@ public:
     // file's highest keys are read and the copy is made under one write lock
     // of the database, so other copies of the program keep working on the
     // restored data and no key is given twice. A damaged company file is
-    // restored over as well. Raises HuffmanError (or platform::db::DbError,
-    // naming the company file; RestoreGaveUp when other users kept it busy)
-    // on failure; the company database is then unchanged.
+    // restored over as well. A company file that cannot be written (or whose
+    // folder cannot) is refused first, naming it, before anything is made.
+    // Raises HuffmanError (or platform::db::DbError, naming the company file;
+    // RestoreGaveUp when other users kept it busy) on failure; the company
+    // database is then unchanged.
     void DecodeFile(const QString& SourceFile, const QString& DestFile);
     // Codes the first ByteLen bytes; the buffer becomes the container.
     void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);

@@ -128,12 +128,12 @@ void AddLaterIndexes(const QSqlDatabase& db)
                                   .arg(kLaterIndex));
 }
 
+} // namespace
+
 int SchemaVersion(const QSqlDatabase& db)
 {
     return platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
 }
-
-} // namespace
 
 bool NeedsUpgrade(const QSqlDatabase& db)
 {
@@ -156,7 +156,7 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     if (version < 2)
         platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
     // Before the days are merged, so that the keys of the rows merged away stay given.
-    if (version < 4)
+    if (version < kKeysGivenSince)
         AddKeysGiven(db);
     UpgradeWorkingDays(db);
     if (version < 5)

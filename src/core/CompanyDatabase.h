@@ -32,6 +32,9 @@ void CreateSampleCompanyDatabase(const QString& path);
 // PRAGMA user_version).
 inline constexpr int kSchemaVersion = 6;
 
+// The version of the program that made the file (its PRAGMA user_version).
+int SchemaVersion(const QSqlDatabase& db);
+
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
 // in one transaction) and fills them once, or makes them again with each

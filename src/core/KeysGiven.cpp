@@ -120,12 +120,15 @@ void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
     std::map<QString, qint64> liveRecorded;
     if (live.isOpen()) {
         ReadIfSound([&] {
-            if (!HasTable(live, kKeysGiven)) {
-                record = Record::Absent; // a file from before the figures were kept
+            // An empty file or another program's database tells nothing of what the lost file gave.
+            if (!IsCompanyDatabase(live))
                 return;
+            if (HasTable(live, kKeysGiven)) {
+                liveRecorded = Recorded(live);
+                record = Record::Read;
+            } else if (SchemaVersion(live) < kKeysGivenSince) {
+                record = Record::Absent; // a file from before the figures were kept
             }
-            liveRecorded = Recorded(live);
-            record = Record::Read;
         });
     }
     const QStringList tables = TablesOf(ownRecorded, liveRecorded);

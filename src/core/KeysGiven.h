@@ -9,6 +9,9 @@
 // that went then finds it gone and writes nothing over another row.
 namespace core {
 
+// The first schema version whose files keep the table.
+inline constexpr int kKeysGivenSince = 4;
+
 // The upgrade of a file made before the table: makes it and its triggers with
 // the schema's own statements and records each table's highest key present,
 // in one transaction. Does nothing on a file that has the table.
@@ -31,10 +34,13 @@ inline constexpr qint64 kKeysUnreadMargin = 10'000'000;
 // key given and its own (each the larger of the recorded figure and the
 // column's maximum), so that no key given in the live file is given again
 // after the restore. A damaged live file is read as far as it reads: where
-// the figure it recorded for a table cannot be read (or live is not open, the
-// file being unreadable), the table's keys go kKeysUnreadMargin above the
-// larger of restored's figure and the live table's highest key, if that
-// reads.
+// the figure it recorded for a table cannot be read as this program's (live
+// is not open, the file being unreadable; it is empty, another program's
+// database, or a company file of a version that keeps the figures but has
+// none), the table's keys go kKeysUnreadMargin above the larger of
+// restored's figure and the live table's highest key, if that reads. A
+// company file from before the figures were kept gives its tables' highest
+// keys.
 void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live);
 
 } // namespace core

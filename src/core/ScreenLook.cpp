@@ -680,7 +680,7 @@ void ShowProgress(const ProgressDisplay& progress, int percent, const QString& w
     progress.bar->setValue(percent);
     if (progress.bar->value() == 100)
         progress.status->setText(finishing);
-    QApplication::processEvents();
+    platform::ui::HandleEventsMeanwhile();
 }
 
 void OnEscape(QWidget* screen, std::function<void()> onEscape)

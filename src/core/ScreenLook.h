@@ -343,7 +343,8 @@ struct ProgressDisplay {
 };
 ProgressDisplay MakeProgressDisplay(QWidget* screen);
 // One progress report: the status text, the bar, the finishing text at 100;
-// then the event loop runs once so that the screen repaints and answers input.
+// then the event loop runs once so that the screen repaints and answers input
+// (a click handled there is a thing the user does of its own).
 void ShowProgress(const ProgressDisplay& progress, int percent, const QString& working, const QString& finishing);
 
 // The screen sees the Escape key before its controls do: the key is taken

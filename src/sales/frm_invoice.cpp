@@ -636,9 +636,10 @@ void frm_invoice::Form_Load()
 {
     openedDocumentType_ = 0;
     // Without a numbering the screen cannot number a document: the load stops here.
-    // A failed read shows its box and leaves the numbering empty, which stops the load below.
+    // A failed read (the file busy, say) has shown its box: the load stops without another.
     QString numbering;
-    TrapErrors([&] { numbering = core::ReadSetting(core::Setting::InvoiceNumbering).value_or(QString()); });
+    if (!TrapErrors([&] { numbering = core::ReadSetting(core::Setting::InvoiceNumbering).value_or(QString()); }))
+        return;
     bool isNumber = false;
     invoiceNumberingId_ = numbering.trimmed().toDouble(&isNumber);
     if (!isNumber)

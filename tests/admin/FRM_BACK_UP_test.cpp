@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 #include "admin/AdminScreens.h"
 #include "admin/FRM_BACK_UP.h"
+#include "admin/frm_Numbering.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
@@ -19,13 +22,16 @@
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
+#include "platform/db/Db.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Dialogs.h"
+#include "support/HeldLock.h"
 #include "AdminWindowFixture.h"
 
 using namespace admin;
 using testsupport::DamagedPastQuickCheck;
+using testsupport::HeldLock;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -349,6 +355,74 @@ TEST_F(BackupSwitchTest, ASwitchWhoseBackupWindowIsEscapedIsDropped)
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "0");
     EXPECT_EQ(VisibleCount<core::frm_Splash>(), 0);
+}
+
+// The employee's day is open, and another copy's save begins on the company
+// file once the automatic backup has read it: the day's close finds it busy.
+class BusyDayTest : public BackupSwitchTest {
+protected:
+    void SetUp() override
+    {
+        BackupSwitchTest::SetUp();
+        core::App().TodayAttendanceId = 1;
+    }
+    // From the backup's first progress on, another copy holds the company
+    // file; then the user clicks a button, handled as the progress goes on.
+    void holdTheFileOnceTheBackupHasReadIt(std::optional<HeldLock>& other, QAbstractButton* clicked = nullptr)
+    {
+        ASSERT_TRUE(backupWindow());
+        QObject::connect(backupWindow()->findChild<clsHuffman*>(), &clsHuffman::Progress, backupWindow(),
+                         [this, &other, clicked](qint16) {
+                             if (other)
+                                 return;
+                             other.emplace(databasePath(), HeldLock::Kind::Exclusive);
+                             // Waited for briefly here (the backup's snapshot set the shipped wait again).
+                             testsupport::SetSharedConnectionWait(100);
+                             if (clicked)
+                                 QMetaObject::invokeMethod(clicked, &QAbstractButton::click, Qt::QueuedConnection);
+                         });
+    }
+};
+
+TEST_F(BusyDayTest, TheBusyDayDoesNotHideTheRefusalOfTheChosenCompanysFile)
+{
+    const QString chosen = programFolder() + "/companies/acme.db";
+    ASSERT_TRUE(QFile::remove(chosen));
+    std::optional<HeldLock> other;
+    messages.expectYes();
+    main->mnu_File.at(1)->trigger();
+    ASSERT_NO_FATAL_FAILURE(holdTheFileOnceTheBackupHasReadIt(other));
+    messages.expectOk(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!main, 4000);
+    ASSERT_TRUE(other && other->holding());
+    const QStringList texts = messages.texts();
+    ASSERT_EQ(texts.size(), 4) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{"Do you want to exit?", kBackupSavedMessage, platform::db::kDatabaseBusy}));
+    EXPECT_TRUE(texts[3].contains(chosen)) << texts[3].toStdString();
+    EXPECT_EQ(messages.pending(), 0);
+    // The chosen company could not be opened: the program ends, and starts next in the company it had open.
+    EXPECT_GE(endProgramCalls, 1);
+    EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "0");
+}
+
+TEST_F(BusyDayTest, AClickBusyWhileTheBackupRunsDoesNotHideTheBusyDayOfItsExit)
+{
+    // Another screen the user works in meanwhile.
+    frm_Numbering numbering;
+    numbering.txt_Name->setText("Files");
+    numbering.txt_StartingNumber->setText("1");
+    ASSERT_TRUE(numbering.cmd_Save->isEnabled());
+    std::optional<HeldLock> other;
+    messages.expectYes();
+    main->mnu_exit->trigger();
+    ASSERT_NO_FATAL_FAILURE(holdTheFileOnceTheBackupHasReadIt(other, numbering.cmd_Save));
+    messages.expectOk(3);
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    ASSERT_TRUE(other && other->holding());
+    EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", platform::db::kDatabaseBusy, kBackupSavedMessage,
+                                             platform::db::kDatabaseBusy}))
+        << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.pending(), 0);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "admin/BackupFiles.h"
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
+#include "admin/frm_Numbering.h"
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/KeysGiven.h"
@@ -387,27 +390,74 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
     }
 }
 
-TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileSaysSoNamingTheFile)
+TEST_F(RestoreWindowTest, ARestoreIntoAReadOnlyCompanyFileOrFolderSaysSoNamingTheFileBeforeMakingAnything)
 {
     WriteFile(folder + "/friday.bk", Encoded(ReadFile(databasePath())));
     exec("update settings set setting_value = '45' where setting_id = 5");
     const QByteArray live = ReadFile(databasePath());
-    const QFileDevice::Permissions writable = QFile::permissions(databasePath());
-    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    // Marked read-only: without a write permission (which root would pass over).
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    for (const QString& marked : {databasePath(), folder}) {
+        SCOPED_TRACE(marked.toStdString());
+        const QFileDevice::Permissions writable = QFile::permissions(marked);
+        QPointer<FRM_RESTORE> window = open();
+        ASSERT_TRUE(window);
+        choose(window, "friday.bk");
+        ASSERT_TRUE(QFile::setPermissions(marked, readOnly));
+        messages.clear();
+        messages.expectOk();
+        window->CMD_RESTORE->click();
+        const QStringList after = QDir(folder).entryList(QDir::Files);
+        QFile::setPermissions(marked, writable);
+        EXPECT_EQ(messages.texts(), QStringList{RestoreReadOnlyMessage(databasePath())});
+        EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
+        EXPECT_TRUE(messages.last().text.endsWith("Nothing was changed."));
+        EXPECT_EQ(after, before) << "nothing is made beside the company file";
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ReadFile(databasePath()), live);
+        EXPECT_EQ(setting5(), "45");
+        window->close();
+    }
+}
 
+TEST_F(RestoreWindowTest, AClickBusyWhileTheRestoreRunsDoesNotHideTheRestoresOwnFailure)
+{
+    const QString scratch = folder + "/scratch.db";
+    WriteFile(folder + "/damaged.bk", Encoded(DamagedPastQuickCheck(databasePath(), scratch)));
+    QFile::remove(scratch);
+    const QByteArray live = ReadFile(databasePath());
+    // Another screen the user works in meanwhile.
+    frm_Numbering numbering;
+    numbering.txt_Name->setText("Files");
+    numbering.txt_StartingNumber->setText("1");
+    ASSERT_TRUE(numbering.cmd_Save->isEnabled());
     QPointer<FRM_RESTORE> window = open();
     ASSERT_TRUE(window);
-    choose(window, "friday.bk");
-    messages.expectOk();
+    choose(window, "damaged.bk");
+    // Once the restore is under way another copy holds the company file, and
+    // a click on the Save waits in the queue: the restore's progress handles it.
+    std::optional<HeldLock> other;
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Progress, window, [&](qint16) {
+        if (other)
+            return;
+        other.emplace(databasePath(), HeldLock::Kind::Exclusive);
+        testsupport::SetSharedConnectionWait(100);
+        QMetaObject::invokeMethod(numbering.cmd_Save, &QAbstractButton::click, Qt::QueuedConnection);
+    });
+    messages.expectOk(2);
     window->CMD_RESTORE->click();
-    QFile::setPermissions(databasePath(), writable);
-    EXPECT_EQ(messages.texts(), QStringList{RestoreReadOnlyMessage(databasePath())});
-    EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(databasePath())));
-    EXPECT_FALSE(messages.last().text.contains("readonly database"));
+    ASSERT_TRUE(other && other->holding());
+    other.reset();
+    EXPECT_EQ(messages.texts(), (QStringList{platform::db::kDatabaseBusy, kDamagedDatabase}))
+        << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.pending(), 0);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ReadFile(databasePath()), live);
-    EXPECT_EQ(setting5(), "45");
+    EXPECT_EQ(count("numbering"), 0);
 }
 
 TEST_F(RestoreWindowTest, EscapeClosesTheWindow)

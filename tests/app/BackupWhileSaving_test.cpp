@@ -3,7 +3,8 @@
 // frozen inside the commit of a large document: its pages already spilled
 // into the file and its rollback journal beside it, as in the middle of any
 // save. It carries on when the test lets it, through files in a folder both
-// share.
+// share. Last, a restore over an unreadable company file, its copy killed
+// at each of its writes into the file in turn.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -19,10 +20,13 @@
 #include <QThread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "admin/DocumentNumbers.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
@@ -31,6 +35,8 @@ namespace {
 
 const char* const kSharedFile = "VELLMARK_SHARED_COMPANY";
 const char* const kSignals = "VELLMARK_SIGNALS";
+const char* const kKilledAtWrite = "VELLMARK_KILLED_AT_WRITE";
+constexpr int kKilledExitCode = 86;
 constexpr int kDocuments = 200;
 constexpr int kFrozenDocument = 100;
 constexpr int kLongDocumentLines = 2000;
@@ -123,24 +129,26 @@ protected:
 
     static bool IsCopy() { return !qEnvironmentVariable(kSharedFile).isEmpty(); }
 
-    // Starts the other copy of the program, running the named test.
-    std::unique_ptr<QProcess> startCopy(const char* test)
+    // Starts the other copy of the program, running the named test (ended
+    // at its chosen write into the company file, when one is given).
+    std::unique_ptr<QProcess> startCopy(const QString& test, int killedAtWrite = 0)
     {
         QDir(programFolder()).mkdir("signals");
         auto copy = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kSharedFile, databasePath());
         environment.insert(kSignals, signal(""));
+        if (killedAtWrite > 0)
+            environment.insert(kKilledAtWrite, QString::number(killedAtWrite));
         copy->setProcessEnvironment(environment);
         copy->setProcessChannelMode(QProcess::MergedChannels);
-        copy->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=SharedFile.") + QLatin1String(test)});
+        copy->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
         EXPECT_TRUE(copy->waitForStarted());
         return copy;
     }
     static void expectPassed(QProcess& copy)
     {
-        ASSERT_TRUE(copy.waitForFinished(120000));
+        ASSERT_TRUE(copy.state() == QProcess::NotRunning || copy.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(copy.readAll());
         EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
@@ -206,7 +214,7 @@ TEST_F(SharedFile, ABackupWhileAnotherCopySavesHoldsOnlyWholeDocuments)
 {
     if (IsCopy())
         GTEST_SKIP() << "a copy does not start copies";
-    const auto copy = startCopy("SavingCopy");
+    const auto copy = startCopy("SharedFile.SavingCopy");
     ASSERT_TRUE(WaitFor(signal("inside")));
 
     // The copy is inside its commit, the file half written.
@@ -262,7 +270,7 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     const int highestKeyInBackup = scalar("select ifnull(max(inv_id), 0) from invoices").toInt();
     exec("update settings set setting_value = '45' where setting_id = 5");
 
-    const auto copy = startCopy("CopyInsideASave");
+    const auto copy = startCopy("SharedFile.CopyInsideASave");
     ASSERT_TRUE(WaitFor(signal("inside")));
     std::jthread letGo = letGoLater();
     QElapsedTimer took;
@@ -287,6 +295,118 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     exec("update settings set setting_value = '55' where setting_id = 5");
     EXPECT_EQ(setting5(), "55");
     expectSoundWithWholeDocuments();
+}
+
+// The copy killed in the middle of a restore: each write into the company
+// file is counted, and the copy ends at once, as if killed, in place of its
+// chosen one.
+struct Killing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int atWrite = 0;
+    int writes = 0;
+    ssize_t (*pwrite64)(int, const void*, size_t, off_t) = nullptr;
+};
+Killing killing;
+
+ssize_t KilledAtChosenWrite(int fd, const void* bytes, size_t count, off_t offset)
+{
+    struct stat written {};
+    if (::fstat(fd, &written) == 0 && written.st_dev == killing.device && written.st_ino == killing.inode &&
+        ++killing.writes == killing.atWrite)
+        ::_exit(kKilledExitCode);
+    return killing.pwrite64(fd, bytes, count, offset);
+}
+
+TEST(KilledRestore, Copy)
+{
+    const QString live = qEnvironmentVariable(kSharedFile);
+    if (live.isEmpty() || qEnvironmentVariable(kKilledAtWrite).isEmpty())
+        GTEST_SKIP() << "run by ARestoreOverAnUnreadableFileKilledAtAnyWrite as the copy it kills";
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(live).constData(), &file), 0);
+    killing.device = file.st_dev;
+    killing.inode = file.st_ino;
+    killing.atWrite = qEnvironmentVariableIntValue(kKilledAtWrite);
+    // SQLite's own files write through the system call it keeps for them.
+    sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+    killing.pwrite64 = reinterpret_cast<decltype(killing.pwrite64)>(files->xGetSystemCall(files, "pwrite64"));
+    ASSERT_TRUE(killing.pwrite64);
+    ASSERT_EQ(files->xSetSystemCall(files, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&KilledAtChosenWrite)),
+              SQLITE_OK);
+    const QFileInfo company(live);
+    core::App().DbFolder = company.absolutePath();
+    core::App().DbFileName = QLatin1Char('/') + company.completeBaseName();
+    admin::clsHuffman().DecodeFile(live.chopped(3) + ".bk", live.chopped(3) + "_bk.db");
+}
+
+// Whether the program takes the file for a company database.
+bool OpensAsCompanyDatabase(const QString& path)
+{
+    const QString connection = QStringLiteral("AfterTheKill");
+    try {
+        platform::db::OpenDatabase(path, connection, [](const QSqlDatabase& db) {
+            if (!core::IsCompanyDatabase(db))
+                throw platform::db::DbError(QStringLiteral("not a company database"));
+        });
+    } catch (const platform::db::DbError&) {
+        return false;
+    }
+    platform::db::CloseDatabase(connection);
+    return true;
+}
+
+TEST_F(SharedFile, ARestoreOverAnUnreadableFileKilledAtAnyWriteLeavesItUnreadableAndARerunCompletesIt)
+{
+    if (IsCopy())
+        GTEST_SKIP() << "a copy does not start copies";
+    // The backup holds 501 customers; the file gave 100 more, then its first
+    // page was garbled. The first of them fill several pieces of the file.
+    exec("with recursive k(n) as (select 2 union all select n+1 from k where n<501)"
+         " insert into customers(customer_id,customer_name,customer_address) select n,'Customer '||n,"
+         "printf('%.*c',400,'x') from k");
+    const QString backup = databasePath().chopped(3) + ".bk";
+    admin::clsHuffman coder;
+    messages.expectOk();
+    coder.EncodeFile(databasePath(), backup);
+    ASSERT_EQ(messages.texts(), QStringList{admin::kBackupSavedMessage});
+    exec("with recursive k(n) as (select 502 union all select n+1 from k where n<601)"
+         " insert into customers(customer_id,customer_name) select n,'Later '||n from k");
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray damaged = file.readAll();
+    ASSERT_GT(damaged.size(), 4 * 65536);
+    // The header garbled, its change counter with it.
+    damaged.replace(0, 32, QByteArray(32, '\x33'));
+
+    int killed = 0;
+    for (int write = 1; write < 100; ++write) {
+        SCOPED_TRACE(write);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_TRUE(file.resize(0));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+        ASSERT_TRUE(file.flush());
+        ASSERT_FALSE(OpensAsCompanyDatabase(databasePath()));
+
+        const auto copy = startCopy("KilledRestore.Copy", write);
+        ASSERT_TRUE(copy->waitForFinished(60000));
+        if (copy->exitCode() != kKilledExitCode) {
+            // Past its last write: the copy's restore went through whole.
+            expectPassed(*copy);
+            break;
+        }
+        ++killed;
+        EXPECT_FALSE(OpensAsCompanyDatabase(databasePath())) << "a killed restore left a file that opens";
+
+        // The restore run again completes it.
+        coder.DecodeFile(backup, workFile());
+        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(count("customers"), 501);
+        EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.tmp*"}, QDir::Files).isEmpty());
+    }
+    EXPECT_GT(killed, 4);
+    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(count("customers"), 501);
 }
 
 } // namespace

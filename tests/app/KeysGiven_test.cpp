@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
 #include "core/DataRoutines.h"
+#include "core/KeysGiven.h"
 #include "core/RestoreStamp.h"
 #include "core/WorkingDay.h"
 #include "customers/CustomerRecords.h"
@@ -337,6 +339,84 @@ TEST_F(KeysGivenTest, ARestoreOfABackupMadeBeforeTheKeysWereKeptKeepsTheLiveFile
     exec("insert into tasks(task_id,project_id,task_name) values(40,1,'New')");
     exec("delete from tasks where task_id=40");
     EXPECT_EQ(core::NextId("tasks", "task_id"), 41);
+}
+
+// Keys from..to in each table whose keys the lost file gave.
+QString KeysInserted(int from, int to)
+{
+    const QString keys =
+        QStringLiteral("with recursive k(n) as (select %1 union all select n+1 from k where n<%2) ").arg(from).arg(to);
+    return keys + "insert into customers(customer_id,customer_name) select n,'C'||n from k;" + keys +
+           "insert into invoices(inv_id,inv_number,inv_type) select n,'N'||n,2 from k;" + keys +
+           "insert into expenses(exp_id,exp_category) select n,1 from k;" + keys +
+           "insert into inv_payments(inv_pay_id,inv_id) select n,n from k";
+}
+
+// Bytes written over the company file in place, as another program writes
+// them: a header moves the change counter on, so the open connection reads
+// the file afresh.
+void WriteInPlace(const QString& path, QByteArray bytes)
+{
+    if (bytes.size() >= 100)
+        for (const int at : {24, 92})
+            bytes.replace(at, 4, QByteArray("\x7f\x01\x02\x03", 4));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST_F(KeysGivenTest, ARestoreOverAFileWhoseKeysDoNotReadAsThisProgramsGivesNoneOfThemAgain)
+{
+    // The backup: keys up to 40 given; the live file gave 41 to 60 after it.
+    for (const QString& statement : KeysInserted(3, 40).split(';'))
+        exec(statement);
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const auto lostFile = [&](const QString& name, const char* leftOut, int version) {
+        const QString path = programFolder() + "/Database/" + name;
+        testsupport::WriteEarlierCompanyFile(path, leftOut, KeysInserted(1, 60), version);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    QByteArray current = lostFile("current.db", "", core::kSchemaVersion);
+    current.replace(0, 16, QByteArray(16, '\x33'));
+    const QString other = programFolder() + "/Database/photos.db";
+    ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+    {
+        QSqlDatabase db = platform::db::OpenDatabase(other, "photos");
+        platform::db::Execute(db, "create table photos (id integer primary key, caption text)");
+        platform::db::Execute(db, "insert into photos (caption) values ('Harbour at dusk')");
+    }
+    platform::db::CloseDatabase("photos");
+    QFile photos(other);
+    ASSERT_TRUE(photos.open(QIODevice::ReadOnly));
+
+    const qint64 margin = core::kKeysUnreadMargin;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 next; // the next key of every table below
+    } cases[] = {
+        {"a zero-length file", QByteArray(), 40 + margin + 1},
+        {"another program's database", photos.readAll(), 40 + margin + 1},
+        {"a garbled file", current, 40 + margin + 1},
+        {"a company file of today's version without its keys given",
+         lostFile("without.db", "keys given", core::kSchemaVersion), 60 + margin + 1},
+        // A true file of an earlier version: its keys are the ones its tables hold.
+        {"a company file from before the keys were kept", lostFile("earlier.db", "keys given", 3), 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(WriteInPlace(databasePath(), c.bytes));
+        restore();
+        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(count("customers"), 40);
+        for (const auto& [table, key] : {std::pair{"customers", "customer_id"}, std::pair{"invoices", "inv_id"},
+                                         std::pair{"expenses", "exp_id"}, std::pair{"inv_payments", "inv_pay_id"}})
+            EXPECT_EQ(core::NextId(table, key), c.next) << table;
+    }
+    EXPECT_TRUE(messages.boxes().empty());
 }
 
 // Another copy's save of a customer at once, its key drawn as the program

@@ -162,11 +162,14 @@ bool CanWriteFile(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat status {};
-    // A file without any write permission is marked read-only, even for a
-    // user whom the system would let write it anyway.
-    return ::stat(file.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+    // A file or folder without any write permission is marked read-only, even
+    // for a user whom the system would let write it anyway.
+    const auto markedWritable = [](const QByteArray& name) {
+        struct stat status {};
+        return ::stat(name.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    };
+    return markedWritable(file) && markedWritable(folder) && ::access(file.constData(), W_OK) == 0 &&
+           ::access(folder.constData(), W_OK) == 0;
 }
 
 bool CanWrite(const QSqlDatabase& db)

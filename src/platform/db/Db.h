@@ -88,8 +88,8 @@ bool IsOpen(const QString& connectionName = kDbConnectionName);
 // Whether the connection can write its file: SQLite opened it for writing,
 // the file is not marked read-only and its folder takes the rollback journal.
 bool CanWrite(const QSqlDatabase& db);
-// The same for a file by its path: it exists, is not marked read-only, and
-// it and its folder may be written.
+// The same for a file by its path: it exists, neither it nor its folder is
+// marked read-only, and both may be written.
 bool CanWriteFile(const QString& path);
 
 // Whether the connection is inside a transaction (a write, or reads held

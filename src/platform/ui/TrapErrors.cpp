@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include "platform/db/Db.h"
@@ -26,9 +27,16 @@ std::vector<Run>& Runs()
     return runs;
 }
 
+// The events handled meanwhile inside a handler, each a level of its own.
+int& LevelsMeanwhile()
+{
+    static int levels = 0;
+    return levels;
+}
+
 int LoopLevel()
 {
-    return QThread::currentThread()->loopLevel();
+    return QThread::currentThread()->loopLevel() + LevelsMeanwhile();
 }
 
 // The run a handler at this loop level belongs to; none when no handler runs.
@@ -74,6 +82,15 @@ bool BusyTold()
     return run && run->busyTold;
 }
 
+void HandleEventsMeanwhile()
+{
+    struct Level {
+        Level() { ++LevelsMeanwhile(); }
+        ~Level() { --LevelsMeanwhile(); }
+    } level;
+    QCoreApplication::processEvents();
+}
+
 bool TrapErrors(const std::function<void()>& body, const QString& title)
 {
     std::vector<Run>& runs = Runs();
@@ -94,10 +111,11 @@ bool TrapErrors(const std::function<void()>& body, const QString& title)
         body();
         return true;
     } catch (...) {
-        if (runs[run].busyTold)
-            return false;
-        if (HandlingBusy())
+        if (HandlingBusy()) {
+            if (runs[run].busyTold)
+                return false;
             runs[run].busyTold = true;
+        }
         inform(CurrentErrorDescription(), title);
         return false;
     }
