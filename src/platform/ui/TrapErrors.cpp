@@ -40,7 +40,9 @@ Run* CurrentRun()
     return &runs.back();
 }
 
-bool HandlingBusy()
+} // namespace
+
+bool CurrentErrorIsBusy()
 {
     try {
         throw;
@@ -50,8 +52,6 @@ bool HandlingBusy()
         return false;
     }
 }
-
-} // namespace
 
 QString CurrentErrorDescription()
 {
@@ -96,7 +96,7 @@ bool TrapErrors(const std::function<void()>& body, const QString& title)
     } catch (...) {
         if (runs[run].busyTold)
             return false;
-        if (HandlingBusy())
+        if (CurrentErrorIsBusy())
             runs[run].busyTold = true;
         inform(CurrentErrorDescription(), title);
         return false;
