@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -621,6 +622,53 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
     }
     DropUnder(popup, field, rightEdge, minWidthTwips, heightTwips);
     return true;
+}
+
+namespace {
+
+// Keeps a pop-up's close button in its top right corner, inside its frame.
+class CloseCorner : public QObject {
+public:
+    CloseCorner(QWidget* popup, QToolButton* button) : QObject(button), popup_(popup), button_(button)
+    {
+        popup->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == popup_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const auto* frame = qobject_cast<const QFrame*>(popup_);
+        const int inset = frame ? frame->frameWidth() : 0;
+        button_->move(popup_->width() - inset - button_->width(), inset);
+        button_->raise();
+    }
+
+    QWidget* popup_;
+    QToolButton* button_;
+};
+
+} // namespace
+
+QToolButton* AddCloseButton(QWidget* popup)
+{
+    auto* button = new QToolButton(popup);
+    button->setObjectName(popup->objectName() + QStringLiteral("_Close"));
+    button->setText(QStringLiteral("\u00d7"));
+    button->setToolTip(QStringLiteral("Close"));
+    button->setFocusPolicy(Qt::NoFocus);
+    const int side = popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    button->setFixedSize(side, side);
+    QObject::connect(button, &QToolButton::clicked, popup, &QWidget::hide);
+    new CloseCorner(popup, button);
+    return button;
 }
 
 QLabel* MakeSidePicture(QWidget* screen, int picture, int height)

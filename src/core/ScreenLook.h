@@ -259,6 +259,9 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int c
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
+// Gives a pop-up its own close: a small "×" button (named after the pop-up
+// with "_Close") in its top right corner that hides it.
+QToolButton* AddCloseButton(QWidget* popup);
 
 // ---- Dates chosen with three lists -----------------------------------
 

@@ -271,6 +271,7 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
     grd_PaymentHistory->setObjectName(QStringLiteral("grd_PaymentHistory"));
     grd_PaymentHistory->setFixedSize(TwipsToPixels(5900), TwipsToPixels(1710)); // its columns and a scroll bar
     grd_PaymentHistory->setMouseTracking(true);
+    core::AddCloseButton(grd_PaymentHistory);
     grd_PaymentHistory->hide();
     grd_Customers = new FlexGrid(this);
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
@@ -550,6 +551,8 @@ void frm_invoice::connectEvents()
     core::HideWhenFocusLeaves(grd_Customers, [this]() -> const QWidget* {
         return pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName;
     });
+    // The payments list closes with Esc, its own close, a click elsewhere and a change of type.
+    core::HideWhenFocusLeaves(grd_PaymentHistory, [this]() -> const QWidget* { return cmd_ViewPayment; });
     connect(grd_Invoice, &FlexGrid::clicked, this, &frm_invoice::grd_Invoice_Click);
     connect(lsv_Services, &ListView::itemCheck, this, &frm_invoice::lsv_Services_ItemCheck);
     connect(lsv_Services, &ListView::itemClick, this, &frm_invoice::lsv_Services_ItemClick);
@@ -897,6 +900,7 @@ void frm_invoice::txt_NetFee_Change()
 void frm_invoice::cmb_Scr_Type_Click()
 {
     TrapErrors([this] {
+        grd_PaymentHistory->hide();
         const int choice = cmb_Scr_Type->currentIndex() + 1;
         const QString caption = PrintCaption(choice);
         if (!caption.isEmpty())
@@ -1018,13 +1022,8 @@ void frm_invoice::cmd_Add_Click()
 
 void frm_invoice::cmd_ViewPayment_Click()
 {
-    if (grd_PaymentHistory->isVisible()) {
-        grd_PaymentHistory->hide();
-        return;
-    }
-    // Over the middle band, under the paid box.
-    core::PlaceUnder(grd_PaymentHistory, txt_Paid);
-    grd_PaymentHistory->show();
+    // Over the middle band, under the paid box, with the focus, so that Esc closes it.
+    core::ToggleDropUnder(grd_PaymentHistory, txt_Paid);
 }
 
 // --- the customer pick list -------------------------------------------------------

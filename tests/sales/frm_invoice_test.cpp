@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -651,6 +652,36 @@ TEST_F(InvoiceWindow, ARefusedConversionLeavesTheOpenedDocumentInItsOwnState)
 
 // Payments are typed to the cent: a third decimal is refused as it is typed,
 // so the box holds what Save stores and the balance is the net less it.
+TEST_F(InvoiceWindow, ThePaymentsListClosesWithEscItsCloseAClickElsewhereAndAChangeOfType)
+{
+    open();
+    openInvoiceWithOnePayment();
+    QWidget* list = window->grd_PaymentHistory;
+    auto* close = list->findChild<QAbstractButton*>("grd_PaymentHistory_Close");
+    ASSERT_TRUE(close);
+    const std::function<void()> closes[] = {
+        [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        [&] { close->click(); },
+        [&] { window->cmd_ViewPayment->click(); },
+        [&] { window->txt_Notes->setFocus(); },
+        // "Payment Balance" hides the button that opened the list.
+        [&] { Choose(window->cmb_Scr_Type, "Payment Balance"); },
+    };
+    int way = 0;
+    for (const auto& closeIt : closes) {
+        SCOPED_TRACE(way++);
+        Choose(window->cmb_Scr_Type, "Invoice");
+        ASSERT_TRUE(window->cmd_ViewPayment->isVisible());
+        window->cmd_ViewPayment->click();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_TRUE(list->isAncestorOf(QApplication::focusWidget()) || list == QApplication::focusWidget());
+        closeIt();
+        EXPECT_FALSE(list->isVisible());
+    }
+    EXPECT_FALSE(window->cmd_ViewPayment->isVisible());
+}
+
 TEST_F(InvoiceWindow, PaymentsAreTypedToTheCent)
 {
     open();
