@@ -731,6 +731,12 @@ void ShowProgress(const ProgressDisplay& progress, int percent, const QString& w
     QApplication::processEvents();
 }
 
+void ShowWaiting(const ProgressDisplay& progress, const QString& waiting)
+{
+    progress.status->setText(waiting);
+    progress.bar->setValue(0);
+}
+
 void OnEscape(QWidget* screen, std::function<void()> onEscape)
 {
     auto* escape = new EscapeKey(screen, std::move(onEscape));

@@ -348,6 +348,9 @@ ProgressDisplay MakeProgressDisplay(QWidget* screen);
 // One progress report: the status text, the bar, the finishing text at 100;
 // then the event loop runs once so that the screen repaints and answers input.
 void ShowProgress(const ProgressDisplay& progress, int percent, const QString& working, const QString& finishing);
+// A wait for other users before the next step: the status says so and the
+// bar stands at 0 until that step reports its progress.
+void ShowWaiting(const ProgressDisplay& progress, const QString& waiting);
 
 // The screen sees the Escape key before its controls do: the key is taken
 // from the screen and every control on it (made so far) and handed to onEscape.
