@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -566,6 +567,15 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, i
     }
     if (heightTwips > 0)
         popup->setFixedHeight(TwipsToPixels(heightTwips));
+    // A list of one column is as wide as its longest item, as far as the screen allows.
+    if (auto* list = qobject_cast<QAbstractItemView*>(popup);
+        list && list->model() && list->model()->columnCount() == 1) {
+        const int room = screen->width() - topLeft.x();
+        const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        if (popup->width() < needed)
+            popup->setFixedWidth(std::max(popup->width(), std::min(needed, room)));
+    }
     popup->move(topLeft);
     popup->show();
     popup->raise();

@@ -215,7 +215,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons, RowAlign align =
 void PlaceUnder(QWidget* popup, const QWidget* field);
 // Shows the pop-up under `field`, from the field's left to `rightEdge`'s
 // right (at least minWidthTwips wide; with no rightEdge the width stays),
-// heightTwips high (0: the height stays), and gives it the focus.
+// heightTwips high (0: the height stays), and gives it the focus. A list of
+// one column widens to its longest item, as far as the screen allows.
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                int heightTwips = 0);
 // Hides a pick list that floats under a box once the focus moves on to a

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <memory>
 #include <QTest>
 
 #include "platform/ui/ComboBox.h"
@@ -549,4 +551,24 @@ TEST(DatePicker, OneTabLeavesADateOrTimeBoxWhoseArrowsMoveBetweenItsParts)
     EXPECT_EQ(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab);
     EXPECT_TRUE(time->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == time);
+}
+
+TEST(ComboBox, TheOpenListIsAsWideAsItsLongestItemInAnyStyle)
+{
+    const QString longest = QStringLiteral("Vehicle Maintenance and Roadside Assistance Contracts");
+    for (const char* styleName : {"Windows", "Fusion"}) {
+        SCOPED_TRACE(styleName);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(styleName)));
+        ASSERT_TRUE(style);
+        QWidget form;
+        auto* combo = new ComboBox(&form);
+        combo->setStyle(style.get());
+        combo->setFixedWidth(80);
+        combo->addItem(QStringLiteral("Fuel"), 1);
+        combo->addItem(longest, 2);
+        ASSERT_TRUE(testsupport::ShowExposed(&form));
+        static_cast<QComboBox*>(combo)->showPopup();
+        EXPECT_GE(combo->view()->viewport()->width(), combo->fontMetrics().horizontalAdvance(longest));
+        static_cast<QComboBox*>(combo)->hidePopup();
+    }
 }
