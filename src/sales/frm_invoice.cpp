@@ -123,6 +123,12 @@ struct FlagReset {
     ~FlagReset() { flag = false; }
 };
 
+// Widens the list's Mode column to show a payment mode whole.
+void ShowModeWhole(FlexGrid* grid, const QString& mode)
+{
+    grid->setColWidth(ColMode, std::max(grid->colWidth(ColMode), core::FigureWidthTwips(grid->font(), mode)));
+}
+
 } // namespace
 
 void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
@@ -179,6 +185,13 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         core::HoldAmounts(grid, {ColAmount, ColNetAmount, ColPaid, ColBalance});
     }
     core::FitFigureColumn(grid, ColNumber);
+    // A payment mode shows whole ("Bank Transfer"); the modes are few, each measured once.
+    QStringList modes;
+    for (const InvoiceListRow& row : rows)
+        if (!modes.contains(row.mode))
+            modes << row.mode;
+    for (const QString& mode : modes)
+        ShowModeWhole(grid, mode);
     // The rows are shaded by their document type; the empty row of an empty list is white.
     for (int row = 1; row < grid->rows(); ++row)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
@@ -195,6 +208,7 @@ void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
         grid->setCellValue(gridRow, col, texts[size_t(col)]);
     grid->setCellValue(gridRow, ColType, row.type);
     grid->setCellValue(gridRow, ColNotes, texts[ColNotes]);
+    ShowModeWhole(grid, row.mode);
     grid->setRowBackColor(gridRow, RowShade(row.type));
 }
 

@@ -682,6 +682,24 @@ TEST_F(InvoiceWindow, ThePaymentsListClosesWithEscItsCloseAClickElsewhereAndACha
     EXPECT_FALSE(window->cmd_ViewPayment->isVisible());
 }
 
+TEST_F(InvoiceWindow, TheListShowsEveryPaymentModeWhole)
+{
+    open();
+    testsupport::ClearSalesDocuments();
+    for (int mode = 1; mode <= 4; ++mode)
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+             "(:id, :number, 5, 2, '2026-03-01', 0, 3, :mode, 2, 2)",
+             {{":id", mode}, {":number", QStringLiteral("00000%1").arg(mode)}, {":mode", mode}});
+    exec("insert into inv_services select inv_id, inv_id, 7, 1, 100 from invoices");
+    window->cmd_Search->click();
+    QStringList shown;
+    for (int row = 1; row < window->grd_Invoice->rows(); ++row)
+        shown << window->grd_Invoice->shownText(row, sales::ColMode);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Bank Transfer", "Cash", "Cheque", "Credit Card"}));
+}
+
 TEST_F(InvoiceWindow, PaymentsAreTypedToTheCent)
 {
     open();
