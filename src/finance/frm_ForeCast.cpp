@@ -41,9 +41,9 @@ namespace {
 
 // The figure columns take what the window has: a longer name ends in "…" and
 // shows whole in the tool tip of its cell.
-constexpr int kNameWidth = 3000;  // twips
-constexpr int kLabelWidth = 900;  // twips
-constexpr int kMonthWidth = 800;  // twips
+constexpr int kNameWidth = 3000; // twips
+constexpr int kLabelWidth = 900; // twips
+constexpr int kMonthWidth = 800; // twips
 // The sheet keeps whole numbers: the largest a month takes is the largest
 // figure a user can type, 999,999,999.99, less its part past the whole.
 constexpr double kLargestFigure = 999999999;
@@ -132,6 +132,8 @@ void frm_ForeCast::buildSheet()
     grd_ForeCast->setMouseTracking(true);
     grd_ForeCast->setMergeCells(true);
     grd_ForeCast->setMergeCol(kSheetNameCol, true);
+    // Service names that share a long beginning keep the end that tells them apart.
+    grd_ForeCast->setTextElideMode(Qt::ElideMiddle);
     // Every figure column keeps one width, whatever is typed or built into
     // it, and the sales sheet's seventeen columns stand whole in the view.
     const int figures = figureColumnWidth();

@@ -327,6 +327,8 @@ void frm_invoice::buildEntry()
     lsv_Services->addColumn(QStringLiteral("Amount"), 1000);
     // The names take every pixel the quantity and the price leave, beside the scroll bar.
     lsv_Services->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Names that share a long beginning keep the end that tells them apart.
+    lsv_Services->setTextElideMode(Qt::ElideMiddle);
     lsv_Services->setColumnAlignment(kQtyColumn, Qt::AlignRight);
     lsv_Services->setColumnAlignment(kAmountColumn, Qt::AlignRight);
     FitLineFigures(lsv_Services);

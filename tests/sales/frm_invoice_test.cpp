@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
@@ -698,6 +700,28 @@ TEST_F(InvoiceWindow, TheListShowsEveryPaymentModeWhole)
         shown << window->grd_Invoice->shownText(row, sales::ColMode);
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"Bank Transfer", "Cash", "Cheque", "Credit Card"}));
+}
+
+TEST_F(InvoiceWindow, ServiceNamesThatShareALongBeginningCanBeToldApart)
+{
+    const QString common = QStringLiteral("Air Conditioner Audit Commercial Premises Annual Maintenance Plan ");
+    exec("update services set service_name=:common||case service_id when 7 then 'North' else 'South' end",
+         {{":common", common}});
+    open();
+    ListView* list = window->lsv_Services;
+    const QRect north = list->visualRect(list->indexFromItem(list->item("S7")));
+    const QRect south = list->visualRect(list->indexFromItem(list->item("S8")));
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(common), north.width()) << "the names must be cut";
+    // The two cells as drawn: the same beginning, different ends.
+    const QImage northShown = list->viewport()->grab(north).toImage();
+    const QImage southShown = list->viewport()->grab(south).toImage();
+    EXPECT_NE(northShown, southShown);
+
+    // The whole name in the tool tip of a cut one.
+    QHelpEvent help(QEvent::ToolTip, north.center(), list->viewport()->mapToGlobal(north.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Repair " + common + "North");
+    QToolTip::hideText();
 }
 
 TEST_F(InvoiceWindow, PaymentsAreTypedToTheCent)
