@@ -39,8 +39,8 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-// The figure columns take what the window has: a longer name ends in "…" and
-// shows whole in the tool tip of its cell.
+// The figure columns take what the window has: a longer name is cut with "…"
+// in its middle and shows whole in the tool tip of its cell.
 constexpr int kNameWidth = 3000; // twips
 constexpr int kLabelWidth = 900; // twips
 constexpr int kMonthWidth = 800; // twips

@@ -167,8 +167,6 @@ bool ListView::viewportEvent(QEvent* event)
                 QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), cell);
                 return true;
             }
-            QToolTip::hideText();
-            return true;
         }
     }
     return KeyedTreeWidget::viewportEvent(event);
