@@ -41,9 +41,9 @@ namespace {
 
 // The figure columns take what the window has: a longer name is cut with "…"
 // in its middle and shows whole in the tool tip of its cell.
-constexpr int kNameWidth = 3000; // twips
-constexpr int kLabelWidth = 900; // twips
-constexpr int kMonthWidth = 800; // twips
+constexpr int kNameWidth = 3000;  // twips
+constexpr int kLabelWidth = 900;  // twips
+constexpr int kMonthWidth = 800;  // twips
 // The sheet keeps whole numbers: the largest a month takes is the largest
 // figure a user can type, 999,999,999.99, less its part past the whole.
 constexpr double kLargestFigure = 999999999;
