@@ -234,7 +234,7 @@ void FRM_RESTORE::Huffman_Progress(qint16 Procent)
 
 void FRM_RESTORE::Huffman_Waiting(qint32 seconds)
 {
-    Label3->setText(WaitingText(seconds));
+    core::ShowWaiting({ProgressBar1, Label3}, WaitingText(seconds));
 }
 
 } // namespace admin

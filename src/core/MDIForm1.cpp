@@ -1,6 +1,7 @@
 #include "core/MDIForm1.h"
 
 #include <optional>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -442,7 +443,7 @@ void MDIForm1::startWorkingDay()
     }
     const std::optional<WorkPeriod> latest = LatestWorkPeriod(empId);
     if (!latest) {
-        offerProjectChoice(true);
+        forceProjectChoice();
         return;
     }
     if (latest->status != 1)
@@ -452,7 +453,18 @@ void MDIForm1::startWorkingDay()
         // The period was read before the question; the load goes on after a failure.
         platform::ui::TrapErrors([&] { app.DayStamp.write([&] { ContinueWorkPeriod(*latest); }); });
     else
-        offerProjectChoice(true);
+        forceProjectChoice();
+}
+
+void MDIForm1::forceProjectChoice()
+{
+    // A choice with no task to start would hold every screen and the exit
+    // until someone entered a project and a task (a new company has none).
+    if (!AnyTaskToStart()) {
+        platform::ui::inform(kNoTaskToStart);
+        return;
+    }
+    offerProjectChoice(true);
 }
 
 bool MDIForm1::offerProjectChoice(bool forced)
@@ -578,9 +590,7 @@ void MDIForm1::mnu_log_out_Click()
     platform::ui::TrapErrors([this] {
         AppState& app = App();
         app.LoggingOff = true;
-        app.MustChooseProject = true;
         close();
-        app.MustChooseProject = false;
         app.LoggingOff = false;
     });
 }
@@ -622,8 +632,13 @@ bool MDIForm1::QueryUnload()
     // screen as it stands, with what was typed in it.
     if (!app.ExitConfirmed && !platform::ui::question(QStringLiteral("Do you want to exit?")))
         return false;
-    if (!closeScreens())
+    // A pending project choice never holds a user who leaves: the day closes
+    // without a task. A screen that refuses keeps the choice as it was.
+    const bool mustChoose = std::exchange(app.MustChooseProject, false);
+    if (!closeScreens()) {
+        app.MustChooseProject = mustChoose && app.ProjectChoicePending;
         return false;
+    }
     if (!app.ExitConfirmed) {
         // An exit or a company switch first writes the automatic backup: the
         // backup window closes the main window again once it is done.

@@ -157,6 +157,7 @@ private:
     // Shows the projects and tasks screen for a choice (forced: it cannot be
     // closed before a task is started); false when there is no such screen.
     bool offerProjectChoice(bool forced);
+    void forceProjectChoice();
     void withdrawProjectChoice(bool forced);
     // The close: true when the main window may close.
     bool QueryUnload();

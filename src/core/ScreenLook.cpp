@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -565,6 +567,15 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, i
     }
     if (heightTwips > 0)
         popup->setFixedHeight(TwipsToPixels(heightTwips));
+    // A list of one column is as wide as its longest item, as far as the screen allows.
+    if (auto* list = qobject_cast<QAbstractItemView*>(popup);
+        list && list->model() && list->model()->columnCount() == 1) {
+        const int room = screen->width() - topLeft.x();
+        const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        if (popup->width() < needed)
+            popup->setFixedWidth(std::max(popup->width(), std::min(needed, room)));
+    }
     popup->move(topLeft);
     popup->show();
     popup->raise();
@@ -621,6 +632,53 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
     }
     DropUnder(popup, field, rightEdge, minWidthTwips, heightTwips);
     return true;
+}
+
+namespace {
+
+// Keeps a pop-up's close button in its top right corner, inside its frame.
+class CloseCorner : public QObject {
+public:
+    CloseCorner(QWidget* popup, QToolButton* button) : QObject(button), popup_(popup), button_(button)
+    {
+        popup->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == popup_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const auto* frame = qobject_cast<const QFrame*>(popup_);
+        const int inset = frame ? frame->frameWidth() : 0;
+        button_->move(popup_->width() - inset - button_->width(), inset);
+        button_->raise();
+    }
+
+    QWidget* popup_;
+    QToolButton* button_;
+};
+
+} // namespace
+
+QToolButton* AddCloseButton(QWidget* popup)
+{
+    auto* button = new QToolButton(popup);
+    button->setObjectName(popup->objectName() + QStringLiteral("_Close"));
+    button->setText(QStringLiteral("\u00d7"));
+    button->setToolTip(QStringLiteral("Close"));
+    button->setFocusPolicy(Qt::NoFocus);
+    const int side = popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    button->setFixedSize(side, side);
+    QObject::connect(button, &QToolButton::clicked, popup, &QWidget::hide);
+    new CloseCorner(popup, button);
+    return button;
 }
 
 QLabel* MakeSidePicture(QWidget* screen, int picture, int height)
@@ -681,6 +739,12 @@ void ShowProgress(const ProgressDisplay& progress, int percent, const QString& w
     if (progress.bar->value() == 100)
         progress.status->setText(finishing);
     platform::ui::HandleEventsMeanwhile();
+}
+
+void ShowWaiting(const ProgressDisplay& progress, const QString& waiting)
+{
+    progress.status->setText(waiting);
+    progress.bar->setValue(0);
 }
 
 void OnEscape(QWidget* screen, std::function<void()> onEscape)

@@ -215,7 +215,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons, RowAlign align =
 void PlaceUnder(QWidget* popup, const QWidget* field);
 // Shows the pop-up under `field`, from the field's left to `rightEdge`'s
 // right (at least minWidthTwips wide; with no rightEdge the width stays),
-// heightTwips high (0: the height stays), and gives it the focus.
+// heightTwips high (0: the height stays), and gives it the focus. A list of
+// one column widens to its longest item, as far as the screen allows.
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                int heightTwips = 0);
 // Hides a pick list that floats under a box once the focus moves on to a
@@ -259,6 +260,9 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int c
 // Hides a shown pop-up, or drops it under the field; true when it is now shown.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
+// Gives a pop-up its own close: a small "×" button (named after the pop-up
+// with "_Close") in its top right corner that hides it.
+QToolButton* AddCloseButton(QWidget* popup);
 
 // ---- Dates chosen with three lists -----------------------------------
 
@@ -346,6 +350,9 @@ ProgressDisplay MakeProgressDisplay(QWidget* screen);
 // then the event loop runs once so that the screen repaints and answers input
 // (a click handled there is a thing the user does of its own).
 void ShowProgress(const ProgressDisplay& progress, int percent, const QString& working, const QString& finishing);
+// A wait for other users before the next step: the status says so and the
+// bar stands at 0 until that step reports its progress.
+void ShowWaiting(const ProgressDisplay& progress, const QString& waiting);
 
 // The screen sees the Escape key before its controls do: the key is taken
 // from the screen and every control on it (made so far) and handed to onEscape.

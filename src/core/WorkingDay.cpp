@@ -118,6 +118,14 @@ std::optional<WorkPeriod> LatestWorkPeriod(int empId)
                       row.value(QStringLiteral("status")).toInt()};
 }
 
+bool AnyTaskToStart()
+{
+    Statement row(DbConnection(), QStringLiteral("select 1 from tasks a,projects b where a.project_id=b.project_id"
+                                                 " limit 1"));
+    row.exec();
+    return row.next();
+}
+
 void ContinueWorkPeriod(const WorkPeriod& period)
 {
     AppState& app = App();

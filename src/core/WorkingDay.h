@@ -59,6 +59,14 @@ struct WorkPeriod {
 };
 std::optional<WorkPeriod> LatestWorkPeriod(int empId);
 
+// Whether any task could be started: one whose project exists (the projects
+// and tasks screen lists no other). A new company has none.
+bool AnyTaskToStart();
+// Said at the load in place of a project choice when no task can be started.
+inline const QString kNoTaskToStart =
+    QStringLiteral("There is no project task to start yet, so you work without one today. Enter a project and its "
+                   "task under Employee > Project/Task, then start the task with System Task > Switch to Project.");
+
 // Opens a new work period for the logged-in employee on the period's task
 // and makes it the current one. The key is drawn inside the transaction that
 // writes the row, so two employees continuing at once get a key each. Throws

@@ -95,6 +95,11 @@ frm_Report* frm_Report::ShowReport(bool modal)
         window->setWindowModality(modality);
     }
     window->Form_Load();
+    // A report the busy file kept from being made leaves no empty viewer behind.
+    if (window->busy_) {
+        delete window;
+        return nullptr;
+    }
     // Within the screen's free area (never over a task bar or off the
     // screen), wide enough for a landscape page where the screen allows.
     if (!window->isVisible()) {
@@ -184,6 +189,7 @@ void frm_Report::Form_Load()
         report_.reset();
         CRT_VIEWER->clearReport();
         setWindowTitle(QString());
+        busy_ = false;
 
         try {
             const ReportKind* kind = FindReportKind(request.ReportType);
@@ -216,6 +222,7 @@ void frm_Report::Form_Load()
             CRT_VIEWER->setReport(report_->render(DbConnection()));
         } catch (...) {
             failure = platform::ui::CurrentErrorDescription();
+            busy_ = platform::ui::CurrentErrorIsBusy();
             report_.reset();
             CRT_VIEWER->clearReport();
         }

@@ -35,7 +35,8 @@ class frm_Report : public QWidget {
 public:
     // Applies the current request in the one report window, creating and
     // showing it when it is not open (modally for a modal launcher). A window
-    // already open shows the new request in place of its report.
+    // already open shows the new request in place of its report. When the
+    // company file is busy the window goes and nullptr is returned.
     static frm_Report* ShowReport(bool modal = false);
     // The open report window, or nullptr.
     static frm_Report* Instance();
@@ -72,6 +73,7 @@ private:
     QString layoutColumns();
 
     std::unique_ptr<platform::report::Report> report_;
+    bool busy_ = false; // the last load failed because another user kept the file busy
     int columnMode_ = 0;
     QPoint dragOrigin_;
 };

@@ -39,9 +39,10 @@ using platform::ui::TwipsToPixels;
 
 namespace {
 
-// The figure columns take what the window has: a longer name ends in "…" and
-// shows whole in the tool tip of its cell. A sheet of stored figures larger
-// than the largest a user types widens its figure columns beyond the view.
+// The figure columns take what the window has: a longer name is cut with "…"
+// in its middle and shows whole in the tool tip of its cell. A sheet of
+// stored figures larger than the largest a user types widens its figure
+// columns beyond the view.
 constexpr int kNameWidth = 3000; // twips
 constexpr int kLabelWidth = 900; // twips
 constexpr int kMonthWidth = 800; // twips
@@ -128,6 +129,8 @@ void frm_ForeCast::buildSheet()
     grd_ForeCast->setMouseTracking(true);
     grd_ForeCast->setMergeCells(true);
     grd_ForeCast->setMergeCol(kSheetNameCol, true);
+    // Service names that share a long beginning keep the end that tells them apart.
+    grd_ForeCast->setTextElideMode(Qt::ElideMiddle);
     // Every figure column keeps one width, whatever is typed or built into
     // it, and the sales sheet's seventeen columns stand whole in the view.
     const int figures = figureColumnWidth();

@@ -113,6 +113,12 @@ struct FlagReset {
     ~FlagReset() { flag = false; }
 };
 
+// Widens the list's Mode column to show a payment mode whole.
+void ShowModeWhole(FlexGrid* grid, const QString& mode)
+{
+    grid->setColWidth(ColMode, std::max(grid->colWidth(ColMode), core::FigureWidthTwips(grid->font(), mode)));
+}
+
 } // namespace
 
 void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
@@ -169,6 +175,13 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         core::HoldAmounts(grid, {ColAmount, ColNetAmount, ColPaid, ColBalance});
     }
     core::FitFigureColumn(grid, ColNumber);
+    // A payment mode shows whole ("Bank Transfer"); the modes are few, each measured once.
+    QStringList modes;
+    for (const InvoiceListRow& row : rows)
+        if (!modes.contains(row.mode))
+            modes << row.mode;
+    for (const QString& mode : modes)
+        ShowModeWhole(grid, mode);
     // The rows are shaded by their document type; the empty row of an empty list is white.
     for (int row = 1; row < grid->rows(); ++row)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
@@ -185,6 +198,7 @@ void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
         grid->setCellValue(gridRow, col, texts[size_t(col)]);
     grid->setCellValue(gridRow, ColType, row.type);
     grid->setCellValue(gridRow, ColNotes, texts[ColNotes]);
+    ShowModeWhole(grid, row.mode);
     grid->setRowBackColor(gridRow, RowShade(row.type));
 }
 
@@ -261,6 +275,7 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
     grd_PaymentHistory->setObjectName(QStringLiteral("grd_PaymentHistory"));
     grd_PaymentHistory->setFixedSize(TwipsToPixels(5900), TwipsToPixels(1710)); // its columns and a scroll bar
     grd_PaymentHistory->setMouseTracking(true);
+    core::AddCloseButton(grd_PaymentHistory);
     grd_PaymentHistory->hide();
     grd_Customers = new FlexGrid(this);
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
@@ -302,6 +317,8 @@ void frm_invoice::buildEntry()
     lsv_Services->addColumn(QStringLiteral("Amount"), 1000);
     // The names take every pixel the quantity and the price leave, beside the scroll bar.
     lsv_Services->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Names that share a long beginning keep the end that tells them apart.
+    lsv_Services->setTextElideMode(Qt::ElideMiddle);
     lsv_Services->setColumnAlignment(kQtyColumn, Qt::AlignRight);
     lsv_Services->setColumnAlignment(kAmountColumn, Qt::AlignRight);
     FitLineFigures(lsv_Services);
@@ -540,6 +557,8 @@ void frm_invoice::connectEvents()
     core::HideWhenFocusLeaves(grd_Customers, [this]() -> const QWidget* {
         return pickListTarget_ == 2 ? txt_s_CustomerName : txt_CustomerName;
     });
+    // The payments list closes with Esc, its own close, a click elsewhere and a change of type.
+    core::HideWhenFocusLeaves(grd_PaymentHistory, [this]() -> const QWidget* { return cmd_ViewPayment; });
     connect(grd_Invoice, &FlexGrid::clicked, this, &frm_invoice::grd_Invoice_Click);
     connect(lsv_Services, &ListView::itemCheck, this, &frm_invoice::lsv_Services_ItemCheck);
     connect(lsv_Services, &ListView::itemClick, this, &frm_invoice::lsv_Services_ItemClick);
@@ -899,6 +918,7 @@ void frm_invoice::txt_NetFee_Change()
 void frm_invoice::cmb_Scr_Type_Click()
 {
     TrapErrors([this] {
+        grd_PaymentHistory->hide();
         const int choice = cmb_Scr_Type->currentIndex() + 1;
         const QString caption = PrintCaption(choice);
         if (!caption.isEmpty())
@@ -1023,13 +1043,8 @@ void frm_invoice::cmd_Add_Click()
 
 void frm_invoice::cmd_ViewPayment_Click()
 {
-    if (grd_PaymentHistory->isVisible()) {
-        grd_PaymentHistory->hide();
-        return;
-    }
-    // Over the middle band, under the paid box.
-    core::PlaceUnder(grd_PaymentHistory, txt_Paid);
-    grd_PaymentHistory->show();
+    // Over the middle band, under the paid box, with the focus, so that Esc closes it.
+    core::ToggleDropUnder(grd_PaymentHistory, txt_Paid);
 }
 
 // --- the customer pick list -------------------------------------------------------

@@ -259,6 +259,7 @@ TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
     ASSERT_TRUE(window);
     choose(window, "friday.bk");
     QStringList shown;
+    QList<int> bars;
     QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Waiting, window, [&](qint32) {
         if (shown.isEmpty()) {
             EXPECT_TRUE(window->working());
@@ -267,6 +268,7 @@ TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
             EXPECT_TRUE(window->isVisible()) << "Escape waits for the restore";
         }
         shown << window->Label3->text();
+        bars << window->ProgressBar1->value();
     });
     other.releaseAfter(1500);
     window->CMD_RESTORE->click();
@@ -275,6 +277,8 @@ TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
     ASSERT_GT(shown.size(), 2);
     EXPECT_EQ(shown.first(), WaitingText(0));
     EXPECT_TRUE(shown.contains(WaitingText(1))) << shown.join('|').toStdString();
+    // The backup is decoded before the wait: the bar stands at 0 until the copy is made, not at 100.
+    EXPECT_EQ(bars, QList<int>(bars.size(), 0));
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(setting5(), "30");

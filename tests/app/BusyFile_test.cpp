@@ -13,6 +13,7 @@
 #include "core/ReportKinds.h"
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Alerts.h"
+#include "core/frm_Report.h"
 #include "masters/frm_Departments.h"
 #include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
@@ -98,6 +99,7 @@ TEST_F(BusyFile, EachReadOrWriteThatFailsSaysBusyOnceAndNothingElse)
             c.act();
             EXPECT_EQ(messages.texts(), QStringList{platform::db::kDatabaseBusy});
             EXPECT_EQ(messages.pending(), 0);
+            EXPECT_FALSE(core::frm_Report::Instance()) << "an empty report window was left open";
         }
         opened.reset();
         testsupport::CloseReportWindow();

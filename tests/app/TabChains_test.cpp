@@ -142,8 +142,10 @@ bool MustPrecede(QWidget* a, QWidget* b, QWidget* window)
 }
 
 // The stops Tab visits, from the first in the window's focus chain round to
-// where it started (or until the focus leaves the window).
-std::vector<QWidget*> TabStops(QWidget* window)
+// where it started (or until the focus leaves the window). A stop that one
+// Tab does not leave (a date box stepping through its month, day and year)
+// is added to `held`.
+std::vector<QWidget*> TabStops(QWidget* window, QStringList& held)
 {
     QWidget* first = nullptr;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
@@ -163,9 +165,12 @@ std::vector<QWidget*> TabStops(QWidget* window)
         if (std::find(stops.begin(), stops.end(), stop) != stops.end())
             break;
         stops.push_back(stop);
-        // Tab steps through the day, month and year of a date box before it leaves it.
-        for (int press = 0; press < 8 && ControlOf(QApplication::focusWidget()) == stop; ++press)
+        int presses = 0;
+        for (; presses < 8 && (presses == 0 || ControlOf(QApplication::focusWidget()) == stop); ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // The only stop of its window keeps the focus however often Tab is pressed.
+        if (presses > 1 && ControlOf(QApplication::focusWidget()) != stop)
+            held << NameOf(stop) + QStringLiteral(": takes %1 Tabs to leave").arg(presses);
     }
     return stops;
 }
@@ -282,10 +287,11 @@ TEST_F(TabChains, TabWalksEveryWindowInReadingOrder)
         std::unique_ptr<QWidget> window(windowCase.make());
         ASSERT_TRUE(testsupport::ShowExposed(window.get()));
         QApplication::setActiveWindow(window.get());
-        const std::vector<QWidget*> stops = TabStops(window.get());
+        QStringList held;
+        const std::vector<QWidget*> stops = TabStops(window.get(), held);
         if (stops.empty())
             continue; // a window of texts alone (the about box, the splash)
-        const QStringList faults = RingFaults(stops, window.get());
+        const QStringList faults = held + RingFaults(stops, window.get());
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString() << "\nthe chain:\n  "
                                       << Described(stops, window.get()).toStdString();
     }

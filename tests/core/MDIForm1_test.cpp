@@ -26,6 +26,7 @@
 #include "core/Rights.h"
 #include "core/ScreenSwitcher.h"
 #include "core/StatusPanel.h"
+#include "core/WorkingDay.h"
 #include "core/frmAbout.h"
 #include "core/frm_Login.h"
 #include "core/frm_Report.h"
@@ -208,8 +209,12 @@ TEST_F(MainWindowTest, AnEmployeesLoginMaySwitchProject)
     App().ExitConfirmed = false;
     App().Login.CurrentEmpId = 4;
     App().Login.CurrentEmpName = QStringLiteral("Nora Quill");
+    // The company has no task yet: nothing to choose from, so no choice is forced.
+    messages.expectOk();
     window = new MDIForm1;
     window->Load();
+    EXPECT_EQ(messages.texts(), QStringList{kNoTaskToStart});
+    EXPECT_FALSE(App().ProjectChoicePending);
     EXPECT_TRUE(window->mnu_SwitchToProject->isEnabled());
     EXPECT_EQ(window->sta_Bar_Panel1->text(), "Login Name : Admin (Nora Quill)");
     EXPECT_EQ(window->sta_Bar_Panel2->text(), "Current Project : ");
@@ -675,6 +680,38 @@ TEST_F(CompanyMenusTest, ASwitchWritesTheChosenRecordAndRunsMainAgain)
         window = new MDIForm1;
         window->Load();
     }
+}
+
+TEST_F(CompanyMenusTest, ASwitchGoesThroughAForcedProjectChoice)
+{
+    platform::sys::SetSingleInstanceSeam([] { return true; });
+    // The projects and tasks screen as it refuses to close while a choice is forced.
+    struct Choosing : QWidget {
+        void closeEvent(QCloseEvent* event) override
+        {
+            event->setAccepted(!App().MustChooseProject);
+            if (event->isAccepted())
+                App().ProjectChoicePending = false;
+        }
+    };
+    RegisterScreenWindow(19, [] { return new Choosing; });
+    App().Login.CurrentEmpId = 4;
+    window->mnu_SwitchToProject->setEnabled(true);
+    window->mnu_SwitchToProject->trigger();
+    App().MustChooseProject = true;
+    ASSERT_TRUE(ScreenWindow(19));
+    messages.expectYes();
+    openItem(1)->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{"Do you want to exit?"});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ReadHistoryText(kHistoryCurrentCompany), "1");
+    EXPECT_FALSE(App().MustChooseProject);
+    EXPECT_FALSE(App().ProjectChoicePending);
+    EXPECT_EQ(endProgramCalls, 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frm_Splash*>(widget))
+            delete widget;
+    App().AppTitle = kProgramName;
 }
 
 } // namespace

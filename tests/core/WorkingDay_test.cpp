@@ -476,7 +476,62 @@ TEST_F(WorkingDayTest, LogOffClosesTheDayAndTheWorkPeriod)
     EXPECT_EQ(scalar("select out_time||' '||status from attendance where attendance_id=40"), "18:00:00 1");
 }
 
-TEST_F(WorkingDayTest, LogOffIsRefusedWhileTheProjectsScreenIsOpen)
+TEST_F(WorkingDayTest, LeavingEndsAnOpenProjectChoiceForcedOrNot)
+{
+    addArrival(40, "09:00:00");
+    struct Case {
+        const char* name;
+        bool forced; // at the load, or after Switch to Project
+        bool logOff; // or Exit
+    };
+    const Case cases[] = {
+        {"forced, Log Off", true, true},
+        {"forced, Exit", true, false},
+        {"after Switch to Project, Log Off", false, true},
+        {"after Switch to Project, Exit", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from project_log");
+        exec("update attendance set out_time=Null");
+        messages.clear();
+        if (!c.forced) {
+            addPeriod(1, 11, "2026-03-09");
+            messages.expectYes(); // continues Harbour - Survey
+        }
+        load();
+        if (!c.forced)
+            window->mnu_SwitchToProject->trigger();
+        ASSERT_TRUE(tasksScreen());
+        EXPECT_EQ(App().MustChooseProject, c.forced);
+        QAction* leave = c.logOff ? window->mnu_log_out : window->mnu_exit;
+
+        // No keeps the choice as it stands.
+        messages.expectNo();
+        leave->trigger();
+        EXPECT_TRUE(tasksScreen());
+        EXPECT_EQ(App().MustChooseProject, c.forced);
+        EXPECT_TRUE(App().ProjectChoicePending);
+
+        const int endsBefore = endProgramCalls;
+        messages.expectYes();
+        leave->trigger();
+        EXPECT_EQ(messages.texts().last(), "Do you want to exit?");
+        EXPECT_EQ(messages.pending(), 0);
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_FALSE(ScreenWindow(kTasksScreen));
+        EXPECT_FALSE(App().MustChooseProject);
+        EXPECT_FALSE(App().ProjectChoicePending);
+        EXPECT_FALSE(scalar("select out_time from attendance where attendance_id=40").isNull());
+        EXPECT_EQ(loginShown(), c.logOff);
+        EXPECT_EQ(endProgramCalls, endsBefore + (c.logOff ? 0 : 1));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<frm_Login*>(widget))
+                delete widget;
+    }
+}
+
+TEST_F(WorkingDayTest, AChoiceAfterSwitchToProjectClosedWithoutAStartKeepsThePeriod)
 {
     addArrival(40, "09:00:00");
     addPeriod(1, 11, "2026-03-09");
@@ -484,20 +539,46 @@ TEST_F(WorkingDayTest, LogOffIsRefusedWhileTheProjectsScreenIsOpen)
     load();
     window->mnu_SwitchToProject->trigger();
     ASSERT_TRUE(tasksScreen());
-    messages.expectYes(); // the question comes first, then the screen refuses
-    messages.expectOk();
-    window->mnu_log_out->trigger();
-    EXPECT_EQ(messages.last().text, "Select your Project/Task and click start");
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(App().MustChooseProject);
-    EXPECT_FALSE(App().LoggingOff);
-    EXPECT_TRUE(scalar("select out_time from attendance where attendance_id=40").isNull());
-
-    // Closed without a start: the old period stays current and the caption stays.
     ScreenWindow(kTasksScreen)->parentWidget()->close();
     QTRY_VERIFY(!window->Timer1->isActive());
     EXPECT_EQ(App().CurrentProjectLogId, 2);
     EXPECT_EQ(window->sta_Bar_Panel2->text(), "Current Project : Harbour - Survey");
+}
+
+TEST_F(WorkingDayTest, WithNoTaskToStartTheLoadSaysSoOnceAndHoldsNothing)
+{
+    const struct {
+        const char* name;
+        const char* change;
+    } cases[] = {
+        {"no project and no task, as in a new company", "delete from projects"},
+        {"only a task whose project is gone", "insert into tasks(task_id,project_id,task_name) values(13,9,'Orphan')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from tasks");
+        exec("delete from projects");
+        exec("delete from attendance");
+        exec(c.change);
+        events.clear();
+        messages.clear();
+        messages.expectOk();
+        load();
+        EXPECT_EQ(messages.texts(), QStringList{kNoTaskToStart});
+        EXPECT_EQ(events, (QStringList{"arrival", "reminders"}));
+        EXPECT_FALSE(App().ProjectChoicePending);
+        EXPECT_FALSE(App().MustChooseProject);
+        EXPECT_FALSE(window->Timer1->isActive());
+        window->mnu_Customer_File->trigger();
+        EXPECT_TRUE(ScreenWindow(16));
+        messages.expectYes();
+        window->mnu_log_out->trigger();
+        EXPECT_TRUE(loginShown());
+        EXPECT_EQ(messages.texts().size(), 2);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<frm_Login*>(widget))
+                delete widget;
+    }
 }
 
 TEST_F(WorkingDayTest, ADayThatCannotBeWrittenIsReportedAndTheLogOffGoesOn)

@@ -122,6 +122,24 @@ TEST_F(ForecastWindow, OpensOnThisYearsSalesSheetWithForecastAboveLastYear)
     EXPECT_FALSE(sheet->cellFontBold(3, 4));
 }
 
+TEST_F(ForecastWindow, NamesThatShareALongBeginningKeepTheEndThatTellsThemApart)
+{
+    exec("update services set service_parentid=1, service_name='Air Conditioner Audit Commercial Premises Annual "
+         "Plan '||case service_id when 1 then 'North' else 'South' end");
+    open();
+    const auto* sheet = grid();
+    QStringList shown;
+    for (int row = 1; row < sheet->rows(); ++row)
+        if (sheet->textMatrix(row, 2) == "Forecast") {
+            const QString whole = sheet->textMatrix(row, 0);
+            ASSERT_NE(sheet->shownText(row, 0), whole) << "the test needs names too long for their column";
+            shown << sheet->shownText(row, 0);
+            EXPECT_TRUE(shown.last().endsWith(whole.right(4))) << shown.last().toStdString();
+        }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NE(shown[0], shown[1]);
+}
+
 TEST_F(ForecastWindow, APastYearShowsActualsAndCannotBeEditedOrSaved)
 {
     core::App().FinanceStartMonth = 4;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/TreeView.h"
 #include "support/Controls.h"
 #include "support/ScreenFixture.h"
 
@@ -202,6 +204,26 @@ TEST_F(ExpensesWindow, ModesShowWholeAndACutNameEndsInAnEllipsis)
     const QString supplier = grid->shownText(2, finance::ExpenseCol::Supplier);
     EXPECT_TRUE(supplier.endsWith(QChar(0x2026))) << supplier.toStdString();
     EXPECT_TRUE(grid->textMatrix(2, finance::ExpenseCol::Supplier).startsWith(supplier.chopped(1)));
+}
+
+TEST_F(ExpensesWindow, TheCategoryDropDownIsAsWideAsItsLongestName)
+{
+    exec("insert into expense_category values (5, 'Vehicle Maintenance and Roadside Assistance Contracts', 2, 1)");
+    open();
+    window->cmd_Down->click();
+    platform::ui::TreeView* tree = window->trv_DropDown;
+    ASSERT_TRUE(tree->isVisible());
+    tree->expandAll();
+    window->cmd_Down->click();
+    window->cmd_Down->click();
+    ASSERT_TRUE(tree->isVisible());
+    const QTreeWidgetItem* longest = tree->node("EC5");
+    ASSERT_TRUE(longest);
+    const QRect shown = tree->visualItemRect(longest);
+    const int textRight =
+        shown.left() + tree->fontMetrics().horizontalAdvance(longest->text(0)) + tree->iconSize().width();
+    EXPECT_LE(textRight, tree->viewport()->width()) << "the name runs past the drop-down's edge";
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(ExpensesWindow, ACategoryLoopEndsTheCollection)

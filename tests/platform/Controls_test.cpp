@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <memory>
 #include <QTest>
 
 #include "platform/ui/ComboBox.h"
@@ -517,4 +522,53 @@ TEST(DatePicker, ClosingTheCalendarIsACloseUp)
     popup->show();
     popup->hide();
     EXPECT_EQ(closeUps.count(), 1);
+}
+
+TEST(DatePicker, OneTabLeavesADateOrTimeBoxWhoseArrowsMoveBetweenItsParts)
+{
+    QWidget form;
+    auto* date = new DatePicker(&form);
+    auto* time = new TimePicker(&form);
+    auto* after = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* box : {static_cast<QWidget*>(date), static_cast<QWidget*>(time), static_cast<QWidget*>(after)})
+        layout->addWidget(box);
+    ASSERT_TRUE(testsupport::ShowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    date->setDate(QDate(2026, 3, 10));
+    date->setFocus(Qt::TabFocusReason);
+    date->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(date, Qt::Key_Right, {}, 0);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    EXPECT_EQ(date->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 11));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(time->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == time);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_TRUE(time->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == time);
+}
+
+TEST(ComboBox, TheOpenListIsAsWideAsItsLongestItemInAnyStyle)
+{
+    const QString longest = QStringLiteral("Vehicle Maintenance and Roadside Assistance Contracts");
+    for (const char* styleName : {"Windows", "Fusion"}) {
+        SCOPED_TRACE(styleName);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(styleName)));
+        ASSERT_TRUE(style);
+        QWidget form;
+        auto* combo = new ComboBox(&form);
+        combo->setStyle(style.get());
+        combo->setFixedWidth(80);
+        combo->addItem(QStringLiteral("Fuel"), 1);
+        combo->addItem(longest, 2);
+        ASSERT_TRUE(testsupport::ShowExposed(&form));
+        static_cast<QComboBox*>(combo)->showPopup();
+        EXPECT_GE(combo->view()->viewport()->width(), combo->fontMetrics().horizontalAdvance(longest));
+        static_cast<QComboBox*>(combo)->hidePopup();
+    }
 }

@@ -6,13 +6,16 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
@@ -726,6 +729,76 @@ TEST_F(InvoiceWindow, ARefusedConversionLeavesTheOpenedDocumentInItsOwnState)
 
 // Payments are typed to the cent: a third decimal is refused as it is typed,
 // so the box holds what Save stores and the balance is the net less it.
+TEST_F(InvoiceWindow, ThePaymentsListClosesWithEscItsCloseAClickElsewhereAndAChangeOfType)
+{
+    open();
+    openInvoiceWithOnePayment();
+    QWidget* list = window->grd_PaymentHistory;
+    auto* close = list->findChild<QAbstractButton*>("grd_PaymentHistory_Close");
+    ASSERT_TRUE(close);
+    const std::function<void()> closes[] = {
+        [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        [&] { close->click(); },
+        [&] { window->cmd_ViewPayment->click(); },
+        [&] { window->txt_Notes->setFocus(); },
+        // "Payment Balance" hides the button that opened the list.
+        [&] { Choose(window->cmb_Scr_Type, "Payment Balance"); },
+    };
+    int way = 0;
+    for (const auto& closeIt : closes) {
+        SCOPED_TRACE(way++);
+        Choose(window->cmb_Scr_Type, "Invoice");
+        ASSERT_TRUE(window->cmd_ViewPayment->isVisible());
+        window->cmd_ViewPayment->click();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_TRUE(list->isAncestorOf(QApplication::focusWidget()) || list == QApplication::focusWidget());
+        closeIt();
+        EXPECT_FALSE(list->isVisible());
+    }
+    EXPECT_FALSE(window->cmd_ViewPayment->isVisible());
+}
+
+TEST_F(InvoiceWindow, TheListShowsEveryPaymentModeWhole)
+{
+    open();
+    testsupport::ClearSalesDocuments();
+    for (int mode = 1; mode <= 4; ++mode)
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type) values "
+             "(:id, :number, 5, 2, '2026-03-01', 0, 3, :mode, 2, 2)",
+             {{":id", mode}, {":number", QStringLiteral("00000%1").arg(mode)}, {":mode", mode}});
+    exec("insert into inv_services select inv_id, inv_id, 7, 1, 100 from invoices");
+    window->cmd_Search->click();
+    QStringList shown;
+    for (int row = 1; row < window->grd_Invoice->rows(); ++row)
+        shown << window->grd_Invoice->shownText(row, sales::ColMode);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Bank Transfer", "Cash", "Cheque", "Credit Card"}));
+}
+
+TEST_F(InvoiceWindow, ServiceNamesThatShareALongBeginningCanBeToldApart)
+{
+    const QString common = QStringLiteral("Air Conditioner Audit Commercial Premises Annual Maintenance Plan ");
+    exec("update services set service_name=:common||case service_id when 7 then 'North' else 'South' end",
+         {{":common", common}});
+    open();
+    ListView* list = window->lsv_Services;
+    const QRect north = list->visualRect(list->indexFromItem(list->item("S7")));
+    const QRect south = list->visualRect(list->indexFromItem(list->item("S8")));
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(common), north.width()) << "the names must be cut";
+    // The two cells as drawn: the same beginning, different ends.
+    const QImage northShown = list->viewport()->grab(north).toImage();
+    const QImage southShown = list->viewport()->grab(south).toImage();
+    EXPECT_NE(northShown, southShown);
+
+    // The whole name in the tool tip of a cut one.
+    QHelpEvent help(QEvent::ToolTip, north.center(), list->viewport()->mapToGlobal(north.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Repair " + common + "North");
+    QToolTip::hideText();
+}
+
 TEST_F(InvoiceWindow, PaymentsAreTypedToTheCent)
 {
     open();

@@ -754,3 +754,21 @@ TEST_F(TasksChoiceFromMainWindow, NoToContinuingForcesAChoiceAndSwitchingClosesT
     EXPECT_EQ(count("project_log"), 3);
     EXPECT_EQ(messages.pending(), 0);
 }
+
+TEST_F(TasksChoiceFromMainWindow, ExitEndsTheProgramDuringTheForcedChoice)
+{
+    messages.expectNo();
+    window = new core::MDIForm1;
+    window->Load();
+    ASSERT_TRUE(tasks());
+    ASSERT_TRUE(App().MustChooseProject);
+    setNow(QDateTime(QDate(2026, 3, 10), QTime(17, 0, 0)));
+    messages.expectYes();
+    window->mnu_exit->trigger();
+    EXPECT_EQ(messages.texts().last(), "Do you want to exit?");
+    EXPECT_EQ(messages.pending(), 0);
+    EXPECT_FALSE(tasks());
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(scalar("select out_time from attendance where attendance_id=1"), "17:00:00");
+}

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include <QListView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QSignalBlocker>
@@ -266,6 +268,28 @@ void ComboBox::showPopup()
 {
     indexAtPopup_ = currentIndex();
     QComboBox::showPopup();
+    // The list is as wide as its longest item, within the screen. A style that
+    // pops the list up over the box has widened it already.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QWidget* container = view()->window();
+    if (container == window() || style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
+        return;
+    const QScrollBar* scrollBar = view()->verticalScrollBar();
+    const int needed = view()->sizeHintForColumn(modelColumn()) + 2 * view()->frameWidth() +
+                       (scrollBar && scrollBar->isVisible() ? scrollBar->width() : 0) +
+                       (container->width() - view()->width());
+    if (container->width() >= needed)
+        return;
+    QRect place = container->geometry();
+    place.setWidth(needed);
+    if (const QScreen* display = container->screen()) {
+        const QRect room = display->availableGeometry();
+        place.setWidth(std::min(place.width(), room.width()));
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+    }
+    container->setGeometry(place);
 }
 
 } // namespace platform::ui

@@ -25,6 +25,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One Tab stop: Tab leaves the box, the arrow keys move between its parts.
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
 
 private:
     QWidget* popup_ = nullptr;
@@ -38,6 +40,10 @@ public:
 
     QTime value() const { return time(); }
     void setValue(const QTime& value) { setTime(value); }
+
+protected:
+    // One Tab stop, as a date box.
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
 };
 
 } // namespace platform::ui

@@ -366,6 +366,12 @@ void FlexGrid::setWordWrap(bool wrap)
     viewport()->update();
 }
 
+void FlexGrid::setTextElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    viewport()->update();
+}
+
 void FlexGrid::setMergeCells(bool merge)
 {
     mergeCells_ = merge;

@@ -154,6 +154,11 @@ public:
 
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool wrap);
+    // Where a text too long for its cell is cut with "…" (at its end by
+    // default; in its middle, names that share a long beginning keep the end
+    // that tells them apart).
+    Qt::TextElideMode textElideMode() const { return elideMode_; }
+    void setTextElideMode(Qt::TextElideMode mode);
 
     // Merging: while mergeCells() is on, vertically adjacent cells of a
     // column marked with setMergeCol() that hold the same non-empty text
@@ -296,6 +301,7 @@ private:
     QColor backColorSel_;
     QColor foreColorSel_;
     bool wordWrap_ = false;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
     bool mergeCells_ = false;
 
     int row_ = 1;

@@ -26,15 +26,15 @@ QString DisplayText(QString text)
     return text;
 }
 
-// Each line cut to the width, ending in "…" where it is cut.
-QString ElidedLines(const QFontMetrics& metrics, const QString& text, int width)
+// Each line cut to the width, "…" standing where it is cut.
+QString ElidedLines(const QFontMetrics& metrics, const QString& text, int width, Qt::TextElideMode mode)
 {
     if (!text.contains(QLatin1Char('\n')))
-        return metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text;
+        return metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, mode, width) : text;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (metrics.horizontalAdvance(line) > width)
-            line = metrics.elidedText(line, Qt::ElideRight, width);
+            line = metrics.elidedText(line, mode, width);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -107,7 +107,7 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
                 painter.setFont(cellFont(row, col));
             QString text = DisplayText(model_.text(row, col));
             if (!wordWrap_)
-                text = ElidedLines(painter.fontMetrics(), text, textRect.width());
+                text = ElidedLines(painter.fontMetrics(), text, textRect.width(), elideMode_);
             painter.setPen(fore);
             painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0), text);
             painter.restore();
@@ -140,7 +140,7 @@ QString FlexGrid::shownText(int row, int col) const
     if (wordWrap_)
         return text;
     const int width = CellTextRect(QRect(0, 0, colWidthPx(col), 1)).width();
-    return ElidedLines(QFontMetrics(cellFont(row, col)), text, std::max(width, 0));
+    return ElidedLines(QFontMetrics(cellFont(row, col)), text, std::max(width, 0), elideMode_);
 }
 
 void FlexGrid::paintRegion(QPainter& painter, int rowFrom, int rowTo, int colFrom, int colTo, const QRect& clip)

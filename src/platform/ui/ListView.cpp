@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "platform/ui/Twips.h"
 
@@ -148,6 +150,26 @@ QRect ListView::subItemRect(const ListItem* row, int column) const
     if (rect.isEmpty())
         return QRect();
     return rect.translated(viewport()->pos());
+}
+
+bool ListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect cell = visualRect(index);
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            // Measured as the pointer rests on the cell, never as the rows are filled.
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = cell;
+            if (itemDelegateForIndex(index)->sizeHint(option, index).width() > cell.width()) {
+                QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), cell);
+                return true;
+            }
+        }
+    }
+    return KeyedTreeWidget::viewportEvent(event);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)

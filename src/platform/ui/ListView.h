@@ -69,6 +69,8 @@ signals:
 protected:
     void userChecked(QTreeWidgetItem* item) override { emit itemCheck(item); }
     void keyPressEvent(QKeyEvent* event) override;
+    // A text cut with "…" shows whole in the tool tip of its cell.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QList<int> widthsTwips_;

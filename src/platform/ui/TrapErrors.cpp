@@ -48,7 +48,9 @@ Run* CurrentRun()
     return &runs.back();
 }
 
-bool HandlingBusy()
+} // namespace
+
+bool CurrentErrorIsBusy()
 {
     try {
         throw;
@@ -58,8 +60,6 @@ bool HandlingBusy()
         return false;
     }
 }
-
-} // namespace
 
 QString CurrentErrorDescription()
 {
@@ -111,7 +111,7 @@ bool TrapErrors(const std::function<void()>& body, const QString& title)
         body();
         return true;
     } catch (...) {
-        if (HandlingBusy()) {
+        if (CurrentErrorIsBusy()) {
             if (runs[run].busyTold)
                 return false;
             runs[run].busyTold = true;

@@ -22,6 +22,9 @@ bool TrapErrors(const std::function<void()>& body, const QString& title = QStrin
 
 // The description of the exception being handled (inside a catch block).
 QString CurrentErrorDescription();
+// Whether the exception being handled (inside a catch block) says that
+// another user keeps the company file busy.
+bool CurrentErrorIsBusy();
 
 // Whether the running handler has told the user that the company file is
 // busy: what it would read next would only wait for the same lock.
