@@ -127,18 +127,34 @@ int WidthForColumns(const platform::ui::FlexGrid* grid)
            2 * grid->frameWidth() + 1;
 }
 
-void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least)
+namespace {
+
+// Widens a list view's column to the widest of `count` texts.
+template <class TextAt>
+void FitListColumn(platform::ui::ListView* list, int col, int count, TextAt textAt, const QString& least)
 {
     if (col < 0 || col >= list->columnCount())
         return;
     // A list view's cell keeps its focus frame's margin on either side of the text as well.
     const int framePixels = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    const int needed = WidestTwips(
-                           list->font(), 0, list->count(),
-                           [&](int row) { return platform::ui::ListView::subItem(list->item(row), col); }, least) +
-                       platform::ui::PixelsToTwips(framePixels);
+    const int needed = WidestTwips(list->font(), 0, count, textAt, least) + platform::ui::PixelsToTwips(framePixels);
     if (needed > list->columnWidthTwips(col))
         list->setColumnWidthTwips(col, needed);
+}
+
+} // namespace
+
+void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least)
+{
+    FitListColumn(
+        list, col, list->count(), [&](int row) { return platform::ui::ListView::subItem(list->item(row), col); },
+        least);
+}
+
+void FitFigureColumn(platform::ui::ListView* list, int col, const QStringList& texts, const QString& least)
+{
+    FitListColumn(
+        list, col, int(texts.size()), [&](int row) { return texts.at(row); }, least);
 }
 
 int WidthForColumns(const platform::ui::ListView* list)

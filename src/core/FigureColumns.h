@@ -46,6 +46,9 @@ int WidthForColumns(const platform::ui::FlexGrid* grid);
 
 // The same for a list view's column.
 void FitFigureColumn(platform::ui::ListView* list, int col, const QString& least = QString());
+// The same for texts just written in some of its rows, the column already
+// showing the others whole: a long list's few changed rows are measured alone.
+void FitFigureColumn(platform::ui::ListView* list, int col, const QStringList& texts, const QString& least = QString());
 // The width in pixels at which a list view shows every column whole beside
 // its vertical scroll bar.
 int WidthForColumns(const platform::ui::ListView* list);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/db/Formats.h"
 
@@ -239,8 +243,53 @@ double AmountValue(const QString& text)
     return LeadingNumber(QString(text).remove(QLatin1Char(',')));
 }
 
+namespace {
+
+// True when rounding the figure to `digits` significant digits may meet a tie
+// (the figure exactly halfway between two), which std::to_chars rounds to
+// even and QString::number away from zero. A figure m / 2^n (m odd) ends its
+// exact decimals with a 5 in the nth place: a tie needs that place just
+// beyond the digits kept.
+bool MayTie(double value, int digits)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::abs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int decimals = 53 - exponent - std::countr_zero(mantissa);
+    if (decimals <= 0)
+        return false; // a whole number: its digits beyond those kept are written as an exponent
+    const int leading = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    return std::abs(decimals + leading - digits) <= 1;
+}
+
+// ExactNumber's usual case without QString's detour through the locale (a
+// long list writes thousands): the text QString::number gives, or empty when
+// it would take an exponent or may round a tie.
+QString QuickExactNumber(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return QString();
+    char text[32];
+    for (int digits = 15; digits <= 17; ++digits) {
+        const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, digits);
+        if (written.ec != std::errc() || std::find(text, written.ptr, 'e') != written.ptr || MayTie(value, digits))
+            return QString();
+        double back = 0;
+        std::from_chars(text, written.ptr, back);
+        if (back == value || digits == 17)
+            return QString::fromLatin1(text, written.ptr - text);
+    }
+    return QString();
+}
+
+} // namespace
+
 QString ExactNumber(double value)
 {
+    if (QString quick = QuickExactNumber(value); !quick.isEmpty())
+        return quick;
     // Fifteen digits show every typed figure; a computed one (a third) may need up to seventeen.
     int digits = 15;
     while (digits < 17 && QString::number(value, 'g', digits).toDouble() != value)

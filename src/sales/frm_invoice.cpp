@@ -66,6 +66,13 @@ void FitLineFigures(ListView* lines)
     core::FitFigureColumn(lines, kAmountColumn, core::kWidestAmount);
 }
 
+// The same for figures just written, the columns already showing the others whole.
+void FitLineFigures(ListView* lines, const QStringList& quantities, const QStringList& prices)
+{
+    core::FitFigureColumn(lines, kQtyColumn, quantities);
+    core::FitFigureColumn(lines, kAmountColumn, prices, core::kWidestAmount);
+}
+
 // Quantities, prices and the discount show as they are stored, every digit kept.
 QString PlainNumber(double value)
 {
@@ -561,6 +568,13 @@ void frm_invoice::connectEvents()
     core::HideWhenFocusLeaves(grd_PaymentHistory, [this]() -> const QWidget* { return cmd_ViewPayment; });
     connect(grd_Invoice, &FlexGrid::clicked, this, &frm_invoice::grd_Invoice_Click);
     connect(lsv_Services, &ListView::itemCheck, this, &frm_invoice::lsv_Services_ItemCheck);
+    // LoadServiceLines learns of each row written by anything else, and of rows added or taken away.
+    connect(lsv_Services->model(), &QAbstractItemModel::dataChanged, this, &frm_invoice::lineChangedBy);
+    for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(lsv_Services->model(), rowsChanged, this, [this] {
+            if (!writingLines_)
+                shownLines_.clear();
+        });
     connect(lsv_Services, &ListView::itemClick, this, &frm_invoice::lsv_Services_ItemClick);
     // Each grid's tip is the text of the cell under the pointer.
     for (FlexGrid* grid : {grd_Customers, grd_PaymentHistory, grd_Invoice})
@@ -741,41 +755,68 @@ void frm_invoice::LoadServiceLines(int invoiceId)
     // The rows are read first, so a failing query leaves the list as it was.
     const std::vector<ServiceLineRow> rows = ServiceLines(invoiceId);
     txt_Navigate->hide();
-    const bool sameServices = rows.size() == listedServiceIds_.size() && int(rows.size()) == lsv_Services->count() &&
-                              std::equal(rows.begin(), rows.end(), listedServiceIds_.begin(),
-                                         [](const ServiceLineRow& row, int id) { return row.serviceId == id; });
+    const QScopedValueRollback writing(writingLines_, true);
+    const bool sameServices =
+        rows.size() == shownLines_.size() && int(rows.size()) == lsv_Services->count() &&
+        std::equal(rows.begin(), rows.end(), shownLines_.begin(),
+                   [](const ServiceLineRow& row, const ShownLine& shown) { return row.serviceId == shown.serviceId; });
     if (sameServices) {
         // The same services as listed (the usual case from one document to
-        // the next): only what differs is written, and the list shows its top.
+        // the next): only the rows that differ from what was written, or that
+        // were changed since, are written, and the list shows its top.
+        QStringList quantities;
+        QStringList prices;
         for (size_t index = 0; index < rows.size(); ++index) {
             const ServiceLineRow& row = rows[index];
+            ShownLine& shown = shownLines_[index];
+            if (!shown.changed && shown.name == row.name && shown.qty == row.qty && shown.price == row.price)
+                continue;
             ListItem* item = lsv_Services->item(int(index));
             const auto write = [item](int column, const QString& text) {
                 if (ListView::subItem(item, column) != text)
                     ListView::setSubItem(item, column, text);
             };
+            quantities << PlainNumber(row.qty);
+            prices << PlainNumber(row.price);
             write(0, row.name);
-            write(kQtyColumn, PlainNumber(row.qty));
-            write(kAmountColumn, PlainNumber(row.price));
+            write(kQtyColumn, quantities.back());
+            write(kAmountColumn, prices.back());
             if (ListView::isChecked(item) != (row.qty > 0))
                 lsv_Services->setChecked(item, row.qty > 0);
+            shown = {row.serviceId, row.name, row.qty, row.price, false};
         }
         lsv_Services->setCurrentItem(nullptr);
         lsv_Services->clearSelection();
         lsv_Services->scrollToTop();
-        FitLineFigures(lsv_Services);
+        FitLineFigures(lsv_Services, quantities, prices);
         return;
     }
     lsv_Services->clear();
-    listedServiceIds_.clear();
+    shownLines_.clear();
+    std::vector<ListView::KeyedTexts> texts;
+    texts.reserve(rows.size());
     for (const ServiceLineRow& row : rows) {
-        ListItem* item = lsv_Services->addItem(QStringLiteral("S") + QString::number(row.serviceId), row.name);
-        ListView::setSubItem(item, kQtyColumn, PlainNumber(row.qty));
-        ListView::setSubItem(item, kAmountColumn, PlainNumber(row.price));
-        lsv_Services->setChecked(item, row.qty > 0);
-        listedServiceIds_.push_back(row.serviceId);
+        texts.push_back({QStringLiteral("S") + QString::number(row.serviceId),
+                         {row.name, PlainNumber(row.qty), PlainNumber(row.price)}});
+        shownLines_.push_back({row.serviceId, row.name, row.qty, row.price, false});
     }
+    lsv_Services->addItems(std::move(texts));
+    for (size_t index = 0; index < rows.size(); ++index)
+        if (rows[index].qty > 0)
+            lsv_Services->setChecked(lsv_Services->item(int(index)), true);
     FitLineFigures(lsv_Services);
+}
+
+void frm_invoice::lineChangedBy(const QModelIndex& first, const QModelIndex& last)
+{
+    if (writingLines_)
+        return;
+    // Rows of a range the model cannot name are all written again.
+    const bool named = first.isValid() && last.isValid() && !first.parent().isValid();
+    const size_t from = named ? size_t(std::max(0, first.row())) : 0;
+    const size_t to = named ? std::min(size_t(std::max(0, last.row())) + 1, shownLines_.size()) : shownLines_.size();
+    for (size_t row = from; row < to; ++row)
+        shownLines_[row].changed = true;
 }
 
 std::vector<DocumentLine> frm_invoice::lines() const

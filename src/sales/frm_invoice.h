@@ -14,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPlainTextEdit;
 class QTreeWidgetItem;
 
@@ -181,6 +182,8 @@ private:
     void setTypeItems(bool withPaymentBalance);
     DocumentEntry entryFields() const;
     std::vector<DocumentLine> lines() const;
+    // Rows first to last of lsv_Services were written other than by LoadServiceLines.
+    void lineChangedBy(const QModelIndex& first, const QModelIndex& last);
     // The lines as they would be with `column` of `item` holding `value`.
     std::vector<DocumentLine> linesWith(const QTreeWidgetItem* item, int column, double value) const;
     void sendRequest(const SalesReportRequest& request);
@@ -217,7 +220,18 @@ private:
     std::vector<InvoiceListRow> listed_;
     std::vector<CustomerPickRow> picks_;            // the rows grd_Customers shows
     std::vector<PaymentHistoryRow> paymentHistory_; // the rows grd_PaymentHistory shows
-    std::vector<int> listedServiceIds_;             // the services lsv_Services lists, in its order
+    // Each row of lsv_Services as LoadServiceLines wrote it, in its order;
+    // changed once anything else wrote the row. The next document's lines
+    // write only the rows that differ: the list holds every service.
+    struct ShownLine {
+        int serviceId = 0;
+        QString name;
+        double qty = 0;
+        double price = 0;
+        bool changed = false;
+    };
+    std::vector<ShownLine> shownLines_;
+    bool writingLines_ = false;
     InvoiceListTotals totals_;
     QWidget* totalsRow_ = nullptr;
     QWidget* middleBand_ = nullptr;

@@ -120,6 +120,10 @@ TEST(SalesTotals, StoredFiguresAreWrittenOutWholeAndReadBackTheSame)
         {1e20, "100000000000000000000"},
         {999999999.99, "999999999.99"},
         {0, "0"},
+        // Halfway between two figures of the digits kept: away from zero, as everywhere.
+        {903610577749960.25, "903610577749960.3"},
+        {-186190541819262.625, "-186190541819262.63"},
+        {-0.0, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -928,6 +928,16 @@ TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
     EXPECT_EQ(window->lsv_Services->count(), 3);
     EXPECT_EQ(line("S9"), (QStringList{"0", "2", ""}));
     EXPECT_EQ(line("S7"), (QStringList{"2", "90", "ticked"}));
+    // A line ticked and priced on the screen is shown as stored again when
+    // the next document lists it as the last one did.
+    openRow(1);
+    tick("S7");
+    clickCell("S7", 2);
+    typeInCell("95");
+    EXPECT_EQ(line("S7"), (QStringList{"1", "95.00", "ticked"}));
+    openRow(1);
+    EXPECT_EQ(line("S7"), (QStringList{"0", "100", ""}));
+    EXPECT_EQ(window->txt_Fees->text(), "135.00");
 }
 
 } // namespace
