@@ -465,7 +465,7 @@ TEST_F(KeysGivenTest, ASaveThatComesWhileTheRestoreReadsTheKeysAndCopiesNeverLos
         int triedWhileReading = 0;
         int storedWhileReading = 0;
         std::vector<std::pair<int, QString>> stored;
-    } saves{databasePath()};
+    } saves{databasePath(), false, 0, 0, {}};
     const auto afterEachStatement = [](unsigned, void* context, void* statement, void*) {
         auto* saves = static_cast<Saves*>(context);
         const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));

@@ -163,6 +163,8 @@ protected:
         exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,out_date,status)"
              " values(1,1,2,'2026-03-10','08:00:00','09:00:00','2026-03-10',1)");
         ASSERT_EQ(customers::InsertSalesCall({.customerId = 1,
+                                              .customerName = {},
+                                              .customerPhone = {},
                                               .employeeId = 2,
                                               .serviceId = 1,
                                               .timeFrom = 3,

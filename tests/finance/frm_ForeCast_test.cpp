@@ -334,9 +334,10 @@ TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWh
             SCOPED_TRACE(col);
             EXPECT_EQ(grid()->colWidth(col), widths[size_t(col)]);
             EXPECT_LE(platform::ui::TwipsToPixels(grid()->colPos(col) + grid()->colWidth(col)), viewRight);
-            if (col >= 3)
+            if (col >= 3) {
                 for (const int at : {row, totals})
                     EXPECT_EQ(grid()->shownText(at, col), grid()->textMatrix(at, col));
+            }
         }
     }
 }

@@ -76,7 +76,7 @@ TEST_F(DbLayer, ABoxShownWhileTheFileIsHeldIsReported)
         messages.expectInput(QString());
         platform::ui::inputBox(when);
         openFileAnswers << QString();
-        platform::ui::OpenFileName(nullptr, {.title = when});
+        platform::ui::OpenFileName(nullptr, {.title = when, .folder = {}, .fileName = {}, .filter = {}});
     };
     showEach("before");
     {
