@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -71,13 +72,24 @@ private:
             box_->setText(accepted_);
             box_->setCursorPosition(std::clamp(cursor, 0, int(accepted_.size())));
         }
-        platform::ui::inform(message_);
+        {
+            // The message takes the focus for a moment: the box keeps it after.
+            const QScopedValueRollback refusing(refusing_, true);
+            platform::ui::inform(message_);
+        }
+        if (box_->isVisible())
+            box_->setFocus();
     }
 
+public:
+    bool refusing() const { return refusing_; }
+
+private:
     QLineEdit* box_;
     std::function<bool()> within_;
     QString message_;
     QString accepted_;
+    bool refusing_ = false;
 };
 
 } // namespace
@@ -208,6 +220,15 @@ int WidestFigureTwips(const QFont& font, const QStringList& texts, const QString
 void LimitFigureBox(QLineEdit* box, std::function<bool()> within, const QString& message)
 {
     new FigureBoxLimit(box, std::move(within), message);
+}
+
+bool RefusingFigure(const QLineEdit* box)
+{
+    // The limit is a plain QObject child (no meta-object of its own to find it by).
+    for (const QObject* child : box->children())
+        if (const auto* limit = dynamic_cast<const FigureBoxLimit*>(child))
+            return limit->refusing();
+    return false;
 }
 
 } // namespace core

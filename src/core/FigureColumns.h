@@ -70,5 +70,8 @@ int WidestFigureTwips(const QFont& font, const QStringList& texts, const QString
 // typed, and `message` naming the limit is shown. A text the program puts in
 // the box is taken as it is.
 void LimitFigureBox(QLineEdit* box, std::function<bool()> within, const QString& message);
+// True while the box's refusal is shown: the focus leaves the box for its
+// message and comes back, and the box's own leaving handlers may stand aside.
+bool RefusingFigure(const QLineEdit* box);
 
 } // namespace core

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "admin/DocumentNumbers.h"
@@ -555,7 +554,6 @@ void frm_invoice::connectEvents()
     connect(txt_Paid, &QLineEdit::textChanged, this, &frm_invoice::txt_Paid_Change);
     connect(txt_CustomerPaid, &QLineEdit::textChanged, this, &frm_invoice::txt_CustomerPaid_Change);
     connect(txt_NetFee, &QLineEdit::textChanged, this, &frm_invoice::txt_NetFee_Change);
-    connect(txt_Navigate, &QLineEdit::textChanged, this, &frm_invoice::txt_Navigate_Change);
     connect(txt_Fees, &QLineEdit::textChanged, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
     for (ComboBox* combo : {cmb_Employees, cmb_MadeBy, cmb_PaymentModes})
         connect(combo, &ComboBox::clicked, this, [this] { TrapErrors([this] { UpdateInvoiceButtons(); }); });
@@ -607,6 +605,17 @@ void frm_invoice::connectEvents()
                                          core::AmountValue(txt_CustomerPaid->text()));
         },
         kPaymentLimitMessage);
+    // The cell editor's figure is weighed with the line's other figure and
+    // every other line as they stand, as it will be counted when it is left.
+    core::LimitFigureBox(
+        txt_Navigate,
+        [this] {
+            ListItem* item = lsv_Services->currentItem();
+            if (!item || !txt_Navigate->isVisible() || editColumn_ <= 0)
+                return true;
+            return LinesWithinLargest(linesWith(item, editColumn_ - 1, core::AmountValue(txt_Navigate->text())));
+        },
+        kLineFigureLimitMessage);
     // Installed after the key filter, so Enter reaches the cell editor first.
     txt_Navigate->installEventFilter(this);
     txt_CustomerName->installEventFilter(this);
@@ -1176,12 +1185,7 @@ void frm_invoice::placeEditor(int column)
         return;
     }
     txt_Navigate->setGeometry(cell.adjusted(1, 1, -1, -1));
-    // The cell's own figure is where the editor starts: it is not weighed again.
-    acceptedCell_ = ListView::subItem(item, column);
-    {
-        const QSignalBlocker quiet(txt_Navigate);
-        txt_Navigate->setText(acceptedCell_);
-    }
+    txt_Navigate->setText(ListView::subItem(item, column));
     txt_Navigate->show();
     txt_Navigate->raise();
 }
@@ -1224,39 +1228,9 @@ void frm_invoice::confirmCell()
     }
 }
 
-void frm_invoice::txt_Navigate_Change()
-{
-    TrapErrors([this] {
-        ListItem* item = lsv_Services->currentItem();
-        if (!item || !txt_Navigate->isVisible() || editColumn_ <= 0)
-            return;
-        // The editor's figure is weighed with the line's other figure and every
-        // other line as they stand, as it will be counted when the editor is left.
-        const double typed = core::AmountValue(txt_Navigate->text());
-        if (!LinesWithinLargest(linesWith(item, editColumn_ - 1, typed))) {
-            // What was typed or pasted goes again, the cursor where it was typed.
-            const int cursor = txt_Navigate->cursorPosition() - int(txt_Navigate->text().size() - acceptedCell_.size());
-            {
-                const QSignalBlocker quiet(txt_Navigate);
-                txt_Navigate->setText(acceptedCell_);
-                txt_Navigate->setCursorPosition(std::clamp(cursor, 0, int(acceptedCell_.size())));
-            }
-            {
-                // The message takes the focus for a moment: the editor stays open.
-                const QScopedValueRollback refusing(refusingCell_, true);
-                platform::ui::inform(kLineFigureLimitMessage);
-            }
-            if (txt_Navigate->isVisible())
-                txt_Navigate->setFocus();
-            return;
-        }
-        acceptedCell_ = txt_Navigate->text();
-    });
-}
-
 void frm_invoice::txt_Navigate_LostFocus()
 {
-    if (!txt_Navigate->isVisible() || editColumn_ <= 0 || refusingCell_)
+    if (!txt_Navigate->isVisible() || editColumn_ <= 0 || core::RefusingFigure(txt_Navigate))
         return;
     TrapErrors([this] {
         ListItem* item = lsv_Services->currentItem();

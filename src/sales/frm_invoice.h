@@ -157,9 +157,6 @@ private slots:
     void lsv_Services_ItemCheck(QTreeWidgetItem* item);
     void lsv_Services_ItemClick();
     void txt_Navigate_LostFocus();
-    // A change in the cell editor: refused (taken back) when the line or the
-    // fees would pass the largest figure.
-    void txt_Navigate_Change();
 
 private:
     void buildEntry();
@@ -200,8 +197,6 @@ private:
     bool entryEditable_ = false;
     int pickListTarget_ = 0;
     int editColumn_ = 0;
-    QString acceptedCell_;      // the cell editor's last text within the largest figure
-    bool refusingCell_ = false; // the refusal's message is up: the editor stays open
     double invoiceNumberingId_ = 0;
     int openedDocumentId_ = 0;
     // The company file's stamp when the list was read, and when the opened document was taken from it.
