@@ -353,6 +353,32 @@ TEST_F(PlannerWindow, PrintSendsTheSalesCallsOfTheRange)
     EXPECT_EQ(planner->cmb_s_DayTo->count(), 28);
 }
 
+// A long name with a long phone in a call of one slot is drawn smaller until
+// the whole text fits its cell: the phone is never cut at the cell's edge.
+TEST_F(PlannerWindow, ALongPhoneIsDrawnWholeInItsCell)
+{
+    exec("update customers set customer_name='Baker Brothers International Trading',"
+         " customer_phone='+971 4 555 1234 / +971 50 123 4567 extension 98' where customer_id=2");
+    addCall(2, 2, 3, 1, 2, kToday, 1); // Bob: Baker at 09:00, one slot
+    frm_apps* planner = open();
+    FlexGrid* grid = planner->grd_Apps;
+    QString text = grid->textMatrix(1, 2);
+    ASSERT_TRUE(text.endsWith("Phone : +971 4 555 1234 / +971 50 123 4567 extension 98"));
+    text.replace("\r\n", "\n");
+    const QRect cell = grid->cellRect(1, 2).adjusted(2, 1, -2, -2);
+    const auto fits = [&](const QFont& font) {
+        const QRect needed =
+            QFontMetrics(font).boundingRect(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        return needed.height() <= cell.height() && needed.width() <= cell.width();
+    };
+    ASSERT_FALSE(fits(grid->font())) << "the case needs a text that the grid's font cannot show whole";
+    const QFont shown = grid->shownFont(1, 2);
+    EXPECT_TRUE(fits(shown));
+    EXPECT_LT(shown.pointSizeF(), grid->font().pointSizeF());
+    // A short entry keeps the grid's font.
+    EXPECT_EQ(grid->shownFont(3, 1).pointSizeF(), grid->font().pointSizeF());
+}
+
 // The dialog on its own, over the hand-over the planner would give it.
 class SalesCallDialog : public PlannerWindow {
 protected:
