@@ -191,6 +191,14 @@ double RoundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 30)
         return value;
+    // A value well inside half a unit of its nearest one rounds to it, as the
+    // money format's own short way has it; the prints round every row so.
+    if (decimals <= 2 && std::fabs(value) < 1099511627776.0) {
+        const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
+        const double units = std::round(value * scale);
+        if (std::fabs(value * scale - units) <= 0.4)
+            return units == 0 ? 0.0 : units / scale;
+    }
     const Rounded rounded = RoundDecimal(value, decimals);
     const std::string text =
         (rounded.negative ? "-" : "") + rounded.whole + (decimals > 0 ? "." + rounded.fraction : std::string());
