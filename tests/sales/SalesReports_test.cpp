@@ -538,11 +538,12 @@ TEST_F(SalesReports, PrintedFiguresAddUpWhereFiguresWereStoredToAFractionOfACent
             ASSERT_NE(row, listed.end());
             const std::vector<long long> printedRow =
                 lastThree(figures(lineWith(list, QStringLiteral("B-%1 ").arg(d.id))));
-            EXPECT_EQ(window->grd_Invoice->textMatrix(int(row - listed.begin()) + 1, sales::ColPaid),
-                      platform::db::FormatMoney(printedRow[1] / 100.0));
+            EXPECT_EQ(window->grd_Invoice->textMatrix(int(row - listed.begin()) + 1, sales::ColPaid).toStdString(),
+                      platform::db::FormatMoney(printedRow[1] / 100.0).toStdString());
         }
-        EXPECT_EQ(window->txt_Tot_Paid->text(),
-                  platform::db::FormatMoney(lastThree(figures(lineWith(list, "Documents: 3")))[1] / 100.0));
+        EXPECT_EQ(
+            window->txt_Tot_Paid->text().toStdString(),
+            platform::db::FormatMoney(lastThree(figures(lineWith(list, "Documents: 3")))[1] / 100.0).toStdString());
     }
 }
 
