@@ -300,6 +300,16 @@ TEST_F(DbLayer, RowReaderRunsOnePreparedInsertForEveryRow)
               "1::2.5|2:Zoë's:null");
     EXPECT_THROW(insert.bindAt(3, 1), DbError);
     EXPECT_THROW(insert.bindAt(-1, 1), DbError);
+
+    // A write that fails is told in SQLite's own words: nothing failed to read.
+    insert.reset();
+    Execute("create unique index work_n on work (n)");
+    try {
+        insert.bindAt(0, 1).next();
+        ADD_FAILURE() << "the second row 1 was written";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.description().startsWith("UNIQUE constraint failed")) << error.description().toStdString();
+    }
 }
 
 TEST(Formats, StoredTextsAndNumberPatterns)

@@ -469,9 +469,13 @@ bool RowReader::next()
     if (step == SQLITE_ROW)
         return true;
     done_ = true;
-    if (step != SQLITE_DONE)
-        FailRead(step, QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_db_filename(db_, "main")));
-    return false;
+    if (step == SQLITE_DONE)
+        return false;
+    const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A write (a print's work rows) that fails keeps SQLite's own words.
+    if (sqlite3_stmt_readonly(statement_) == 0)
+        Fail(step, description);
+    FailRead(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")));
 }
 
 void RowReader::reset()
