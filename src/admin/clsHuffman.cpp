@@ -445,20 +445,32 @@ public:
         return code;
     }
     sqlite3_file* file() const { return file_; }
+    // The file's first 100 bytes, its header; a short file reads as zeros.
+    QByteArray header() const
+    {
+        QByteArray bytes(100, '\0');
+        file_->pMethods->xRead(file_, bytes.data(), int(bytes.size()), 0);
+        return bytes;
+    }
 
 private:
     sqlite3* handle_ = nullptr;
     sqlite3_file* file_ = nullptr;
 };
 
+// What marks a company file whose restore in place has not ended, in place of
+// SQLite's own first sixteen bytes: SQLite, and so this program, refuses the
+// file until its true first page is back.
+const QByteArray kRestoreUnfinishedMark("Being restored.", 16);
+
 // Puts the checked work file's bytes in the place of a company file that
-// SQLite cannot take for writing (a garbled header, a torn first page),
-// which the online backup cannot write into either. No copy of the program
-// can save into such a file; the bytes still go in under SQLite's own
-// exclusive lock on it. A rollback journal beside it belongs to the damaged
-// contents and goes first (played back over the new ones, it would damage
-// them), and the file's change counter moves on, so that every connection
-// drops the pages it read before and reads the new contents afresh.
+// SQLite cannot take for writing (a garbled header, a torn page, an unknown
+// write version), which the online backup cannot write into either. No copy
+// of the program can save into such a file; the bytes still go in under
+// SQLite's own exclusive lock on it. A rollback journal beside it belongs to
+// the damaged contents and goes first (played back over the new ones, it
+// would damage them), and the file's change counter moves on, so that every
+// connection drops the pages it read before and reads the new contents afresh.
 void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform::db::BusyWait& wait)
 {
     SqliteFileLock lock(live);
@@ -482,17 +494,18 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     const QByteArray journal = QFile::encodeName(live + QStringLiteral("-journal"));
     if (::unlink(journal.constData()) != 0 && errno != ENOENT)
         throw FileError(errno, live + QStringLiteral("-journal"), kDecodeFileSource);
-    QByteArray header(100, '\0');
-    file->pMethods->xRead(file, header.data(), int(header.size()), 0); // a short file reads as zeros
-    SetChangeCounter(bytes, std::max(ChangeCounter(header), ChangeCounter(bytes)) + 1);
-    // The first page goes last, once the rest is on disk: until then the
-    // file keeps its unreadable first page, so a run cut short leaves it as
-    // unreadable as it was (never a mix that opens), and a restore run again
-    // completes it. The rest goes in pieces no larger than SQLite's own
-    // pages, as SQLite writes its files.
+    SetChangeCounter(bytes, std::max(ChangeCounter(lock.header()), ChangeCounter(bytes)) + 1);
+    // Whatever the damage was (a torn page under a sound first page too), the
+    // file is marked unreadable before any page is written, and its true
+    // first page goes last, once the rest is on disk: a run cut short at any
+    // moment leaves a file that nothing opens (never a mix of pages), and a
+    // restore run again completes it. The rest goes in pieces no larger than
+    // SQLite's own pages, as SQLite writes its files.
     const qsizetype firstPage = std::min(PageSize(bytes), bytes.size());
     constexpr qsizetype kPiece = 65536;
-    int code = SQLITE_OK;
+    int code = file->pMethods->xWrite(file, kRestoreUnfinishedMark.constData(), int(kRestoreUnfinishedMark.size()), 0);
+    if (code == SQLITE_OK)
+        code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     for (qsizetype at = firstPage; code == SQLITE_OK && at < bytes.size(); at += kPiece)
         code = file->pMethods->xWrite(file, bytes.constData() + at, int(std::min(kPiece, bytes.size() - at)), at);
     if (code == SQLITE_OK)
@@ -511,6 +524,31 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     SyncFolder(live);
 }
 
+// Whether SQLite takes a company file that may be written for read-only: it
+// does so when the header gives a write version it does not know, which is
+// damage like any other. The header is read through SQLite's own file, so
+// that no lock of this process on it is lost, and without waiting for
+// another user's lock.
+bool TakenReadOnlyByDamage(const QString& live)
+{
+    constexpr int kWriteVersion = 18;
+    constexpr quint8 kLatestWriteVersion = 2;
+    return platform::db::CanWriteFile(live) &&
+           quint8(SqliteFileLock(live).header()[kWriteVersion]) > kLatestWriteVersion;
+}
+
+// Copies through SQLite's online backup into the connection on the live
+// file, its keys read under the copy's write lock; false when the file is
+// damaged so that SQLite cannot take it for writing.
+bool CopiedOnline(const QSqlDatabase& restored, const QSqlDatabase& target, const QString& live,
+                  const platform::db::BusyWait& wait)
+{
+    if (TakenReadOnlyByDamage(live))
+        return false;
+    platform::db::CopyDatabase(restored, target, KeepingKeys(wait, restored, target));
+    return true;
+}
+
 // Copies the checked work file into the live company database through
 // SQLite's online backup under the live file's write lock: the file stays the
 // same file, a save of another copy finishes before the copy or waits for
@@ -522,16 +560,17 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
 void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, const QString& live,
                          const platform::db::BusyWait& wait)
 {
-    const QSqlDatabase shared = platform::db::Connection();
-    const bool sharedOnLive = shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(live);
+    const bool sharedOnLive =
+        platform::db::IsOpen() && QFileInfo(platform::db::Connection().databaseName()) == QFileInfo(live);
     try {
         if (sharedOnLive) {
-            platform::db::CopyDatabase(restored, shared, KeepingKeys(wait, restored, shared));
-            return;
+            if (CopiedOnline(restored, platform::db::Connection(), live, wait))
+                return;
+        } else {
+            const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+            if (CopiedOnline(restored, target.db(), live, wait))
+                return;
         }
-        const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-        platform::db::CopyDatabase(restored, target.db(), KeepingKeys(wait, restored, target.db()));
-        return;
     } catch (const platform::db::DatabaseBusy&) {
         throw;
     } catch (const platform::db::DbError& error) {
@@ -541,7 +580,7 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
     // Nobody can save into a file SQLite cannot take for writing: its keys
     // are read as far as they read, without its lock.
     if (sharedOnLive) {
-        core::KeepKeysGiven(restored, shared);
+        core::KeepKeysGiven(restored, platform::db::Connection());
     } else {
         std::optional<OwnConnection> reading;
         try {
@@ -554,6 +593,10 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
         core::KeepKeysGiven(restored, reading ? reading->db() : QSqlDatabase());
     }
     ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
+    // SQLite keeps a connection that once read an unknown write version
+    // read-only for good: the shared one starts afresh on the restored file.
+    if (sharedOnLive && !platform::db::CanWrite(platform::db::Connection()))
+        platform::db::OpenDatabase(live);
 }
 
 // Copies the checked work file over the live company database (see
@@ -573,7 +616,7 @@ void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWa
     } catch (const platform::db::DatabaseBusy&) {
         throw RestoreGaveUp(live);
     } catch (const platform::db::DbError& error) {
-        if ((error.code() & 0xff) == SQLITE_READONLY)
+        if ((error.code() & 0xff) == SQLITE_READONLY && !platform::db::CanWriteFile(live))
             throw platform::db::DbError(RestoreReadOnlyMessage(live));
         if (error.description().contains(Shown(live)))
             throw;

@@ -200,9 +200,14 @@ void OpenCompanyDatabase(const QString& path, const std::function<void()>& befor
             throw DbError(QStringLiteral("'%1' is not a company database of this program. It was not opened "
                                          "and is left as it is.")
                               .arg(shown));
-        if (!platform::db::CanWrite(db))
+        if (!platform::db::CanWriteFile(db.databaseName()))
             throw DbError(QStringLiteral("The company database '%1' cannot be written: the file or its folder "
                                          "is read-only. Make it writable and open the company again.")
+                              .arg(shown));
+        // A header of a write version SQLite does not know makes it take the file read-only.
+        if (!platform::db::CanWrite(db))
+            throw DbError(QStringLiteral("The company database '%1' is damaged: its header does not let it be "
+                                         "written. It was not opened and is left as it is.")
                               .arg(shown));
     };
     try {

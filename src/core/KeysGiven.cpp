@@ -38,6 +38,29 @@ std::map<QString, qint64> Recorded(const QSqlDatabase& db)
     return recorded;
 }
 
+// The figures of a file that may be damaged, only when its record reads whole:
+// the table passes the integrity check (a garbled cell may read without an
+// error) and every row names a table and gives a whole number (a torn cell
+// reads as nulls). Throws DbError otherwise.
+std::map<QString, qint64> RecordedWhole(const QSqlDatabase& db)
+{
+    const auto notWhole = [] { return DbError(QStringLiteral("The record of the keys given does not read whole.")); };
+    if (Scalar(db, QStringLiteral("PRAGMA integrity_check(keys_given)")).toString() != QStringLiteral("ok"))
+        throw notWhole();
+    std::map<QString, qint64> recorded;
+    Statement rows(db, QStringLiteral("select table_name,highest_key from keys_given"));
+    rows.exec();
+    while (rows.next()) {
+        const QVariant table = rows.value(0);
+        const QVariant highest = rows.value(1);
+        if (table.typeId() != QMetaType::QString || table.toString().isEmpty() ||
+            highest.typeId() != QMetaType::LongLong || highest.isNull())
+            throw notWhole();
+        recorded[table.toString()] = highest.toLongLong();
+    }
+    return recorded;
+}
+
 // The highest key a table holds now: 0 when it is empty, has no key of one
 // column, or is not there.
 qint64 HighestPresent(const QSqlDatabase& db, const QString& table)
@@ -124,7 +147,7 @@ void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
             if (!IsCompanyDatabase(live))
                 return;
             if (HasTable(live, kKeysGiven)) {
-                liveRecorded = Recorded(live);
+                liveRecorded = RecordedWhole(live);
                 record = Record::Read;
             } else if (SchemaVersion(live) < kKeysGivenSince) {
                 record = Record::Absent; // a file from before the figures were kept
@@ -141,9 +164,9 @@ void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live)
         const auto recorded = liveRecorded.find(table);
         if (recorded != liveRecorded.end())
             keep[table] = std::max({own, recorded->second, present.value_or(0)});
-        else if (record != Record::Unreadable && present)
+        else if (record == Record::Absent && present)
             keep[table] = std::max(own, *present);
-        else // what the damaged file gave is not known: none of it is given again
+        else // what the file gave is not known (unreadable, or not recorded): none of it is given again
             keep[table] = std::max(own, present.value_or(0)) + kKeysUnreadMargin;
     }
 

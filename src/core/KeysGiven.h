@@ -37,10 +37,10 @@ inline constexpr qint64 kKeysUnreadMargin = 10'000'000;
 // the figure it recorded for a table cannot be read as this program's (live
 // is not open, the file being unreadable; it is empty, another program's
 // database, or a company file of a version that keeps the figures but has
-// none), the table's keys go kKeysUnreadMargin above the larger of
-// restored's figure and the live table's highest key, if that reads. A
-// company file from before the figures were kept gives its tables' highest
-// keys.
+// none; its record does not read whole, or lacks the table), the table's
+// keys go kKeysUnreadMargin above the larger of restored's figure and the
+// live table's highest key, if that reads. A company file from before the
+// figures were kept gives its tables' highest keys.
 void KeepKeysGiven(const QSqlDatabase& restored, const QSqlDatabase& live);
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -323,13 +324,13 @@ TEST_F(RestoreWindowTest, ARestoreThatOtherUsersKeepWaitingPastItsLimitFailsAndL
 }
 
 // Damage as another program leaves it in the company file while this copy
-// has it open: the bytes changed and the change counter moved on to a figure
-// of its own, as any writer moves it, so that the open connection reads the
-// file again.
+// has it open: the bytes changed and the change counter (with the schema's,
+// as a writer of the schema moves it) moved on to a figure of its own, so
+// that the open connection reads the file, and its schema, again.
 void WriteDamaged(const QString& path, QByteArray whole, qsizetype at, const QByteArray& bytes, quint8 counter)
 {
     whole.replace(at, bytes.size(), bytes);
-    for (const int field : {24, 92})
+    for (const int field : {24, 40, 92})
         whole.replace(field, 4, QByteArray("\x7e\x00\x00", 3) + char(counter));
     WriteFile(path, whole);
 }
@@ -349,29 +350,47 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
                qsizetype(pageSize);
     };
     const QByteArray torn(pageSize, '\x5a');
+    const QByteArray halfZeroed(pageSize / 2, '\0');
+    const QByteArray sound = ReadFile(databasePath());
+    // The schema takes more than the first page, which then leads to the others.
+    ASSERT_EQ(quint8(sound[100]), 0x05);
+    const qsizetype schemaPage = (qFromBigEndian<quint32>(sound.constData() + 108) - 1) * qsizetype(pageSize);
     const qint64 margin = core::kKeysUnreadMargin;
     struct Case {
         const char* name;
         qsizetype at;
         QByteArray bytes;
-        const char* damaged; // a read that the damage fails
+        const char* damaged; // a statement that the damage fails, or a check that it fails
         qint64 nextCustomer; // the key the restored file gives next
     };
     const Case cases[] = {
         // The keys given read: kept as they stand.
         {"a torn page of customers", page("customers"), torn, "select max(customer_id) from customers", 41},
+        {"an unknown write version in the header", 18, QByteArray(1, '\x07'),
+         "update settings set setting_value = setting_value where setting_id = 5", 41},
         // They do not: no key that the file may have given is given again.
         {"a torn page of the keys given", page("keys_given"), torn, "select sum(highest_key) from keys_given",
          39 + margin + 1},
+        {"the keys page's second half zeroed", page("keys_given") + pageSize / 2, halfZeroed,
+         "PRAGMA integrity_check(keys_given)", 39 + margin + 1},
         {"a garbled file header", 0, QByteArray(16, '\x33'), "select count(*) from sqlite_master",
          backupGiven + margin + 1},
+        {"a torn schema page under a sound first page", schemaPage + pageSize / 2, halfZeroed,
+         "select count(*) from sqlite_master", backupGiven + margin + 1},
     };
-    const QByteArray sound = ReadFile(databasePath());
+    const auto damageShows = [&](const QString& statement) {
+        try {
+            const QString said = scalar(statement).toString();
+            return statement.startsWith("PRAGMA") && said != "ok";
+        } catch (const platform::db::DbError&) {
+            return true;
+        }
+    };
     quint8 counter = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(WriteDamaged(databasePath(), sound, c.at, c.bytes, ++counter));
-        EXPECT_THROW(scalar(c.damaged), platform::db::DbError) << "not damaged";
+        EXPECT_TRUE(damageShows(c.damaged)) << "not damaged";
         WriteFile(databasePath() + "-journal", "a journal the damaged file left");
 
         QPointer<FRM_RESTORE> window = open();

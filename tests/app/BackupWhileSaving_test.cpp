@@ -3,8 +3,8 @@
 // frozen inside the commit of a large document: its pages already spilled
 // into the file and its rollback journal beside it, as in the middle of any
 // save. It carries on when the test lets it, through files in a folder both
-// share. Last, a restore over an unreadable company file, its copy killed
-// at each of its writes into the file in turn.
+// share. Last, a restore over a damaged company file, its copy killed at
+// each of its writes into the file in turn.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QSqlDriver>
 #include <QThread>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -322,7 +323,7 @@ TEST(KilledRestore, Copy)
 {
     const QString live = qEnvironmentVariable(kSharedFile);
     if (live.isEmpty() || qEnvironmentVariable(kKilledAtWrite).isEmpty())
-        GTEST_SKIP() << "run by ARestoreOverAnUnreadableFileKilledAtAnyWrite as the copy it kills";
+        GTEST_SKIP() << "run by ARestoreOverAnyDamageKilledAtAnyWrite as the copy it kills";
     struct stat file {};
     ASSERT_EQ(::stat(QFile::encodeName(live).constData(), &file), 0);
     killing.device = file.st_dev;
@@ -340,13 +341,13 @@ TEST(KilledRestore, Copy)
     admin::clsHuffman().DecodeFile(live.chopped(3) + ".bk", live.chopped(3) + "_bk.db");
 }
 
-// Whether the program takes the file for a company database.
+// Whether the program takes the file for a company database it can work on.
 bool OpensAsCompanyDatabase(const QString& path)
 {
     const QString connection = QStringLiteral("AfterTheKill");
     try {
         platform::db::OpenDatabase(path, connection, [](const QSqlDatabase& db) {
-            if (!core::IsCompanyDatabase(db))
+            if (!core::IsCompanyDatabase(db) || !platform::db::CanWrite(db))
                 throw platform::db::DbError(QStringLiteral("not a company database"));
         });
     } catch (const platform::db::DbError&) {
@@ -356,12 +357,19 @@ bool OpensAsCompanyDatabase(const QString& path)
     return true;
 }
 
-TEST_F(SharedFile, ARestoreOverAnUnreadableFileKilledAtAnyWriteLeavesItUnreadableAndARerunCompletesIt)
+// The page under the first one in the schema's tree: the first page leads to it.
+qsizetype SchemaPageUnderTheFirst(const QByteArray& bytes, qsizetype pageSize)
+{
+    EXPECT_EQ(quint8(bytes[100]), 0x05) << "the schema fits its first page";
+    return (qFromBigEndian<quint32>(bytes.constData() + 108) - 1) * pageSize;
+}
+
+TEST_F(SharedFile, ARestoreOverAnyDamageKilledAtAnyWriteLeavesTheFileRefusedAndARerunCompletesIt)
 {
     if (IsCopy())
         GTEST_SKIP() << "a copy does not start copies";
-    // The backup holds 501 customers; the file gave 100 more, then its first
-    // page was garbled. The first of them fill several pieces of the file.
+    // The backup holds 501 customers; the file gave 100 more, then was
+    // damaged. The first of them fill several pieces of the file.
     exec("with recursive k(n) as (select 2 union all select n+1 from k where n<501)"
          " insert into customers(customer_id,customer_name,customer_address) select n,'Customer '||n,"
          "printf('%.*c',400,'x') from k");
@@ -372,41 +380,63 @@ TEST_F(SharedFile, ARestoreOverAnUnreadableFileKilledAtAnyWriteLeavesItUnreadabl
     ASSERT_EQ(messages.texts(), QStringList{admin::kBackupSavedMessage});
     exec("with recursive k(n) as (select 502 union all select n+1 from k where n<601)"
          " insert into customers(customer_id,customer_name) select n,'Later '||n from k");
+    const qsizetype pageSize = scalar("PRAGMA page_size").toInt();
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray damaged = file.readAll();
-    ASSERT_GT(damaged.size(), 4 * 65536);
-    // The header garbled, its change counter with it.
-    damaged.replace(0, 32, QByteArray(32, '\x33'));
+    const QByteArray sound = file.readAll();
+    ASSERT_GT(sound.size(), 4 * 65536);
+    const struct {
+        const char* name;
+        qsizetype at;
+        QByteArray bytes;
+    } damages[] = {
+        // The header garbled, its change counter with it.
+        {"a garbled header", 0, QByteArray(32, '\x33')},
+        // SQLite refuses the schema while the first page stays sound.
+        {"a torn schema page under a sound first page", SchemaPageUnderTheFirst(sound, pageSize) + pageSize / 2,
+         QByteArray(pageSize / 2, '\0')},
+        // SQLite reads the file but takes it as read-only.
+        {"an unknown write version", 18, QByteArray(1, '\x07')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QByteArray damaged = sound;
+        damaged.replace(damage.at, damage.bytes.size(), damage.bytes);
+        // A change counter of its own, so that the open connection reads the file afresh.
+        damaged[27] = char(quint8(damaged[27]) + 1);
+        damaged[95] = damaged[27];
+        int killed = 0;
+        for (int write = 1; write < 100; ++write) {
+            SCOPED_TRACE(write);
+            ASSERT_TRUE(file.seek(0));
+            ASSERT_TRUE(file.resize(0));
+            ASSERT_EQ(file.write(damaged), damaged.size());
+            ASSERT_TRUE(file.flush());
+            ASSERT_FALSE(OpensAsCompanyDatabase(databasePath()));
 
-    int killed = 0;
-    for (int write = 1; write < 100; ++write) {
-        SCOPED_TRACE(write);
-        ASSERT_TRUE(file.seek(0));
-        ASSERT_TRUE(file.resize(0));
-        ASSERT_EQ(file.write(damaged), damaged.size());
-        ASSERT_TRUE(file.flush());
-        ASSERT_FALSE(OpensAsCompanyDatabase(databasePath()));
+            const auto copy = startCopy("KilledRestore.Copy", write);
+            ASSERT_TRUE(copy->waitForFinished(60000));
+            if (copy->exitCode() != kKilledExitCode) {
+                // Past its last write: the copy's restore went through whole.
+                expectPassed(*copy);
+                break;
+            }
+            ++killed;
+            EXPECT_FALSE(OpensAsCompanyDatabase(databasePath())) << "a killed restore left a file that opens";
 
-        const auto copy = startCopy("KilledRestore.Copy", write);
-        ASSERT_TRUE(copy->waitForFinished(60000));
-        if (copy->exitCode() != kKilledExitCode) {
-            // Past its last write: the copy's restore went through whole.
-            expectPassed(*copy);
-            break;
+            // The restore run again completes it.
+            coder.DecodeFile(backup, workFile());
+            EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+            EXPECT_EQ(count("customers"), 501);
+            EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.tmp*"}, QDir::Files).isEmpty());
         }
-        ++killed;
-        EXPECT_FALSE(OpensAsCompanyDatabase(databasePath())) << "a killed restore left a file that opens";
-
-        // The restore run again completes it.
-        coder.DecodeFile(backup, workFile());
+        EXPECT_GT(killed, 4);
+        EXPECT_TRUE(OpensAsCompanyDatabase(databasePath()));
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(count("customers"), 501);
-        EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.tmp*"}, QDir::Files).isEmpty());
+        exec("insert into customers(customer_id,customer_name) values(9000,'After')");
+        exec("delete from customers where customer_id=9000");
     }
-    EXPECT_GT(killed, 4);
-    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
-    EXPECT_EQ(count("customers"), 501);
 }
 
 } // namespace

@@ -392,12 +392,41 @@ TEST_F(KeysGivenTest, ARestoreOverAFileWhoseKeysDoNotReadAsThisProgramsGivesNone
     QFile photos(other);
     ASSERT_TRUE(photos.open(QIODevice::ReadOnly));
 
+    // A company file of today's version whose record of keys (one page) is damaged by the change.
+    const auto keysDamaged = [&](const QString& name, const std::function<void(QByteArray&)>& damage) {
+        QByteArray bytes = lostFile(name, "", core::kSchemaVersion);
+        const QString probe = QStringLiteral("Probe");
+        qsizetype pageSize = 0;
+        qsizetype at = 0;
+        {
+            const QSqlDatabase db = platform::db::OpenDatabase(programFolder() + "/Database/" + name, probe);
+            pageSize = platform::db::Scalar(db, "PRAGMA page_size").toInt();
+            at = (platform::db::Scalar(db, "select rootpage from sqlite_master where name='keys_given'").toInt() - 1) *
+                 pageSize;
+        }
+        platform::db::CloseDatabase(probe);
+        QByteArray page = bytes.mid(at, pageSize);
+        damage(page);
+        return bytes.replace(at, pageSize, page);
+    };
+    const QByteArray tornRecord = keysDamaged("torn.db", [](QByteArray& page) {
+        page.replace(page.size() / 2, page.size() / 2, QByteArray(page.size() / 2, '\0'));
+    });
+    // One letter of a table's name: the row reads, naming no table of the program.
+    const QByteArray garbledCell = keysDamaged("garbled.db", [](QByteArray& page) {
+        const qsizetype at = page.indexOf("customers");
+        ASSERT_GE(at, 0);
+        page[at + 4] = 'M';
+    });
+
     const qint64 margin = core::kKeysUnreadMargin;
     const struct {
         const char* name;
         QByteArray bytes;
         qint64 next; // the next key of every table below
     } cases[] = {
+        {"a record of keys torn, its cells read as nulls", tornRecord, 60 + margin + 1},
+        {"a record of keys with one garbled cell", garbledCell, 60 + margin + 1},
         {"a zero-length file", QByteArray(), 40 + margin + 1},
         {"another program's database", photos.readAll(), 40 + margin + 1},
         {"a garbled file", current, 40 + margin + 1},

@@ -369,3 +369,50 @@ TEST_F(CompanySchema, AVersionFiveFileGetsTheRestoreStampWhenOpened)
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(testsupport::Rows("select stamp_id, stamp from restore_stamp"), "1 77");
 }
+
+// A company file that cannot be written is refused at open, left as it is;
+// "read-only" is said only of a file that truly is, never of a header that
+// SQLite cannot write (an unknown write version).
+TEST_F(CompanySchema, AFileThatCannotBeWrittenIsRefusedSayingWhyAndOnlyATrulyReadOnlyOneIsCalledSo)
+{
+    const QString path = programFolder() + "/Database/other.db";
+    QFile::copy(databasePath(), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    const QFileDevice::Permissions writable = QFile::permissions(path);
+    QByteArray unknownVersion = sound;
+    unknownVersion[18] = 7;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QFileDevice::Permissions permissions;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {"an unknown write version", unknownVersion, writable, "is damaged", "read-only"},
+        // Without a write permission (which root would pass over).
+        {"a file marked read-only", sound, QFileDevice::ReadOwner | QFileDevice::ReadGroup, "read-only", "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::setPermissions(path, writable));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(path, c.permissions));
+        try {
+            core::OpenCompanyDatabase(path);
+            ADD_FAILURE() << "opened";
+        } catch (const platform::db::DbError& error) {
+            EXPECT_TRUE(error.description().contains(path)) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(c.said)) << error.description().toStdString();
+            EXPECT_FALSE(error.description().contains(c.notSaid)) << error.description().toStdString();
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, writable));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        file.close();
+    }
+}

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 #include "CustomerMasters.h"
 #include "core/AppState.h"
@@ -245,6 +246,39 @@ TEST_F(CustomerSearchWindow, SearchFiltersTheListAndShowsOneEmptyRowWhenNothingI
             EXPECT_EQ(grid->textMatrix(row, kColKey), "4");
             EXPECT_EQ(grid->textMatrix(row, 12), "");
         }
+}
+
+// A list read over a damaged page of the company file says so in a box that
+// names the file, never a list cut short without a word.
+TEST_F(CustomerSearchWindow, AListReadOverADamagedPageSaysSoNamingTheCompanyFile)
+{
+    exec("with recursive k(n) as (select 5 union all select n+1 from k where n<800)"
+         " insert into customers (customer_id, customer_name, customer_address) select n, 'Later ' || n,"
+         " printf('%.*c', 400, 'x') from k");
+    const int pageSize = scalar("PRAGMA page_size").toInt();
+    const int root = scalar("select rootpage from sqlite_master where name = 'customers'").toInt();
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The table's last leaf, which its root leads to last, garbled; the change
+    // counter moved on, as any writer moves it, so the open connection reads afresh.
+    const qsizetype rootAt = qsizetype(root - 1) * pageSize;
+    ASSERT_EQ(quint8(bytes[rootAt]), 0x05) << "the table fits one page";
+    const quint32 lastLeaf = qFromBigEndian<quint32>(bytes.constData() + rootAt + 8);
+    bytes.replace(qsizetype(lastLeaf - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+    for (const int at : {24, 92})
+        bytes.replace(at, 4, QByteArray("\x7e\x01\x02\x03", 4));
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    search("");
+    QTest::keyClick(window->txt_s_CustomerName, Qt::Key_Escape);
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Search, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains(databasePath())) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains("malformed")) << messages.last().text.toStdString();
 }
 
 TEST_F(CustomerSearchWindow, ToolTipsShowTheCellUnderThePointer)

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iomanip>
 #include <random>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -217,6 +222,68 @@ TEST_F(DbLayer, RowReaderGivesTheValuesAStatementGives)
     EXPECT_THROW(RowReader(Connection(), "select * from no_such_table"), DbError);
 }
 
+// A damaged page met partway through a query's rows is an error that names
+// the file, whichever reader steps onto it; never the end of the rows.
+TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFile)
+{
+    const QString path = programFolder() + "/Database/torn.db";
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    const QString connection = QStringLiteral("Torn");
+    constexpr int kRows = 2000;
+    {
+        const QSqlDatabase db = OpenDatabase(path, connection);
+        Execute(db, "create table filler (id integer primary key, body text)");
+        Execute(db, QStringLiteral("with recursive k(n) as (select 1 union all select n+1 from k where n<%1)"
+                                   " insert into filler select n, printf('%.*c', 300, 'x') from k")
+                        .arg(kRows));
+    }
+    CloseDatabase(connection);
+    // The last page the rows filled, holding the last of them, garbled.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    ASSERT_TRUE(file.seek(file.size() - pageSize));
+    ASSERT_EQ(file.write(QByteArray(pageSize, '\x5a')), pageSize);
+    file.close();
+    QSqlDatabase db = OpenDatabase(path, connection);
+
+    const QString sql = QStringLiteral("select id, body from filler order by id");
+    const std::pair<const char*, std::function<void(int&)>> readers[] = {
+        {"statement",
+         [&](int& rows) {
+             Statement read(db, sql);
+             read.exec();
+             while (read.next())
+                 ++rows;
+         }},
+        {"row reader",
+         [&](int& rows) {
+             RowReader read(db, sql);
+             while (read.next())
+                 ++rows;
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        int rows = 0;
+        try {
+            read(rows);
+            ADD_FAILURE() << "the rows ended after " << rows << " without an error";
+        } catch (const DatabaseBusy&) {
+            ADD_FAILURE() << "a damaged page told as a busy file";
+        } catch (const DbError& error) {
+            EXPECT_GT(rows, 0) << "the read did not fail partway";
+            EXPECT_LT(rows, kRows);
+            EXPECT_EQ(error.code() & 0xff, SQLITE_CORRUPT);
+            EXPECT_TRUE(error.description().contains(QDir::toNativeSeparators(path)))
+                << error.description().toStdString();
+        }
+    }
+    db = QSqlDatabase();
+    CloseDatabase(connection);
+}
+
 TEST_F(DbLayer, RowReaderRunsOnePreparedInsertForEveryRow)
 {
     Execute("create table work (n integer, label text, amount real)");
@@ -233,6 +300,16 @@ TEST_F(DbLayer, RowReaderRunsOnePreparedInsertForEveryRow)
               "1::2.5|2:Zoë's:null");
     EXPECT_THROW(insert.bindAt(3, 1), DbError);
     EXPECT_THROW(insert.bindAt(-1, 1), DbError);
+
+    // A write that fails is told in SQLite's own words: nothing failed to read.
+    insert.reset();
+    Execute("create unique index work_n on work (n)");
+    try {
+        insert.bindAt(0, 1).next();
+        ADD_FAILURE() << "the second row 1 was written";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.description().startsWith("UNIQUE constraint failed")) << error.description().toStdString();
+    }
 }
 
 TEST(Formats, StoredTextsAndNumberPatterns)

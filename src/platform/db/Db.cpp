@@ -5,6 +5,7 @@
 #include "platform/db/Formats.h"
 #include "platform/db/TextRules.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,18 @@ sqlite3* Handle(const QSqlDatabase& db)
 {
     const QString text = Describe(error);
     Fail(error.nativeErrorCode().toInt(), text.isEmpty() ? fallback : text);
+}
+
+// A step that failed partway through a query's rows (a damaged page, an I/O
+// error): told naming the file, since SQLite's words name none, and never
+// taken for the end of the rows. Another user's lock stays DatabaseBusy.
+[[noreturn]] void FailRead(int code, const QString& description, const QString& file)
+{
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        throw DatabaseBusy(description);
+    throw DbError(
+        QStringLiteral("The company file '%1' could not be read: %2.").arg(QDir::toNativeSeparators(file), description),
+        code);
 }
 
 void Discard(QSqlDatabase& db, const QString& connectionName)
@@ -295,7 +308,7 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
     }
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql)
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql), file_(db.databaseName())
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -334,7 +347,13 @@ Statement& Statement::exec()
 
 bool Statement::next()
 {
-    return query_.next();
+    if (query_.next())
+        return true;
+    // QSqlQuery answers false on a failed step as on the last row.
+    const QSqlError error = query_.lastError();
+    if (error.isValid())
+        FailRead(error.nativeErrorCode().toInt(), Describe(error), file_);
+    return false;
 }
 
 QVariant Statement::value(const QString& column) const
@@ -451,9 +470,13 @@ bool RowReader::next()
     if (step == SQLITE_ROW)
         return true;
     done_ = true;
-    if (step != SQLITE_DONE)
-        Fail(step, QString::fromUtf8(sqlite3_errmsg(db_)));
-    return false;
+    if (step == SQLITE_DONE)
+        return false;
+    const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A write (a print's work rows) that fails keeps SQLite's own words.
+    if (sqlite3_stmt_readonly(statement_) == 0)
+        Fail(step, description);
+    FailRead(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")));
 }
 
 void RowReader::reset()

@@ -140,7 +140,8 @@ public:
 
     // Runs the statement; throws DbError with the database's description.
     Statement& exec();
-    // Steps to the next row of a query; false after the last one.
+    // Steps to the next row of a query; false after the last one. A step
+    // that fails (a damaged page) throws DbError naming the file.
     bool next();
     // A column of the current row by name, without regard to case.
     QVariant value(const QString& column) const;
@@ -154,6 +155,7 @@ public:
 private:
     QSqlQuery query_;
     QString sql_;
+    QString file_;
 };
 
 // A query read straight from SQLite, for the lists that show a whole table
@@ -173,7 +175,8 @@ public:
     RowReader& bind(const QString& name, const QVariant& value);
     // Binds the parameter at a position counted from 0 ("?" in the text).
     RowReader& bindAt(int position, const QVariant& value);
-    // Steps to the next row; false after the last one. A statement that
+    // Steps to the next row; false after the last one; a failed step throws
+    // DbError naming the file. A statement that
     // returns no rows (an insert) runs whole on its first next(): reset() and
     // bind again to run it with other values.
     bool next();
