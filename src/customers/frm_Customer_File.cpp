@@ -232,6 +232,7 @@ void frm_Customer_File::buildSearch(QVBoxLayout* layout)
     grd_s_Customers->setFixedSize(TwipsToPixels(5670), TwipsToPixels(2310));
     grd_s_Customers->setBackColorBkg(Qt::white);
     grd_s_Customers->hide();
+    core::HideWhenFocusLeaves(grd_s_Customers, [this]() -> const QWidget* { return txt_s_CustomerName; });
 
     layout->addWidget(fra_Search);
     layout->addWidget(grd_Customers, 1);
