@@ -63,6 +63,58 @@ QFont ScreenFont(double pointSize, bool bold)
 
 // Fixes and places a working screen's frame: the no-box border as soon as
 // the screen is put into its frame, the size and place on its first show.
+constexpr char kLeastHeight[] = "givesWayDownToHeight"; // pixels
+constexpr char kLeastWidth[] = "givesWayDownToWidth";   // pixels
+constexpr char kWantedWidth[] = "takesWidthUpTo";       // pixels
+
+// The controls marked by GivesWayToRoom give up what the screen's frame
+// lacks within its main window's working area; those marked by TakesRoom
+// take what it leaves free there.
+void FitToRoom(QWidget* screen)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return;
+    if (QLayout* layout = screen->layout())
+        layout->activate();
+    screen->adjustSize();
+    frame->adjustSize();
+    const QSize room = area->viewport()->size();
+    int lackingHeight = frame->height() - room.height();
+    int lackingWidth = frame->width() - room.width();
+    QList<QWidget*> controls = screen->findChildren<QWidget*>();
+    controls.prepend(screen);
+    bool changed = false;
+    for (QWidget* control : controls) {
+        if (const QVariant least = control->property(kLeastHeight); least.isValid() && lackingHeight > 0) {
+            const int height = std::max(least.toInt(), control->height() - lackingHeight);
+            lackingHeight -= control->height() - height;
+            control->setFixedHeight(height);
+            changed = true;
+        }
+        if (const QVariant least = control->property(kLeastWidth); least.isValid() && lackingWidth > 0) {
+            const int width = std::max(least.toInt(), control->width() - lackingWidth);
+            lackingWidth -= control->width() - width;
+            control->setFixedWidth(width);
+            changed = true;
+        }
+        if (const QVariant wanted = control->property(kWantedWidth); wanted.isValid() && lackingWidth < 0) {
+            const int more = std::min(wanted.toInt(), -lackingWidth);
+            if (more > 0) {
+                lackingWidth += more;
+                control->setMinimumWidth(control->width() + more);
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    if (QLayout* layout = screen->layout())
+        layout->activate();
+    screen->adjustSize();
+}
+
 class FrameKeeper : public QObject {
 public:
     FrameKeeper(QWidget* screen, ScreenSetup setup) : QObject(screen), screen_(screen), setup_(std::move(setup)) {}
@@ -81,8 +133,10 @@ public:
                     layout->activate();
                 screen_->adjustSize();
             }
-            if (setup_.fixedFrame)
+            if (setup_.fixedFrame) {
+                FitToRoom(screen_);
                 FixFrameAndPlace(screen_, setup_.takesMainIcon);
+            }
             if (setup_.firstShown)
                 setup_.firstShown();
         }
@@ -197,6 +251,18 @@ void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& tit
     if (setup.grey)
         PaintGrey(screen);
     screen->installEventFilter(new FrameKeeper(screen, std::move(setup)));
+}
+
+void GivesWayToRoom(QWidget* control, int leastHeightTwips, bool widthToo, int leastWidthTwips)
+{
+    control->setProperty(kLeastHeight, TwipsToPixels(leastHeightTwips));
+    if (widthToo)
+        control->setProperty(kLeastWidth, TwipsToPixels(leastWidthTwips));
+}
+
+void TakesRoom(QWidget* control, int wantedPixels)
+{
+    control->setProperty(kWantedWidth, std::max(0, wantedPixels));
 }
 
 void PaintGrey(QWidget* widget)

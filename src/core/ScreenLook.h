@@ -77,6 +77,18 @@ struct ScreenSetup {
 // The screen needs no event() or showEvent() of its own for that.
 void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup = {});
 
+// Marks the control of a screen that gives way when the screen, as laid
+// out, would pass the main window's working area (a small display): on its
+// first show the control gives up the height (and, when `widthToo`, the
+// width) the screen lacks, never below least. A list that then shows fewer
+// rows or scrolls sideways; the screen itself for one of a fixed size.
+void GivesWayToRoom(QWidget* control, int leastHeightTwips, bool widthToo = false, int leastWidthTwips = 0);
+
+// Marks the control of a screen that takes, on the screen's first show, the
+// width the screen leaves free in the main window's working area, up to
+// wantedPixels more (a list whose names want it). Call it before that show.
+void TakesRoom(QWidget* control, int wantedPixels);
+
 // Paints a screen or a frame on it in the working screens' grey.
 void PaintGrey(QWidget* widget);
 
