@@ -141,6 +141,12 @@ TEST_F(ScreenKit, ADropDownClosesOnEscAndOnAClickElsewhere)
     // The next click on the button drops it again.
     QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
     EXPECT_TRUE(popup->isVisible());
+    // A button that takes the focus on its click closes it as well.
+    button->setFocusPolicy(Qt::StrongFocus);
+    QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
+    QApplication::processEvents();
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(ScreenKit, AListColumnTakesTheRoomTheOthersLeaveButNeverShrinks)
