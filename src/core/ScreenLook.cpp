@@ -78,7 +78,6 @@ void FitToRoom(QWidget* screen)
         return;
     if (QLayout* layout = screen->layout())
         layout->activate();
-    screen->adjustSize();
     frame->adjustSize();
     const QSize room = area->viewport()->size();
     int lackingHeight = frame->height() - room.height();
