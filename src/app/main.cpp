@@ -7,12 +7,14 @@
 #include "finance/FinanceScreens.h"
 #include "masters/MasterScreens.h"
 #include "menus/Register.h"
+#include "platform/ui/ButtonKeys.h"
 #include "sales/SalesScreens.h"
 #include "time/TimeScreens.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    platform::ui::PressFocusedButtonsWithEnter(&application);
     // Each subsystem makes its windows and services known before the start.
     core::RegisterRemindersWindow();
     admin::RegisterScreens();

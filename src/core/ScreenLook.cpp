@@ -21,9 +21,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/AppState.h"
@@ -59,6 +63,57 @@ QFont ScreenFont(double pointSize, bool bold)
 
 // Fixes and places a working screen's frame: the no-box border as soon as
 // the screen is put into its frame, the size and place on its first show.
+constexpr char kLeastHeight[] = "givesWayDownToHeight"; // pixels
+constexpr char kLeastWidth[] = "givesWayDownToWidth";   // pixels
+constexpr char kWantedWidth[] = "takesWidthUpTo";       // pixels
+
+// The controls marked by GivesWayToRoom give up what the screen's frame
+// lacks within its main window's working area; those marked by TakesRoom
+// take what it leaves free there.
+void FitToRoom(QWidget* screen)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return;
+    if (QLayout* layout = screen->layout())
+        layout->activate();
+    frame->adjustSize();
+    const QSize room = area->viewport()->size();
+    int lackingHeight = frame->height() - room.height();
+    int lackingWidth = frame->width() - room.width();
+    QList<QWidget*> controls = screen->findChildren<QWidget*>();
+    controls.prepend(screen);
+    bool changed = false;
+    for (QWidget* control : controls) {
+        if (const QVariant least = control->property(kLeastHeight); least.isValid() && lackingHeight > 0) {
+            const int height = std::max(least.toInt(), control->height() - lackingHeight);
+            lackingHeight -= control->height() - height;
+            control->setFixedHeight(height);
+            changed = true;
+        }
+        if (const QVariant least = control->property(kLeastWidth); least.isValid() && lackingWidth > 0) {
+            const int width = std::max(least.toInt(), control->width() - lackingWidth);
+            lackingWidth -= control->width() - width;
+            control->setFixedWidth(width);
+            changed = true;
+        }
+        if (const QVariant wanted = control->property(kWantedWidth); wanted.isValid() && lackingWidth < 0) {
+            const int more = std::min(wanted.toInt(), -lackingWidth);
+            if (more > 0) {
+                lackingWidth += more;
+                control->setMinimumWidth(control->width() + more);
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    if (QLayout* layout = screen->layout())
+        layout->activate();
+    screen->adjustSize();
+}
+
 class FrameKeeper : public QObject {
 public:
     FrameKeeper(QWidget* screen, ScreenSetup setup) : QObject(screen), screen_(screen), setup_(std::move(setup)) {}
@@ -77,8 +132,10 @@ public:
                     layout->activate();
                 screen_->adjustSize();
             }
-            if (setup_.fixedFrame)
+            if (setup_.fixedFrame) {
+                FitToRoom(screen_);
                 FixFrameAndPlace(screen_, setup_.takesMainIcon);
+            }
             if (setup_.firstShown)
                 setup_.firstShown();
         }
@@ -193,6 +250,18 @@ void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& tit
     if (setup.grey)
         PaintGrey(screen);
     screen->installEventFilter(new FrameKeeper(screen, std::move(setup)));
+}
+
+void GivesWayToRoom(QWidget* control, int leastHeightTwips, bool widthToo, int leastWidthTwips)
+{
+    control->setProperty(kLeastHeight, TwipsToPixels(leastHeightTwips));
+    if (widthToo)
+        control->setProperty(kLeastWidth, TwipsToPixels(leastWidthTwips));
+}
+
+void TakesRoom(QWidget* control, int wantedPixels)
+{
+    control->setProperty(kWantedWidth, std::max(0, wantedPixels));
 }
 
 void PaintGrey(QWidget* widget)
@@ -557,6 +626,126 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int c
                  shown && width > 0 && x >= left && x + width <= left + list->viewport()->width());
 }
 
+namespace {
+
+constexpr char kDropDownKeeper[] = "DropDownKeeper";
+
+// Closes a drop-down as every drop-down closes: Esc in it or in the box it
+// serves, a press of the mouse anywhere else, and the focus moving on to a
+// control that is neither the drop-down (or a part of it) nor that box.
+class DropDownKeeper : public QObject {
+public:
+    explicit DropDownKeeper(QWidget* popup) : QObject(popup), popup_(popup)
+    {
+        setObjectName(QString::fromLatin1(kDropDownKeeper));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+        qApp->installEventFilter(this);
+    }
+
+    static DropDownKeeper* of(QWidget* popup)
+    {
+        return dynamic_cast<DropDownKeeper*>(
+            popup->findChild<QObject*>(QString::fromLatin1(kDropDownKeeper), Qt::FindDirectChildrenOnly));
+    }
+
+    // The box the drop-down was last dropped under.
+    void setField(const QWidget* field) { field_ = field; }
+    // The control that owns the drop-down whatever box it is under (it then stands for the box).
+    void setOwner(std::function<const QWidget*()> owner) { owner_ = std::move(owner); }
+
+    // True once, for the click whose press closed the drop-down: the click on
+    // its own button then leaves it closed instead of dropping it again.
+    bool takeClosedByThisClick() { return std::exchange(closedByPress_, false); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            closedByPress_ = false;
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && popup_->isVisible() && holdsFocus()) {
+                popup_->hide();
+                if (QWidget* box = const_cast<QWidget*>(owner()); box && box->isEnabled() && box->isVisible())
+                    box->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPoint at = mouse->globalPosition().toPoint();
+                if (popup_->isVisible()) {
+                    if (!covers(popup_, widget, at) && !covers(owner(), widget, at)) {
+                        popup_->hide();
+                        closedByPress_ = true;
+                        closingPress_ = mouse->timestamp();
+                    }
+                } else if (mouse->timestamp() != closingPress_) {
+                    closedByPress_ = false; // a later press
+                }
+            }
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QWidget* owner() const { return owner_ ? owner_() : field_.data(); }
+
+    bool holdsFocus() const
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == popup_ || popup_->isAncestorOf(focus) || focus == owner());
+    }
+
+    bool outsideFocus(const QWidget* now) const
+    {
+        return now != popup_ && !popup_->isAncestorOf(now) && now != owner();
+    }
+
+    // A press on `widget` at `at` falls on `area` (in the same window).
+    static bool covers(const QWidget* area, const QWidget* widget, const QPoint& at)
+    {
+        return area && area->isVisible() && widget->window() == area->window() &&
+               area->rect().contains(area->mapFromGlobal(at));
+    }
+
+    void focusMoved(QWidget* now)
+    {
+        // No focus at all: the program's window went to the back; the list
+        // waits for the user's return.
+        if (!now || !popup_->isVisible() || !outsideFocus(now))
+            return;
+        if (QApplication::mouseButtons() == Qt::NoButton) {
+            popup_->hide();
+            return;
+        }
+        // A press moved it: once the press is done, it has closed the
+        // drop-down and knows whether it was on the drop-down's button.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && popup_->isVisible() && outsideFocus(focus))
+                popup_->hide();
+        });
+    }
+
+    QWidget* popup_;
+    QPointer<const QWidget> field_;
+    std::function<const QWidget*()> owner_;
+    bool closedByPress_ = false;
+    quint64 closingPress_ = 0;
+};
+
+DropDownKeeper* KeeperOf(QWidget* popup)
+{
+    if (DropDownKeeper* keeper = DropDownKeeper::of(popup))
+        return keeper;
+    return new DropDownKeeper(popup);
+}
+
+} // namespace
+
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
 {
     QWidget* screen = popup->parentWidget();
@@ -576,52 +765,16 @@ void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, i
         if (popup->width() < needed)
             popup->setFixedWidth(std::max(popup->width(), std::min(needed, room)));
     }
+    KeeperOf(popup)->setField(field);
     popup->move(topLeft);
     popup->show();
     popup->raise();
     popup->setFocus();
 }
 
-namespace {
-
-class PickListKeeper : public QObject {
-public:
-    PickListKeeper(QWidget* pickList, std::function<const QWidget*()> owner)
-        : QObject(pickList), pickList_(pickList), owner_(std::move(owner))
-    {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
-        pickList->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            pickList_->isVisible()) {
-            pickList_->hide();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void focusMoved(QWidget* now)
-    {
-        // No focus at all: the program's window went to the back; the list
-        // waits for the user's return.
-        if (!now || !pickList_->isVisible() || now == pickList_ || pickList_->isAncestorOf(now) || now == owner_())
-            return;
-        pickList_->hide();
-    }
-
-    QWidget* pickList_;
-    std::function<const QWidget*()> owner_;
-};
-
-} // namespace
-
 void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owner)
 {
-    new PickListKeeper(pickList, std::move(owner));
+    KeeperOf(pickList)->setOwner(std::move(owner));
 }
 
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge, int minWidthTwips, int heightTwips)
@@ -630,6 +783,9 @@ bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightE
         popup->hide();
         return false;
     }
+    // The press of this click closed it already (a click on its own button).
+    if (KeeperOf(popup)->takeClosedByThisClick())
+        return false;
     DropUnder(popup, field, rightEdge, minWidthTwips, heightTwips);
     return true;
 }

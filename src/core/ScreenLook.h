@@ -77,6 +77,18 @@ struct ScreenSetup {
 // The screen needs no event() or showEvent() of its own for that.
 void SetUpWorkingScreen(QWidget* screen, const QString& name, const QString& title, ScreenSetup setup = {});
 
+// Marks the control of a screen that gives way when the screen, as laid
+// out, would pass the main window's working area (a small display): on its
+// first show the control gives up the height (and, when `widthToo`, the
+// width) the screen lacks, never below least. A list that then shows fewer
+// rows or scrolls sideways; the screen itself for one of a fixed size.
+void GivesWayToRoom(QWidget* control, int leastHeightTwips, bool widthToo = false, int leastWidthTwips = 0);
+
+// Marks the control of a screen that takes, on the screen's first show, the
+// width the screen leaves free in the main window's working area, up to
+// wantedPixels more (a list whose names want it). Call it before that show.
+void TakesRoom(QWidget* control, int wantedPixels);
+
 // Paints a screen or a frame on it in the working screens' grey.
 void PaintGrey(QWidget* widget);
 
@@ -216,13 +228,16 @@ void PlaceUnder(QWidget* popup, const QWidget* field);
 // Shows the pop-up under `field`, from the field's left to `rightEdge`'s
 // right (at least minWidthTwips wide; with no rightEdge the width stays),
 // heightTwips high (0: the height stays), and gives it the focus. A list of
-// one column widens to its longest item, as far as the screen allows.
+// one column widens to its longest item, as far as the screen allows. From
+// then on it closes as every drop-down does: Esc in it or in `field`, a press
+// of the mouse anywhere else, the focus moving on to another control.
 void DropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                int heightTwips = 0);
-// Hides a pick list that floats under a box once the focus moves on to a
-// control that is neither the pick list (or a part of it) nor the box that
-// `owner` names at that moment (Tab, a click on another box); it no longer
-// covers the fields under it. Esc pressed in the pick list hides it too.
+// Makes a pick list that floats under a box close as every drop-down does:
+// once the focus moves on to a control that is neither the pick list (or a
+// part of it) nor the box that `owner` names at that moment (Tab, a click on
+// another box), on a press of the mouse anywhere else, and on Esc in either;
+// it no longer covers the fields under it.
 void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owner);
 
 // ---- Lists -------------------------------------------------------------
@@ -257,7 +272,9 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int c
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int col, const QWidget* row,
                      bool shown = true);
 
-// Hides a shown pop-up, or drops it under the field; true when it is now shown.
+// Hides a shown pop-up, or drops it under the field; true when it is now
+// shown. The click whose press has just closed the pop-up (a click on the
+// button that drops it) leaves it closed.
 bool ToggleDropUnder(QWidget* popup, const QWidget* field, const QWidget* rightEdge = nullptr, int minWidthTwips = 0,
                      int heightTwips = 0);
 // Gives a pop-up its own close: a small "×" button (named after the pop-up

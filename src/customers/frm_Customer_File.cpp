@@ -225,6 +225,7 @@ void frm_Customer_File::buildSearch(QVBoxLayout* layout)
     grd_Customers = new platform::ui::FlexGrid(this);
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
     grd_Customers->setMinimumHeight(TwipsToPixels(2400));
+    core::GivesWayToRoom(grd_Customers, 1200);
 
     // Floats over the list grid, outside the layouts, just under the search box.
     grd_s_Customers = new platform::ui::FlexGrid(this);
@@ -232,6 +233,7 @@ void frm_Customer_File::buildSearch(QVBoxLayout* layout)
     grd_s_Customers->setFixedSize(TwipsToPixels(5670), TwipsToPixels(2310));
     grd_s_Customers->setBackColorBkg(Qt::white);
     grd_s_Customers->hide();
+    core::HideWhenFocusLeaves(grd_s_Customers, [this]() -> const QWidget* { return txt_s_CustomerName; });
 
     layout->addWidget(fra_Search);
     layout->addWidget(grd_Customers, 1);

@@ -101,6 +101,7 @@ void frm_appointments::buildEntry()
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
     grd_Customers->setSelectionMode(platform::ui::FlexGrid::SelectionMode::ByRow);
     grd_Customers->hide();
+    core::HideWhenFocusLeaves(grd_Customers, [this]() -> const QWidget* { return txt_CustomerName; });
 }
 
 void frm_appointments::connectHandlers()

@@ -69,6 +69,7 @@ frm_apps::frm_apps(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("frm_apps"), QStringLiteral("Sales Calls"));
     setFixedSize(TwipsToPixels(15210), TwipsToPixels(9420));
+    core::GivesWayToRoom(this, 6000); // the planner shows fewer rows
     buildTop();
     buildGrid();
     connectHandlers();

@@ -132,13 +132,16 @@ void frm_ForeCast::buildSheet()
     // Service names that share a long beginning keep the end that tells them apart.
     grd_ForeCast->setTextElideMode(Qt::ElideMiddle);
     // Every figure column keeps one width, whatever is typed or built into
-    // it, and the sales sheet's seventeen columns stand whole in the view.
+    // it, and the sales sheet's seventeen columns stand whole in the view
+    // where the main window has the room. Where it has not, the sheet scrolls
+    // sideways under its names and labels, which stay in view.
     const int figures = figureColumnWidth();
     grd_ForeCast->setDefaultColWidth(figures);
     grd_ForeCast->setFixedSize(TwipsToPixels(kNameWidth) + TwipsToPixels(kLabelWidth) + 14 * TwipsToPixels(figures) +
                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grd_ForeCast->frameWidth() +
                                    1,
                                TwipsToPixels(8400));
+    core::GivesWayToRoom(grd_ForeCast, 3000, true, kNameWidth + kLabelWidth + 3 * figures);
 
     txt_Navigate = new QLineEdit(grd_ForeCast);
     txt_Navigate->setObjectName(QStringLiteral("txt_Navigate"));

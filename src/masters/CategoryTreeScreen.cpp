@@ -206,7 +206,7 @@ void CategoryTreeScreen::RefreshCategoryTrees()
         platform::ui::inform(
             QStringLiteral("%1 categories could not be shown: their parent category is missing.").arg(missing),
             core::kProgramExeTitle);
-    showPicker(false);
+    hidePicker();
     mode_ = core::EntryMode::Add;
     parentBox_->setText(kRootText);
     parentId_ = 0;
@@ -230,23 +230,20 @@ void CategoryTreeScreen::nameBox_Change()
     UpdateCategoryButtons();
 }
 
-void CategoryTreeScreen::showPicker(bool show)
+void CategoryTreeScreen::hidePicker()
 {
-    if (show)
-        core::DropUnder(trv_DropDown, parentBox_, cmd_Down, 0, kPickerHeightTwips);
-    else
-        trv_DropDown->hide();
+    trv_DropDown->hide();
 }
 
 void CategoryTreeScreen::cmd_Down_Click()
 {
-    TrapErrors([this] { showPicker(trv_DropDown->isHidden()); });
+    TrapErrors([this] { core::ToggleDropUnder(trv_DropDown, parentBox_, cmd_Down, 0, kPickerHeightTwips); });
 }
 
 void CategoryTreeScreen::cmd_Add_Click()
 {
     TrapErrors([this] {
-        showPicker(false);
+        hidePicker();
         mode_ = core::EntryMode::Add;
         parentBox_->clear();
         parentId_ = 0;
@@ -294,7 +291,7 @@ void CategoryTreeScreen::trv_DropDown_NodeClick(platform::ui::TreeNode* node)
         }
         parentBox_->setText(node->text(0));
         parentId_ = id;
-        showPicker(false);
+        hidePicker();
         nameBox_->setFocus();
     });
 }

@@ -84,7 +84,7 @@ private slots:
 private:
     void buildEntry();
     void connectHandlers();
-    void showPicker(bool show);
+    void hidePicker();
     // The letter check; false (after its box) when the name holds no letter.
     bool nameHasLetter();
     // Shows the refusal of a write that was not done; true when it was written.

@@ -235,11 +235,29 @@ void ShowCustomerPicks(FlexGrid* grid, const std::vector<CustomerPickRow>& rows)
     core::ShowListRows(grid, kCustomerPickTitles, kCustomerPickWidths, std::move(values), kCustomerPickHeader);
 }
 
+namespace {
+
+// The width the services' longest name lacks in its column, beside its tick box.
+int NameRoomWanted(const ListView* list)
+{
+    int widest = 0;
+    for (int index = 0; index < list->count(); ++index)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(index)->text(0)));
+    const int tickBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16; // and the cell's margins
+    return widest + tickBox - list->header()->sectionSize(0);
+}
+
+} // namespace
+
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
     // The screen keeps its own icon.
-    core::SetUpWorkingScreen(this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
-                             {.takesMainIcon = false, .firstShown = [this] { placeTotals(); }});
+    core::SetUpWorkingScreen(
+        this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
+        {.takesMainIcon = false,
+         .beforeFirstShow =
+             [this] { core::TakesRoom(findChild<QFrame*>(QStringLiteral("fra_Lines")), NameRoomWanted(lsv_Services)); },
+         .firstShown = [this] { placeTotals(); }});
 
     buildEntry();
     buildSearch();
@@ -252,8 +270,11 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
     top->setSpacing(6);
     layout->addLayout(top);
     // The three frames of the top band were made by buildEntry as children of this window.
-    for (const char* name : {"fra_Customer", "fra_Lines", "fra_Date"})
-        top->addWidget(findChild<QFrame*>(QString::fromLatin1(name)), 0, Qt::AlignTop);
+    // The lines take the width the window has beside the customer and the date, so that the services' names
+    // show as whole as the window allows.
+    top->addWidget(findChild<QFrame*>(QStringLiteral("fra_Customer")), 0, Qt::AlignTop);
+    top->addWidget(findChild<QFrame*>(QStringLiteral("fra_Lines")), 1, Qt::AlignTop);
+    top->addWidget(findChild<QFrame*>(QStringLiteral("fra_Date")), 0, Qt::AlignTop);
     layout->addWidget(middleBand_);
     layout->addWidget(fra_Search);
     layout->addWidget(grd_Invoice);
@@ -314,7 +335,7 @@ void frm_invoice::buildEntry()
 
     // The lines frame.
     auto* lines = MakeFrame(this, QStringLiteral("fra_Lines"));
-    lines->setFixedWidth(TwipsToPixels(5235));
+    lines->setMinimumWidth(TwipsToPixels(5235));
     lsv_Services = new ListView(lines);
     lsv_Services->setObjectName(QStringLiteral("lsv_Services"));
     lsv_Services->setCheckBoxes(true);
@@ -526,6 +547,7 @@ void frm_invoice::buildSearch()
     grd_Invoice = new FlexGrid(this);
     grd_Invoice->setObjectName(QStringLiteral("grd_Invoice"));
     grd_Invoice->setFixedSize(TwipsToPixels(14100), TwipsToPixels(2600));
+    core::GivesWayToRoom(grd_Invoice, 1200);
     grd_Invoice->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
     txt_Tot_Fee = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Fee"));

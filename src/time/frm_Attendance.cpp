@@ -170,6 +170,7 @@ void frm_Attendance::buildSearch()
         lvw_Attendance->setColumnAlignment(i, columns[i].alignment);
     }
     lvw_Attendance->setMinimumHeight(TwipsToPixels(4440));
+    core::GivesWayToRoom(lvw_Attendance, 3300); // the details still lie within it
 
     // The details lie over the list, hidden until a day is double-clicked.
     fra_ViewDetails = new QFrame(lvw_Attendance);

@@ -178,6 +178,7 @@ void frm_AttendanceApproval::buildSearch()
     for (const auto& column : columns)
         lsv_Entry->addColumn(QString::fromLatin1(column.title), column.width);
     lsv_Entry->setMinimumHeight(TwipsToPixels(3500));
+    core::GivesWayToRoom(lsv_Entry, 1500);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fra_Entry);

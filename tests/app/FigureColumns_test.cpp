@@ -140,14 +140,12 @@ TEST_F(FigureColumns, FiguresStandWholeInEveryList)
              ExpectWhole(history, sales::HistoryDate, QString(), true);
              ExpectWhole(history, sales::HistoryMode, QString(), true);
          }},
-        {"customer file numbers",
-         [] {
-             auto* window = new customers::frm_Customer_File;
-             QTest::keyClicks(window->txt_s_CustomerName, "acme");
-             return window;
-         },
+        {"customer file numbers", [] { return new customers::frm_Customer_File; },
          [&](QWidget* w) {
              auto* file = static_cast<customers::frm_Customer_File*>(w);
+             // Typed into the search box, where the pick list drops down and stays while the box has the focus.
+             file->txt_s_CustomerName->setFocus();
+             QTest::keyClicks(file->txt_s_CustomerName, "acme");
              ExpectWhole(file->grd_Customers, customers::CustomerCol::FileNo, QString(), false);
              ASSERT_TRUE(file->grd_s_Customers->isVisible());
              ExpectWhole(file->grd_s_Customers, customers::CustomerPickCol::FileNo, QString(), true);
@@ -334,14 +332,11 @@ TEST_F(FigureColumns, TheLargestFiguresStandWholeInEveryBoxAndColumn)
              for (QLineEdit* box : {alerts->txt_InvoiceBalance, alerts->txt_ExpenseBalance})
                  ExpectFigureBox(box);
          }},
-        {"customer file phones and File #s",
-         [] {
-             auto* window = new customers::frm_Customer_File;
-             QTest::keyClicks(window->txt_s_CustomerName, "acme");
-             return window;
-         },
+        {"customer file phones and File #s", [] { return new customers::frm_Customer_File; },
          [](QWidget* w) {
              auto* file = static_cast<customers::frm_Customer_File*>(w);
+             file->txt_s_CustomerName->setFocus();
+             QTest::keyClicks(file->txt_s_CustomerName, "acme");
              for (int col : {customers::CustomerCol::Phone, customers::CustomerCol::Fax})
                  ExpectWhole(file->grd_Customers, col, QString(), false);
              ASSERT_TRUE(file->grd_s_Customers->isVisible());

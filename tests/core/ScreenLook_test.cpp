@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/ScreenLook.h"
@@ -75,6 +81,72 @@ TEST_F(ScreenKit, APopupDropsUnderItsFieldToTheRightEdgeAndTogglesAway)
     EXPECT_FALSE(popup->isVisible());
     DropUnder(popup, field, button, 4500);
     EXPECT_EQ(popup->width(), 300);
+}
+
+// A drop-down closes on Esc and on a click anywhere but on itself and its
+// box; a click on the button that dropped it closes it for good.
+TEST_F(ScreenKit, ADropDownClosesOnEscAndOnAClickElsewhere)
+{
+    QWidget screen;
+    screen.resize(600, 400);
+    auto* field = new QLineEdit(&screen);
+    field->setGeometry(20, 30, 150, 22);
+    auto* button = new QToolButton(&screen);
+    button->setGeometry(172, 30, 22, 22);
+    auto* units = new QLineEdit(&screen);
+    units->setGeometry(20, 200, 150, 22);
+    auto* caption = new QLabel(QStringLiteral("Units"), &screen);
+    caption->setGeometry(20, 300, 150, 22);
+    auto* popup = new QTreeWidget(&screen);
+    popup->hide();
+    QObject::connect(button, &QToolButton::clicked, &screen, [&] { ToggleDropUnder(popup, field, button, 0, 1500); });
+    ASSERT_TRUE(testsupport::ShowExposed(&screen));
+    QApplication::setActiveWindow(&screen);
+
+    const auto inside = [](QWidget* widget) { return QPoint(widget->width() / 2, widget->height() / 2); };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool open;
+    };
+    const Case cases[] = {
+        {"Esc in the drop-down", [&] { QTest::keyClick(popup, Qt::Key_Escape); }, false},
+        {"Esc in its box",
+         [&] {
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_Escape);
+         },
+         false},
+        {"a click on another box", [&] { QTest::mouseClick(units, Qt::LeftButton, {}, inside(units)); }, false},
+        {"a click on a caption", [&] { QTest::mouseClick(caption, Qt::LeftButton, {}, inside(caption)); }, false},
+        {"a click on its button", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, inside(button)); }, false},
+        {"a click in the drop-down",
+         [&] { QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, inside(popup->viewport())); }, true},
+        {"a click in its box", [&] { QTest::mouseClick(field, Qt::LeftButton, {}, inside(field)); }, true},
+        {"Tab to another box", [&] { units->setFocus(Qt::TabFocusReason); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
+        ASSERT_TRUE(popup->isVisible());
+        c.act();
+        EXPECT_EQ(popup->isVisible(), c.open);
+        popup->hide();
+    }
+    // Esc gives the focus back to the box the drop-down serves.
+    QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
+    ASSERT_TRUE(popup->hasFocus());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_TRUE(field->hasFocus());
+    // The next click on the button drops it again.
+    QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
+    EXPECT_TRUE(popup->isVisible());
+    // A button that takes the focus on its click closes it as well.
+    button->setFocusPolicy(Qt::StrongFocus);
+    QTest::mouseClick(button, Qt::LeftButton, {}, inside(button));
+    QApplication::processEvents();
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(ScreenKit, AListColumnTakesTheRoomTheOthersLeaveButNeverShrinks)

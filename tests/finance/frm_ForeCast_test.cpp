@@ -14,10 +14,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/ScreenSwitcher.h"
 #include "core/frm_Report.h"
 #include "finance/frm_ForeCast.h"
 #include "platform/report/Output.h"
@@ -340,6 +342,48 @@ TEST_F(ForecastWindow, TheSheetsColumnsKeepTheirWidthsAndShowTheLargestFiguresWh
             }
         }
     }
+}
+
+// In the main window of a 1366 x 768 screen the window fits its working area:
+// the sheet scrolls sideways under its names and labels, which stay in view,
+// and every figure column, scrolled into view, stands whole with its figures.
+TEST_F(ForecastWindow, InASmallMainWindowTheSheetScrollsSidewaysUnderItsNames)
+{
+    exec("update services set service_price=999999999.99 where service_id=1");
+    testsupport::ScreenArea area(QSize(1366, 627)); // a maximised main window's working area there
+    core::RegisterScreenWindow(27, [] { return new frm_ForeCast; });
+    ASSERT_TRUE(testsupport::ShowExposed(area.get()));
+    auto* screen = qobject_cast<frm_ForeCast*>(core::ShowScreenWindow(27));
+    ASSERT_TRUE(screen);
+    const QWidget* frame = screen->parentWidget();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()))
+        << frame->width() << " x " << frame->height() << " in " << area->viewport()->width() << " x "
+        << area->viewport()->height();
+    for (const char* entries : {"Sales", "Expenses"}) {
+        SCOPED_TRACE(entries);
+        testsupport::Choose(screen->cmb_Entries, entries);
+        platform::ui::FlexGrid* sheet = screen->grd_ForeCast;
+        const int totals = sheet->rows() - 1;
+        const int last = sheet->cols() - 1;
+        const QRect name = sheet->cellRect(1, 0);
+        const QRect label = sheet->cellRect(1, 2);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_TRUE(sheet->cellRect(1, last).isEmpty()) << "the whole sheet stands in view: nothing to scroll";
+        const QRect view(sheet->viewport()->mapTo(sheet, QPoint(0, 0)), sheet->viewport()->size());
+        for (int col = 3; col <= last; ++col) {
+            SCOPED_TRACE(col);
+            sheet->showCell(1, col);
+            const QRect cell = sheet->cellRect(1, col);
+            EXPECT_TRUE(view.contains(cell)) << "the column is cut";
+            EXPECT_GE(cell.left(), label.right()) << "the column runs under the labels";
+            EXPECT_EQ(sheet->colWidth(col), sheet->colWidth(3));
+            EXPECT_EQ(sheet->cellRect(1, 0), name);
+            EXPECT_EQ(sheet->cellRect(1, 2), label);
+            EXPECT_EQ(sheet->shownText(totals, col), sheet->textMatrix(totals, col));
+        }
+    }
+    core::CloseScreenWindow(27);
+    core::UnregisterScreenWindow(27);
 }
 
 // Figures read from the invoices and expenses may pass the largest figure a

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <memory>
+#include <utility>
 #include <QTest>
 
 #include "platform/ui/ComboBox.h"
@@ -301,22 +302,35 @@ TEST(ComboBox, LeadingItemsStayFirstWhateverSortsBeforeThem)
     EXPECT_EQ(combo.itemText(0), "Alpha");
 }
 
-// A chosen name wider than its box shows cut with "…"; one that fits shows whole.
-TEST(ComboBox, AChosenNameTooWideForTheBoxEndsInAnEllipsis)
+// A chosen name wider than its box shows cut in its middle with "…", so
+// that names sharing a long beginning still tell apart; one that fits shows whole.
+TEST(ComboBox, AChosenNameTooWideForTheBoxKeepsItsBeginningAndItsEnd)
 {
+    const QString model100 = QStringLiteral("Air Conditioning-Split Unit Installation And Duct Cleaning Model 100");
+    const QString model200 = QStringLiteral("Air Conditioning-Split Unit Installation And Duct Cleaning Model 200");
     ComboBox combo;
-    combo.setFixedWidth(120);
+    combo.setFixedWidth(160);
     combo.addItem("Cash", 1);
-    combo.addItem("Repair-Boiler Maintenance Contract", 2);
+    combo.addItem(model100, 2);
+    combo.addItem(model200, 3);
     ASSERT_TRUE(testsupport::ShowExposed(&combo));
     combo.setListIndex(0);
     EXPECT_EQ(combo.shownText(), "Cash");
     combo.setListIndex(1);
-    const QString shown = combo.shownText();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_TRUE(QStringLiteral("Repair-Boiler Maintenance Contract").startsWith(shown.chopped(1)));
-    combo.setFixedWidth(600);
-    EXPECT_EQ(combo.shownText(), "Repair-Boiler Maintenance Contract");
+    const QString shown100 = combo.shownText();
+    combo.setListIndex(2);
+    const QString shown200 = combo.shownText();
+    for (const auto& [shown, whole] : {std::pair{shown100, model100}, std::pair{shown200, model200}}) {
+        SCOPED_TRACE(whole.toStdString());
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        ASSERT_GT(cut, 0) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown.left(cut))) << shown.toStdString();
+        EXPECT_TRUE(whole.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(whole.right(3))) << shown.toStdString();
+    }
+    EXPECT_NE(shown100, shown200);
+    combo.setFixedWidth(700);
+    EXPECT_EQ(combo.shownText(), model200);
 }
 
 // The items live in one block of texts: renaming, removing and adding among

@@ -13,12 +13,15 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
+#include "core/ScreenSwitcher.h"
 #include "core/frm_Report.h"
 #include "platform/db/Formats.h"
 #include "platform/ui/ComboBox.h"
@@ -943,6 +946,39 @@ TEST_F(InvoiceWindow, EachOpenedDocumentShowsItsOwnLinesBesideTheCatalogue)
 } // namespace
 
 namespace {
+
+// In the main window the service names take the width it leaves beside the
+// screen: three long names that share their beginning show whole, and the
+// screen still lies within the working area.
+TEST_F(InvoiceWindow, TheServiceNamesTakeTheRoomTheMainWindowHas)
+{
+    exec("delete from services");
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+         "(1, 'Air Conditioning-Split Unit Installation And Duct Cleaning', 25, 1), "
+         "(2, 'Air Conditioning-Split Unit Service Model 100', 40, 1), "
+         "(3, 'Air Conditioning-Split Unit Service Model 200', 45, 1)");
+    testsupport::ScreenArea area(QSize(1366, 627)); // a maximised main window's working area on a 1366 x 768 screen
+    core::RegisterScreenWindow(23, [] { return new frm_invoice; });
+    ASSERT_TRUE(testsupport::ShowExposed(area.get()));
+    auto* screen = qobject_cast<frm_invoice*>(core::ShowScreenWindow(23));
+    ASSERT_TRUE(screen);
+    const QWidget* frame = screen->parentWidget();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()))
+        << frame->width() << " x " << frame->height() << " in " << area->viewport()->width() << " x "
+        << area->viewport()->height();
+    const platform::ui::ListView* lines = screen->lsv_Services;
+    ASSERT_EQ(lines->count(), 3);
+    for (int index = 0; index < lines->count(); ++index) {
+        const QString name = lines->topLevelItem(index)->text(0);
+        SCOPED_TRACE(name.toStdString());
+        const int tickBox = lines->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        EXPECT_GE(lines->visualRect(lines->model()->index(index, 0)).width(),
+                  tickBox + lines->fontMetrics().horizontalAdvance(name))
+            << "the name column is " << lines->header()->sectionSize(0) << " pixels wide";
+    }
+    core::CloseScreenWindow(23);
+    core::UnregisterScreenWindow(23);
+}
 
 // Documents stored with figures finer than the cent (a discount of 12.125 %,
 // a payment of 40.005 typed into an earlier build, a third of a hinge) open

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "platform/ui/ButtonKeys.h"
 #include "support/OtherUser.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    // The program's own key rules, as its start installs them.
+    platform::ui::PressFocusedButtonsWithEnter(&application);
     if (int exitCode = 0; testsupport::RunAsOtherUser(exitCode))
         return exitCode;
     ::testing::InitGoogleMock(&argc, argv);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/Controls.h"
 #include "time/frm_Entry.h"
 
 using worktime::frm_Entry;
@@ -51,6 +53,21 @@ TEST_F(ArrivalEntry, OnTimeWritesTheDayOnly)
     EXPECT_EQ(count("time_entry"), 0);
     EXPECT_EQ(core::App().TodayAttendanceId, 1);
     EXPECT_EQ(core::App().TodayInTime, "10:15:30");
+}
+
+// Enter on the focused Start button starts the day as a click does.
+TEST_F(ArrivalEntry, EnterOnTheFocusedStartButtonStartsTheDay)
+{
+    core::App().OfficeStartTime = QStringLiteral("10:15:30");
+    frm_Entry entry;
+    ASSERT_TRUE(testsupport::ShowExposed(&entry));
+    QApplication::setActiveWindow(&entry);
+    entry.cmd_Start->setFocus();
+    ASSERT_TRUE(entry.cmd_Start->hasFocus());
+    QTest::keyClick(entry.cmd_Start, Qt::Key_Return);
+    EXPECT_EQ(entry.result(), QDialog::Accepted);
+    EXPECT_EQ(testsupport::Rows("select emp_id,attendance_date,in_time,status from attendance"),
+              "5 2026-03-10 10:15:30 2");
 }
 
 TEST_F(ArrivalEntry, LateNeedsAKindAndAReasonAndWritesThePendingEntry)

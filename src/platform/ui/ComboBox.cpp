@@ -248,8 +248,11 @@ QString ComboBox::shownText() const
     const int end = arrow.isValid() && arrow.left() > field.left() ? arrow.left() : field.right() + 1;
     const int room = std::max(end - field.left() - 1, 0);
     const QString& text = option.currentText;
-    return option.fontMetrics.horizontalAdvance(text) > room ? option.fontMetrics.elidedText(text, Qt::ElideRight, room)
-                                                             : text;
+    // Cut in the middle, as the lists cut names: names that share a long
+    // beginning ("…Model 100", "…Model 200") keep the end that tells them apart.
+    return option.fontMetrics.horizontalAdvance(text) > room
+               ? option.fontMetrics.elidedText(text, Qt::ElideMiddle, room)
+               : text;
 }
 
 void ComboBox::paintEvent(QPaintEvent*)

@@ -70,8 +70,9 @@ public:
     // Selects an item (-1 selects nothing); an index outside the list throws
     // std::out_of_range ("Invalid property value").
     void setListIndex(int index);
-    // The chosen item's text as the box shows it: cut with "…" when it is
-    // wider than the box, so that a cut name never passes for a whole one.
+    // The chosen item's text as the box shows it: cut in its middle with "…"
+    // when it is wider than the box, so that a cut name never passes for a
+    // whole one and keeps both its beginning and its end.
     QString shownText() const;
 
 signals:
