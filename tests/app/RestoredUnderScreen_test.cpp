@@ -35,7 +35,9 @@
 #include "core/ScreenSwitcher.h"
 #include "core/Login.h"
 #include "core/WorkingDay.h"
+#include "core/RecordFiles.h"
 #include "core/frm_Login.h"
+#include "core/frm_Splash.h"
 #include "customers/CustomerMasters.h"
 #include "customers/CustomerRecords.h"
 #include "customers/SalesCalls.h"
@@ -47,6 +49,7 @@
 #include "masters/SingleNameLists.h"
 #include "masters/frm_Departments.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/DatePicker.h"
@@ -612,7 +615,7 @@ TEST_F(RestoredUnderScreen, AfterLoggingInAgainTheCopyWritesNormally)
 // continued the morning's period; then another copy restores the second
 // company's backup, where employee 2 has a day and periods of its own under
 // the same keys. The day's close and a task start write nothing to those rows
-// and say why; Log Off and Exit still end.
+// and say why; Log Off, Exit and the company switch still end.
 class MainWindowOnTheDay : public RestoredUnderScreen {
 protected:
     void SetUp() override
@@ -662,7 +665,7 @@ protected:
     }
 };
 
-enum class DayEnd { LogOff, Exit, TaskStart };
+enum class DayEnd { LogOff, Exit, CompanySwitch, TaskStart };
 
 class RestoredUnderWorkingDay : public MainWindowOnTheDay, public ::testing::WithParamInterface<DayEnd> {};
 
@@ -691,6 +694,29 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
         EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
         EXPECT_EQ(endProgramCalls, 1);
         break;
+    case DayEnd::CompanySwitch: {
+        // The second company's own file, chosen under Company > Open.
+        platform::sys::SetSingleInstanceSeam([] { return true; });
+        const QFileInfo live(databasePath());
+        core::WriteCompanyRecord(1, {kZenith, admin::NewCompanyFolder(false), QStringLiteral("zenith"), 1});
+        core::WriteCompanyRecord(2, {kAcme, live.absolutePath() + QStringLiteral("/"), live.completeBaseName(), 1});
+        core::WriteHistoryNumber(core::kHistoryCompanyCount, 2);
+        core::WriteHistoryText(core::kHistoryCurrentCompany, QStringLiteral("2"));
+        window->BuildCompanyMenus();
+        messages.expectYes();
+        messages.expectOk();
+        window->mnu_File.at(1)->trigger();
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
+        EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "1");
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(endProgramCalls, 0);
+        EXPECT_FALSE(core::App().LoginStamp.has_value());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Splash*>(widget))
+                delete widget;
+        core::OpenCompanyDatabase(databasePath()); // the file the checks below read
+        break;
+    }
     case DayEnd::TaskStart: {
         // A tasks screen opened after the restore: its list is the restored file's.
         core::App().ProjectChoicePending = true;
@@ -711,8 +737,8 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
     delete window;
 }
 
-INSTANTIATE_TEST_SUITE_P(LogOffExitAndTaskStart, RestoredUnderWorkingDay,
-                         ::testing::Values(DayEnd::LogOff, DayEnd::Exit, DayEnd::TaskStart));
+INSTANTIATE_TEST_SUITE_P(LogOffExitSwitchAndTaskStart, RestoredUnderWorkingDay,
+                         ::testing::Values(DayEnd::LogOff, DayEnd::Exit, DayEnd::CompanySwitch, DayEnd::TaskStart));
 
 // The copy that restores: its restore window puts the second company's
 // backup in place, and the copy closes its screens and goes back to the
