@@ -661,8 +661,13 @@ bool MDIForm1::QueryUnload()
             app.ExitConfirmed = true;
             if (QWidget* backup = ShowScreenWindow(kBackupScreen)) {
                 backupShown_ = true;
-                // Closed before it closed the main window (Escape): the switch did not go through.
-                connect(backup, &QObject::destroyed, this, [this] { CompanySwitchPending = false; });
+                // Closed before it closed the main window (Escape): the switch did
+                // not go through, and a forced project choice holds again.
+                connect(backup, &QObject::destroyed, this, [this, mustChoose] {
+                    CompanySwitchPending = false;
+                    if (mustChoose && !closed_)
+                        platform::ui::TrapErrors([this] { offerProjectChoice(true); });
+                });
                 return false;
             }
         }
@@ -711,6 +716,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
     Timer1->stop();
     SetScreenArea(nullptr);
     OpenMainWindow() = nullptr;
+    closed_ = true;
     event->accept();
     // After a plain exit, or a log off or switch that failed, nothing goes on.
     if (!handedOn)

@@ -173,6 +173,8 @@ private:
     bool CompanySwitchPending = false;
     // The close handed on to the automatic backup, which closes the main window again.
     bool backupShown_ = false;
+    // The window closed for good (exit, log off or switch).
+    bool closed_ = false;
     int chosenCompany_ = 0;
 };
 

@@ -89,17 +89,23 @@ bool CustomerHasClash(int customerId, const QDate& date, int from, int to, int e
 
 namespace {
 
-// The tests a call passes inside its write transaction, so that another
-// user's call or delete cannot slip in between: the employee is free in the
-// slots, and the customer, employee and service are still there.
-bool PassesStoreTests(const SalesCallEntry& entry, int exceptAppId)
+// Raises NamedRecordGone when the call's customer, employee or service was
+// deleted by another user meanwhile.
+void RequireNamedRecords(const SalesCallEntry& entry)
 {
-    if (EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptAppId))
-        return false;
     core::RequireNamedRecord(core::NamedRecord::Customer, entry.customerId);
     core::RequireNamedRecord(core::NamedRecord::Employee, entry.employeeId);
     core::RequireNamedRecord(core::NamedRecord::Service, entry.serviceId);
-    return true;
+}
+
+// The tests a call passes inside its write transaction, so that another
+// user's call or delete cannot slip in between: the customer, employee and
+// service are still there (said first: a gone record is what the user must
+// mend), then the employee is free in the slots.
+bool PassesStoreTests(const SalesCallEntry& entry, int exceptAppId)
+{
+    RequireNamedRecords(entry);
+    return !EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptAppId);
 }
 
 } // namespace
@@ -148,6 +154,16 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry)
     platform::db::RequireChanged(update.numRowsAffected());
     transaction.commit();
     return stored;
+}
+
+bool SalesCallNamesStillThere(const SalesCallEntry& entry)
+{
+    try {
+        RequireNamedRecords(entry);
+    } catch (const platform::db::NamedRecordGone&) {
+        return false;
+    }
+    return true;
 }
 
 bool SalesCallExists(int appId)

@@ -77,6 +77,8 @@ StoredSalesCall UpdateSalesCall(int appId, const SalesCallEntry& entry);
 
 // True while the call is stored (another user may have deleted it).
 bool SalesCallExists(int appId);
+// True while the call's customer (when picked), employee and service are stored.
+bool SalesCallNamesStillThere(const SalesCallEntry& entry);
 
 // A stored call as the dialog shows it; nothing when the call or its customer is gone.
 struct ShownSalesCall {

@@ -212,7 +212,7 @@ bool frm_appointments::customerClashRefused(const SalesCallEntry& entry, int exc
     if (entry.customerId <= 0 ||
         !CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId))
         return false;
-    if ((exceptEmployeeAppId > 0 && !SalesCallExists(exceptEmployeeAppId)) ||
+    if ((exceptEmployeeAppId > 0 && !SalesCallExists(exceptEmployeeAppId)) || !SalesCallNamesStillThere(entry) ||
         EmployeeHasClash(entry.employeeId, entry.date, entry.timeFrom, entry.timeTo, exceptEmployeeAppId))
         return false;
     // Asked before the store begins, so that no write waits on the answer.

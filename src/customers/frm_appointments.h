@@ -67,8 +67,9 @@ private:
     void refuseEmployeeClash();
     // True, with the focus on Time From, when the customer already has a call
     // in the slots and the user does not want to save. Asked before the write
-    // only where the write could go on: an edited call that is gone, and the
-    // employee's call in the slots (calls other than exceptEmployeeAppId: a
+    // only where the write could go on: an edited call that is gone, a
+    // customer, employee or service that is gone, and the employee's call in
+    // the slots (calls other than exceptEmployeeAppId: a
     // new call, a follow-up included, is checked against every call), are the
     // write's own tests, told first.
     bool customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);

@@ -299,6 +299,20 @@ TwoYearLayout ChooseTwoYearLayout(int fromYear, int toYear, int currentYear)
     return toYear > currentYear ? TwoYearLayout::C : TwoYearLayout::Invalid;
 }
 
+namespace {
+
+// The percent column of the two-year statement: one value column against
+// another, each as the page prints it (to the cent), so that the percent
+// printed agrees with the figures beside it; 0 where the base prints 0.00 or less.
+QString PercentSql(int column, int baseColumn)
+{
+    const QString figure = QStringLiteral("round_half_away(coalesce(report_value%1,0),2)");
+    return QStringLiteral("update p_l_report set report_value6=case when %2<=0 then 0 else 100.0*%1/%2 end")
+        .arg(figure.arg(column), figure.arg(baseColumn));
+}
+
+} // namespace
+
 ProfitLossStatement Lsub_PrintTwoYears(const ProfitLossPeriod& period, int currentYear)
 {
     ProfitLossStatement statement;
@@ -323,21 +337,18 @@ ProfitLossStatement Lsub_PrintTwoYears(const ProfitLossPeriod& period, int curre
         columns = {{{yf, true}, {yt, true}, {yt, false}}};
         percentCaption = QStringLiteral("'Achieve %'");
         // The To year's actual figure against its forecast.
-        percentSql = QStringLiteral("update p_l_report set report_value6=case when report_value5 is null or "
-                                    "report_value5<=0 then 0 else 100.0*coalesce(report_value4,0)/report_value5 end");
+        percentSql = PercentSql(4, 5);
         break;
     case TwoYearLayout::B:
         columns = {{{yf, true}, {yt, false}, {yt + 1, false}}};
         percentCaption = QStringLiteral("'Growth %'");
         // The forecast of the year after the To year against the From year's actual figure.
-        percentSql = QStringLiteral("update p_l_report set report_value6=case when report_value3 is null or "
-                                    "report_value3<=0 then 0 else 100.0*coalesce(report_value5,0)/report_value3 end");
+        percentSql = PercentSql(5, 3);
         break;
     default:
         columns = {{{yf, false}, {yt, false}, {yt + 1, false}}};
         percentCaption = QStringLiteral("'Growth %'");
-        percentSql = QStringLiteral("update p_l_report set report_value6=case when report_value3 is null or "
-                                    "report_value3<=0 then 0 else 100.0*coalesce(report_value5,0)/report_value3 end");
+        percentSql = PercentSql(5, 3);
         break;
     }
 

@@ -186,8 +186,13 @@ std::vector<InvoiceListRow> SearchInvoiceRows(const InvoiceSearch& search, const
         row.type = statement.value(16).toInt();
         row.notes = statement.value(17).toString();
         row.net = statement.value(18).toDouble();
-        if (row.paid)
+        if (row.paid) {
             row.balance = statement.value(19).toDouble();
+            // Paid as the prints show it, the net less the balance as each is
+            // shown: a payment stored to a fraction of a cent still leaves the
+            // row's net less its paid equal to its balance.
+            row.paid = Rounded(row.net) - Rounded(*row.balance);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

@@ -79,7 +79,7 @@ struct InvoiceListRow {
     QString customer;
     double amount = 0; // gross: quantity x unit price over the lines
     double discount = 0;
-    std::optional<double> paid; // none without payments
+    std::optional<double> paid; // none without payments; the net less the balance, each as shown
     QString status;
     QString mode;
     QString madeBy;

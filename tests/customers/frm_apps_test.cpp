@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "core/AppState.h"
+#include "core/DataRoutines.h"
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Report.h"
 #include "customers/frm_apps.h"
@@ -352,6 +353,32 @@ TEST_F(PlannerWindow, PrintSendsTheSalesCallsOfTheRange)
     EXPECT_EQ(planner->cmb_s_DayTo->count(), 28);
 }
 
+// A long name with a long phone in a call of one slot is drawn smaller until
+// the whole text fits its cell: the phone is never cut at the cell's edge.
+TEST_F(PlannerWindow, ALongPhoneIsDrawnWholeInItsCell)
+{
+    exec("update customers set customer_name='Baker Brothers International Trading',"
+         " customer_phone='+971 4 555 1234 / +971 50 123 4567 extension 98' where customer_id=2");
+    addCall(2, 2, 3, 1, 2, kToday, 1); // Bob: Baker at 09:00, one slot
+    frm_apps* planner = open();
+    FlexGrid* grid = planner->grd_Apps;
+    QString text = grid->textMatrix(1, 2);
+    ASSERT_TRUE(text.endsWith("Phone : +971 4 555 1234 / +971 50 123 4567 extension 98"));
+    text.replace("\r\n", "\n");
+    const QRect cell = grid->cellRect(1, 2).adjusted(2, 1, -2, -2);
+    const auto fits = [&](const QFont& font) {
+        const QRect needed =
+            QFontMetrics(font).boundingRect(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        return needed.height() <= cell.height() && needed.width() <= cell.width();
+    };
+    ASSERT_FALSE(fits(grid->font())) << "the case needs a text that the grid's font cannot show whole";
+    const QFont shown = grid->shownFont(1, 2);
+    EXPECT_TRUE(fits(shown));
+    EXPECT_LT(shown.pointSizeF(), grid->font().pointSizeF());
+    // A short entry keeps the grid's font.
+    EXPECT_EQ(grid->shownFont(3, 1).pointSizeF(), grid->font().pointSizeF());
+}
+
 // The dialog on its own, over the hand-over the planner would give it.
 class SalesCallDialog : public PlannerWindow {
 protected:
@@ -475,6 +502,67 @@ TEST_F(SalesCallDialog, AStaleEditOfADeletedCallIsToldGoneBeforeItsTimeIsTaken)
         EXPECT_EQ(messages.texts(), QStringList{platform::db::kRecordGone});
         EXPECT_EQ(testsupport::Rows("select * from appointments"), before);
         EXPECT_EQ(count("customers"), 2);
+        dialog.reset();
+    }
+}
+
+// Another user deletes the customer, the employee or the service the dialog
+// names and books the employee's time: a Save of a new call and an Edit are
+// both told which record is gone, not that the time is taken, and write nothing.
+TEST_F(SalesCallDialog, ACallWhoseCustomerEmployeeOrServiceIsGoneIsToldSoBeforeItsTakenTime)
+{
+    using core::NamedRecord;
+    struct Case {
+        const char* name;
+        bool edit;
+        const char* deletion;
+        NamedRecord gone;
+    };
+    const Case cases[] = {
+        {"Save, customer", false, "delete from customers where customer_id=2", NamedRecord::Customer},
+        {"Save, service", false, "delete from services where service_id=1", NamedRecord::Service},
+        {"Save, employee", false, "delete from employees where emp_id=3", NamedRecord::Employee},
+        {"Edit, customer", true, "delete from customers where customer_id=1", NamedRecord::Customer},
+        {"Edit, service", true, "delete from services where service_id=1", NamedRecord::Service},
+        {"Edit, employee", true, "delete from employees where emp_id=2", NamedRecord::Employee},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rows the fixture made, as they were before the last case.
+        exec("delete from appointments");
+        exec("insert or ignore into employees (emp_id, emp_firstname, emp_lastname, emp_order) values "
+             "(2, 'Ann', 'Lee', 1), (3, 'Bob', 'Ray', 2)");
+        exec("insert or ignore into customers (customer_id, customer_name, customer_phone, customer_file, "
+             "customer_status) values (1, 'Acme', '555', 'F-1', 1), (2, 'Baker', '556', 'F-2', 1)");
+        exec("insert or ignore into services (service_id, service_name, service_parentid) values (1, 'Boiler', 1)");
+        addCall(1, 1, 2, 3, 5, kToday, 1);
+        frm_appointments* d = nullptr;
+        QString booking;
+        if (c.edit) {
+            d = openDialog(1, 3, 5, 2); // Ann's call with Acme, 10:00 to 11:00
+            booking = "(9, 2, 2, 1, 3, 5, '2026-03-10', 1)";
+        } else {
+            d = openDialog(0, 4, 5, 3); // Bob, 10:30 to 11:00, for Baker
+            QTest::keyClicks(d->txt_CustomerName, "baker");
+            testsupport::ClickGridCell(d->grd_Customers, 1, 2);
+            testsupport::Choose(d->cmb_ServiceCategory, "Repair-Boiler");
+            booking = "(9, 1, 3, 1, 4, 5, '2026-03-10', 1)";
+        }
+        ASSERT_TRUE(testsupport::WriteWithoutWaiting(
+            databasePath(), QString::fromUtf8(c.deletion) +
+                                QStringLiteral("; insert into appointments (app_id, app_customer_id, app_employee_id, "
+                                               "app_service_id, app_time_from, app_time_to, app_date, app_status) "
+                                               "values ") +
+                                booking));
+        const QString before = testsupport::Rows("select * from appointments");
+        const int customers = count("customers");
+        messages.clear();
+        messages.expectOk();
+        (c.edit ? d->cmd_Modify : d->cmd_Save)->click();
+        EXPECT_EQ(messages.texts(), QStringList{core::RecordGoneMessage(c.gone)});
+        EXPECT_EQ(testsupport::Rows("select * from appointments"), before);
+        EXPECT_EQ(count("customers"), customers);
+        EXPECT_TRUE(d->isVisible());
         dialog.reset();
     }
 }

@@ -811,6 +811,38 @@ TEST_F(ForecastPrints, ComparisonsWithoutUnitsPrintEveryNameWhole)
     }
 }
 
+// Figures an older build stored to a fraction of a cent (a price of 333.335):
+// the Difference is the printed actual less the printed forecast, on its row
+// and in the total row alike.
+TEST_F(ForecastPrints, ADifferenceIsWorkedFromTheFiguresAsTheyPrint)
+{
+    exec("update services set service_price=333.335 where service_id=1");
+    exec("delete from forecast");
+    exec("insert into forecast values (2, 1, 2026, 1, 53)");
+    exec("insert into expenses (exp_id, exp_category, exp_quantity, exp_price, exp_date, exp_status) "
+         "values (1, 2, 53, 333.335, '2026-01-05', 3)");
+    open();
+    struct Case {
+        const char* entries;
+        const char* difference; // 53 x 333.335 prints 17,666.75
+        int times;              // on the row and in the total, and so the actual figure where it is the same text
+    };
+    const Case cases[] = {{"Sales", "-17,666.75", 2}, {"Expenses", "17,666.75", 4}};
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        testsupport::Choose(window->cmb_Entries, c.entries);
+        testsupport::Choose(window->cmb_Print, "Actual Period Vs Forecast");
+        testsupport::Choose(window->cmb_s_MonthFrom, "January");
+        testsupport::Choose(window->cmb_s_MonthTo, "January");
+        window->cmd_Print->click();
+        const QStringList texts = shownTexts(QStringLiteral("difference-%1.pdf").arg(++printed));
+        EXPECT_EQ(texts.count(QString::fromUtf8(c.difference)), c.times) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.filter("17,666.76").isEmpty()) << texts.join('|').toStdString();
+        testsupport::CloseReportWindow();
+    }
+}
+
 TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)
 {
     open();

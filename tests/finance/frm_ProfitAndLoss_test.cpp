@@ -120,6 +120,20 @@ TEST_F(ProfitAndLossWindow, TwoYearsPrintsTheStatementWithItsCaptionsAndProfit)
     EXPECT_FALSE(text.contains("Growth %"));
 }
 
+// Sales an older build stored to a fraction of a cent (53 at 333.335): the
+// profit is the sales less the expenses as they print.
+TEST_F(ProfitAndLossWindow, AProfitIsWorkedFromTheFiguresAsTheyPrint)
+{
+    exec("delete from expenses");
+    exec("update inv_services set inv_qty=53, inv_price=333.335 where inv_services_id=2");
+    open();
+    window->cmd_Print->click();
+    const QString text = printed("fraction-of-a-cent");
+    // The 2026 column: Sales and Profit / Loss alike.
+    EXPECT_EQ(text.count("17,666.75"), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains("17,666.76")) << text.toStdString();
+}
+
 TEST_F(ProfitAndLossWindow, FiveYearsPrintsAColumnPerYearAndRefusesLongerSpans)
 {
     open();

@@ -630,7 +630,8 @@ TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
 }
 
 // Prices an older build stored to a fraction of a cent: the printed list adds
-// the amounts it prints, to the total the screen shows.
+// the amounts it prints, to the total the screen shows; its quantity total is
+// written as the screen writes it.
 TEST_F(ExpensesWindow, ThePrintedListAddsUpToTheTotalTheScreenShows)
 {
     ASSERT_TRUE(installTemplates({"CRT_EXPENSES.rpt"}));
@@ -638,15 +639,17 @@ TEST_F(ExpensesWindow, ThePrintedListAddsUpToTheTotalTheScreenShows)
     exec("insert into expenses values "
          "(5, 4, 'Ink', 1, 0.005, 1, '2026-02-01', 2, 1, 1, '2026-02-01', '2026-02-01'), "
          "(6, 4, 'Paper', 1, 0.005, 1, '2026-02-02', 2, 1, 1, '2026-02-02', '2026-02-02'), "
-         "(7, 4, 'Toner', 3, 33.335, 1, '2026-02-03', 2, 1, 1, '2026-02-03', '2026-02-03')");
+         "(7, 4, 'Toner', 3, 33.335, 1, '2026-02-03', 2, 1, 1, '2026-02-03', '2026-02-03'), "
+         "(8, 4, 'Samples', 120819, 0, 1, '2026-02-04', 2, 1, 1, '2026-02-04', '2026-02-04')");
     open();
     ASSERT_EQ(window->txt_TotalAmount->text(), "100.03"); // 0.01 + 0.01 + 100.01
+    ASSERT_EQ(window->txt_TotalQuantity->text(), "120,824.00");
 
     window->cmd_Print->click();
     core::frm_Report* report = core::frm_Report::Instance();
     ASSERT_TRUE(report && report->report());
     const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
-    for (const char* text : {"0.01", "100.01", "100.03", "Expenses listed: 3"})
+    for (const char* text : {"0.01", "100.01", "100.03", "120,824.00", "Expenses listed: 4"})
         EXPECT_TRUE(texts.contains(text)) << text << "\n" << texts.join('|').toStdString();
 }
 

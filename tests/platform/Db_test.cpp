@@ -504,3 +504,69 @@ TEST_F(DbLayer, AConnectionsWriteTestRunsInsideEveryWriteAndRefusesWithNothingWr
     EXPECT_NO_THROW(Execute("insert into departments (dept_id, dept_name) values (62, 'C')"));
     EXPECT_EQ(count("departments"), before + 1);
 }
+
+// A document's line amounts shared out of its fees: each line takes the cent
+// below or above its exact amount and the lines add up to the fees as shown.
+TEST(Formats, SharedAmountsAddUpToTheTotalAsShown)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> amounts;
+        double total;
+        std::vector<double> shares;
+    };
+    const double half = 0.5 * 10.25;
+    const double third = 10.0 / 3;
+    const Case cases[] = {
+        {"lines that round alone already add up keep their own rounding",
+         {1.234, 2.345, 0.5},
+         1.234 + 2.345 + 0.5,
+         {1.23, 2.35, 0.5}},
+        {"two halves of a cent: the earlier line takes the upper cent", {half, half}, 10.25, {5.13, 5.12}},
+        {"the cents missing are spread, never all put on one line",
+         std::vector<double>(10, half),
+         51.25,
+         {5.13, 5.13, 5.13, 5.13, 5.13, 5.12, 5.12, 5.12, 5.12, 5.12}},
+        {"thirds: the one cent over goes to the first", {third, third, third}, 10, {3.34, 3.33, 3.33}},
+        {"the line nearest its upper cent takes it", {1.004, 1.0049, 1.003}, 1.004 + 1.0049 + 1.003, {1.0, 1.01, 1.0}},
+        {"the decimal value decides, as the page rounds it", {53 * 333.335}, 53 * 333.335, {17666.75}},
+        {"a line of a whole number of cents stays as it is", {12.5, half, half}, 22.75, {12.5, 5.13, 5.12}},
+        {"no lines", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> shares = SharedAmounts(c.amounts, c.total);
+        EXPECT_EQ(shares, c.shares);
+    }
+}
+
+// The prints work figures in SQL from figures as they print: the rounding of
+// the money format, never the database's own round().
+TEST_F(DbLayer, FigureFunctionsWorkFiguresAsThePagePrintsThem)
+{
+    const double stored = 53 * 333.335; // 17666.754999999997
+    EXPECT_EQ(FormatMoney(stored), "17,666.75");
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", stored}}).toDouble(), 17666.75);
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", -stored}}).toDouble(), -17666.75);
+    EXPECT_EQ(Scalar("select round_half_away(2.675, 2)").toDouble(), 2.68);
+    EXPECT_TRUE(Scalar("select round_half_away(null, 2)").isNull());
+
+    // Each line's share, as SharedAmounts gives it over the document's lines in key order.
+    Execute("create temp table lines(doc integer, line_id integer, qty real, price real)");
+    Execute("insert into lines values (1, 12, 0.5, 10.25), (1, 11, 0.5, 10.25), (2, 20, 3, 33.335), (1, 13, null, 4)");
+    Statement shares("select l.line_id, (select line_share(x.qty * x.price, x.line_id, l.line_id, null) from lines x "
+                     "where x.doc = l.doc) from lines l order by l.line_id");
+    shares.exec();
+    std::vector<std::pair<int, QVariant>> got;
+    while (shares.next())
+        got.emplace_back(shares.value(0).toInt(), shares.value(1));
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].second.toDouble(), 5.13);
+    EXPECT_EQ(got[1].second.toDouble(), 5.12);
+    EXPECT_TRUE(got[2].second.isNull()); // a line without an amount prints none
+    EXPECT_EQ(got[3].second.toDouble(), 100.01);
+    // A total given shares the lines out of it as it is shown.
+    EXPECT_EQ(
+        Scalar("select line_share(x.qty * x.price, x.line_id, 12, 10.254) from lines x where x.doc = 1").toDouble(),
+        5.12);
+}

@@ -506,12 +506,12 @@ TEST_F(SalesReports, PrintedFiguresAddUpWhereFiguresWereStoredToAFractionOfACent
     // The lists: each document's net less its paid is its balance, and each
     // column adds up to the total below it.
     // The last three figures of each row of a list and of its totals: net, paid and balance.
+    const auto lastThree = [](const std::vector<long long>& figures) {
+        EXPECT_GE(figures.size(), 3u);
+        return figures.size() < 3 ? std::vector<long long>(3, 0)
+                                  : std::vector<long long>(figures.end() - 3, figures.end());
+    };
     const auto addsUp = [&](const QString& text) {
-        const auto lastThree = [](const std::vector<long long>& figures) {
-            EXPECT_GE(figures.size(), 3u);
-            return figures.size() < 3 ? std::vector<long long>(3, 0)
-                                      : std::vector<long long>(figures.end() - 3, figures.end());
-        };
         std::vector<long long> sums(3, 0);
         for (const Document& d : documents) {
             const QString line = lineWith(text, QStringLiteral("B-%1 ").arg(d.id));
@@ -528,8 +528,68 @@ TEST_F(SalesReports, PrintedFiguresAddUpWhereFiguresWereStoredToAFractionOfACent
     }
     {
         SCOPED_TRACE("the invoice list");
-        addsUp(printed(window->cmd_Print, &caption));
+        const QString list = printed(window->cmd_Print, &caption);
+        addsUp(list);
+        // The screen's list shows each Paid as the print does, and the same total under it.
+        const auto& listed = window->listedDocuments();
+        for (const Document& d : documents) {
+            SCOPED_TRACE(d.id);
+            const auto row = std::find_if(listed.begin(), listed.end(), [&](const auto& r) { return r.id == d.id; });
+            ASSERT_NE(row, listed.end());
+            const std::vector<long long> printedRow =
+                lastThree(figures(lineWith(list, QStringLiteral("B-%1 ").arg(d.id))));
+            EXPECT_EQ(window->grd_Invoice->textMatrix(int(row - listed.begin()) + 1, sales::ColPaid).toStdString(),
+                      platform::db::FormatMoney(printedRow[1] / 100.0).toStdString());
+        }
+        EXPECT_EQ(
+            window->txt_Tot_Paid->text().toStdString(),
+            platform::db::FormatMoney(lastThree(figures(lineWith(list, "Documents: 3")))[1] / 100.0).toStdString());
     }
+}
+
+// Quantities with decimals, as the screen takes them: the line amounts of a
+// document, printed on it and in the list by service, add up to its Fees.
+TEST_F(SalesReports, PrintedLineAmountsAddUpToTheFees)
+{
+    // Birch's invoice: half a lock and half a hinge at 10.25 each.
+    exec("update inv_services set inv_qty=0.5, inv_price=10.25 where inv_services_id=4");
+    exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) values "
+         "(6, 3, 7, 0.5, 10.25)");
+    window->cmd_Search->click();
+    const auto& listed = window->listedDocuments();
+    const auto row = std::find_if(listed.begin(), listed.end(), [](const auto& r) { return r.id == 3; });
+    ASSERT_NE(row, listed.end());
+    testsupport::ClickGridCell(window->grd_Invoice, int(row - listed.begin()) + 1, 7);
+    ASSERT_EQ(window->openedDocumentId(), 3);
+    EXPECT_EQ(window->txt_Fees->text(), "10.25");
+
+    static const QRegularExpression money(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]{2}\\b"));
+    // The last money figure of every printed line that holds the pattern, in cents.
+    const auto lastFigures = [](const QString& text, const QString& pattern) {
+        std::vector<long long> cents;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QRegularExpression(pattern))) {
+                QString last;
+                for (auto it = money.globalMatch(line); it.hasNext();)
+                    last = it.next().captured();
+                if (!last.isEmpty())
+                    cents.push_back(std::llround(last.remove(',').toDouble() * 100));
+            }
+        return cents;
+    };
+    QString caption;
+    const QString document = printed(window->cmd_View, &caption);
+    // The lines in the order they were entered: the earlier takes the odd cent.
+    EXPECT_EQ(lastFigures(document, "Repair (Lock|Hinge)"), (std::vector<long long>{513, 512}))
+        << document.toStdString();
+    EXPECT_EQ(lastFigures(document, "^ *Fees +[0-9]"), std::vector<long long>{1025}) << document.toStdString();
+
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    Choose(window->cmb_s_GroupBy, "Services");
+    const QString byService = printed(window->cmd_Print, &caption);
+    const std::vector<long long> lines = lastFigures(byService, "000002");
+    ASSERT_EQ(lines.size(), 2u) << byService.toStdString();
+    EXPECT_EQ(lines[0] + lines[1], 1025) << byService.toStdString();
 }
 
 } // namespace

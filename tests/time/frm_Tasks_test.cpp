@@ -684,6 +684,7 @@ protected:
         App().ExitConfirmed = true; // no exit question when the window goes
         delete window.data();
         core::UnregisterScreenWindow(kTasksScreen);
+        core::UnregisterScreenWindow(core::Number(core::Screen::Backup));
         core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         CompanyFixture::TearDown();
     }
@@ -753,6 +754,40 @@ TEST_F(TasksChoiceFromMainWindow, NoToContinuingForcesAChoiceAndSwitchingClosesT
     EXPECT_EQ(scalar("select out_time from project_log where project_log_id=3"), "12:30:00");
     EXPECT_EQ(count("project_log"), 3);
     EXPECT_EQ(messages.pending(), 0);
+}
+
+// An exit given up at its automatic backup (the window closed with Esc before
+// it wrote) leaves the forced choice as it was: the projects and tasks screen
+// comes back, every other screen is refused, and a started task ends it.
+TEST_F(TasksChoiceFromMainWindow, AnExitGivenUpAtTheBackupKeepsTheForcedChoice)
+{
+    constexpr int kBackupScreen = core::Number(core::Screen::Backup);
+    core::RegisterScreenWindow(kBackupScreen, [] { return new QWidget; });
+    messages.expectNo();
+    window = new core::MDIForm1;
+    window->Load();
+    ASSERT_TRUE(tasks());
+    ASSERT_TRUE(App().MustChooseProject);
+    App().ExitConfirmed = false;
+    messages.expectYes();
+    window->mnu_exit->trigger();
+    ASSERT_TRUE(core::ScreenWindow(kBackupScreen));
+    EXPECT_FALSE(tasks());
+    ASSERT_TRUE(core::CloseScreenWindow(kBackupScreen));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(core::ScreenWindow(kBackupScreen));
+    EXPECT_EQ(endProgramCalls, 0);
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(App().MustChooseProject);
+    EXPECT_TRUE(App().ProjectChoicePending);
+    ASSERT_TRUE(tasks());
+
+    messages.expectOk();
+    window->mnu_Customer_File->trigger();
+    EXPECT_EQ(messages.texts().last(), "Select your Project/Task");
+    startTask("Design");
+    EXPECT_FALSE(App().MustChooseProject);
+    EXPECT_FALSE(App().ProjectChoicePending);
 }
 
 TEST_F(TasksChoiceFromMainWindow, ExitEndsTheProgramDuringTheForcedChoice)

@@ -141,6 +141,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     try {
         RegisterTextRules(db);
         RegisterShownDate(db);
+        RegisterFigureFunctions(db);
         if (check)
             check(db);
     } catch (...) {

@@ -4,8 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QSqlDriver>
 
@@ -187,6 +191,14 @@ double RoundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 30)
         return value;
+    // A value well inside half a unit of its nearest one rounds to it, as the
+    // money format's own short way has it; the prints round every row so.
+    if (decimals <= 2 && std::fabs(value) < 1099511627776.0) {
+        const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
+        const double units = std::round(value * scale);
+        if (std::fabs(value * scale - units) <= 0.4)
+            return units == 0 ? 0.0 : units / scale;
+    }
     const Rounded rounded = RoundDecimal(value, decimals);
     const std::string text =
         (rounded.negative ? "-" : "") + rounded.whole + (decimals > 0 ? "." + rounded.fraction : std::string());
@@ -226,6 +238,92 @@ double SqlRound(double value, int decimals)
         result = sqlite3_column_double(rounder.statement, 0);
     sqlite3_reset(rounder.statement);
     return result;
+}
+
+namespace {
+
+// A figure in units of 10^-18, read from its shortest decimal text (as the
+// money format rounds it), so that the parts of a cent compare exactly; false
+// for a figure too large to count so, which no amount the program keeps is.
+constexpr int kFineDecimals = 18;
+constexpr __int128 kFineCent = [] {
+    __int128 unit = 1;
+    for (int i = 2; i < kFineDecimals; ++i)
+        unit *= 10;
+    return unit;
+}();
+
+bool FineUnits(double value, __int128& units)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return false;
+    std::array<char, 512> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc())
+        return false;
+    const char* at = text.data();
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    __int128 result = 0;
+    for (; at < end && *at != '.'; ++at)
+        result = result * 10 + (*at - '0');
+    if (at < end)
+        ++at;
+    for (int i = 0; i < kFineDecimals; ++i)
+        result = result * 10 + (at < end ? *at++ - '0' : 0);
+    units = negative ? -result : result;
+    return true;
+}
+
+long long FloorDivide(long long value, long long by)
+{
+    const long long quotient = value / by;
+    return quotient * by > value ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+std::vector<double> SharedAmounts(const std::vector<double>& amounts, double total)
+{
+    const size_t count = amounts.size();
+    std::vector<double> shares(count);
+    std::vector<long long> cents(count);
+    std::vector<__int128> rests(count);
+    long long floors = 0;
+    for (size_t i = 0; i < count; ++i) {
+        __int128 units = 0;
+        if (!FineUnits(amounts[i], units) || !(std::fabs(total) < 1e13)) {
+            // Figures too large to count in cents are each rounded alone.
+            for (size_t j = 0; j < count; ++j)
+                shares[j] = RoundHalfAway(amounts[j], 2);
+            return shares;
+        }
+        __int128 whole = units / kFineCent;
+        __int128 rest = units % kFineCent;
+        if (rest < 0) {
+            whole -= 1;
+            rest += kFineCent;
+        }
+        cents[i] = static_cast<long long>(whole);
+        rests[i] = rest;
+        floors += cents[i];
+    }
+    if (count == 0)
+        return shares;
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&rests](size_t a, size_t b) { return rests[a] > rests[b]; });
+    // Normally from none to every amount; a total further off is spread over
+    // them all alike.
+    const long long missing = std::llround(RoundHalfAway(total, 2) * 100) - floors;
+    const long long each = FloorDivide(missing, static_cast<long long>(count));
+    const long long extra = missing - each * static_cast<long long>(count);
+    for (size_t k = 0; k < count; ++k)
+        cents[order[k]] += each + (static_cast<long long>(k) < extra ? 1 : 0);
+    for (size_t i = 0; i < count; ++i)
+        shares[i] = static_cast<double>(cents[i]) / 100;
+    return shares;
 }
 
 namespace {
@@ -395,12 +493,106 @@ void ShownDateFunction(sqlite3_context* context, int, sqlite3_value** values)
 
 } // namespace
 
-void RegisterShownDate(const QSqlDatabase& db)
+namespace {
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("The database connection is not an SQLite connection."));
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void RoundHalfAwayFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, RoundHalfAway(sqlite3_value_double(values[0]), sqlite3_value_int(values[1])));
+}
+
+// The lines of one line_share() aggregation.
+struct LineShares {
+    std::vector<std::pair<sqlite3_int64, std::optional<double>>> lines;
+    sqlite3_int64 wanted = 0;
+    std::optional<double> total;
+};
+
+LineShares** LineSharesSlot(sqlite3_context* context, bool make)
+{
+    return static_cast<LineShares**>(sqlite3_aggregate_context(context, make ? int(sizeof(LineShares*)) : 0));
+}
+
+void LineShareStep(sqlite3_context* context, int, sqlite3_value** values)
+{
+    LineShares** slot = LineSharesSlot(context, true);
+    if (!slot) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    try {
+        if (!*slot) {
+            *slot = new LineShares;
+            (*slot)->wanted = sqlite3_value_int64(values[2]);
+        }
+        LineShares& shares = **slot;
+        std::optional<double> amount;
+        if (sqlite3_value_type(values[0]) != SQLITE_NULL)
+            amount = sqlite3_value_double(values[0]);
+        shares.lines.emplace_back(sqlite3_value_int64(values[1]), amount);
+        if (!shares.total && sqlite3_value_type(values[3]) != SQLITE_NULL)
+            shares.total = sqlite3_value_double(values[3]);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void LineShareFinal(sqlite3_context* context)
+{
+    LineShares** slot = LineSharesSlot(context, false);
+    const std::unique_ptr<LineShares> shares(slot ? *slot : nullptr);
+    if (!shares) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        std::stable_sort(shares->lines.begin(), shares->lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<double> amounts;
+        amounts.reserve(shares->lines.size());
+        double sum = 0;
+        for (const auto& line : shares->lines) {
+            amounts.push_back(line.second.value_or(0));
+            sum += amounts.back();
+        }
+        const std::vector<double> shared = SharedAmounts(amounts, shares->total.value_or(sum));
+        for (size_t i = 0; i < shares->lines.size(); ++i)
+            if (shares->lines[i].first == shares->wanted && shares->lines[i].second) {
+                sqlite3_result_double(context, shared[i]);
+                return;
+            }
+        sqlite3_result_null(context);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+} // namespace
+
+void RegisterFigureFunctions(const QSqlDatabase& db)
+{
+    sqlite3* connection = SqliteHandle(db);
+    if (sqlite3_create_function_v2(connection, "round_half_away", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   RoundHalfAwayFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(connection, "line_share", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   LineShareStep, LineShareFinal, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
+void RegisterShownDate(const QSqlDatabase& db)
+{
+    sqlite3* connection = SqliteHandle(db);
     if (sqlite3_create_function_v2(connection, "shown_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    ShownDateFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -64,6 +65,23 @@ double RoundHalfAway(double value, int decimals);
 // SQL are rounded here by this, so the screen and the stored figure never
 // differ by a cent.
 double SqlRound(double value, int decimals);
+
+// The parts of a total shown to the cent so that they add up to the total
+// as it is shown: each amount takes the cent below or above its exact value,
+// the amounts nearest their upper cent taking the upper one (the earlier of
+// equals first), as many as the total needs. Where every amount rounded half
+// away from zero already adds up, each is just that. A document's printed line
+// amounts are shared out of its printed fees this way.
+std::vector<double> SharedAmounts(const std::vector<double>& amounts, double total);
+
+// Registers the figure functions of the prints on an open connection, so
+// that a figure worked in SQL from printed figures is worked from them as
+// they print: round_half_away(x, decimals) as RoundHalfAway (Null for Null),
+// and the aggregate line_share(amount, key, wantedKey, total), the share of
+// the line keyed wantedKey among the lines aggregated (ordered by key), as
+// SharedAmounts gives it; a Null total stands for the lines' sum. Throws
+// DbError when the connection is not an SQLite one.
+void RegisterFigureFunctions(const QSqlDatabase& db);
 
 // The SQL expression that shows a stored date as the lists show dates
 // ("Feb 15, 2026"; Null for a Null or a text that is no date).

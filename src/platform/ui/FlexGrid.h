@@ -83,6 +83,10 @@ public:
     // otherwise cut to the column and ending in "…" (without word wrap,
     // line by line), so that a cut name never passes for a whole one.
     QString shownText(int row, int col) const;
+    // The font a cell's text is drawn in: with word wrap, a text too long
+    // for its cell (a merged block: the whole block) is drawn smaller until
+    // it fits whole.
+    QFont shownFont(int row, int col) const;
     // The current cell's text.
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& text) { setTextMatrix(row_, col_, text); }

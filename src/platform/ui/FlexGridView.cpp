@@ -45,6 +45,30 @@ QRect CellTextRect(const QRect& cell)
     return cell.adjusted(2, 1, -2, -2);
 }
 
+// The smallest size a wrapped text is drawn at to fit its cell.
+constexpr qreal kSmallestFittedPoints = 5.0;
+
+// The font a wrapped text is drawn in: the cell's own while the whole text
+// fits the cell, otherwise smaller until it does, so that nothing (a long
+// phone number, say) is cut at the cell's edge without a mark.
+QFont FittingFont(QFont font, const QString& text, const QRect& rect, int flags)
+{
+    for (;;) {
+        const QRect needed = QFontMetrics(font).boundingRect(rect, flags | Qt::TextWordWrap, text);
+        if (needed.height() <= rect.height() && needed.width() <= rect.width())
+            return font;
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() <= kSmallestFittedPoints)
+                return font;
+            font.setPointSizeF(std::max(kSmallestFittedPoints, font.pointSizeF() - 0.5));
+        } else {
+            if (font.pixelSize() <= 7)
+                return font;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
+}
+
 } // namespace
 
 // --- painting ---------------------------------------------------------------
@@ -103,9 +127,11 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
         if (textRect.width() > 0 && textRect.height() > 0) {
             painter.save();
             painter.setClipRect(rect.adjusted(0, 0, -1, -1));
-            if (cell && cell->bold >= 0)
-                painter.setFont(cellFont(row, col));
             QString text = DisplayText(model_.text(row, col));
+            if (wordWrap_)
+                painter.setFont(FittingFont(cellFont(row, col), text, textRect, int(alignment)));
+            else if (cell && cell->bold >= 0)
+                painter.setFont(cellFont(row, col));
             if (!wordWrap_)
                 text = ElidedLines(painter.fontMetrics(), text, textRect.width(), elideMode_);
             painter.setPen(fore);
@@ -132,6 +158,21 @@ QFont FlexGrid::cellFont(int row, int col) const
     if (const CellFormat* cell = model_.format(row, col); cell && cell->bold >= 0)
         cellFont.setBold(cell->bold == 1);
     return cellFont;
+}
+
+QFont FlexGrid::shownFont(int row, int col) const
+{
+    if (!wordWrap_ || model_.isNull(row, col))
+        return cellFont(row, col);
+    const Span span = mergedSpan(row, col, row, rows() - 1);
+    int height = 0;
+    for (int r = span.first; r <= span.last; ++r)
+        height += rowHeightPx(r);
+    const QRect textRect = CellTextRect(QRect(0, 0, colWidthPx(col), height));
+    Qt::Alignment alignment = colAlignment_[size_t(col)];
+    if (const CellFormat* cell = model_.format(row, col); cell && cell->alignment)
+        alignment = cell->alignment;
+    return FittingFont(cellFont(row, col), DisplayText(model_.text(row, col)), textRect, int(alignment));
 }
 
 QString FlexGrid::shownText(int row, int col) const
