@@ -10,6 +10,7 @@
 #include "admin/clsHuffman.h"
 #include "core/ScreenLook.h"
 #include "core/AppState.h"
+#include "core/MDIForm1.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
 #include "platform/ui/Messages.h"
@@ -207,10 +208,12 @@ void FRM_RESTORE::CMD_RESTORE_Click()
         ProgressBar1->show();
         Label3->show();
         QString gaveUp;
+        bool restored = false;
         {
             WorkingGuard guard([this](bool on) { setWorking(on); });
             try {
                 Huffman->DecodeFile(Label1->text(), RestoreWorkFile());
+                restored = true;
             } catch (const RestoreGaveUp& error) {
                 gaveUp = error.description();
             }
@@ -223,6 +226,11 @@ void FRM_RESTORE::CMD_RESTORE_Click()
             platform::ui::inform(gaveUp);
         }
         close();
+        // Nothing this copy read before the restore may be written to the
+        // file now: back to the login, as Log Off goes.
+        if (restored)
+            if (core::MDIForm1* main = core::MainWindow())
+                main->LogOffAfterRestore();
     });
 }
 

@@ -184,7 +184,6 @@ void frm_Numbering::FillNumberingGrid()
 {
     // A failed read leaves the list as it was.
     TrapErrors([this] {
-        listStamp_.read();
         std::vector<NumberingFormatRow> formats = ReadNumberingFormats();
         core::ShowListRows(grd_Numbering, kNumberingListTitles, kNumberingListWidths, NumberingListValues(formats),
                            kNumberingListEmptyTitles);
@@ -304,7 +303,6 @@ void frm_Numbering::grd_Numbering_Click()
         const size_t index = size_t(row - grd_Numbering->fixedRows());
         const NumberingFormatRow format = index < formats_.size() ? formats_[index] : NumberingFormatRow{};
         id_ = format.id;
-        opened_ = listStamp_;
         mode_ = id_ > 0 ? core::EntryMode::Edit : core::EntryMode::Add;
         txt_Name->setText(format.name.trimmed());
         txt_StartingNumber->setText(WholeText(format.start));
@@ -360,9 +358,7 @@ void frm_Numbering::cmd_Modify_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || id_ <= 0 || !entryValid())
             return;
-        bool changed = false;
-        opened_.write([&] { changed = ChangeNumberingFormat(id_, EntryOf(*this)); }, [this] { ResetNumberingForm(); });
-        if (!changed)
+        if (!ChangeNumberingFormat(id_, EntryOf(*this)))
             return refuseTakenName();
         platform::ui::inform(QStringLiteral("Edited successfully"));
         ResetNumberingForm();
@@ -383,9 +379,7 @@ void frm_Numbering::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests again: another user may have chosen the format meanwhile.
-        bool deleted = false;
-        opened_.write([&] { deleted = DeleteNumberingFormat(id_); }, [this] { ResetNumberingForm(); });
-        if (!deleted)
+        if (!DeleteNumberingFormat(id_))
             return refuse();
         platform::ui::inform(QStringLiteral("Deleted successfullY"));
         ResetNumberingForm();

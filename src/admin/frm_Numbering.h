@@ -6,7 +6,6 @@
 
 #include "admin/NumberingFormats.h"
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 
 class QLineEdit;
 class QSpinBox;
@@ -78,9 +77,6 @@ private:
 
     core::EntryMode mode_ = core::EntryMode::Add;
     int id_ = 0;
-    // The company file's stamp when the list was read, and when the chosen format was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     // The formats grd_Numbering lists, in its order.
     std::vector<NumberingFormatRow> formats_;
 };

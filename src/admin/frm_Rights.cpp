@@ -319,7 +319,6 @@ void frm_Rights::FillEmployeeList()
     platform::ui::TrapErrors([this] {
         lvw_Employees->clear();
         employees_.clear();
-        listStamp_.read();
         employees_ = ReadEmployeeLogins();
         for (const EmployeeLogin& employee : employees_) {
             ListItem* row = lvw_Employees->addItem(QStringLiteral("E%1").arg(employee.empId), employee.name);
@@ -423,18 +422,10 @@ void frm_Rights::SaveUserRights()
         if (administrator() && entry.loginText.trimmed() != kAdminLogin)
             entry.rights = BuildRightsString(rightsNodes());
 
-        SaveResult result;
-        const auto save = [&] {
-            result = SaveUserLogin(entry, [](const QString& employeeName) {
-                return platform::ui::question(kRemoveAdminQuestion + employeeName + QStringLiteral("?"),
-                                              core::kProgramExeTitle);
-            });
-        };
-        // A login the list showed is written only to the file it was read from.
-        if (entry.rightsId > 0)
-            listStamp_.write(save, [this] { ResetRightsForm(); });
-        else
-            save();
+        const SaveResult result = SaveUserLogin(entry, [](const QString& employeeName) {
+            return platform::ui::question(kRemoveAdminQuestion + employeeName + QStringLiteral("?"),
+                                          core::kProgramExeTitle);
+        });
         switch (result.outcome) {
         case SaveOutcome::NotAuthorised: platform::ui::inform(kNotAuthorisedUser); break;
         case SaveOutcome::LoginTaken: platform::ui::inform(kLoginTaken); break;
@@ -475,9 +466,7 @@ void frm_Rights::cmd_Delete_Click()
         ListItem* row = lvw_Employees->selectedItem();
         if (!row || !platform::ui::question(kDeleteQuestion))
             return;
-        bool deleted = false;
-        listStamp_.write([&] { deleted = DeleteUserLogin(employeeOf(row).empId); }, [this] { ResetRightsForm(); });
-        if (!deleted) {
+        if (!DeleteUserLogin(employeeOf(row).empId)) {
             platform::ui::inform(kNotAuthorisedUser);
             return;
         }

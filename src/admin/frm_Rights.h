@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "admin/Logins.h"
-#include "core/RestoreStamp.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 
@@ -110,8 +109,6 @@ private:
     QSplitter* splitter_ = nullptr;
     // The employees lvw_Employees shows, in its order.
     std::vector<EmployeeLogin> employees_;
-    // The company file's stamp when the list of employees and their logins was read.
-    core::OpenedStamp listStamp_;
     RightsMode mode_ = RightsMode::None;
     bool arranged_ = false;
     // The row whose check box a click has just ticked: that click loaded it already.

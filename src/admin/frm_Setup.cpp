@@ -325,7 +325,6 @@ void frm_Setup::LoadCompanyData()
 {
     loading_ = true;
     platform::ui::TrapErrors([this] {
-        opened_.read();
         core::FillComboFromRows(cmb_Country, masters::CountryNames(), QStringLiteral("Select"));
         FillDateFormats();
 
@@ -497,7 +496,7 @@ void frm_Setup::SaveCompanyData(bool closeAfter)
                            ChosenCode(cmb_QuotationFileNumber, QStringLiteral("Quotation File Number")),
                            ChosenCode(cmb_ReceiptFileNumber, QStringLiteral("Receipt File Number"))};
 
-        opened_.write([&] { SaveCompanyEntry(entry); }, [this] { LoadCompanyData(); });
+        SaveCompanyEntry(entry);
         platform::ui::inform(QStringLiteral("Edited SuccessfullY"));
         RefreshSettingCopies(entry);
         if (closeAfter)

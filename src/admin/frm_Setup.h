@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include "core/RestoreStamp.h"
-
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -104,7 +102,6 @@ private:
 
     bool loading_ = false;           // LoadCompanyData is filling the window
     bool restoringInterval_ = false; // the interval question puts the stored length back
-    core::OpenedStamp opened_;       // the company file's stamp when the data was read
 };
 
 // Shows the numbering formats window modally. The company data window calls

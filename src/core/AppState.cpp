@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 
+#include "core/RestoreStamp.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Messages.h"
 
@@ -13,7 +14,10 @@ void ReportRequest::clear()
     ReportTitle.clear();
 }
 
-QString AppState::DatabasePath() const { return DbFolder + DbFileName + QStringLiteral(".db"); }
+QString AppState::DatabasePath() const
+{
+    return DbFolder + DbFileName + QStringLiteral(".db");
+}
 
 namespace {
 AppState& Instance()
@@ -28,10 +32,20 @@ AppState& Instance()
 }
 } // namespace
 
-AppState& App() { return Instance(); }
+AppState& App()
+{
+    return Instance();
+}
 
-void ResetAppState() { App() = AppState(); }
+void ResetAppState()
+{
+    App() = AppState();
+    ReleaseLoginStamp();
+}
 
-QSqlDatabase DbConnection() { return platform::db::Connection(platform::db::kDbConnectionName); }
+QSqlDatabase DbConnection()
+{
+    return platform::db::Connection(platform::db::kDbConnectionName);
+}
 
 } // namespace core

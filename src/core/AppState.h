@@ -1,12 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-
-#include "core/RestoreStamp.h"
 
 // The program-level values: what the program knows about the open company,
 // the login, the working day and the windows in flight. They live together
@@ -17,11 +16,11 @@ inline const QString kProgramName = QStringLiteral("Vellmark Software");
 
 // The logged-in user's values, set by the login.
 struct LoginState {
-    int CurrentEmpId = 0;     // 0 when the login belongs to no employee
-    int CurrentRightsId = 0;  // 1 = administrator
+    int CurrentEmpId = 0;    // 0 when the login belongs to no employee
+    int CurrentRightsId = 0; // 1 = administrator
     QString CurrentEmpName;
     QString CurrentLogin;
-    QString CurrentRights;    // the plain rights string
+    QString CurrentRights;           // the plain rights string
     double CurrentDiscountLimit = 0; // highest discount percent
     QDateTime LoginTime;
 };
@@ -42,6 +41,8 @@ struct AppState {
     QString DbFileName; // its file name without extension ("/company" for the sample company)
     QString SetupCompanyName;
     LoginState Login;
+    // The company file's restore stamp as the login read it; every write tests it.
+    std::optional<qint64> LoginStamp;
 
     // The working day.
     int TodayAttendanceId = 0;
@@ -49,10 +50,6 @@ struct AppState {
     int CurrentProjectLogId = 0;
     int CurrentTaskId = 0;
     QString CurrentTaskCaption;
-    // The company file's stamp when the day was read at the login (or made by
-    // the arrival): the day's close, a work period's close and a task start
-    // write nothing to the day's rows once the file was restored since.
-    OpenedStamp DayStamp{kDayRestored};
 
     // Copies of settings 3, 4, 6, 9, 10 and 15.
     QString OfficeStartTime;

@@ -5,6 +5,7 @@
 #include "core/MainWindowLauncher.h"
 #include "core/PasswordHash.h"
 #include "core/RecordFiles.h"
+#include "core/RestoreStamp.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "platform/sys/Clock.h"
@@ -75,8 +76,14 @@ QString FolderOfFile(const QString& path)
 LoginResult CheckLogin(const QString& userName, const QString& password)
 {
     AppState& app = App();
+    // A login before this one no longer speaks for the writes (the upgrade of
+    // the file just opened among them).
+    ReleaseLoginStamp();
     // A fresh connection for the session; the one held before is released.
     core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
+    // Read before anything else of the login: a restore after this read
+    // refuses every write of the session, the login's own values included.
+    const qint64 stamp = ReadRestoreStamp(DbConnection());
 
     const QString name = userName.trimmed();
     // The row is read whole and the query ended before the slow password
@@ -114,6 +121,7 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
 
     app.SetupCompanyName =
         platform::db::Scalar(QStringLiteral("select setup_company from setup order by setup_id limit 1")).toString();
+    HoldLoginStamp(stamp);
     return LoginResult::LoggedIn;
 }
 

@@ -28,6 +28,7 @@
 #include "core/MenuCaptions.h"
 #include "core/MenuInstaller.h"
 #include "core/MenuWindows.h"
+#include "core/RestoreStamp.h"
 #include "core/Rights.h"
 #include "core/ScreenControls.h"
 #include "core/ScreenSwitcher.h"
@@ -432,7 +433,6 @@ void MDIForm1::startWorkingDay()
 {
     AppState& app = App();
     const int empId = app.Login.CurrentEmpId;
-    app.DayStamp.read();
     if (const std::optional<AttendanceDay> today = FindTodaysAttendance(empId)) {
         app.TodayAttendanceId = today->attendanceId;
         app.TodayInTime = today->inTime;
@@ -451,7 +451,7 @@ void MDIForm1::startWorkingDay()
     if (platform::ui::question(QStringLiteral("Do you want to continue your project '") + latest->caption +
                                QStringLiteral("'?")))
         // The period was read before the question; the load goes on after a failure.
-        platform::ui::TrapErrors([&] { app.DayStamp.write([&] { ContinueWorkPeriod(*latest); }); });
+        platform::ui::TrapErrors([&] { ContinueWorkPeriod(*latest); });
     else
         forceProjectChoice();
 }
@@ -595,6 +595,21 @@ void MDIForm1::mnu_log_out_Click()
     });
 }
 
+void MDIForm1::LogOffAfterRestore()
+{
+    AppState& app = App();
+    // The day's rows stand in the file no more; its close would be refused.
+    app.TodayAttendanceId = 0;
+    app.TodayInTime.clear();
+    app.CurrentProjectLogId = 0;
+    app.CurrentTaskId = 0;
+    app.CurrentTaskCaption.clear();
+    // Neither the exit question nor the automatic backup: the user chose the restore.
+    app.ExitConfirmed = true;
+    mnu_log_out_Click();
+    app.ExitConfirmed = false;
+}
+
 void MDIForm1::mnu_SwitchToProject_Click()
 {
     platform::ui::TrapErrors([this] { offerProjectChoice(false); });
@@ -674,8 +689,11 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         return;
     }
     AppState& app = App();
-    // A day that cannot be written is reported; the log off or switch goes on.
+    // A day that cannot be written (the file restored since the login, say)
+    // is reported once; the log off or switch goes on.
     platform::ui::TrapErrors([] { CloseWorkingDay(platform::sys::Now()); });
+    // The login ends here: the next one reads the file's stamp again.
+    ReleaseLoginStamp();
     bool handedOn = false;
     platform::ui::TrapErrors([&] {
         if (app.LoggingOff) {

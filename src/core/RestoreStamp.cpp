@@ -40,24 +40,20 @@ void AddRestoreStamp(const QSqlDatabase& db)
     }
 }
 
-void OpenedStamp::read()
+void HoldLoginStamp(qint64 stamp)
 {
-    stamp_ = ReadRestoreStamp(DbConnection());
+    App().LoginStamp = stamp;
+    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), [] {
+        const std::optional<qint64> held = App().LoginStamp;
+        if (held && ReadRestoreStamp(DbConnection()) != *held)
+            throw FileRestored();
+    });
 }
 
-void OpenedStamp::write(const std::function<void()>& change, const std::function<void()>& reopen) const
+void ReleaseLoginStamp()
 {
-    try {
-        const platform::db::WriteCondition sameFile(QString::fromLatin1(platform::db::kDbConnectionName), [this] {
-            if (!stamp_ || ReadRestoreStamp(DbConnection()) != *stamp_)
-                throw FileRestored(refusal_);
-        });
-        change();
-    } catch (const FileRestored&) {
-        if (reopen)
-            reopen();
-        throw;
-    }
+    App().LoginStamp.reset();
+    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), {});
 }
 
 } // namespace core

@@ -212,50 +212,46 @@ void CloseWorkingDay(const QDateTime& now)
     // Stored times are whole seconds: the leaving time is compared as it is written.
     const QTime leaving = platform::db::ParseTime(platform::db::TimeText(now.time()));
     const QString leavingText = platform::db::TimeText(leaving);
-    // The day's rows were read at the login: a file restored since holds
-    // other rows under their keys, and nothing is written to them.
-    app.DayStamp.write([&] {
-        platform::db::Transaction transaction(DbConnection());
-        if (app.TodayAttendanceId >= 1) {
-            // Only the employee's own day is closed: when it is gone (another user
-            // deleted it, a restore took it away) nothing is written.
-            if (!platform::db::Scalar(
-                     DbConnection(), QStringLiteral("select 1 from attendance where attendance_id=:id and emp_id=:emp"),
-                     {{QStringLiteral(":id"), app.TodayAttendanceId}, {QStringLiteral(":emp"), app.Login.CurrentEmpId}})
-                     .isValid())
-                throw platform::db::NamedRecordGone(RecordGoneMessage(NamedRecord::TodaysAttendance));
-            Statement entries(DbConnection(),
-                              QStringLiteral("select a.in_time,a.attendance_date,b.time_from,b.time_to,b.status"
-                                             " from attendance a left outer join time_entry b"
-                                             " on a.attendance_id=b.attendance_id"
-                                             " where a.attendance_id=:id order by b.time_entry_id"));
-            entries.bind(QStringLiteral(":id"), app.TodayAttendanceId).exec();
-            QString storedInTime;
-            QDate attendanceDate;
-            QList<CoveredTime> approved;
-            while (entries.next()) {
-                storedInTime = entries.value(QStringLiteral("in_time")).toString();
-                attendanceDate = platform::db::ParseDate(entries.value(QStringLiteral("attendance_date")));
-                if (entries.value(QStringLiteral("status")).toInt() == kEntryApproved)
-                    approved << CoveredTime{entries.value(QStringLiteral("time_from")).toString(),
-                                            entries.value(QStringLiteral("time_to")).toString()};
-            }
-            const bool leftOnLaterDate = attendanceDate.isValid() && now.date() > attendanceDate;
-            const int status = DayStatus(app.TodayInTime, storedInTime, approved, leaving, leftOnLaterDate,
-                                         app.OfficeStartTime, app.OfficeEndTime);
-            platform::db::Execute(DbConnection(),
-                                  QStringLiteral("update attendance set out_time=:out,out_date=:date,status=:status"
-                                                 " where attendance_id=:id and emp_id=:emp"),
-                                  {{QStringLiteral(":out"), leavingText},
-                                   {QStringLiteral(":date"), platform::db::DateText(now.date())},
-                                   {QStringLiteral(":status"), status},
-                                   {QStringLiteral(":id"), app.TodayAttendanceId},
-                                   {QStringLiteral(":emp"), app.Login.CurrentEmpId}});
+    platform::db::Transaction transaction(DbConnection());
+    if (app.TodayAttendanceId >= 1) {
+        // Only the employee's own day is closed: when it is gone (another user
+        // deleted it, a restore took it away) nothing is written.
+        if (!platform::db::Scalar(
+                 DbConnection(), QStringLiteral("select 1 from attendance where attendance_id=:id and emp_id=:emp"),
+                 {{QStringLiteral(":id"), app.TodayAttendanceId}, {QStringLiteral(":emp"), app.Login.CurrentEmpId}})
+                 .isValid())
+            throw platform::db::NamedRecordGone(RecordGoneMessage(NamedRecord::TodaysAttendance));
+        Statement entries(DbConnection(),
+                          QStringLiteral("select a.in_time,a.attendance_date,b.time_from,b.time_to,b.status"
+                                         " from attendance a left outer join time_entry b"
+                                         " on a.attendance_id=b.attendance_id"
+                                         " where a.attendance_id=:id order by b.time_entry_id"));
+        entries.bind(QStringLiteral(":id"), app.TodayAttendanceId).exec();
+        QString storedInTime;
+        QDate attendanceDate;
+        QList<CoveredTime> approved;
+        while (entries.next()) {
+            storedInTime = entries.value(QStringLiteral("in_time")).toString();
+            attendanceDate = platform::db::ParseDate(entries.value(QStringLiteral("attendance_date")));
+            if (entries.value(QStringLiteral("status")).toInt() == kEntryApproved)
+                approved << CoveredTime{entries.value(QStringLiteral("time_from")).toString(),
+                                        entries.value(QStringLiteral("time_to")).toString()};
         }
-        if (app.CurrentProjectLogId > 0)
-            CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, app.Login.CurrentEmpId, now);
-        transaction.commit();
-    });
+        const bool leftOnLaterDate = attendanceDate.isValid() && now.date() > attendanceDate;
+        const int status = DayStatus(app.TodayInTime, storedInTime, approved, leaving, leftOnLaterDate,
+                                     app.OfficeStartTime, app.OfficeEndTime);
+        platform::db::Execute(DbConnection(),
+                              QStringLiteral("update attendance set out_time=:out,out_date=:date,status=:status"
+                                             " where attendance_id=:id and emp_id=:emp"),
+                              {{QStringLiteral(":out"), leavingText},
+                               {QStringLiteral(":date"), platform::db::DateText(now.date())},
+                               {QStringLiteral(":status"), status},
+                               {QStringLiteral(":id"), app.TodayAttendanceId},
+                               {QStringLiteral(":emp"), app.Login.CurrentEmpId}});
+    }
+    if (app.CurrentProjectLogId > 0)
+        CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, app.Login.CurrentEmpId, now);
+    transaction.commit();
 }
 
 } // namespace core

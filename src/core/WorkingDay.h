@@ -107,9 +107,8 @@ int DayStatus(const QString& arrival, const QString& storedInTime, const QList<C
 // The close of the working day: today's attendance row gets its leaving time
 // and date and its status, and the open work period and its task are closed. One
 // transaction; throws on failure with nothing written, also when the day's row
-// is gone or is not the logged-in employee's (platform::db::NamedRecordGone),
-// and when the company file was restored since the day was read
-// (FileRestored, kDayRestored). A period that is gone is not closed.
+// is gone or is not the logged-in employee's (platform::db::NamedRecordGone).
+// A period that is gone is not closed.
 void CloseWorkingDay(const QDateTime& now);
 
 } // namespace core

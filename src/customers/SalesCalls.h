@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include "core/DataRoutines.h"
-#include "core/RestoreStamp.h"
 #include "customers/CustomerSearch.h"
 
 // Sales calls: the rows of `appointments` that only the sales-call dialog
@@ -34,9 +33,6 @@ struct SalesCallHandOver {
     int SelAppId = 0;
     QDate SelAppDate;
     int SelAppCustomerId = 0; // the dialog's own: 0 for a customer still to be made
-    // The company file's stamp when the planner read the day the other values
-    // come from; none read when the dialog is opened without the planner.
-    core::OpenedStamp PlannerStamp;
 };
 
 // Two calls clash when their slot ranges (ends exclusive) overlap: the stored

@@ -566,7 +566,6 @@ void frm_Customer_File::ClearForNew(ListChange change, int customerId)
 void frm_Customer_File::LoadCustomer()
 {
     entryMode_ = core::EntryMode::Edit;
-    opened_.read();
     const std::optional<StoredCustomer> stored = ReadCustomer(CurrentCustomerId);
     if (!stored) {
         ClearForNew();
@@ -737,8 +736,7 @@ void frm_Customer_File::cmd_Save_Click()
 void frm_Customer_File::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        CustomerCheck check = CustomerCheck::Passed;
-        opened_.write([&] { check = EditCustomer(CurrentCustomerId, readEntry()); });
+        const CustomerCheck check = EditCustomer(CurrentCustomerId, readEntry());
         if (!reportCheck(check, kCustomerFileExistsOnEdit))
             return;
         platform::ui::inform(QStringLiteral("Edited Successfully"));
@@ -758,9 +756,7 @@ void frm_Customer_File::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete asks again inside its transaction: a document may have been saved meanwhile.
-        bool deleted = false;
-        opened_.write([&] { deleted = DeleteCustomer(CurrentCustomerId); });
-        if (!deleted)
+        if (!DeleteCustomer(CurrentCustomerId))
             return refuse();
         platform::ui::inform(QStringLiteral("Deleted Successfully"));
         ClearForNew(ListChange::Deleted, CurrentCustomerId);

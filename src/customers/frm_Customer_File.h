@@ -6,7 +6,6 @@
 
 #include "customers/CustomerRecords.h"
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "customers/CustomerSearch.h"
 
 class QGroupBox;
@@ -93,8 +92,6 @@ public:
 
     // The key of the loaded (or last saved, edited or deleted) customer.
     int CurrentCustomerId = 0;
-    // The company file's stamp when the customer was loaded.
-    core::OpenedStamp opened_;
     double CustomerNumberingId = 0;
     int CurrentContactRow = 0;
     // Rows 1..n are the contact persons; row 0 takes the fields' changes before a row is shown.

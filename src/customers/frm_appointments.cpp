@@ -135,12 +135,6 @@ void frm_appointments::showEvent(QShowEvent* event)
 void frm_appointments::Form_Load()
 {
     loading_ = true;
-    // Every write takes keys from the planner's read (the employee's column,
-    // the call) or from the dialog's own lists and call, read after it.
-    if (handOver_.PlannerStamp.isRead())
-        opened_ = handOver_.PlannerStamp;
-    else
-        opened_.read();
     core::FillComboFromRows(cmb_Employees, masters::PlannerEmployeeNames(core::App().MaxAppEmployees), kSelect);
     // The slots in time order: the order checks compare list positions.
     const std::vector<core::CodeName> times = SlotTimes();
@@ -236,8 +230,7 @@ void frm_appointments::SaveNewSalesCall()
         return;
     // Stored and committed before the dialog closes; the store tests the
     // employee's slots, as another user may be booking them at once.
-    StoredSalesCall stored;
-    opened_.write([&] { stored = InsertSalesCall(entry); });
+    const StoredSalesCall stored = InsertSalesCall(entry);
     if (stored.employeeClash)
         return refuseEmployeeClash();
     handOver_.SelAppCustomerId = stored.customerId;
@@ -255,8 +248,7 @@ void frm_appointments::cmd_Modify_Click()
         const SalesCallEntry entry = entryFields();
         if (customerClashRefused(entry, handOver_.SelAppId))
             return;
-        StoredSalesCall stored;
-        opened_.write([&] { stored = UpdateSalesCall(handOver_.SelAppId, entry); });
+        const StoredSalesCall stored = UpdateSalesCall(handOver_.SelAppId, entry);
         if (stored.employeeClash)
             return refuseEmployeeClash();
         handOver_.SelAppCustomerId = stored.customerId;

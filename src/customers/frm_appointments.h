@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include "core/RestoreStamp.h"
 #include "customers/SalesCalls.h"
 
 class QLineEdit;
@@ -76,9 +75,6 @@ private:
     bool customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId);
 
     SalesCallHandOver& handOver_;
-    // The company file's stamp when the planner read the day the dialog was
-    // opened from (or, opened on its own, when the dialog read its lists and call).
-    core::OpenedStamp opened_;
     QWidget* planner_ = nullptr;
     bool editMode_ = false;
     bool loading_ = false;

@@ -203,7 +203,6 @@ void frm_apps::Form_Load()
 void frm_apps::BuildDayGrid()
 {
     const int places = core::App().MaxAppEmployees;
-    layoutStamp_.read();
     layout_ = LayOutPlanner(ReadPlannerDay(s_app_date->value(), places), places, firstEmployeeColumn_);
     showLayout();
     if (!handOverPending_) {
@@ -371,7 +370,6 @@ void frm_apps::handOverToDialog(const PlannerPick& pick)
     handOver_.SelAppId = pick.appId;
     handOver_.SelAppEmployeeId = pick.employeeId;
     handOver_.SelAppDate = s_app_date->value();
-    handOver_.PlannerStamp = layoutStamp_;
     // The refreshes while the dialog is open leave the values it reads.
     struct Pending {
         bool& flag;

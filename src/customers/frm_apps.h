@@ -85,8 +85,6 @@ private:
     void showLayout();
 
     PlannerLayout layout_;
-    // The company file's stamp when layout_ was read.
-    core::OpenedStamp layoutStamp_;
     SalesCallHandOver handOver_;
     int firstEmployeeColumn_ = 1;
     bool handOverPending_ = false;

@@ -263,7 +263,6 @@ void frm_ForeCast::Lsub_BuildForecastGrid()
     cmd_Print->setEnabled(false);
     sheet_ = ForecastSheet{};
     grd_ForeCast->clear();
-    opened_.read();
     sheet_ = BuildForecastSheet(entries(), year, core::App().FinanceStartMonth, platform::sys::Today().year());
     fillGrid();
     cmd_Save->setEnabled(editable);
@@ -534,7 +533,7 @@ void frm_ForeCast::cmd_Save_Click()
     TrapErrors([this] {
         if (editing())
             commitEdit();
-        opened_.write([this] { SaveForecast(sheet_); }, [this] { Lsub_BuildForecastGrid(); });
+        SaveForecast(sheet_);
         platform::ui::inform(QStringLiteral("Stored Successfully"));
         Lsub_LoadYearAndMonths();
     });

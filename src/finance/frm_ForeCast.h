@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "core/RestoreStamp.h"
 #include "finance/Forecast.h"
 
 class QGroupBox;
@@ -91,7 +90,6 @@ private:
     void printComparison(ForecastPrint print);
 
     ForecastSheet sheet_;
-    core::OpenedStamp opened_; // the company file's stamp when the sheet was built
     QHBoxLayout* choices_ = nullptr;
     bool closingEdit_ = false;   // the box is being committed or discarded
     bool pressedOnCell_ = false; // the last press on the sheet was over a cell

@@ -345,7 +345,6 @@ void frm_expenses::Lsub_LoadCategoryTree()
 
 void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
 {
-    listStamp_.read();
     ExpenseList list = ReadExpenseList(search);
     listed_ = std::move(list.rows);
     // A reload by code opens no record.
@@ -457,7 +456,6 @@ void frm_expenses::grd_Expenses_EnterCell()
         suppressCategoryChange_ = true;
         entryMode_ = core::EntryMode::Edit;
         editExpenseId_ = expense.id;
-        opened_ = listStamp_;
         categoryTag_ = QString::number(expense.categoryId);
         txt_Category->setText(expense.category);
         txt_Description->setText(expense.description);
@@ -542,7 +540,7 @@ void frm_expenses::cmd_Delete_Click()
 bool frm_expenses::changeEdited(const std::function<void()>& change)
 {
     try {
-        opened_.write(change, [this] { Lsub_ResetExpenseForm(); });
+        change();
         return true;
     } catch (const platform::db::RecordGone&) {
         // Another user deleted the expense being edited: say so and start again.

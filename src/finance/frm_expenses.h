@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "finance/Expenses.h"
 #include "platform/ui/TreeView.h"
@@ -143,9 +142,6 @@ private:
     core::EntryMode entryMode_ = core::EntryMode::Add;
     core::SearchRange searchRange_;
     int editExpenseId_ = 0;
-    // The company file's stamp when the list was read, and when the chosen expense was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     // The expenses the list shows, in its order (grid row r shows listed_[r - 1]).
     std::vector<ListedExpense> listed_;
     QString categoryTag_;

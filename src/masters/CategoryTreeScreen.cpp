@@ -192,7 +192,6 @@ void CategoryTreeScreen::RefreshCategoryTrees()
 {
     std::vector<CategoryRow> rows;
     try {
-        listStamp_.read();
         rows = ReadCategories(*setup_.table);
     } catch (...) {
         // Whichever button is pressed, the refresh goes no further.
@@ -265,7 +264,6 @@ void CategoryTreeScreen::tree_NodeClick(platform::ui::TreeNode* node)
         parentId_ = parentNode ? CategoryNodeId(platform::ui::TreeView::key(parentNode)) : 0;
         mode_ = core::EntryMode::Edit;
         categoryId_ = id;
-        opened_ = listStamp_;
         nameBox_->setText(node->text(0));
         nameBox_->setFocus();
         UpdateCategoryButtons();
@@ -374,9 +372,7 @@ void CategoryTreeScreen::cmd_Modify_Click()
             const QString stored = StoredCategoryName(nameBox_->text());
             if (!nameMayBeShared(stored, categoryId_))
                 return;
-            CategoryWrite check = CategoryWrite::Written;
-            opened_.write([&] { check = UpdateCategory(*setup_.table, categoryId_, stored, parentId_); },
-                          [this] { RefreshCategoryTrees(); });
+            const CategoryWrite check = UpdateCategory(*setup_.table, categoryId_, stored, parentId_);
             if (!written(check))
                 return;
             platform::ui::inform(QStringLiteral("Edit Successfully!!!"));
@@ -397,9 +393,7 @@ void CategoryTreeScreen::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have added some meanwhile.
-        CategoryDelete deleted = CategoryDelete::Deleted;
-        opened_.write([&] { deleted = DeleteCategory(*setup_.table, categoryId_); },
-                      [this] { RefreshCategoryTrees(); });
+        const CategoryDelete deleted = DeleteCategory(*setup_.table, categoryId_);
         if (deleted != CategoryDelete::Deleted)
             return refuseDelete(deleted);
         platform::ui::inform(QStringLiteral("Deleted successfully"));

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "masters/CategoryTrees.h"
 #include "platform/ui/TreeView.h"
 
@@ -103,9 +102,6 @@ private:
     core::EntryMode mode_ = core::EntryMode::Add;
     int parentId_ = 0;
     int categoryId_ = 0;
-    // The company file's stamp when the tree was read, and when the chosen category was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     bool checkingLetters_ = false;
 };
 

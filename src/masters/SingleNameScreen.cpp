@@ -134,7 +134,6 @@ void SingleNameScreen::setEditing(bool editing)
 
 void SingleNameScreen::Reset()
 {
-    listStamp_.read();
     rows_ = ReadNameList(list_);
     // Found rows are numbered under "No"; an empty list shows the list's own titles.
     core::ShowRowCells(grid_, QStringLiteral("No|") + list_.header.section(QLatin1Char('|'), 1), list_.widths, rows_,
@@ -187,13 +186,11 @@ void SingleNameScreen::grd_Click()
             if (key <= 0)
                 return;
             key_ = key;
-            opened_ = listStamp_;
             setEditing(true);
             nameBox_->setText(name.trimmed());
         } else {
             // An empty row chooses nothing: back to adding rather than editing key 0.
             key_ = std::max(key, 0);
-            opened_ = listStamp_;
             setEditing(key_ > 0);
             nameBox_->setText(name);
         }
@@ -241,9 +238,7 @@ void SingleNameScreen::cmd_Modify_Click()
             return;
         // The rename tests that the name is still there before it tests the
         // typed name: another user may have deleted it and added the name again.
-        bool renamed = false;
-        opened_.write([&] { renamed = RenameName(list_, key_, nameBox_->text()); }, [this] { Reset(); });
-        if (!renamed)
+        if (!RenameName(list_, key_, nameBox_->text()))
             return refuseDuplicate();
         platform::ui::inform(list_.editedMessage);
         Reset();
@@ -260,9 +255,7 @@ void SingleNameScreen::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have used the name meanwhile.
-        bool deleted = false;
-        opened_.write([&] { deleted = DeleteName(list_, key_); }, [this] { Reset(); });
-        if (!deleted)
+        if (!DeleteName(list_, key_))
             return refuseInUse();
         platform::ui::inform(list_.deletedMessage);
         Reset();

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/RestoreStamp.h"
 #include "masters/SingleNameLists.h"
 
 class QLabel;
@@ -81,9 +80,6 @@ private:
     QString mode_;
     bool editing_ = false;
     int key_ = 0;
-    // The company file's stamp when the list was read, and when the chosen name was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
 };
 
 } // namespace masters

@@ -222,7 +222,6 @@ void frm_Services::ResetServiceEntry()
 
 void frm_Services::ListServices(const QString& searchText, const std::vector<int>& categoryIds)
 {
-    listStamp_.read();
     rows_ = ReadServiceList(searchText, categoryIds);
     core::ShowRowCells(grd_Services, kServiceListHeader, kServiceListWidths, rows_);
     grd_Services->setColAlignment(kSrvColPrice, Qt::AlignRight | Qt::AlignVCenter);
@@ -318,7 +317,6 @@ void frm_Services::grd_Services_Click()
         categoryTag_ = chosen.categoryId;
         downTag_ = categoryTag_;
         serviceTag_ = chosen.serviceId;
-        opened_ = listStamp_;
         trv_DropDown->hide();
         // The stored price, not the rounded one the list shows.
         txt_Price->setText(QString::number(chosen.price.isNull() ? 0 : chosen.price.toDouble(), 'g', 15));
@@ -382,12 +380,8 @@ void frm_Services::cmd_Modify_Click()
             return;
         // The update tests that the service is still there before it tests
         // the name: another user may have deleted it and added the name again.
-        bool updated = false;
-        opened_.write(
-            [&] {
-                updated = UpdateService({serviceTag_, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
-            },
-            [this] { ResetServiceEntry(); });
+        const bool updated =
+            UpdateService({serviceTag_, txt_Name->text(), PriceValue(txt_Price->text()), categoryTag_});
         if (!updated)
             return refuseDuplicate();
         ResetServiceEntry();
@@ -405,9 +399,7 @@ void frm_Services::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to Deleve?")))
             return;
         // The delete tests again: another user may have put the service on a document meanwhile.
-        bool deleted = false;
-        opened_.write([&] { deleted = DeleteService(serviceTag_); }, [this] { ResetServiceEntry(); });
-        if (!deleted)
+        if (!DeleteService(serviceTag_))
             return refuseDelete();
         platform::ui::inform(QStringLiteral("Deleted successfullY"));
         ResetServiceEntry();

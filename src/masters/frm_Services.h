@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "masters/Services.h"
 #include "platform/ui/TreeView.h"
 
@@ -103,9 +102,6 @@ private:
     // The stored prices of the listed rows (row 1 first): the list shows them
     // rounded to cents, an edit keeps them as stored.
     std::vector<ServiceListRow> rows_; // the rows the list shows, in its order
-    // The company file's stamp when the list was read, and when the chosen service was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     bool closing_ = false;
 };
 

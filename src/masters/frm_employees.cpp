@@ -209,7 +209,6 @@ void frm_employees::ResetEmployeeForm()
 
 void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
 {
-    listStamp_.read();
     rows_ = ReadEmployeeList(search, MaxAppEmployees());
     core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
@@ -316,8 +315,7 @@ void frm_employees::cmd_Modify_Click()
             return;
         const EmployeeEntry employee = entry();
         const bool replace = confirmReplace(employee.place, empId);
-        opened_.write([&] { ChangeEmployee(empId, employee, previousPlace_.toInt(), replace); },
-                      [this] { ResetEmployeeForm(); });
+        ChangeEmployee(empId, employee, previousPlace_.toInt(), replace);
         ResetEmployeeForm();
         platform::ui::inform(QStringLiteral("Stored successfully!!!"));
     });
@@ -339,8 +337,7 @@ void frm_employees::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests the links again: another user may have booked the employee meanwhile.
-        EmployeeLink link = EmployeeLink::None;
-        opened_.write([&] { link = DeleteEmployee(empId); }, [this] { ResetEmployeeForm(); });
+        const EmployeeLink link = DeleteEmployee(empId);
         if (link != EmployeeLink::None)
             return refuse(link);
         platform::ui::inform(QStringLiteral("Deleted successfully"));
@@ -396,7 +393,6 @@ void frm_employees::loadRow(const EmployeeListRow& row)
 {
     entryMode_ = core::EntryMode::Edit;
     chosenEmployee_ = QString::number(row.empId);
-    opened_ = listStamp_;
     core::SelectComboItem(cmb_Title, row.titleId, QString());
     txt_FirstName->setText(row.firstName.trimmed());
     txt_LastName->setText(row.lastName.trimmed());

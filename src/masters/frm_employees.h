@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "masters/Employees.h"
 
 class QGroupBox;
@@ -89,9 +88,6 @@ private:
     void loadRow(const EmployeeListRow& row);
 
     std::vector<EmployeeListRow> rows_; // the rows the list shows, in its order
-    // The company file's stamp when the list was read, and when the chosen employee was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     core::EntryMode entryMode_ = core::EntryMode::Add;
     QString chosenEmployee_;
     QString previousPlace_;

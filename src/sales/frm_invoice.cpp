@@ -1062,19 +1062,8 @@ DocumentEntry frm_invoice::entryFields() const
 void frm_invoice::cmd_Save_Click()
 {
     TrapErrors([this] {
-        SaveOutcome outcome;
-        const auto save = [&] {
-            outcome = SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
-        };
-        // A document made from an opened one (a receipt of an invoice, an
-        // invoice of a quotation) takes what was read with it; a new one
-        // takes its customer from the pick list's read.
-        if (openedDocumentId_ > 0)
-            opened_.write(save, [this] { ResetInvoiceEntry(); });
-        else if (pickedCustomerId_ > 0)
-            customerStamp_.write(save);
-        else
-            save();
+        const SaveOutcome outcome =
+            SaveDocument(entryFields(), {openedDocumentId_, openedDocumentType_}, invoiceNumberingId_);
         platform::ui::inform(Message(outcome.result));
         switch (outcome.result) {
         case SaveResult::NumberMissing:
@@ -1094,12 +1083,7 @@ void frm_invoice::cmd_Save_Click()
 void frm_invoice::cmd_Modify_Click()
 {
     TrapErrors([this] {
-        SaveOutcome outcome;
-        opened_.write(
-            [&] {
-                outcome = EditDocument(entryFields(), {openedDocumentId_, openedDocumentType_});
-            },
-            [this] { ResetInvoiceEntry(); });
+        const SaveOutcome outcome = EditDocument(entryFields(), {openedDocumentId_, openedDocumentType_});
         platform::ui::inform(Message(outcome.result));
         if (outcome.result == SaveResult::NumberExists || outcome.result == SaveResult::NumberMissing)
             txt_InvNo->setFocus();
@@ -1148,7 +1132,6 @@ void frm_invoice::txt_s_CustomerName_Change()
 
 void frm_invoice::ShowCustomerPickList(const QString& text)
 {
-    pickStamp_.read();
     picks_ = ReadCustomerPicks(text);
     ShowCustomerPicks(grd_Customers, picks_);
     core::FitPickListColumns(grd_Customers, PickName, PickPhone, PickFile);
@@ -1170,7 +1153,6 @@ void frm_invoice::grd_Customers_Click()
         FlagReset picking{settingPickedName_};
         if (pickListTarget_ == 1) {
             pickedCustomerId_ = key > 0 ? key : 0;
-            customerStamp_ = pickStamp_;
             txt_CustomerName->setText(name);
         } else {
             txt_s_CustomerName->setText(name);
@@ -1289,7 +1271,6 @@ void frm_invoice::OpenListedDocument(int row)
         entryMode_ = core::EntryMode::Edit;
         openedDocumentType_ = document.type;
         openedDocumentId_ = document.id;
-        opened_ = listStamp_;
         pickedCustomerId_ = document.customerId;
         grd_Customers->hide();
         txt_CustomerName->setText(document.customer.trimmed());
@@ -1410,7 +1391,6 @@ void frm_invoice::showTotals()
 
 void frm_invoice::SearchInvoices()
 {
-    listStamp_.read();
     std::vector<InvoiceListRow> rows = SearchInvoiceRows(searchFields());
     listed_ = std::move(rows);
     loadingList_ = true;

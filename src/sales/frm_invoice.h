@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "sales/SalesList.h"
 #include "sales/SalesRecords.h"
 
@@ -199,13 +198,7 @@ private:
     int editColumn_ = 0;
     double invoiceNumberingId_ = 0;
     int openedDocumentId_ = 0;
-    // The company file's stamp when the list was read, and when the opened document was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     int pickedCustomerId_ = 0;
-    // The company file's stamp when the pick list was read, and when the picked customer was taken from it.
-    core::OpenedStamp pickStamp_;
-    core::OpenedStamp customerStamp_;
     int statusId_ = 0;
     int panelStatusId_ = 0;
     bool numberBoxEnabled_ = false;

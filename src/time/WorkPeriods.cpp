@@ -52,39 +52,31 @@ void StartTask(const std::optional<TaskChoice>& choice)
         throw platform::db::DbError(kNoTaskChosen);
     core::AppState& app = core::App();
     const int empId = app.Login.CurrentEmpId;
-    const auto start = [&] {
-        const QSqlDatabase db = core::DbConnection();
-        const QDateTime now = platform::sys::Now();
-        platform::db::Transaction transaction(db);
-        // Tested inside the transaction: another user may have deleted the
-        // task since the list showed it, or this employee started it meanwhile.
-        core::RequireNamedRecord(core::NamedRecord::Task, choice->taskId);
-        const bool linked =
-            platform::db::Scalar(db,
-                                 QStringLiteral("select project_employee_id from project_employee"
-                                                " where task_id=:task and emp_id=:emp"),
-                                 {{QStringLiteral(":task"), choice->taskId}, {QStringLiteral(":emp"), empId}})
-                .isValid();
-        if (app.CurrentProjectLogId > 0)
-            core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, empId, now);
-        if (!linked)
-            LinkEmployee(choice->taskId, empId, now);
-        const int periodId = core::NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
-        core::InsertWorkPeriod(periodId, choice->taskId, empId, now);
-        transaction.commit();
+    const QSqlDatabase db = core::DbConnection();
+    const QDateTime now = platform::sys::Now();
+    platform::db::Transaction transaction(db);
+    // Tested inside the transaction: another user may have deleted the
+    // task since the list showed it, or this employee started it meanwhile.
+    core::RequireNamedRecord(core::NamedRecord::Task, choice->taskId);
+    const bool linked =
+        platform::db::Scalar(db,
+                             QStringLiteral("select project_employee_id from project_employee"
+                                            " where task_id=:task and emp_id=:emp"),
+                             {{QStringLiteral(":task"), choice->taskId}, {QStringLiteral(":emp"), empId}})
+            .isValid();
+    if (app.CurrentProjectLogId > 0)
+        core::CloseWorkPeriod(app.CurrentProjectLogId, app.CurrentTaskId, empId, now);
+    if (!linked)
+        LinkEmployee(choice->taskId, empId, now);
+    const int periodId = core::NextId(QStringLiteral("project_log"), QStringLiteral("project_log_id"));
+    core::InsertWorkPeriod(periodId, choice->taskId, empId, now);
+    transaction.commit();
 
-        app.CurrentProjectLogId = periodId;
-        app.CurrentTaskId = choice->taskId;
-        app.CurrentTaskCaption = choice->projectName + QStringLiteral(" - ") + choice->taskName;
-        app.ProjectChoicePending = false;
-        app.MustChooseProject = false;
-    };
-    // The start belongs to the day read at the login, whose open period it
-    // closes: a file restored since holds other rows under their keys.
-    if (app.TodayAttendanceId > 0 || app.CurrentProjectLogId > 0)
-        app.DayStamp.write(start);
-    else
-        start();
+    app.CurrentProjectLogId = periodId;
+    app.CurrentTaskId = choice->taskId;
+    app.CurrentTaskCaption = choice->projectName + QStringLiteral(" - ") + choice->taskName;
+    app.ProjectChoicePending = false;
+    app.MustChooseProject = false;
 }
 
 std::optional<int> WorkedSeconds(const QString& inTime, const QString& outTime, const QDate& inDate,

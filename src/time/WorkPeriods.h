@@ -22,10 +22,7 @@
 // MustChooseProject. A failure rolls everything back, leaves those values and
 // flags as they were and throws; no task chosen throws "Invalid project
 // selected" and keeps the choice pending, a task another user deleted
-// meanwhile throws platform::db::NamedRecordGone, and a start while the
-// login's day is kept (an attendance row or an open period) after the company
-// file was restored since the day was read throws core::FileRestored
-// (kDayRestored); nothing written.
+// meanwhile throws platform::db::NamedRecordGone; nothing written.
 //
 // Worked time: a period stores the date and time it opened (log_date,
 // in_time) and those it closed (out_date, out_time), so a period open for more

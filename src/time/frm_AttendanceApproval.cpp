@@ -252,7 +252,6 @@ bool frm_AttendanceApproval::readSearch(TimeEntrySearch& search)
 
 void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
 {
-    listStamp_.read();
     std::vector<TimeEntryRow> entries = worktime::LoadTimeEntries(search);
     lsv_Entry->clear();
     entries_ = std::move(entries);
@@ -321,8 +320,6 @@ void frm_AttendanceApproval::clearDayEntries()
 void frm_AttendanceApproval::cmb_Employee_Click()
 {
     TrapErrors([this] {
-        // The days' keys, and the entries read from them, come from this moment on.
-        dayStamp_.read();
         if (cmb_Employee->currentIndex() >= 0)
             core::FillComboFromQuery(cmb_Date, PendingDatesQuery(cmb_Employee->currentCode()), QStringLiteral("Select"),
                                      0, 0);
@@ -451,9 +448,7 @@ void frm_AttendanceApproval::cmd_Save_Click()
                 if (ListView::isChecked(lsv_Entry->item(i)))
                     ids.push_back(entries_[size_t(i)].timeEntryId);
         }
-        (fromList ? listStamp_ : dayStamp_)
-            .write([&] { SaveDecisions(ids, cmb_Approval->currentIndex() + 1, txt_HRComments->toPlainText()); },
-                   [this] { ResetApproval(); });
+        SaveDecisions(ids, cmb_Approval->currentIndex() + 1, txt_HRComments->toPlainText());
         saved = true;
     });
     if (!saved)

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "time/Approval.h"
 
@@ -88,9 +87,6 @@ private:
 
     std::vector<TimeEntryRow> entries_;
     std::vector<TimeEntryRow> dayEntries_; // the entries the From/To/Reason lists show, in their order
-    // The company file's stamp when the list was read, and when the employee's days were.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp dayStamp_;
     core::SearchRange searchRange_;
     bool checking_ = false;
 };

@@ -138,8 +138,6 @@ void frm_Entry::cmd_Start_Click()
         input.late = late_;
         input.reasonKind = cmb_LateFor->currentIndex() > 0 ? cmb_LateFor->currentCode() : 0;
         input.reason = txt_Reason->text();
-        // The day is read again with its arrival.
-        app.DayStamp.read();
         const Arrival arrival = StartDay(input);
         app.TodayAttendanceId = arrival.attendanceId;
         app.TodayInTime = arrival.todayInTime;

@@ -379,7 +379,6 @@ void frm_Tasks::UpdateTaskButtons()
 
 void frm_Tasks::LoadTaskList(const TaskSearch& search)
 {
-    listStamp_.read();
     rows_ = LoadTaskRows(search, officeHoursPerDay_);
     lvw_Tasks->clear();
     for (const TaskListRow& row : rows_) {
@@ -444,7 +443,6 @@ void frm_Tasks::lvw_Tasks_ItemClick(QTreeWidgetItem* item)
         const TaskListRow row = rows_[size_t(index)];
         entryMode_ = core::EntryMode::Edit;
         selectedTaskId_ = row.taskId;
-        opened_ = listStamp_;
         core::SelectComboItem(cmb_Projects, row.projectId, QString());
         txt_Task->setText(row.taskName.trimmed());
         txt_CostHour->setText(EntryNumber(row.costHour)); // as stored: Edit keeps it unless retyped
@@ -489,8 +487,7 @@ void frm_Tasks::cmd_Start_Click()
             choice = TaskChoice{TaskIdFromKey(ListView::key(item)), item->text(kColProject),
                                 ListView::subItem(item, kColTask)};
     }
-    // The ticked task is one of the listed ones, read with the list.
-    if (TrapErrors([this, &choice] { listStamp_.write([&] { StartTask(choice); }, [this] { ResetTaskEntry(); }); }))
+    if (TrapErrors([&choice] { StartTask(choice); }))
         close();
 }
 
@@ -535,8 +532,7 @@ void frm_Tasks::cmd_Save_Click()
 void frm_Tasks::cmd_Edit_Click()
 {
     TrapErrors([this] {
-        TaskSaveResult result = TaskSaveResult::Saved;
-        opened_.write([&] { result = UpdateTask(selectedTaskId_, entryFields()); }, [this] { ResetTaskEntry(); });
+        const TaskSaveResult result = UpdateTask(selectedTaskId_, entryFields());
         if (result == TaskSaveResult::DuplicateName) {
             platform::ui::inform(kTaskExists);
             txt_Task->setFocus();
@@ -559,9 +555,7 @@ void frm_Tasks::cmd_Delete_Click()
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))
             return;
         // The delete tests again: another user may have started the task meanwhile.
-        bool deleted = false;
-        opened_.write([&] { deleted = DeleteTask(selectedTaskId_); }, [this] { ResetTaskEntry(); });
-        if (!deleted)
+        if (!DeleteTask(selectedTaskId_))
             return refuse();
         ResetTaskEntry();
         platform::ui::inform(QStringLiteral("Deleted Successfully"));

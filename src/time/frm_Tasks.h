@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "core/Numbers.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "time/Tasks.h"
 
@@ -137,9 +136,6 @@ private:
     core::EntryMode entryMode_ = core::EntryMode::Add;
     core::SearchRange searchRange_;
     int selectedTaskId_ = 0;
-    // The company file's stamp when the list was read, and when the chosen task was taken from it.
-    core::OpenedStamp listStamp_;
-    core::OpenedStamp opened_;
     int officeHoursPerDay_ = 0;
     bool resettingEntry_ = false;
     bool choiceMode_ = false;

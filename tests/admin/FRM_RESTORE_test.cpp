@@ -392,7 +392,6 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
         ASSERT_NO_FATAL_FAILURE(WriteDamaged(databasePath(), sound, c.at, c.bytes, ++counter));
         EXPECT_TRUE(damageShows(c.damaged)) << "not damaged";
         WriteFile(databasePath() + "-journal", "a journal the damaged file left");
-
         QPointer<FRM_RESTORE> window = open();
         ASSERT_TRUE(window);
         choose(window, "friday.bk");
@@ -410,6 +409,11 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
         EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
         EXPECT_TRUE(QDir(folder).entryList({"*.tmp*"}, QDir::Files).isEmpty());
         messages.clear();
+        // The restore took the copy back to the login: the next login opens the main window again.
+        EXPECT_FALSE(main && main->isVisible());
+        delete main;
+        main = new core::MDIForm1;
+        main->Load();
     }
 }
 

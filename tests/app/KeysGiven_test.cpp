@@ -19,7 +19,6 @@
 #include "core/CompanyDatabase.h"
 #include "core/DataRoutines.h"
 #include "core/KeysGiven.h"
-#include "core/RestoreStamp.h"
 #include "core/WorkingDay.h"
 #include "customers/CustomerRecords.h"
 #include "finance/Expenses.h"
@@ -133,8 +132,6 @@ struct Kind {
     std::function<void(int)> deleteNewest;
     std::function<void(int)> saveStale;
     QString goneMessage;
-    // What the stale save says after the restore, when the restore is what it finds first.
-    QString restoredMessage = goneMessage;
 };
 
 TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
@@ -216,7 +213,6 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
              core::App().Login.CurrentEmpId = kAnn;
              core::App().TodayAttendanceId = arrival.attendanceId;
              core::App().TodayInTime = arrival.todayInTime;
-             core::App().DayStamp.read();
              return arrival.attendanceId;
          },
          [] {
@@ -226,7 +222,7 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
              exec("delete from attendance where attendance_id=:id", {{":id", id}});
          },
          [](int) { core::CloseWorkingDay(QDateTime(QDate(2026, 3, 10), QTime(12, 0))); },
-         core::RecordGoneMessage(core::NamedRecord::TodaysAttendance), core::kDayRestored},
+         core::RecordGoneMessage(core::NamedRecord::TodaysAttendance)},
     };
     // Every table the saves above write.
     const char* const tables[] = {"invoices",  "inv_services",  "inv_payments",    "inv_amounts",
@@ -266,7 +262,7 @@ TEST_F(KeysGivenTest, AStaleScreenNeverWritesOverTheRecordThatCameAfterItsOwn)
                 kind.saveStale(stale);
                 ADD_FAILURE() << "written";
             } catch (const platform::db::DbError& gone) {
-                EXPECT_EQ(gone.description(), way == Way::DeleteOfTheNewest ? kind.goneMessage : kind.restoredMessage);
+                EXPECT_EQ(gone.description(), kind.goneMessage);
             }
             EXPECT_EQ(snapshot(), before);
         }

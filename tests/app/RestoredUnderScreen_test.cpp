@@ -1,8 +1,10 @@
-// A screen that read its record before the company file was restored writes
-// nothing to it afterwards and says why: neither over an earlier backup of
-// the company, nor over a backup of another company made by Create New, whose
-// records stand under the same keys. It holds whichever copy of the program
-// restored the file. New records still save.
+// After another copy of the program restores the company file, nothing this
+// copy read since its login is written to it: neither a record a screen
+// shows, nor a pick, nor the login's own employee, nor the working day; not
+// over an earlier backup of the company, nor over a backup of another company
+// made by Create New, whose records stand under the same keys. Every write
+// says once that the file was restored and to log in again; a new login
+// writes normally. The copy that restores goes back to the login itself.
 #include <functional>
 #include <memory>
 #include <utility>
@@ -18,9 +20,11 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
 #include "admin/DocumentNumbers.h"
+#include "admin/FRM_RESTORE.h"
 #include "admin/NewCompany.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
@@ -29,7 +33,11 @@
 #include "core/MenuWindows.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
+#include "core/Login.h"
+#include "core/WorkingDay.h"
+#include "core/RecordFiles.h"
 #include "core/frm_Login.h"
+#include "core/frm_Splash.h"
 #include "customers/CustomerMasters.h"
 #include "customers/CustomerRecords.h"
 #include "customers/SalesCalls.h"
@@ -41,8 +49,11 @@
 #include "masters/SingleNameLists.h"
 #include "masters/frm_Departments.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/TrapErrors.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/FileLists.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListView.h"
@@ -51,7 +62,10 @@
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "time/Approval.h"
+#include "time/Attendance.h"
 #include "time/Tasks.h"
+#include "time/WorkPeriods.h"
 #include "time/frm_Tasks.h"
 
 // Texts in failure messages.
@@ -69,6 +83,9 @@ const char* const kLiveFile = "VELLMARK_RESTORED_LIVE_FILE";
 const char* const kBackupFile = "VELLMARK_RESTORED_BACKUP";
 
 const QString kAcme = QStringLiteral("Acme Trading");
+// Employee 2's login, in both companies.
+const QString kLogin = QStringLiteral("bea");
+const QString kPassword = QStringLiteral("bea-pass");
 const QString kZenith = QStringLiteral("Zenith Ltd");
 
 class RestoredUnderScreen : public testsupport::CompanyFixture {
@@ -97,6 +114,30 @@ protected:
     void restore(const QString& backup)
     {
         admin::clsHuffman().DecodeFile(backup, databasePath().chopped(3) + QStringLiteral("_bk.db"));
+    }
+
+    // Another copy of the program restores the backup over the company file,
+    // as its restore window does.
+    void restoreByAnotherCopy(const QString& backup)
+    {
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kLiveFile, databasePath());
+        environment.insert(kBackupFile, backup);
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=RestoredUnderScreen.AnotherCopyRestores")});
+        ASSERT_TRUE(copy.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(copy.readAll());
+        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
+    // Employee 2 logs in, as the login window does.
+    static void logIn()
+    {
+        ASSERT_EQ(core::CheckLogin(kLogin, kPassword), core::LoginResult::LoggedIn);
+        ASSERT_EQ(core::App().Login.CurrentEmpId, 2);
     }
 
     void backUp(const QString& database, const QString& backup)
@@ -157,6 +198,7 @@ protected:
 
         exec("insert or ignore into employees(emp_id,emp_firstname,emp_lastname) values(2,'Bea','Lind')");
         exec("update employees set emp_order=1 where emp_id=2");
+        testsupport::AddLogin(2, 2, kLogin, kPassword, QString(), 50);
         exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,status)"
              " values(1,2,'2026-03-10',:in,2)",
              {{":in", arrival}});
@@ -268,219 +310,313 @@ void ComposeQuotation(sales::frm_invoice* window, const QString& typed)
     audit->setCheckState(0, Qt::Checked);
 }
 
-// A screen with the first company's record opened and changed, and its
-// button that writes the change.
-struct OpenedScreen {
-    std::unique_ptr<QWidget> window;
-    QPushButton* write = nullptr;
-};
-
-struct ScreenCase {
+// A write of the copy, made ready before the restore (a record opened and
+// changed, a pick made, a screen left open); what it returns makes the write.
+struct WriteCase {
     const char* name;
-    std::function<OpenedScreen()> open;
+    std::function<std::function<void()>()> prepare;
 };
 
-const ScreenCase kScreens[] = {
-    {"customer file",
-     [] {
-         auto window = Shown<customers::frm_Customer_File>();
-         ClickGridRow(window->grd_Customers, 4, kAcme);
-         EXPECT_EQ(window->CurrentCustomerId, 1);
-         Retype(window->txt_CustomerName, QStringLiteral("Acme Trading Group"));
-         QPushButton* write = window->cmd_Modify;
-         return OpenedScreen{std::move(window), write};
-     }},
-    {"sales document edit",
-     [] {
-         auto window = Shown<sales::frm_invoice>();
-         window->cmd_Search->click();
-         ClickGridRow(window->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7"));
-         window->txt_Notes->setPlainText(QStringLiteral("Acme Trading, second visit"));
-         QPushButton* write = window->cmd_Modify;
-         return OpenedScreen{std::move(window), write};
-     }},
-    {"sales document payment",
-     [] {
-         auto window = Shown<sales::frm_invoice>();
-         window->cmd_Search->click();
-         ClickGridRow(window->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7"));
+// The first company's record shown on an opened screen and changed; its button writes it.
+template <class Window>
+std::function<std::function<void()>()> Opened(const std::function<QPushButton*(Window*)>& openAndChange)
+{
+    return [openAndChange] {
+        std::shared_ptr<Window> window = Shown<Window>();
+        QPushButton* write = openAndChange(window.get());
+        EXPECT_TRUE(write && write->isEnabled());
+        return [window, write] { write->click(); };
+    };
+}
+
+// A routine's write with nothing of the screen: what it throws is shown as a handler shows it.
+std::function<std::function<void()>()> Routine(std::function<void()> write)
+{
+    return [write] { return [write] { platform::ui::TrapErrors(write); }; };
+}
+
+sales::frm_invoice* OpenAcmeDocument(sales::frm_invoice* window)
+{
+    window->cmd_Search->click();
+    ClickGridRow(window->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7"));
+    return window;
+}
+
+customers::frm_Customer_File* OpenAcme(customers::frm_Customer_File* window)
+{
+    ClickGridRow(window->grd_Customers, 4, kAcme);
+    EXPECT_EQ(window->CurrentCustomerId, 1);
+    return window;
+}
+
+finance::frm_expenses* OpenAcmeExpense(finance::frm_expenses* window)
+{
+    testsupport::ClickGridCell(window->grd_Expenses, 1, 9);
+    EXPECT_EQ(window->txt_Description->text(), kAcme);
+    return window;
+}
+
+masters::frm_Departments* OpenAcmeDepartment(masters::frm_Departments* window)
+{
+    ClickGridRow(window->findChild<FlexGrid*>(QStringLiteral("grd_Departments")), masters::kNameColName, kAcme);
+    return window;
+}
+
+QLineEdit* DepartmentName(masters::frm_Departments* window)
+{
+    return window->findChild<QLineEdit*>(QStringLiteral("txt_DepartmentName"));
+}
+
+// A new customer typed afresh, employee 2 ticked as its representative.
+void TypeNewCustomer(customers::frm_Customer_File* window)
+{
+    window->cmd_Add->click();
+    window->txt_CustomerName->setText(QStringLiteral("Brook Farm"));
+    window->txt_FileNo->setText(QStringLiteral("B-1"));
+    window->txt_Phone->setText(QStringLiteral("555-200"));
+    const QList<QListWidgetItem*> bea =
+        window->lst_CompanyRep->findItems(QStringLiteral("Bea Lind"), Qt::MatchStartsWith);
+    EXPECT_EQ(bea.size(), 1);
+    if (!bea.isEmpty())
+        bea.first()->setCheckState(Qt::Checked);
+    window->txt_ContactPerson->setText(QStringLiteral("Bo"));
+    window->txt_ContactPersonMobile->setText(QStringLiteral("0711"));
+}
+
+const WriteCase kWrites[] = {
+    {"customer file: Edit", Opened<customers::frm_Customer_File>([](customers::frm_Customer_File* window) {
+         Retype(OpenAcme(window)->txt_CustomerName, QStringLiteral("Acme Trading Group"));
+         return window->cmd_Modify;
+     })},
+    {"customer file: a new customer with a representative ticked before",
+     Opened<customers::frm_Customer_File>([](customers::frm_Customer_File* window) {
+         TypeNewCustomer(window);
+         return window->cmd_Save;
+     })},
+    {"sales document: Edit", Opened<sales::frm_invoice>([](sales::frm_invoice* window) {
+         OpenAcmeDocument(window)->txt_Notes->setPlainText(QStringLiteral("Acme Trading, second visit"));
+         return window->cmd_Modify;
+     })},
+    {"sales document: a payment", Opened<sales::frm_invoice>([](sales::frm_invoice* window) {
+         OpenAcmeDocument(window);
          testsupport::Choose(window->cmb_Scr_Type, QStringLiteral("Payment Balance"));
          QTest::keyClicks(window->txt_CustomerPaid, QStringLiteral("60"));
-         QPushButton* write = window->cmd_Modify;
-         return OpenedScreen{std::move(window), write};
-     }},
-    {"expense",
+         return window->cmd_Modify;
+     })},
+    {"sales document: a new one, its employee, maker and service line picked before, its customer after",
      [] {
-         auto window = Shown<finance::frm_expenses>();
-         testsupport::ClickGridCell(window->grd_Expenses, 1, 9);
-         EXPECT_EQ(window->txt_Description->text(), kAcme);
-         Retype(window->txt_Description, QStringLiteral("Acme Trading taxi"));
-         QPushButton* write = window->cmd_Modify;
-         return OpenedScreen{std::move(window), write};
+         std::shared_ptr<sales::frm_invoice> window = Shown<sales::frm_invoice>();
+         testsupport::Choose(window->cmb_Employees, "Bea Lind");
+         testsupport::Choose(window->cmb_PaymentModes, "Cash");
+         testsupport::Choose(window->cmb_MadeBy, "Bea Lind");
+         QTreeWidgetItem* audit = window->lsv_Services->item(QStringLiteral("S1"));
+         EXPECT_TRUE(audit);
+         if (audit)
+             audit->setCheckState(0, Qt::Checked);
+         return [window] {
+             QTest::keyClicks(window->txt_CustomerName, QStringLiteral("zen"));
+             testsupport::ClickGridCell(window->grd_Customers, 1, 2);
+             window->cmd_Save->click();
+         };
      }},
-    {"task",
+    {"sales document: a new one for a customer picked before",
      [] {
-         auto window = Shown<worktime::frm_Tasks>();
+         std::shared_ptr<sales::frm_invoice> window = Shown<sales::frm_invoice>();
+         ComposeQuotation(window.get(), QStringLiteral("acm"));
+         return [window] { window->cmd_Save->click(); };
+     }},
+    {"sales document: a convert (a receipt of an invoice)", Routine([] {
+         sales::DocumentEntry receipt;
+         receipt.number = QStringLiteral("R-1");
+         receipt.customerId = 1;
+         receipt.employeeId = 2;
+         receipt.madeById = 2;
+         receipt.modeId = 1;
+         receipt.date = QDate(2026, 3, 11);
+         receipt.choice = sales::Receipt;
+         receipt.lines = {{1, 2, 50, true}};
+         receipt.fees = 100;
+         receipt.paid = 100;
+         receipt.status = sales::Paid;
+         sales::SaveDocument(receipt, {1, sales::Invoice}, admin::kNumberingByHand);
+     })},
+    {"expense: Edit", Opened<finance::frm_expenses>([](finance::frm_expenses* window) {
+         Retype(OpenAcmeExpense(window)->txt_Description, QStringLiteral("Acme Trading taxi"));
+         return window->cmd_Modify;
+     })},
+    {"expense: a new one with Made by picked before", Opened<finance::frm_expenses>([](finance::frm_expenses* window) {
+         window->cmd_Down->click();
+         testsupport::ClickNode(window->trv_DropDown, QStringLiteral("EC1"));
+         QTest::keyClicks(window->txt_Unit, "1");
+         QTest::keyClicks(window->txt_UnitPrice, "9");
+         window->txt_Description->setText(QStringLiteral("Parking"));
+         testsupport::Choose(window->cmb_Suppliers, "Shell");
+         testsupport::Choose(window->cmb_Mode, "Cash");
+         testsupport::Choose(window->cmb_MadeBy, "Bea Lind");
+         testsupport::Choose(window->cmb_Status, "Paid");
+         return window->cmd_Save;
+     })},
+    {"task: Edit", Opened<worktime::frm_Tasks>([](worktime::frm_Tasks* window) {
          ListView* list = window->lvw_Tasks;
          for (int i = 0; i < list->count(); ++i)
              if (ListView::subItem(list->item(i), 1) == kAcme)
                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
          EXPECT_EQ(window->selectedTaskId(), 1);
          Retype(window->txt_Task, QStringLiteral("Acme Trading Review"));
-         QPushButton* write = window->cmd_Edit;
-         return OpenedScreen{std::move(window), write};
-     }},
-    {"master list",
+         return window->cmd_Edit;
+     })},
+    {"task: a start", Routine([] {
+         worktime::StartTask(worktime::TaskChoice{1, "Website", "Review"});
+     })},
+    {"master list: Edit", Opened<masters::frm_Departments>([](masters::frm_Departments* window) {
+         Retype(DepartmentName(OpenAcmeDepartment(window)), QStringLiteral("Acme Sales"));
+         return window->cmd_Modify;
+     })},
+    {"master list: a new name, as a quick add saves it",
+     Opened<masters::frm_Departments>([](masters::frm_Departments* window) {
+         Retype(DepartmentName(window), QStringLiteral("Brook Sales"));
+         return window->cmd_Save;
+     })},
+    {"sales call: a Follow Up of an opened call",
      [] {
-         auto window = Shown<masters::frm_Departments>();
-         ClickGridRow(window->findChild<FlexGrid*>(QStringLiteral("grd_Departments")), masters::kNameColName, kAcme);
-         Retype(window->findChild<QLineEdit*>(QStringLiteral("txt_DepartmentName")), QStringLiteral("Acme Sales"));
-         QPushButton* write = window->cmd_Modify;
-         return OpenedScreen{std::move(window), write};
+         auto handOver = std::make_shared<customers::SalesCallHandOver>();
+         std::shared_ptr<customers::frm_appointments> dialog = OpenedCall(*handOver);
+         EXPECT_EQ(dialog->txt_CustomerName->text(), kAcme);
+         dialog->dtp_Date->setValue(QDate(2026, 3, 11));
+         EXPECT_TRUE(dialog->cmd_followup->isEnabled());
+         return [handOver, dialog] { dialog->cmd_followup->click(); };
      }},
+    {"sales call: a new one dragged onto a planner column",
+     [] {
+         std::shared_ptr<customers::frm_apps> planner = Shown<customers::frm_apps>();
+         return [planner] {
+             bool ran = false;
+             testsupport::WhenModalOpens(EnterWalkIn, &ran);
+             testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9); // 12:30 to 13:30, employee 2
+             EXPECT_TRUE(ran);
+         };
+     }},
+    {"attendance: a leave application of the login's employee", Routine([] {
+         worktime::ApplyForTime({core::App().Login.CurrentEmpId, QDate(2026, 3, 12), QDate(2026, 3, 12), QTime(9, 0),
+                                 QTime(17, 0), 5, QStringLiteral("dentist")},
+                                QStringLiteral("0000011"));
+     })},
+    {"attendance: a decision", Routine([] { worktime::SaveDecisions({1}, core::kEntryApproved, QString()); })},
+    {"attendance: the arrival", Routine([] {
+         worktime::StartDay({core::App().Login.CurrentEmpId, QDate(2026, 3, 11), "09:00:00", "09:00:00", false, 0, {}});
+     })},
+    {"the working day's close", Routine([] {
+         core::App().TodayAttendanceId = 1;
+         core::CloseWorkingDay(QDateTime(QDate(2026, 3, 10), QTime(17, 0)));
+     })},
 };
 
-TEST_F(RestoredUnderScreen, AStaleSaveWritesNothingAndSaysTheFileWasRestored)
+TEST_F(RestoredUnderScreen, EveryWriteAfterAnotherCopyRestoredIsRefusedWithOneMessage)
 {
     ASSERT_NO_FATAL_FAILURE(makeBothBackups());
-    struct Restore {
-        const char* name;
-        QString backup;
-        QString restoredName; // what the restored file holds under the screen's key
-    };
-    const Restore restores[] = {{"an earlier backup of this company", ownBackup(), kAcme},
-                                {"a backup of the second company", secondBackup(), kZenith}};
-    for (const Restore& way : restores) {
-        for (const ScreenCase& screen : kScreens) {
-            SCOPED_TRACE(way.name);
-            SCOPED_TRACE(screen.name);
-            restore(ownBackup()); // the company as the screen finds it
-            OpenedScreen opened = screen.open();
-            ASSERT_TRUE(opened.write && opened.write->isEnabled());
+    core::App().MaxAppEmployees = 5;
+    for (const WriteCase& write : kWrites) {
+        SCOPED_TRACE(write.name);
+        restore(ownBackup()); // the company as the login finds it
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        std::function<void()> make = write.prepare();
 
-            restore(way.backup);
-            EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), way.restoredName);
-            const QStringList restored = snapshot();
-            messages.expectOk();
-            opened.write->click();
-            EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
-            messages.clear();
-            EXPECT_EQ(snapshot(), restored);
-        }
+        ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
+        ASSERT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
+        const QStringList restored = snapshot();
+        messages.clear();
+        messages.expectYes(); // a question the write asks first
+        messages.expectOk();
+        make();
+        EXPECT_EQ(messages.texts().filter(core::kFileRestored).size(), 1) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.last().text, core::kFileRestored);
+        EXPECT_EQ(snapshot(), restored);
+        make = {};
+        messages.clear();
+        core::ResetWorkingDay();
     }
 }
 
-TEST_F(RestoredUnderScreen, NewRecordsStillSaveOnAScreenOpenedBeforeTheRestore)
+TEST_F(RestoredUnderScreen, AWriteOutsideATransactionIsTestedToo)
 {
     ASSERT_NO_FATAL_FAILURE(makeBothBackups());
-    auto customerFile = Shown<customers::frm_Customer_File>();
-    auto departments = Shown<masters::frm_Departments>();
-    auto invoices = Shown<sales::frm_invoice>();
-    restore(secondBackup());
+    // Without a login nothing is tested: tools and the restore itself write freely.
+    exec("update setup set setup_company='Before'");
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
+    const QStringList restored = snapshot();
+    const QString company = scalar("select setup_company from setup").toString();
 
-    customerFile->cmd_Add->click();
-    customerFile->txt_CustomerName->setText(QStringLiteral("Brook Farm"));
-    customerFile->txt_FileNo->setText(QStringLiteral("B-1"));
-    customerFile->txt_Phone->setText(QStringLiteral("555-200"));
-    customerFile->lst_CompanyRep->item(0)->setCheckState(Qt::Checked);
-    customerFile->txt_ContactPerson->setText(QStringLiteral("Bo"));
-    customerFile->txt_ContactPersonMobile->setText(QStringLiteral("0711"));
-    messages.expectOk();
-    customerFile->cmd_Save->click();
-    EXPECT_EQ(messages.last().text, "Stored Successfully");
-
-    auto* name = departments->findChild<QLineEdit*>(QStringLiteral("txt_DepartmentName"));
-    Retype(name, QStringLiteral("Brook Sales"));
-    messages.expectOk();
-    departments->cmd_Save->click();
-    EXPECT_NE(messages.last().text, core::kFileRestored);
-
-    // A document whose customer is picked after the restore, on a screen opened before it.
-    ComposeQuotation(invoices.get(), QStringLiteral("zen"));
-    messages.expectOk();
-    invoices->cmd_Save->click();
-    EXPECT_EQ(messages.last().text, "Stored Successfully");
-    EXPECT_EQ(scalar("select inv_customer_id from invoices where inv_id=2").toInt(), 1);
-
-    // A call dragged onto a planner read after the restore.
-    core::App().MaxAppEmployees = 5;
-    auto planner = Shown<customers::frm_apps>();
-    bool ran = false;
-    testsupport::WhenModalOpens(EnterWalkIn, &ran);
-    messages.clear();
-    testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9);
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(messages.boxes().empty());
-    EXPECT_EQ(scalar("select count(*) from appointments a join customers b on a.app_customer_id=b.customer_id"
-                     " where b.customer_name='Walk In' and a.app_employee_id=2")
-                  .toInt(),
-              1);
-
-    // Beside the second company's records, under keys of their own.
-    EXPECT_EQ(testsupport::Rows("select customer_id, customer_name from customers where customer_id<=2 order by 1"),
-              "1 Zenith Ltd | 2 Brook Farm");
-    EXPECT_EQ(scalar("select count(*) from departments where dept_name in ('Zenith Ltd','Brook Sales')").toInt(), 2);
-}
-
-TEST_F(RestoredUnderScreen, ANewRecordMadeFromWhatWasReadBeforeTheRestoreIsRefused)
-{
-    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
-    core::App().MaxAppEmployees = 5;
     struct Case {
         const char* name;
-        // What is done before the restore; returns what makes the new record after it.
-        std::function<std::function<void()>()> prepare;
+        std::function<void()> write;
     };
     const Case cases[] = {
-        {"a Follow Up of an opened call",
+        {"a statement", [] { platform::db::Execute(QStringLiteral("update setup set setup_company='Stale'")); }},
+        {"a row reader",
          [] {
-             auto handOver = std::make_shared<customers::SalesCallHandOver>();
-             std::shared_ptr<customers::frm_appointments> dialog = OpenedCall(*handOver);
-             EXPECT_EQ(dialog->txt_CustomerName->text(), kAcme);
-             dialog->dtp_Date->setValue(QDate(2026, 3, 11));
-             EXPECT_TRUE(dialog->cmd_followup->isEnabled());
-             return [handOver, dialog] { dialog->cmd_followup->click(); };
-         }},
-        {"a new document for a picked customer",
-         [] {
-             std::shared_ptr<sales::frm_invoice> window = Shown<sales::frm_invoice>();
-             ComposeQuotation(window.get(), QStringLiteral("acm"));
-             EXPECT_TRUE(window->cmd_Save->isEnabled());
-             return [window] { window->cmd_Save->click(); };
-         }},
-        {"a call dragged onto a planner column",
-         [] {
-             std::shared_ptr<customers::frm_apps> planner = Shown<customers::frm_apps>();
-             return [planner] {
-                 bool ran = false;
-                 testsupport::WhenModalOpens(EnterWalkIn, &ran);
-                 testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9); // 12:30 to 13:30, employee 2
-                 EXPECT_TRUE(ran);
-             };
+             platform::db::RowReader insert(
+                 core::DbConnection(), QStringLiteral("insert into departments(dept_id,dept_name) values(90,'Stale')"));
+             insert.next();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restore(ownBackup());
-        const std::function<void()> make = c.prepare();
-        restore(secondBackup());
-        const QStringList restored = snapshot();
-        messages.clear();
-        messages.expectOk();
-        make();
-        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
-        EXPECT_EQ(snapshot(), restored);
+        try {
+            c.write();
+            ADD_FAILURE() << "written";
+        } catch (const core::FileRestored& refused) {
+            EXPECT_EQ(refused.description(), core::kFileRestored);
+        }
+        EXPECT_FALSE(platform::db::InTransaction(core::DbConnection()));
     }
+    EXPECT_EQ(scalar("select setup_company from setup").toString(), company);
+    EXPECT_EQ(snapshot(), restored);
+    // Reads go on.
+    EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
+}
+
+TEST_F(RestoredUnderScreen, AfterLoggingInAgainTheCopyWritesNormally)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    auto customerFile = Shown<customers::frm_Customer_File>();
+    auto departments = Shown<masters::frm_Departments>();
+    ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
+
+    // Typed afresh after the restore, still before a new login: refused.
+    TypeNewCustomer(customerFile.get());
+    messages.expectOk();
+    customerFile->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
+    messages.clear();
+    EXPECT_EQ(count("customers"), 1);
+
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    customerFile = Shown<customers::frm_Customer_File>();
+    departments = Shown<masters::frm_Departments>();
+    TypeNewCustomer(customerFile.get());
+    messages.expectOk();
+    customerFile->cmd_Save->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Stored Successfully"});
+    Retype(DepartmentName(departments.get()), QStringLiteral("Brook Sales"));
+    messages.expectOk();
+    departments->cmd_Save->click();
+    EXPECT_FALSE(messages.texts().contains(core::kFileRestored));
+
+    // Beside the second company's records, under keys of their own, with the restored file's employee 2.
+    EXPECT_EQ(testsupport::Rows("select customer_id, customer_name from customers order by 1"),
+              "1 Zenith Ltd | 2 Brook Farm");
+    EXPECT_EQ(testsupport::Rows("select emp_id from customer_reps where customer_id=2"), "2");
+    EXPECT_EQ(scalar("select count(*) from departments where dept_name in ('Zenith Ltd','Brook Sales')").toInt(), 2);
 }
 
 // Employee 2's working day kept by the main window since the login, which
-// continued the morning's period; then the second company's backup, where
-// employee 2 has a day and periods of its own under the same keys, is
-// restored. The day's close and a task start write nothing to those rows and
-// say why; Log Off and Exit still end.
-enum class DayEnd { LogOff, Exit, TaskStart };
-
-class RestoredUnderWorkingDay : public RestoredUnderScreen, public ::testing::WithParamInterface<DayEnd> {
+// continued the morning's period; then another copy restores the second
+// company's backup, where employee 2 has a day and periods of its own under
+// the same keys. The day's close and a task start write nothing to those rows
+// and say why; Log Off, Exit and the company switch still end.
+class MainWindowOnTheDay : public RestoredUnderScreen {
 protected:
     void SetUp() override
     {
@@ -491,9 +627,6 @@ protected:
                 core::RegisterScreenWindow(entry.number, [] { return new QWidget; });
         core::RegisterMenuWindow(core::MenuWindow::Reminders, [] {});
         exec("update settings set setting_value='0' where setting_id=15");
-        core::LoginState& login = core::App().Login;
-        login.CurrentLogin = QStringLiteral("bea");
-        login.CurrentEmpName = QStringLiteral("Bea Lind");
     }
 
     void TearDown() override
@@ -504,6 +637,20 @@ protected:
         RestoredUnderScreen::TearDown();
     }
 
+    // Employee 2 logs in and the main window loads, continuing the morning's project.
+    QPointer<core::MDIForm1> logInToTheDay()
+    {
+        [this] { ASSERT_NO_FATAL_FAILURE(makeBothBackups()); }();
+        logIn();
+        messages.expectYes();
+        QPointer<core::MDIForm1> window = new core::MDIForm1;
+        window->Load();
+        EXPECT_EQ(core::App().TodayAttendanceId, 1);
+        EXPECT_EQ(core::App().CurrentProjectLogId, 2);
+        messages.clear();
+        return window;
+    }
+
     static bool loginShown()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -511,19 +658,24 @@ protected:
                 return true;
         return false;
     }
+
+    QString dayRow()
+    {
+        return scalar("select in_time||' '||ifnull(out_time,'open') from attendance where attendance_id=1").toString();
+    }
 };
+
+enum class DayEnd { LogOff, Exit, CompanySwitch, TaskStart };
+
+class RestoredUnderWorkingDay : public MainWindowOnTheDay, public ::testing::WithParamInterface<DayEnd> {};
 
 TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo)
 {
-    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
-    messages.expectYes(); // continue the morning's project
-    QPointer<core::MDIForm1> window = new core::MDIForm1;
-    window->Load();
-    ASSERT_EQ(core::App().TodayAttendanceId, 1);
-    ASSERT_EQ(core::App().CurrentProjectLogId, 2);
+    QPointer<core::MDIForm1> window = logInToTheDay();
+    ASSERT_FALSE(HasFailure());
     std::unique_ptr<worktime::frm_Tasks> tasks;
 
-    restore(secondBackup());
+    ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
     const QStringList restored = snapshot();
     messages.clear();
     switch (GetParam()) {
@@ -531,16 +683,40 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
         messages.expectYes();
         messages.expectOk();
         window->mnu_log_out->trigger();
-        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kDayRestored}));
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
         EXPECT_TRUE(loginShown());
+        EXPECT_FALSE(core::App().LoginStamp.has_value()) << "the next login reads the file's stamp again";
         break;
     case DayEnd::Exit:
         messages.expectYes();
         messages.expectOk();
         window->mnu_exit->trigger();
-        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kDayRestored}));
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
         EXPECT_EQ(endProgramCalls, 1);
         break;
+    case DayEnd::CompanySwitch: {
+        // The second company's own file, chosen under Company > Open.
+        platform::sys::SetSingleInstanceSeam([] { return true; });
+        const QFileInfo live(databasePath());
+        core::WriteCompanyRecord(1, {kZenith, admin::NewCompanyFolder(false), QStringLiteral("zenith"), 1});
+        core::WriteCompanyRecord(2, {kAcme, live.absolutePath() + QStringLiteral("/"), live.completeBaseName(), 1});
+        core::WriteHistoryNumber(core::kHistoryCompanyCount, 2);
+        core::WriteHistoryText(core::kHistoryCurrentCompany, QStringLiteral("2"));
+        window->BuildCompanyMenus();
+        messages.expectYes();
+        messages.expectOk();
+        window->mnu_File.at(1)->trigger();
+        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
+        EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "1");
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(endProgramCalls, 0);
+        EXPECT_FALSE(core::App().LoginStamp.has_value());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Splash*>(widget))
+                delete widget;
+        core::OpenCompanyDatabase(databasePath()); // the file the checks below read
+        break;
+    }
     case DayEnd::TaskStart: {
         // A tasks screen opened after the restore: its list is the restored file's.
         core::App().ProjectChoicePending = true;
@@ -550,61 +726,71 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
         list->item(0)->setCheckState(0, Qt::Checked);
         messages.expectOk();
         tasks->cmd_Start->click();
-        EXPECT_EQ(messages.texts(), QStringList{core::kDayRestored});
+        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
         EXPECT_EQ(core::App().CurrentProjectLogId, 2);
         core::App().ProjectChoicePending = false;
         break;
     }
     }
     EXPECT_EQ(snapshot(), restored);
-    EXPECT_EQ(scalar("select in_time||' '||ifnull(out_time,'open') from attendance where attendance_id=1").toString(),
-              "08:30:00 open");
+    EXPECT_EQ(dayRow(), "08:30:00 open");
     delete window;
 }
 
-INSTANTIATE_TEST_SUITE_P(LogOffExitAndTaskStart, RestoredUnderWorkingDay,
-                         ::testing::Values(DayEnd::LogOff, DayEnd::Exit, DayEnd::TaskStart));
+INSTANTIATE_TEST_SUITE_P(LogOffExitSwitchAndTaskStart, RestoredUnderWorkingDay,
+                         ::testing::Values(DayEnd::LogOff, DayEnd::Exit, DayEnd::CompanySwitch, DayEnd::TaskStart));
+
+// The copy that restores: its restore window puts the second company's
+// backup in place, and the copy closes its screens and goes back to the
+// login, writing nothing of the day it read before and asking nothing.
+TEST_F(MainWindowOnTheDay, TheCopyThatRestoredGoesBackToTheLogin)
+{
+    core::RegisterScreenWindow(core::Number(core::Screen::Restore), [] { return new admin::FRM_RESTORE; });
+    QPointer<core::MDIForm1> window = logInToTheDay();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(QFile::copy(secondBackup(), core::App().DbFolder + QStringLiteral("/zenith.bk")));
+    QPointer<QWidget> customers = core::ShowScreenWindow(core::Number(core::Screen::CustomerFile));
+    ASSERT_TRUE(customers);
+    QPointer<admin::FRM_RESTORE> restoreWindow =
+        qobject_cast<admin::FRM_RESTORE*>(core::ShowScreenWindow(core::Number(core::Screen::Restore)));
+    ASSERT_TRUE(restoreWindow);
+    const QList<QListWidgetItem*> found =
+        restoreWindow->File1->findItems(QStringLiteral("zenith.bk"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    restoreWindow->File1->setCurrentItem(found.first());
+
+    restoreWindow->CMD_RESTORE->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
+    EXPECT_EQ(dayRow(), "08:30:00 open") << "nothing of the day read before is written";
+    EXPECT_TRUE(loginShown());
+    EXPECT_FALSE(customers && customers->isVisible());
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(core::App().LoginStamp.has_value());
+
+    // Logged in again, the copy works on the restored file.
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    EXPECT_NO_THROW(
+        platform::db::Execute(QStringLiteral("update attendance set out_time='17:00:00' where attendance_id=1")));
+    EXPECT_EQ(dayRow(), "08:30:00 17:00:00");
+    delete window;
+}
 
 // Another copy of the program: restores the backup over the company file, as
-// its restore window does. Run by ARestoreByAnotherCopyIsNoticed.
+// its restore window does. Run by restoreByAnotherCopy.
 TEST_F(RestoredUnderScreen, AnotherCopyRestores)
 {
     const QString live = qEnvironmentVariable(kLiveFile);
     if (live.isEmpty())
-        GTEST_SKIP() << "run by ARestoreByAnotherCopyIsNoticed as the other copy";
+        GTEST_SKIP() << "run by the other tests as the other copy";
     const QFileInfo file(live);
     core::App().DbFolder = file.absolutePath();
     core::App().DbFileName = QStringLiteral("/") + file.completeBaseName();
     core::OpenCompanyDatabase(live);
     admin::clsHuffman().DecodeFile(qEnvironmentVariable(kBackupFile), live.chopped(3) + QStringLiteral("_bk.db"));
     EXPECT_TRUE(messages.boxes().empty());
-}
-
-TEST_F(RestoredUnderScreen, ARestoreByAnotherCopyIsNoticed)
-{
-    if (!qEnvironmentVariable(kLiveFile).isEmpty())
-        GTEST_SKIP() << "a copy does not start copies";
-    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
-    OpenedScreen opened = kScreens[0].open();
-
-    QProcess copy;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kLiveFile, databasePath());
-    environment.insert(kBackupFile, secondBackup());
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=RestoredUnderScreen.AnotherCopyRestores")});
-    ASSERT_TRUE(copy.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(copy.readAll());
-    ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    ASSERT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
-
-    const QStringList restored = snapshot();
-    messages.expectOk();
-    opened.write->click();
-    EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
-    EXPECT_EQ(snapshot(), restored);
 }
 
 } // namespace

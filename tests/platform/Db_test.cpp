@@ -507,6 +507,80 @@ TEST_F(DbLayer, SqlRoundGivesWhatTheDatabasesRoundGives)
     }
 }
 
+// A connection's write test runs inside every write: in a transaction's
+// begin, and for a write made outside any transaction in one of its own. When
+// it refuses, nothing is written; reads are never tested.
+TEST_F(DbLayer, AConnectionsWriteTestRunsInsideEveryWriteAndRefusesWithNothingWritten)
+{
+    struct Refused : DbError {
+        Refused() : DbError(QStringLiteral("refused")) {}
+    };
+    int tests = 0;
+    bool refuse = false;
+    SetWriteTest(QString::fromLatin1(kDbConnectionName), [&] {
+        ++tests;
+        // Inside the write transaction, with the write lock held.
+        EXPECT_TRUE(InTransaction());
+        if (refuse)
+            throw Refused();
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        int testsEach;
+    };
+    const Case cases[] = {
+        {"a transaction of several statements",
+         [] {
+             Transaction transaction;
+             Execute("insert into departments (dept_id, dept_name) values (60, 'A')");
+             Execute("insert into departments (dept_id, dept_name) values (61, 'B')");
+             transaction.commit();
+         },
+         1},
+        {"a statement on its own", [] { Execute("insert into departments (dept_id, dept_name) values (60, 'A')"); }, 1},
+        {"a row reader's insert",
+         [] {
+             RowReader insert(Connection(), "insert into departments (dept_id, dept_name) values (?, ?)");
+             insert.bindAt(0, 60).bindAt(1, QStringLiteral("A")).next();
+             insert.reset();
+             insert.bindAt(0, 61).bindAt(1, QStringLiteral("B")).next();
+         },
+         2},
+    };
+    const int before = count("departments");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refuse = true;
+        tests = 0;
+        EXPECT_THROW(c.write(), Refused);
+        EXPECT_EQ(tests, 1);
+        EXPECT_EQ(count("departments"), before);
+        EXPECT_FALSE(InTransaction());
+
+        refuse = false;
+        tests = 0;
+        c.write();
+        EXPECT_EQ(tests, c.testsEach);
+        EXPECT_GT(count("departments"), before);
+        EXPECT_FALSE(InTransaction());
+        Execute("delete from departments where dept_id in (60, 61)");
+    }
+    // Reads, alone or in a statement that returns rows, are not tested.
+    refuse = true;
+    tests = 0;
+    EXPECT_NO_THROW(Scalar("select count(*) from departments"));
+    RowReader rows(Connection(), "select dept_id from departments");
+    EXPECT_NO_THROW(while (rows.next()){});
+    EXPECT_EQ(tests, 0);
+
+    // Without a test, a write runs as it stands: a pragma that no transaction takes goes through.
+    SetWriteTest(QString::fromLatin1(kDbConnectionName), {});
+    EXPECT_NO_THROW(Execute("PRAGMA journal_mode=DELETE"));
+    EXPECT_NO_THROW(Execute("insert into departments (dept_id, dept_name) values (62, 'C')"));
+    EXPECT_EQ(count("departments"), before + 1);
+}
+
 // A document's line amounts shared out of its fees: each line takes the cent
 // below or above its exact amount and the lines add up to the fees as shown.
 TEST(Formats, SharedAmountsAddUpToTheTotalAsShown)

@@ -310,7 +310,6 @@ TEST_F(AttendanceTest, ADayMadeByAnApplicationIsToldByHowItWasMadeNotByItsTimes)
             app.Login.CurrentEmpId = kNora;
             app.TodayAttendanceId = arrival.attendanceId;
             app.TodayInTime = arrival.todayInTime;
-            app.DayStamp.read();
             core::CloseWorkingDay(QDateTime(Day(10), QTime(17, 0)));
         }
         EXPECT_EQ(testsupport::Rows("select in_time,out_time from attendance"), "09:00:00 17:00:00");

@@ -33,7 +33,6 @@ protected:
         app.CurrentProjectLogId = kOpenPeriod;
         app.CurrentTaskId = kBuild;
         app.CurrentTaskCaption = "Website - Build";
-        app.DayStamp.read();
     }
 
     static void setChoiceForced()

@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include <memory>
 #include <tuple>
 
 #include "platform/db/Formats.h"
@@ -9,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -70,6 +73,38 @@ sqlite3* Handle(const QSqlDatabase& db)
     throw DbError(
         QStringLiteral("The company file '%1' could not be read: %2.").arg(QDir::toNativeSeparators(file), description),
         code);
+}
+
+// Each connection's write test, by connection name.
+QHash<QString, std::function<void()>>& WriteTests()
+{
+    static QHash<QString, std::function<void()>> tests;
+    return tests;
+}
+
+const std::function<void()>* WriteTestOf(const QString& connectionName)
+{
+    const auto found = WriteTests().constFind(connectionName);
+    return found == WriteTests().constEnd() ? nullptr : &found.value();
+}
+
+// A write about to run on its own (outside any transaction) on a connection
+// whose writes are tested gets a transaction of its own, which runs the test.
+std::unique_ptr<Transaction> OwnWriteTransaction(const QSqlDatabase& db, sqlite3_stmt* statement)
+{
+    if (statement && WriteTestOf(db.connectionName()) && !sqlite3_stmt_readonly(statement) &&
+        sqlite3_get_autocommit(Handle(db)) != 0)
+        return std::make_unique<Transaction>(db);
+    return nullptr;
+}
+
+// The SQLite statement under a prepared QtSql query.
+sqlite3_stmt* StatementHandle(const QSqlQuery& query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
 void Discard(QSqlDatabase& db, const QString& connectionName)
@@ -308,7 +343,8 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
     }
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql) : query_(db), sql_(sql), file_(db.databaseName())
+Statement::Statement(const QSqlDatabase& db, const QString& sql)
+    : db_(db), query_(db), sql_(sql), file_(db.databaseName())
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -340,8 +376,17 @@ Statement& Statement::bindAt(int position, const QVariant& value)
 
 Statement& Statement::exec()
 {
-    if (!query_.exec())
-        Fail(query_.lastError());
+    sqlite3_stmt* const handle = StatementHandle(query_);
+    const std::unique_ptr<Transaction> own = OwnWriteTransaction(db_, handle);
+    if (!query_.exec()) {
+        const QSqlError error = query_.lastError();
+        // A query that reads everything on its first step (a sum) fails there.
+        if (handle && sqlite3_stmt_readonly(handle) != 0)
+            FailRead(error.nativeErrorCode().toInt(), Describe(error), file_);
+        Fail(error);
+    }
+    if (own)
+        own->commit();
     return *this;
 }
 
@@ -391,7 +436,7 @@ QVariant Statement::lastInsertId() const
     return query_.lastInsertId();
 }
 
-RowReader::RowReader(const QSqlDatabase& db, const QString& sql)
+RowReader::RowReader(const QSqlDatabase& db, const QString& sql) : connection_(db)
 {
     db_ = Handle(db);
     const QByteArray text = sql.toUtf8();
@@ -466,12 +511,17 @@ bool RowReader::next()
 {
     if (done_)
         return false;
+    const std::unique_ptr<Transaction> own =
+        sqlite3_stmt_busy(statement_) == 0 ? OwnWriteTransaction(connection_, statement_) : nullptr;
     const int step = sqlite3_step(statement_);
     if (step == SQLITE_ROW)
         return true;
     done_ = true;
-    if (step == SQLITE_DONE)
+    if (step == SQLITE_DONE) {
+        if (own)
+            own->commit();
         return false;
+    }
     const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
     // A write (a print's work rows) that fails keeps SQLite's own words.
     if (sqlite3_stmt_readonly(statement_) == 0)
@@ -714,7 +764,8 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     if (error.isValid())
         Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
     try {
-        WriteCondition::TestAll(db_.connectionName());
+        if (const std::function<void()>* test = WriteTestOf(db_.connectionName()))
+            (*test)();
     } catch (...) {
         RunControl(db_, QStringLiteral("ROLLBACK"));
         throw;
@@ -724,27 +775,12 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 
 Transaction::Transaction() : Transaction(Connection()) {}
 
-namespace {
-// The innermost guard of the thread; each holds the one outside it.
-thread_local WriteCondition* innermostCondition = nullptr;
-} // namespace
-
-WriteCondition::WriteCondition(const QString& connectionName, std::function<void()> test)
-    : connectionName_(connectionName), test_(std::move(test)), outer_(innermostCondition)
+void SetWriteTest(const QString& connectionName, std::function<void()> test)
 {
-    innermostCondition = this;
-}
-
-WriteCondition::~WriteCondition()
-{
-    innermostCondition = outer_;
-}
-
-void WriteCondition::TestAll(const QString& connectionName)
-{
-    for (const WriteCondition* condition = innermostCondition; condition; condition = condition->outer_)
-        if (condition->connectionName_ == connectionName && condition->test_)
-            condition->test_();
+    if (test)
+        WriteTests().insert(connectionName, std::move(test));
+    else
+        WriteTests().remove(connectionName);
 }
 
 Transaction::~Transaction()

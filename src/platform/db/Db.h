@@ -153,6 +153,7 @@ public:
     QSqlQuery& query() { return query_; }
 
 private:
+    QSqlDatabase db_;
     QSqlQuery query_;
     QString sql_;
     QString file_;
@@ -206,6 +207,7 @@ public:
 private:
     RowReader& bindIndex(int index, const QVariant& value);
 
+    QSqlDatabase connection_;
     sqlite3_stmt* statement_ = nullptr;
     sqlite3* db_ = nullptr;
     int columns_ = 0;
@@ -234,25 +236,12 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script);
 // the company database has no such table.
 void UsePrivateTable(const QSqlDatabase& db, const QString& table);
 
-// A test that every write transaction begun on the named connection runs
-// right after its begin, while the guard lives: when the test throws, the
-// transaction is rolled back with nothing written and the error goes on to
-// the caller. Guards nest; the innermost runs first.
-class WriteCondition {
-public:
-    WriteCondition(const QString& connectionName, std::function<void()> test);
-    ~WriteCondition();
-    WriteCondition(const WriteCondition&) = delete;
-    WriteCondition& operator=(const WriteCondition&) = delete;
-
-    // Runs the tests of every guard on the connection; throws the first failure.
-    static void TestAll(const QString& connectionName);
-
-private:
-    QString connectionName_;
-    std::function<void()> test_;
-    WriteCondition* outer_;
-};
+// The test that every write on the named connection runs inside its write
+// transaction, right after the begin: when it throws, the transaction is
+// rolled back with nothing written and the error goes on to the caller. While
+// a test is set, a write made outside any transaction runs in one of its own,
+// so that it is tested too. An empty test removes it.
+void SetWriteTest(const QString& connectionName, std::function<void()> test);
 
 // A transaction as a guard: begins in the constructor, commit() ends it, and
 // the destructor rolls back when commit() was never reached.
