@@ -43,11 +43,14 @@ void AddRestoreStamp(const QSqlDatabase& db)
 void HoldLoginStamp(qint64 stamp)
 {
     App().LoginStamp = stamp;
-    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), [] {
-        const std::optional<qint64> held = App().LoginStamp;
-        if (held && ReadRestoreStamp(DbConnection()) != *held)
-            throw FileRestored();
-    });
+    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), RequireLoginCurrent);
+}
+
+void RequireLoginCurrent()
+{
+    const std::optional<qint64> held = App().LoginStamp;
+    if (held && ReadRestoreStamp(DbConnection()) != *held)
+        throw FileRestored();
 }
 
 void ReleaseLoginStamp()

@@ -43,5 +43,10 @@ void HoldLoginStamp(qint64 stamp);
 // The end of a login (log off, exit, company switch, a new login): no write
 // is tested until the next login holds its stamp.
 void ReleaseLoginStamp();
+// For what a write tests or asks before it begins (a delete guard, a question
+// about the record): FileRestored when the company file was restored since
+// the login, so that the user hears of the restore, not of a record of the
+// restored file. Nothing while no login holds a stamp.
+void RequireLoginCurrent();
 
 } // namespace core

@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "masters/Lookups.h"
 #include "platform/sys/Clock.h"
@@ -210,6 +211,7 @@ void frm_appointments::refuseEmployeeClash()
 
 bool frm_appointments::customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
 {
+    core::RequireLoginCurrent();
     if (entry.customerId <= 0 ||
         !CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId))
         return false;

@@ -12,6 +12,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/CommandButton.h"
@@ -296,6 +297,7 @@ void CategoryTreeScreen::trv_DropDown_NodeClick(platform::ui::TreeNode* node)
 
 bool CategoryTreeScreen::nameMayBeShared(const QString& storedName, int excludeId)
 {
+    core::RequireLoginCurrent();
     // A category another user deleted is told gone by the write, unasked.
     if (excludeId > 0 && !CategoryExists(*setup_.table, excludeId))
         return true;
@@ -386,6 +388,7 @@ void CategoryTreeScreen::cmd_Delete_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || categoryId_ <= 0)
             return;
+        core::RequireLoginCurrent();
         if (HasSubCategories(*setup_.table, categoryId_))
             return refuseDelete(CategoryDelete::HasSubCategories);
         if (HasCategoryUsers(*setup_.table, categoryId_))

@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/Lookups.h"
@@ -274,6 +275,7 @@ bool frm_employees::confirmReplace(int place, int exceptEmpId) const
 {
     if (place == kHiddenPlace)
         return false;
+    core::RequireLoginCurrent();
     const std::optional<QString> holder = PlaceHolderName(place, exceptEmpId);
     if (!holder)
         return false;
@@ -328,6 +330,7 @@ void frm_employees::cmd_Delete_Click()
         const int empId = chosenEmployee_.toInt();
         if (empId <= 0)
             return;
+        core::RequireLoginCurrent();
         const auto refuse = [this](EmployeeLink link) {
             platform::ui::inform(EmployeeLinkMessage(link));
             cmb_Title->setFocus();

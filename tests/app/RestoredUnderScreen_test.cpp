@@ -393,6 +393,8 @@ const WriteCase kWrites[] = {
          TypeNewCustomer(window);
          return window->cmd_Save;
      })},
+    {"customer file: Delete", Opened<customers::frm_Customer_File>(
+                                  [](customers::frm_Customer_File* window) { return OpenAcme(window)->cmd_Delete; })},
     {"sales document: Edit", Opened<sales::frm_invoice>([](sales::frm_invoice* window) {
          OpenAcmeDocument(window)->txt_Notes->setPlainText(QStringLiteral("Acme Trading, second visit"));
          return window->cmd_Modify;
@@ -444,6 +446,8 @@ const WriteCase kWrites[] = {
          Retype(OpenAcmeExpense(window)->txt_Description, QStringLiteral("Acme Trading taxi"));
          return window->cmd_Modify;
      })},
+    {"expense: Delete",
+     Opened<finance::frm_expenses>([](finance::frm_expenses* window) { return OpenAcmeExpense(window)->cmd_Delete; })},
     {"expense: a new one with Made by picked before", Opened<finance::frm_expenses>([](finance::frm_expenses* window) {
          window->cmd_Down->click();
          testsupport::ClickNode(window->trv_DropDown, QStringLiteral("EC1"));
@@ -471,6 +475,10 @@ const WriteCase kWrites[] = {
     {"master list: Edit", Opened<masters::frm_Departments>([](masters::frm_Departments* window) {
          Retype(DepartmentName(OpenAcmeDepartment(window)), QStringLiteral("Acme Sales"));
          return window->cmd_Modify;
+     })},
+    {"master list: Delete", Opened<masters::frm_Departments>([](masters::frm_Departments* window) {
+         OpenAcmeDepartment(window);
+         return window->cmd_Delete;
      })},
     {"master list: a new name, as a quick add saves it",
      Opened<masters::frm_Departments>([](masters::frm_Departments* window) {
@@ -525,6 +533,7 @@ TEST_F(RestoredUnderScreen, EveryWriteAfterAnotherCopyRestoredIsRefusedWithOneMe
         ASSERT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
         const QStringList restored = snapshot();
         messages.clear();
+        messages.forgetAnswers();
         messages.expectYes(); // a question the write asks first
         messages.expectOk();
         make();

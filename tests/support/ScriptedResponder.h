@@ -31,6 +31,12 @@ public:
     const platform::ui::MessageBox& last() const { return boxes_.back(); }
     // Forgets the boxes shown so far.
     void clear() { boxes_.clear(); }
+    // Drops the answers still queued (a step that asked fewer boxes than it might have).
+    void forgetAnswers()
+    {
+        answers_.clear();
+        inputs_.clear();
+    }
     // Answers still queued (a test that expects all to be used checks 0).
     int pending() const { return static_cast<int>(answers_.size() + inputs_.size()); }
 
