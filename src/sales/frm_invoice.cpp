@@ -247,6 +247,16 @@ int NameRoomWanted(const ListView* list)
     return widest + tickBox - list->header()->sectionSize(0);
 }
 
+// What the list of documents lacks to show every column at its width.
+int ListRoomWanted(const FlexGrid* list)
+{
+    int columns = 0;
+    for (const QString& width : kInvoiceListWidths.split(QLatin1Char('|')))
+        columns += width.toInt();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return TwipsToPixels(columns) + scrollBar + 2 * list->frameWidth() - list->width();
+}
+
 } // namespace
 
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
@@ -256,8 +266,21 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
         this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
         {.takesMainIcon = false,
          .beforeFirstShow =
-             [this] { core::TakesRoom(findChild<QFrame*>(QStringLiteral("fra_Lines")), NameRoomWanted(lsv_Services)); },
-         .firstShown = [this] { placeTotals(); }});
+             [this] {
+                 // The window widens, within its main window, as far as the services' names or the list's
+                 // columns want; the list below then takes the same width.
+                 core::TakesRoom(findChild<QFrame*>(QStringLiteral("fra_Lines")),
+                                 std::max(NameRoomWanted(lsv_Services), ListRoomWanted(grd_Invoice)));
+             },
+         .firstShown =
+             [this] {
+                 const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+                 if (room > grd_Invoice->width()) {
+                     grd_Invoice->setFixedWidth(room);
+                     totalsRow_->setFixedWidth(room);
+                 }
+                 placeTotals();
+             }});
 
     buildEntry();
     buildSearch();

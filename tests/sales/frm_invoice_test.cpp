@@ -28,6 +28,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/ListView.h"
 #include "sales/frm_invoice.h"
 #include "support/CompanyRows.h"
@@ -976,6 +977,12 @@ TEST_F(InvoiceWindow, TheServiceNamesTakeTheRoomTheMainWindowHas)
                   tickBox + lines->fontMetrics().horizontalAdvance(name))
             << "the name column is " << lines->header()->sectionSize(0) << " pixels wide";
     }
+    // The list of documents below spans the band above it: its last column shows whole.
+    const platform::ui::FlexGrid* list = screen->grd_Invoice;
+    EXPECT_EQ(list->geometry().left(), screen->findChild<QFrame*>("fra_Customer")->geometry().left());
+    EXPECT_EQ(list->geometry().right(), screen->findChild<QFrame*>("fra_Date")->geometry().right());
+    const int last = list->cols() - 1;
+    EXPECT_LE(platform::ui::TwipsToPixels(list->colPos(last) + list->colWidth(last)), list->viewport()->width());
     core::CloseScreenWindow(23);
     core::UnregisterScreenWindow(23);
 }
