@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/vellmark
+  exec xvfb-run -a -s "-screen 0 1366x768x24" build/bin/vellmark
 fi
 exec build/bin/vellmark

@@ -599,11 +599,7 @@ void MDIForm1::LogOffAfterRestore()
 {
     AppState& app = App();
     // The day's rows stand in the file no more; its close would be refused.
-    app.TodayAttendanceId = 0;
-    app.TodayInTime.clear();
-    app.CurrentProjectLogId = 0;
-    app.CurrentTaskId = 0;
-    app.CurrentTaskCaption.clear();
+    ResetWorkingDay();
     // Neither the exit question nor the automatic backup: the user chose the restore.
     app.ExitConfirmed = true;
     mnu_log_out_Click();
