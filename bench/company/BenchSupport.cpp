@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -31,14 +30,6 @@ namespace {
 std::unique_ptr<QTemporaryDir> g_folder;
 // Keeps the values read from being optimised away.
 volatile long long g_sink = 0;
-
-sqlite3* SharedHandle()
-{
-    const QVariant handle = core::DbConnection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("No SQLite connection is open."));
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 } // namespace
 
@@ -82,7 +73,7 @@ double BestSecondsAfter(const std::function<void()>& prepare, const std::functio
 
 long long StepAndRead(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params)
 {
-    sqlite3* db = SharedHandle();
+    sqlite3* db = platform::db::SqliteHandle(core::DbConnection());
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)

@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -202,17 +201,6 @@ private:
     sqlite3* db_;
     std::vector<sqlite3_stmt*> statements_;
 };
-
-sqlite3* Handle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
-    if (!raw)
-        throw DbError(QStringLiteral("The connection is not open."));
-    return raw;
-}
 
 int Scaled(int full, double fraction, int least)
 {
@@ -692,7 +680,7 @@ GeneratedCompany GenerateCompany(const QString& path, const CompanyOptions& opti
     GeneratedCompany made;
     try {
         QSqlDatabase db = platform::db::OpenDatabase(path, connection);
-        sqlite3* handle = Handle(db);
+        sqlite3* handle = platform::db::SqliteHandle(db);
         {
             Writer writer(handle);
             writer.exec("PRAGMA journal_mode=OFF");

@@ -61,8 +61,6 @@ QFont ScreenFont(double pointSize, bool bold)
     return font;
 }
 
-// Fixes and places a working screen's frame: the no-box border as soon as
-// the screen is put into its frame, the size and place on its first show.
 constexpr char kLeastHeight[] = "givesWayDownToHeight"; // pixels
 constexpr char kLeastWidth[] = "givesWayDownToWidth";   // pixels
 constexpr char kWantedWidth[] = "takesWidthUpTo";       // pixels
@@ -114,6 +112,8 @@ void FitToRoom(QWidget* screen)
     screen->adjustSize();
 }
 
+// Fixes and places a working screen's frame: the no-box border as soon as
+// the screen is put into its frame, the size and place on its first show.
 class FrameKeeper : public QObject {
 public:
     FrameKeeper(QWidget* screen, ScreenSetup setup) : QObject(screen), screen_(screen), setup_(std::move(setup)) {}

@@ -24,6 +24,16 @@
 
 namespace platform::db {
 
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 namespace {
 
 QString Describe(const QSqlError& error)
@@ -34,17 +44,6 @@ QString Describe(const QSqlError& error)
     if (text.isEmpty())
         text = error.text();
     return text;
-}
-
-// The SQLite handle under a QtSql connection.
-sqlite3* Handle(const QSqlDatabase& db)
-{
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The connection is not an SQLite connection."));
-    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 // A failed SQLite call: DatabaseBusy when another user's lock outlasted the
@@ -93,7 +92,7 @@ const std::function<void()>* WriteTestOf(const QString& connectionName)
 std::unique_ptr<Transaction> OwnWriteTransaction(const QSqlDatabase& db, sqlite3_stmt* statement)
 {
     if (statement && WriteTestOf(db.connectionName()) && !sqlite3_stmt_readonly(statement) &&
-        sqlite3_get_autocommit(Handle(db)) != 0)
+        sqlite3_get_autocommit(SqliteHandle(db)) != 0)
         return std::make_unique<Transaction>(db);
     return nullptr;
 }
@@ -223,12 +222,12 @@ bool CanWriteFile(const QString& path)
 
 bool CanWrite(const QSqlDatabase& db)
 {
-    return sqlite3_db_readonly(Handle(db), "main") == 0 && CanWriteFile(db.databaseName());
+    return sqlite3_db_readonly(SqliteHandle(db), "main") == 0 && CanWriteFile(db.databaseName());
 }
 
 bool InTransaction(const QSqlDatabase& db)
 {
-    return db.isOpen() && sqlite3_get_autocommit(Handle(db)) == 0;
+    return db.isOpen() && sqlite3_get_autocommit(SqliteHandle(db)) == 0;
 }
 
 namespace {
@@ -318,8 +317,8 @@ private:
 
 void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWait& wait)
 {
-    sqlite3* source = Handle(from);
-    sqlite3* destination = Handle(to);
+    sqlite3* source = SqliteHandle(from);
+    sqlite3* destination = SqliteHandle(to);
     WaitEach waitEach(source, destination);
     QElapsedTimer waited;
     waited.start();
@@ -343,8 +342,7 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
     }
 }
 
-Statement::Statement(const QSqlDatabase& db, const QString& sql)
-    : db_(db), query_(db), sql_(sql), file_(db.databaseName())
+Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), query_(db), sql_(sql)
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -382,7 +380,7 @@ Statement& Statement::exec()
         const QSqlError error = query_.lastError();
         // A query that reads everything on its first step (a sum) fails there.
         if (handle && sqlite3_stmt_readonly(handle) != 0)
-            FailRead(error.nativeErrorCode().toInt(), Describe(error), file_);
+            FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
         Fail(error);
     }
     if (own)
@@ -397,7 +395,7 @@ bool Statement::next()
     // QSqlQuery answers false on a failed step as on the last row.
     const QSqlError error = query_.lastError();
     if (error.isValid())
-        FailRead(error.nativeErrorCode().toInt(), Describe(error), file_);
+        FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
     return false;
 }
 
@@ -438,7 +436,7 @@ QVariant Statement::lastInsertId() const
 
 RowReader::RowReader(const QSqlDatabase& db, const QString& sql) : connection_(db)
 {
-    db_ = Handle(db);
+    db_ = SqliteHandle(db);
     const QByteArray text = sql.toUtf8();
     const int prepared = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr);
     if (prepared != SQLITE_OK) {

@@ -64,6 +64,10 @@ public:
 // keyColumn. Called inside the transaction of the save that names the row.
 void RequireRecord(const QString& table, const QString& keyColumn, const QVariant& key, const QString& goneMessage);
 
+// The SQLite handle under an open QtSql connection; throws DbError when the
+// connection is closed or is not an SQLite one.
+sqlite3* SqliteHandle(const QSqlDatabase& db);
+
 // The name of the one shared connection of the program.
 inline constexpr const char* kDbConnectionName = "DbConnection";
 
@@ -156,7 +160,6 @@ private:
     QSqlDatabase db_;
     QSqlQuery query_;
     QString sql_;
-    QString file_;
 };
 
 // A query read straight from SQLite, for the lists that show a whole table

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
 #include "platform/db/Db.h"
@@ -489,18 +487,6 @@ void ShownDateFunction(sqlite3_context* context, int, sqlite3_value** values)
     else
         sqlite3_result_error(context, sqlite3_errmsg(db), -1);
     sqlite3_finalize(statement);
-}
-
-} // namespace
-
-namespace {
-
-sqlite3* SqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The database connection is not an SQLite connection."));
-    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 void RoundHalfAwayFunction(sqlite3_context* context, int, sqlite3_value** values)

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <sqlite3.h>
 
 #include "platform/db/Db.h"
@@ -183,16 +180,6 @@ void LikeFunction(sqlite3_context* context, int count, sqlite3_value** values)
     sqlite3_result_int(context, Match(*pattern, folded) ? 1 : 0);
 }
 
-sqlite3* Handle(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 } // namespace
 
 int CompareFolded(std::string_view left, std::string_view right)
@@ -219,9 +206,7 @@ bool LikeFolded(std::string_view pattern, std::string_view text, char32_t escape
 
 void RegisterTextRules(const QSqlDatabase& db)
 {
-    sqlite3* handle = Handle(db);
-    if (!handle)
-        throw DbError(QStringLiteral("The database connection is not an SQLite connection."));
+    sqlite3* handle = SqliteHandle(db);
     constexpr int kText = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, CollateFolded, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(handle, "like", 2, kText, nullptr, LikeFunction, nullptr, nullptr, nullptr) !=
