@@ -20,6 +20,7 @@
 #include "platform/ui/TrapErrors.h"
 #include "support/CompanyFixture.h"
 #include "support/HeldLock.h"
+#include "support/OtherUser.h"
 
 using testsupport::HeldLock;
 
@@ -224,7 +225,7 @@ TEST_F(DbLayer, RowReaderGivesTheValuesAStatementGives)
 
 // A damaged page met partway through a query's rows is an error that names
 // the file, whichever reader steps onto it; never the end of the rows.
-TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFile)
+TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFileThatLetsGoOfIt)
 {
     const QString path = programFolder() + "/Database/torn.db";
     ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
@@ -232,6 +233,8 @@ TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFile)
     constexpr int kRows = 2000;
     {
         const QSqlDatabase db = OpenDatabase(path, connection);
+        Execute(db, "create table saved (n integer)");
+        Execute(db, "create table copied (id integer primary key, body text)");
         Execute(db, "create table filler (id integer primary key, body text)");
         Execute(db, QStringLiteral("with recursive k(n) as (select 1 union all select n+1 from k where n<%1)"
                                    " insert into filler select n, printf('%.*c', 300, 'x') from k")
@@ -247,39 +250,140 @@ TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFile)
     ASSERT_EQ(file.write(QByteArray(pageSize, '\x5a')), pageSize);
     file.close();
     QSqlDatabase db = OpenDatabase(path, connection);
+    sqlite3* const handle = SqliteHandle(db);
 
-    const QString sql = QStringLiteral("select id, body from filler order by id");
-    const std::pair<const char*, std::function<void(int&)>> readers[] = {
-        {"statement",
-         [&](int& rows) {
-             Statement read(db, sql);
-             read.exec();
-             while (read.next())
-                 ++rows;
+    // Told naming the file, with the file let go at once: while what failed
+    // still stands (the caller's statement, its transaction ended by its own
+    // guard), another user saves.
+    int saves = 0;
+    const auto told = [&](const DbError& error) {
+        EXPECT_EQ(error.code() & 0xff, SQLITE_CORRUPT);
+        EXPECT_FALSE(dynamic_cast<const DatabaseBusy*>(&error)) << "a damaged page told as a busy file";
+        EXPECT_TRUE(error.description().startsWith("The company file '" + QDir::toNativeSeparators(path) +
+                                                   "' could not be read: "))
+            << error.description().toStdString();
+    };
+    const auto letGo = [&] {
+        EXPECT_FALSE(InTransaction(db)) << "the next read would hold the file";
+        EXPECT_EQ(sqlite3_txn_state(handle, "main"), SQLITE_TXN_NONE) << "the file is still held";
+        EXPECT_TRUE(
+            testsupport::WriteWithoutWaiting(path, QStringLiteral("insert into saved values (%1)").arg(++saves)));
+    };
+    const QString rows = QStringLiteral("select id, body from filler order by id");
+    const QString copy = QStringLiteral("insert into copied select id, body from filler");
+    struct Case {
+        const char* name;
+        bool partway; // rows were read before the damaged page
+        std::function<void(int& rows)> run;
+    };
+    const Case cases[] = {
+        {"a statement's rows", true,
+         [&](int& read) {
+             Statement statement(db, rows);
+             statement.exec();
+             try {
+                 while (statement.next())
+                     ++read;
+             } catch (const DbError& error) {
+                 told(error);
+                 letGo();
+                 throw;
+             }
          }},
-        {"row reader",
-         [&](int& rows) {
-             RowReader read(db, sql);
-             while (read.next())
-                 ++rows;
+        {"a row reader's rows", true,
+         [&](int& read) {
+             RowReader reader(db, rows);
+             try {
+                 while (reader.next())
+                     ++read;
+             } catch (const DbError& error) {
+                 told(error);
+                 letGo();
+                 throw;
+             }
+         }},
+        {"a sum read whole on the first step", false,
+         [&](int&) {
+             Statement statement(db, "select sum(length(body)) from filler");
+             try {
+                 statement.exec();
+             } catch (const DbError& error) {
+                 told(error);
+                 letGo();
+                 throw;
+             }
+         }},
+        {"a statement's write that reads the page", false,
+         [&](int&) {
+             Statement statement(db, copy);
+             try {
+                 statement.exec();
+             } catch (const DbError& error) {
+                 told(error);
+                 letGo();
+                 throw;
+             }
+         }},
+        {"a row reader's write that reads the page", false,
+         [&](int&) {
+             RowReader reader(db, copy);
+             try {
+                 reader.next();
+             } catch (const DbError& error) {
+                 told(error);
+                 letGo();
+                 throw;
+             }
+         }},
+        {"rows read together", true,
+         [&](int& read) {
+             const ReadTogether together(db);
+             RowReader reader(db, rows);
+             while (reader.next())
+                 ++read;
+         }},
+        {"rows read inside a write", true,
+         [&](int& read) {
+             Transaction transaction(db);
+             Execute(db, "insert into saved values (0)");
+             Statement statement(db, rows);
+             statement.exec();
+             while (statement.next())
+                 ++read;
+             transaction.commit();
+         }},
+        // SQLite refuses to commit a write whose read met the damaged page.
+        {"a write whose failed read went unseen", false,
+         [&](int&) {
+             Transaction transaction(db);
+             Execute(db, "insert into saved values (0)");
+             try {
+                 Scalar(db, "select sum(length(body)) from filler");
+             } catch (const DbError&) {
+             }
+             transaction.commit();
          }},
     };
-    for (const auto& [name, read] : readers) {
-        SCOPED_TRACE(name);
-        int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int read = 0;
         try {
-            read(rows);
-            ADD_FAILURE() << "the rows ended after " << rows << " without an error";
-        } catch (const DatabaseBusy&) {
-            ADD_FAILURE() << "a damaged page told as a busy file";
+            c.run(read);
+            ADD_FAILURE() << "the rows ended after " << read << " without an error";
         } catch (const DbError& error) {
-            EXPECT_GT(rows, 0) << "the read did not fail partway";
-            EXPECT_LT(rows, kRows);
-            EXPECT_EQ(error.code() & 0xff, SQLITE_CORRUPT);
-            EXPECT_TRUE(error.description().contains(QDir::toNativeSeparators(path)))
-                << error.description().toStdString();
+            told(error);
+            if (c.partway) {
+                EXPECT_GT(read, 0) << "the read did not fail partway";
+                EXPECT_LT(read, kRows);
+            }
         }
+        letGo();
     }
+    // Nothing of a failed write stayed, and the connection writes as before.
+    EXPECT_EQ(Scalar(db, "select count(*) from copied").toInt(), 0);
+    EXPECT_EQ(Scalar(db, "select count(*) from saved where n = 0").toInt(), 0);
+    EXPECT_EQ(Execute(db, "insert into saved values (-1)"), 1);
+    EXPECT_EQ(Scalar(db, "select count(*) from saved").toInt(), saves + 1);
     db = QSqlDatabase();
     CloseDatabase(connection);
 }

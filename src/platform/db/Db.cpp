@@ -74,6 +74,24 @@ QString Describe(const QSqlError& error)
         code);
 }
 
+// Whether a failed statement's code says that the file itself could not be
+// read (a damaged page, a file that is not a database), whatever the
+// statement was doing: a write that reads a damaged page fails so too.
+bool IsDamage(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// A statement that failed: a read's failure, or any statement's damaged
+// page, is told naming the file; a write's own fault (a key taken) keeps
+// SQLite's words; another user's lock stays DatabaseBusy.
+[[noreturn]] void FailStatement(int code, const QString& description, const QString& file, bool reads)
+{
+    if (reads || IsDamage(code))
+        FailRead(code, description, file);
+    Fail(code, description);
+}
+
 // Each connection's write test, by connection name.
 QHash<QString, std::function<void()>>& WriteTests()
 {
@@ -347,8 +365,10 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), quer
     if (!db.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     query_.setForwardOnly(true);
-    if (!query_.prepare(sql))
-        Fail(query_.lastError());
+    if (!query_.prepare(sql)) {
+        const QSqlError error = query_.lastError();
+        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db.databaseName(), false);
+    }
 }
 
 Statement::Statement(const QString& sql) : Statement(Connection(), sql) {}
@@ -378,10 +398,11 @@ Statement& Statement::exec()
     const std::unique_ptr<Transaction> own = OwnWriteTransaction(db_, handle);
     if (!query_.exec()) {
         const QSqlError error = query_.lastError();
+        // The failed statement lets go of the file before anything is told.
+        query_.finish();
         // A query that reads everything on its first step (a sum) fails there.
-        if (handle && sqlite3_stmt_readonly(handle) != 0)
-            FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
-        Fail(error);
+        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName(),
+                      handle && sqlite3_stmt_readonly(handle) != 0);
     }
     if (own)
         own->commit();
@@ -394,8 +415,10 @@ bool Statement::next()
         return true;
     // QSqlQuery answers false on a failed step as on the last row.
     const QSqlError error = query_.lastError();
-    if (error.isValid())
+    if (error.isValid()) {
+        query_.finish();
         FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
+    }
     return false;
 }
 
@@ -443,7 +466,7 @@ RowReader::RowReader(const QSqlDatabase& db, const QString& sql) : connection_(d
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        Fail(prepared, message);
+        FailStatement(prepared, message, QString::fromUtf8(sqlite3_db_filename(db_, "main")), false);
     }
     columns_ = sqlite3_column_count(statement_);
 }
@@ -521,10 +544,11 @@ bool RowReader::next()
         return false;
     }
     const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
-    // A write (a print's work rows) that fails keeps SQLite's own words.
-    if (sqlite3_stmt_readonly(statement_) == 0)
-        Fail(step, description);
-    FailRead(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+    // The failed statement lets go of the file before anything is told.
+    sqlite3_reset(statement_);
+    // A write (a print's work rows) that fails of itself keeps SQLite's own words.
+    FailStatement(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")),
+                  sqlite3_stmt_readonly(statement_) != 0);
 }
 
 void RowReader::reset()
@@ -795,7 +819,10 @@ void Transaction::commit()
     if (error.isValid()) {
         RunControl(db_, QStringLiteral("ROLLBACK"));
         active_ = false;
-        Fail(error, QStringLiteral("COMMIT failed"));
+        // SQLite refuses the commit of a write that met a damaged page.
+        const QString text = Describe(error);
+        FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("COMMIT failed") : text,
+                      db_.databaseName(), false);
     }
     active_ = false;
 }
@@ -821,7 +848,10 @@ ReadTogether::~ReadTogether()
     // Nothing was written: should the release fail, undoing it still lets go of the file.
     if (RunControl(db_, QStringLiteral("RELEASE read_together")).isValid()) {
         RunControl(db_, QStringLiteral("ROLLBACK TO read_together"));
-        RunControl(db_, QStringLiteral("RELEASE read_together"));
+        // SQLite refuses to end reads that met a damaged page as it ends
+        // sound ones: they are rolled back, so that the file is never kept.
+        if (RunControl(db_, QStringLiteral("RELEASE read_together")).isValid() && InTransaction(db_))
+            RunControl(db_, QStringLiteral("ROLLBACK"));
     }
 }
 
