@@ -94,9 +94,10 @@ frm_Report* frm_Report::ShowReport(bool modal)
         window->hide();
         window->setWindowModality(modality);
     }
+    // A report that could not be made (the file busy or damaged, its template
+    // wrong) leaves no empty viewer behind: its message says what failed.
     window->Form_Load();
-    // A report the busy file kept from being made leaves no empty viewer behind.
-    if (window->busy_) {
+    if (!window->report()) {
         delete window;
         return nullptr;
     }
@@ -189,7 +190,6 @@ void frm_Report::Form_Load()
         report_.reset();
         CRT_VIEWER->clearReport();
         setWindowTitle(QString());
-        busy_ = false;
 
         try {
             const ReportKind* kind = FindReportKind(request.ReportType);
@@ -220,15 +220,21 @@ void frm_Report::Form_Load()
                 layoutFailure = layoutColumns();
             }
             CRT_VIEWER->setReport(report_->render(DbConnection()));
+            // Pages that cannot be laid out were told by the viewer, which keeps nothing of them.
+            if (!CRT_VIEWER->hasReport())
+                report_.reset();
         } catch (...) {
             failure = platform::ui::CurrentErrorDescription();
-            busy_ = platform::ui::CurrentErrorIsBusy();
             report_.reset();
             CRT_VIEWER->clearReport();
         }
     }
     if (!layoutFailure.isEmpty())
         platform::ui::inform(layoutFailure);
+    if (report_)
+        return;
+    // The message stands alone, over no empty viewer.
+    hide();
     if (!failure.isEmpty())
         platform::ui::inform(failure);
 }

@@ -45,7 +45,8 @@ public:
     ~frm_Report() override;
 
     // The load: copies and clears the request, opens the template of its
-    // kind, sets formula fields and the selection formula and shows the report.
+    // kind, sets formula fields and the selection formula and shows the
+    // report. A load that fails says why and keeps no report.
     void Form_Load();
 
     // The report shown (nullptr after a failed load).
@@ -73,7 +74,6 @@ private:
     QString layoutColumns();
 
     std::unique_ptr<platform::report::Report> report_;
-    bool busy_ = false; // the last load failed because another user kept the file busy
     int columnMode_ = 0;
     QPoint dragOrigin_;
 };

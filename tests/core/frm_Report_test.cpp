@@ -178,7 +178,7 @@ TEST_F(ReportWindowTest, ValuesFillTheirFormulaFieldsButValue10NeverDoes)
     ExpectRequestCleared(2);
 }
 
-TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoRequestBehind)
+TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoWindowNorRequestBehind)
 {
     writeTemplate("CRT_SERVICES", kServices);
     writeTemplate("CRT_CUSTOMER", kServices);
@@ -200,6 +200,9 @@ TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoRequestBehind)
          "The field {services.service_nam} named in the selection formula is "
          "not in the report's data."},
     };
+    // A report shown before: the window goes with the first failed request too.
+    App().Report.ReportType = 2;
+    ASSERT_TRUE(frm_Report::ShowReport());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         App().Report.ReportType = c.kind;
@@ -212,9 +215,9 @@ TEST_F(ReportWindowTest, FailedLoadShowsWhyAndLeavesNoRequestBehind)
         ASSERT_EQ(messages.boxes().size(), 1u);
         EXPECT_EQ(messages.last().text.toStdString(), c.message.toStdString());
         EXPECT_EQ(messages.last().title, App().AppTitle);
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(window->report());
-        EXPECT_FALSE(window->CRT_VIEWER->hasReport());
+        // The message stands alone: no empty report window is left.
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(frm_Report::Instance(), nullptr);
         ExpectRequestCleared(c.kind);
         messages.clear();
     }
