@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QtEndian>
 
 #include "CustomerMasters.h"
 #include "core/AppState.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "support/Controls.h"
+#include "support/DamagedPage.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -255,22 +255,8 @@ TEST_F(CustomerSearchWindow, AListReadOverADamagedPageSaysSoNamingTheCompanyFile
     exec("with recursive k(n) as (select 5 union all select n+1 from k where n<800)"
          " insert into customers (customer_id, customer_name, customer_address) select n, 'Later ' || n,"
          " printf('%.*c', 400, 'x') from k");
-    const int pageSize = scalar("PRAGMA page_size").toInt();
-    const int root = scalar("select rootpage from sqlite_master where name = 'customers'").toInt();
-    QFile file(databasePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    // The table's last leaf, which its root leads to last, garbled; the change
-    // counter moved on, as any writer moves it, so the open connection reads afresh.
-    const qsizetype rootAt = qsizetype(root - 1) * pageSize;
-    ASSERT_EQ(quint8(bytes[rootAt]), 0x05) << "the table fits one page";
-    const quint32 lastLeaf = qFromBigEndian<quint32>(bytes.constData() + rootAt + 8);
-    bytes.replace(qsizetype(lastLeaf - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
-    for (const int at : {24, 92})
-        bytes.replace(at, 4, QByteArray("\x7e\x01\x02\x03", 4));
-    ASSERT_TRUE(file.seek(0));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
+    // The table's last leaf garbled.
+    ASSERT_TRUE(testsupport::DamageLastPageOf("customers"));
 
     search("");
     QTest::keyClick(window->txt_s_CustomerName, Qt::Key_Escape);
