@@ -276,64 +276,48 @@ TEST_F(DbLayer, AReadThatADamagedPageFailsPartwayIsAnErrorNamingTheFileThatLetsG
         bool partway; // rows were read before the damaged page
         std::function<void(int& rows)> run;
     };
+    // The failing step, checked while the statement that failed still stands.
+    const auto standing = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& error) {
+            told(error);
+            letGo();
+            throw;
+        }
+    };
     const Case cases[] = {
         {"a statement's rows", true,
          [&](int& read) {
              Statement statement(db, rows);
              statement.exec();
-             try {
+             standing([&] {
                  while (statement.next())
                      ++read;
-             } catch (const DbError& error) {
-                 told(error);
-                 letGo();
-                 throw;
-             }
+             });
          }},
         {"a row reader's rows", true,
          [&](int& read) {
              RowReader reader(db, rows);
-             try {
+             standing([&] {
                  while (reader.next())
                      ++read;
-             } catch (const DbError& error) {
-                 told(error);
-                 letGo();
-                 throw;
-             }
+             });
          }},
         {"a sum read whole on the first step", false,
          [&](int&) {
              Statement statement(db, "select sum(length(body)) from filler");
-             try {
-                 statement.exec();
-             } catch (const DbError& error) {
-                 told(error);
-                 letGo();
-                 throw;
-             }
+             standing([&] { statement.exec(); });
          }},
         {"a statement's write that reads the page", false,
          [&](int&) {
              Statement statement(db, copy);
-             try {
-                 statement.exec();
-             } catch (const DbError& error) {
-                 told(error);
-                 letGo();
-                 throw;
-             }
+             standing([&] { statement.exec(); });
          }},
         {"a row reader's write that reads the page", false,
          [&](int&) {
              RowReader reader(db, copy);
-             try {
-                 reader.next();
-             } catch (const DbError& error) {
-                 told(error);
-                 letGo();
-                 throw;
-             }
+             standing([&] { reader.next(); });
          }},
         {"rows read together", true,
          [&](int& read) {
