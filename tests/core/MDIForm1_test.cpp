@@ -493,8 +493,8 @@ TEST_F(MainWindowTest, MenuKeysReachTheMainWindowWhileAScreenIsOpen)
 TEST_F(MainWindowTest, TheReportWindowOpensBelowTheMenusAndToolbar)
 {
     ASSERT_TRUE(testsupport::ShowExposed(window));
-    App().Report.ReportType = 99; // no such report: the window opens without one
-    messages.expectOk();
+    ASSERT_TRUE(installTemplates({"CRT_SERVICES.rpt"}));
+    App().Report.ReportType = 2; // the list of services
     frm_Report* report = frm_Report::ShowReport(false);
     ASSERT_TRUE(report);
     const int clientTop = window->MdiClient->mapToGlobal(QPoint(0, 0)).y();
