@@ -17,6 +17,7 @@
 
 #include "LargeCompany.h"
 #include "core/AppState.h"
+#include "core/Login.h"
 #include "core/WorkingDay.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
@@ -129,9 +130,11 @@ void OpenCompany(double fraction)
     core::AppState& app = core::App();
     app.DbFolder = g_folder->path();
     app.DbFileName = QStringLiteral("/company");
-    app.Login.CurrentEmpId = 1;
-    app.Login.CurrentRightsId = 1;
-    app.Login.CurrentRights = QString(64, QLatin1Char('1'));
+    // The administrator logs in with what the login window fills in, so the
+    // session holds the file's restore stamp and every timed write pays its test.
+    const core::LoginFill fill = core::InitialLoginValues();
+    if (core::CheckLogin(fill.userName, fill.password) != core::LoginResult::LoggedIn)
+        throw DbError(QStringLiteral("The administrator could not log in to the benchmarks' company."));
     // What the main window reads at every login: the office hours, the week's
     // days off and the financial year, from the company's settings.
     core::ReadSettingCopies();

@@ -235,55 +235,25 @@ void ShowCustomerPicks(FlexGrid* grid, const std::vector<CustomerPickRow>& rows)
     core::ShowListRows(grid, kCustomerPickTitles, kCustomerPickWidths, std::move(values), kCustomerPickHeader);
 }
 
-namespace {
-
-// The width the services' longest name lacks in its column, beside its tick box.
-int NameRoomWanted(const ListView* list)
-{
-    int widest = 0;
-    for (int index = 0; index < list->count(); ++index)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(index)->text(0)));
-    const int tickBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16; // and the cell's margins
-    return widest + tickBox - list->header()->sectionSize(0);
-}
-
-// What the list of documents lacks to show every column at its width.
-int ListRoomWanted(const FlexGrid* list)
-{
-    int columns = 0;
-    for (const QString& width : kInvoiceListWidths.split(QLatin1Char('|')))
-        columns += width.toInt();
-    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return TwipsToPixels(columns) + scrollBar + 2 * list->frameWidth() - list->width();
-}
-
-} // namespace
-
 frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
     // The screen keeps its own icon.
-    core::SetUpWorkingScreen(
-        this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
-        {.takesMainIcon = false,
-         .beforeFirstShow =
-             [this] {
-                 // The window widens, within its main window, as far as the services' names or the list's
-                 // columns want; the list below then takes the same width.
-                 core::TakesRoom(findChild<QFrame*>(QStringLiteral("fra_Lines")),
-                                 std::max(NameRoomWanted(lsv_Services), ListRoomWanted(grd_Invoice)));
-             },
-         .firstShown =
-             [this] {
-                 const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
-                 if (room > grd_Invoice->width()) {
-                     grd_Invoice->setFixedWidth(room);
-                     totalsRow_->setFixedWidth(room);
-                 }
-                 placeTotals();
-             }});
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
+                             {.takesMainIcon = false, .firstShown = [this] {
+                                  const int room = width() - layout()->contentsMargins().left() -
+                                                   layout()->contentsMargins().right();
+                                  if (room > grd_Invoice->width()) {
+                                      grd_Invoice->setFixedWidth(room);
+                                      totalsRow_->setFixedWidth(room);
+                                  }
+                                  placeTotals();
+                              }});
 
     buildEntry();
     buildSearch();
+    // The window takes its main window's width, whatever its services: their names and the list of
+    // documents below, which takes the same width, show as much as the main window allows.
+    core::TakesRoom(findChild<QFrame*>(QStringLiteral("fra_Lines")), QWIDGETSIZE_MAX);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);

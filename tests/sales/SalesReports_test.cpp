@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include "core/AppState.h"
 #include "core/InputRoutines.h"
 #include "core/Reminders.h"
@@ -24,6 +26,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/ui/ComboBox.h"
@@ -590,6 +593,63 @@ TEST_F(SalesReports, PrintedLineAmountsAddUpToTheFees)
     const std::vector<long long> lines = lastFigures(byService, "000002");
     ASSERT_EQ(lines.size(), 2u) << byService.toStdString();
     EXPECT_EQ(lines[0] + lines[1], 1025) << byService.toStdString();
+}
+
+// The list by service shares out the line amounts of the documents it prints
+// alone: a document of another year or of another type, however many lines
+// finer than the cent it holds, adds no work to the print (counted in the
+// database's own steps: fewer than one for each of its lines).
+TEST_F(SalesReports, TheListByServiceSharesOutThePrintedDocumentsAlone)
+{
+    struct Case {
+        const char* name;
+        const char* date;
+        int type;
+    };
+    const Case cases[] = {
+        {"an invoice of last year", "2025-06-01", sales::Invoice},
+        {"a quotation of this year", "2026-02-10", sales::Quotation},
+        {"a receipt of this year", "2026-02-11", sales::Receipt},
+    };
+    constexpr int kLines = 2000;
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    Choose(window->cmb_s_GroupBy, "Services");
+    sqlite3* db = platform::db::SqliteHandle(core::DbConnection());
+    // The print's steps and its text.
+    const auto print = [&] {
+        long long steps = 0;
+        sqlite3_progress_handler(
+            db, 1,
+            [](void* counted) {
+                ++*static_cast<long long*>(counted);
+                return 0;
+            },
+            &steps);
+        QString caption;
+        const QString text = printed(window->cmd_Print, &caption);
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        return std::pair{steps, text};
+    };
+    const auto [alone, plain] = print();
+    Contains(plain, {"Repair Hinge", "Repair Lock", "Lines: 3", "1,200.00"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, "
+                            "inv_discount, inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+                            "(9, '000009', 6, 3, '%1', 0, 3, 2, 3, %2, '')")
+                 .arg(QString::fromLatin1(c.date))
+                 .arg(c.type));
+        exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) "
+                            "select 9, 8, 0.5, 10.25 from n")
+                 .arg(kLines));
+        const auto [steps, text] = print();
+        EXPECT_LT(steps - alone, kLines) << steps << " steps against " << alone;
+        EXPECT_FALSE(text.contains("000009")) << text.toStdString();
+        Contains(text, {"Lines: 3", "1,200.00"});
+        exec("delete from inv_services where inv_id = 9");
+        exec("delete from invoices where inv_id = 9");
+    }
 }
 
 } // namespace

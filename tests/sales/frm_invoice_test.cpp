@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTest>
@@ -984,6 +985,58 @@ TEST_F(InvoiceWindow, TheServiceNamesTakeTheRoomTheMainWindowHas)
     const int last = list->cols() - 1;
     EXPECT_LE(platform::ui::TwipsToPixels(list->colPos(last) + list->colWidth(last)), list->viewport()->width());
     core::CloseScreenWindow(23);
+    core::UnregisterScreenWindow(23);
+}
+
+// On a 1366 x 768 screen the sales screen takes the main window's width,
+// whatever its services (a few short names or many long ones), and its list of
+// documents, its amounts widened to hold the largest figure, shows every
+// column through Made by without scrolling sideways.
+TEST_F(InvoiceWindow, OnA1366By768ScreenTheScreenTakesTheMainWindowsWidthWithMadeByInView)
+{
+    struct Case {
+        const char* name;
+        const char* services; // SQL run before the open; empty for the fixture's two
+    };
+    const Case cases[] = {
+        {"two short names", ""},
+        {"a thousand long names",
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+         "insert into services (service_id, service_name, service_price, service_parentid) "
+         "select 100 + i, 'Air Conditioning-Split Unit Installation And Duct Cleaning Model ' || i, 25, 1 from n"},
+    };
+    exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+         "inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+         "(1, '000001', 5, 2, '2026-03-01', 0, 2, 1, 2, 2, 'Thank You!')");
+    exec("insert into inv_services (inv_services_id, inv_id, inv_service_id, inv_qty, inv_price) values "
+         "(1, 1, 7, 1, 100)");
+    testsupport::ScreenArea area(QSize(1366, 627)); // a maximised main window's working area on a 1366 x 768 screen
+    core::RegisterScreenWindow(23, [] { return new frm_invoice; });
+    ASSERT_TRUE(testsupport::ShowExposed(area.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.services)
+            exec(c.services);
+        auto* screen = qobject_cast<frm_invoice*>(core::ShowScreenWindow(23));
+        ASSERT_TRUE(screen);
+        QCoreApplication::processEvents();
+        const QWidget* frame = screen->parentWidget();
+        EXPECT_EQ(frame->geometry().left(), 0);
+        EXPECT_EQ(frame->width(), area->viewport()->width())
+            << frame->width() << " x " << frame->height() << " in " << area->viewport()->width() << " x "
+            << area->viewport()->height();
+        EXPECT_LE(frame->height(), area->viewport()->height());
+        const platform::ui::FlexGrid* list = screen->grd_Invoice;
+        ASSERT_EQ(list->textMatrix(0, sales::ColMadeBy), "Madeby");
+        EXPECT_EQ(list->textMatrix(1, sales::ColMadeBy), "Bea Lind");
+        const int madeByEnd =
+            platform::ui::TwipsToPixels(list->colPos(sales::ColMadeBy) + list->colWidth(sales::ColMadeBy));
+        EXPECT_LE(madeByEnd, list->viewport()->width())
+            << "Made by ends at " << madeByEnd << " of " << list->viewport()->width() << " pixels";
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(core::CloseScreenWindow(23));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     core::UnregisterScreenWindow(23);
 }
 
