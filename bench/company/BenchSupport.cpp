@@ -17,6 +17,7 @@
 
 #include "LargeCompany.h"
 #include "core/AppState.h"
+#include "core/RestoreStamp.h"
 #include "core/WorkingDay.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
@@ -135,6 +136,10 @@ void OpenCompany(double fraction)
     // What the main window reads at every login: the office hours, the week's
     // days off and the financial year, from the company's settings.
     core::ReadSettingCopies();
+    // And the login's hold of the file's restore stamp, which every read and
+    // write of the login then tests, as a user's do.
+    core::AddRestoreStamp(core::DbConnection());
+    core::HoldLoginStamp(core::ReadRestoreStamp(core::DbConnection()));
 }
 
 void CloseCompany()
