@@ -17,7 +17,6 @@
 #include "admin/NumberingFormats.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
@@ -375,7 +374,6 @@ void frm_Numbering::cmd_Delete_Click()
             platform::ui::inform(QStringLiteral("This numbering format already assinged. Cannot delete"));
             txt_Name->setFocus();
         };
-        core::RequireLoginCurrent();
         if (NumberingFormatInUse(id_))
             return refuse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))

@@ -37,6 +37,7 @@
 #include "core/TextBoxKeys.h"
 #include "core/WorkingDay.h"
 #include "core/frmAbout.h"
+#include "core/frm_Report.h"
 #include "core/frm_Login.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Shell.h"
@@ -598,8 +599,14 @@ void MDIForm1::mnu_log_out_Click()
 void MDIForm1::LogOffAfterRestore()
 {
     AppState& app = App();
+    // The login ends here: its screens close without asking or reading
+    // anything of it again.
+    ReleaseLoginStamp();
     // The day's rows stand in the file no more; its close would be refused.
     ResetWorkingDay();
+    // A report shown holds what was read before the restore.
+    if (frm_Report* report = frm_Report::Instance())
+        report->close();
     // Neither the exit question nor the automatic backup: the user chose the restore.
     app.ExitConfirmed = true;
     mnu_log_out_Click();

@@ -29,8 +29,9 @@ public:
     void Load();
     // Builds the Open, Remove and Add submenus from the record files.
     void BuildCompanyMenus();
-    // After this copy restored the company file: the screens close and the
-    // login comes back, with nothing written of the day read before it.
+    // After the company file was restored (by this copy, or by another one
+    // that this copy found out): the screens close and the login comes back,
+    // with nothing written of the day read before it.
     void LogOffAfterRestore();
 
     QMdiArea* MdiClient = nullptr;

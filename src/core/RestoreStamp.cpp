@@ -4,11 +4,28 @@
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/MDIForm1.h"
+#include "platform/db/ReadTest.h"
 
 namespace core {
 
 namespace {
 const QString kRestoreStamp = QStringLiteral("restore_stamp");
+
+const QString& SharedConnection()
+{
+    static const QString name = QString::fromLatin1(platform::db::kDbConnectionName);
+    return name;
+}
+
+// The end of a login that found the file restored: the main window goes back
+// to the login as after this copy's own restore. Without one, whatever the
+// login still does is refused, untold.
+void EndRestoredLogin()
+{
+    if (MDIForm1* main = MainWindow())
+        main->LogOffAfterRestore();
+}
 } // namespace
 
 qint64 ReadRestoreStamp(const QSqlDatabase& db)
@@ -43,7 +60,11 @@ void AddRestoreStamp(const QSqlDatabase& db)
 void HoldLoginStamp(qint64 stamp)
 {
     App().LoginStamp = stamp;
-    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), RequireLoginCurrent);
+    platform::db::SetWriteTest(SharedConnection(), RequireLoginCurrent);
+    platform::db::SetReadTest(SharedConnection(), RequireLoginCurrent);
+    platform::ui::SetQuestionTest(RequireLoginCurrent);
+    platform::ui::ForgetLoginEnd();
+    platform::ui::SetLoginEnd(EndRestoredLogin);
 }
 
 void RequireLoginCurrent()
@@ -56,7 +77,9 @@ void RequireLoginCurrent()
 void ReleaseLoginStamp()
 {
     App().LoginStamp.reset();
-    platform::db::SetWriteTest(QString::fromLatin1(platform::db::kDbConnectionName), {});
+    platform::db::SetWriteTest(SharedConnection(), {});
+    platform::db::SetReadTest(SharedConnection(), {});
+    platform::ui::SetQuestionTest({});
 }
 
 } // namespace core

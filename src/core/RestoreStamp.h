@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/db/Db.h"
+#include "platform/ui/LoginEnd.h"
 
 // The restore stamp (table restore_stamp): a figure that every restore of the
 // company file writes anew, whichever copy of the program restores it. A
@@ -11,15 +12,19 @@
 // transaction: once the file was restored, nothing the copy read before (a
 // record, a pick, the login's own employee and rights, the working day) is
 // written over an earlier backup of the company or over another company's
-// backup, whose records may stand under the same keys.
+// backup, whose records may stand under the same keys. Reads and questions
+// test it too, so that nothing read before is shown as the restored file's
+// and the user hears of the restore first; the first refusal is told once
+// and the copy returns to its login.
 namespace core {
 
 inline const QString kFileRestored =
     QStringLiteral("The company file was restored from a backup after you logged in. Nothing was changed: "
                    "log in again.");
 
-// A write of a copy whose login came before the company file was restored.
-class FileRestored : public platform::db::DbError {
+// A read, write or question of a copy whose login came before the company
+// file was restored; it ends the login.
+class FileRestored : public platform::db::DbError, public platform::ui::EndsLogin {
 public:
     FileRestored() : DbError(kFileRestored) {}
 };
@@ -37,16 +42,14 @@ void StampRestoredFile(const QSqlDatabase& restored);
 void AddRestoreStamp(const QSqlDatabase& db);
 
 // The login's part: keeps stamp, read before the login read anything else,
-// and from then on tests every write on the shared connection against the
-// file's stamp (FileRestored when they differ).
+// and from then on tests every write, read and question on the shared
+// connection against the file's stamp (FileRestored when they differ).
 void HoldLoginStamp(qint64 stamp);
 // The end of a login (log off, exit, company switch, a new login): no write
 // is tested until the next login holds its stamp.
 void ReleaseLoginStamp();
-// For what a write tests or asks before it begins (a delete guard, a question
-// about the record): FileRestored when the company file was restored since
-// the login, so that the user hears of the restore, not of a record of the
-// restored file. Nothing while no login holds a stamp.
+// FileRestored when the company file was restored since the login; nothing
+// while no login holds a stamp.
 void RequireLoginCurrent();
 
 } // namespace core

@@ -307,7 +307,9 @@ void frm_Login::cmd_SrvPathCancel_Click()
 void ShowLoginWindow()
 {
     static QPointer<frm_Login> open;
-    if (!open) {
+    // A hidden one logged in and is on its way out (that login ended at once,
+    // its main window's load finding the file restored): a fresh one comes.
+    if (!open || open->isHidden()) {
         open = new frm_Login;
         open->setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -22,6 +22,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 
@@ -224,6 +225,9 @@ void frm_Report::Form_Load()
             if (!CRT_VIEWER->hasReport())
                 report_.reset();
         } catch (...) {
+            // The end of the login is told by the launcher's handler, which then ends it.
+            if (platform::ui::CurrentErrorEndsLogin())
+                throw;
             failure = platform::ui::CurrentErrorDescription();
             report_.reset();
             CRT_VIEWER->clearReport();

@@ -17,7 +17,6 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/FigureColumns.h"
-#include "core/RestoreStamp.h"
 #include "core/frm_Report.h"
 #include "core/InputRoutines.h"
 #include "core/ScreenLook.h"
@@ -748,7 +747,6 @@ void frm_Customer_File::cmd_Modify_Click()
 void frm_Customer_File::cmd_Delete_Click()
 {
     TrapErrors([this] {
-        core::RequireLoginCurrent();
         const auto refuse = [this] {
             platform::ui::inform(kCustomerHasInvoices);
             txt_CustomerName->setFocus();

@@ -9,7 +9,6 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "masters/Lookups.h"
 #include "platform/sys/Clock.h"
@@ -211,7 +210,6 @@ void frm_appointments::refuseEmployeeClash()
 
 bool frm_appointments::customerClashRefused(const SalesCallEntry& entry, int exceptEmployeeAppId)
 {
-    core::RequireLoginCurrent();
     if (entry.customerId <= 0 ||
         !CustomerHasClash(entry.customerId, entry.date, entry.timeFrom, entry.timeTo, handOver_.SelAppId))
         return false;

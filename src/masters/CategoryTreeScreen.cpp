@@ -12,10 +12,10 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/CommandButton.h"
+#include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "platform/ui/Twips.h"
@@ -195,6 +195,8 @@ void CategoryTreeScreen::RefreshCategoryTrees()
     try {
         rows = ReadCategories(*setup_.table);
     } catch (...) {
+        if (platform::ui::CurrentErrorEndsLogin())
+            throw; // told by the handler, which ends the login
         // Whichever button is pressed, the refresh goes no further.
         platform::ui::abortRetryIgnore(platform::ui::CurrentErrorDescription(), core::kProgramExeTitle);
         return;
@@ -297,7 +299,6 @@ void CategoryTreeScreen::trv_DropDown_NodeClick(platform::ui::TreeNode* node)
 
 bool CategoryTreeScreen::nameMayBeShared(const QString& storedName, int excludeId)
 {
-    core::RequireLoginCurrent();
     // A category another user deleted is told gone by the write, unasked.
     if (excludeId > 0 && !CategoryExists(*setup_.table, excludeId))
         return true;
@@ -388,7 +389,6 @@ void CategoryTreeScreen::cmd_Delete_Click()
     TrapErrors([this] {
         if (mode_ != core::EntryMode::Edit || categoryId_ <= 0)
             return;
-        core::RequireLoginCurrent();
         if (HasSubCategories(*setup_.table, categoryId_))
             return refuseDelete(CategoryDelete::HasSubCategories);
         if (HasCategoryUsers(*setup_.table, categoryId_))

@@ -11,7 +11,6 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "platform/ui/CommandButton.h"
@@ -251,7 +250,6 @@ void SingleNameScreen::cmd_Delete_Click()
     TrapErrors([this] {
         if (!editing_ || key_ <= 0)
             return;
-        core::RequireLoginCurrent();
         if (NameInUse(list_, key_))
             return refuseInUse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))

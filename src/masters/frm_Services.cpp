@@ -15,7 +15,6 @@
 #include "core/DataRoutines.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/CategoryTreeScreen.h"
@@ -395,7 +394,6 @@ void frm_Services::cmd_Delete_Click()
     TrapErrors([this] {
         if (serviceTag_ <= 0)
             return;
-        core::RequireLoginCurrent();
         if (ServiceOnDocumentLine(serviceTag_))
             return refuseDelete();
         if (!platform::ui::question(QStringLiteral("Are you sure to Deleve?")))

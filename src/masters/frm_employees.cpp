@@ -11,7 +11,6 @@
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
 #include "masters/Lookups.h"
@@ -275,7 +274,6 @@ bool frm_employees::confirmReplace(int place, int exceptEmpId) const
 {
     if (place == kHiddenPlace)
         return false;
-    core::RequireLoginCurrent();
     const std::optional<QString> holder = PlaceHolderName(place, exceptEmpId);
     if (!holder)
         return false;
@@ -330,7 +328,6 @@ void frm_employees::cmd_Delete_Click()
         const int empId = chosenEmployee_.toInt();
         if (empId <= 0)
             return;
-        core::RequireLoginCurrent();
         const auto refuse = [this](EmployeeLink link) {
             platform::ui::inform(EmployeeLinkMessage(link));
             cmb_Title->setFocus();

@@ -21,7 +21,6 @@
 #include "core/DataRoutines.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
 #include "core/Rights.h"
 #include "core/ScreenLook.h"
 #include "core/frm_Report.h"
@@ -551,7 +550,6 @@ void frm_Tasks::cmd_Delete_Click()
             platform::ui::inform(kTaskLinked);
             cmb_Projects->setFocus();
         };
-        core::RequireLoginCurrent();
         if (TaskHasEmployees(selectedTaskId_))
             return refuse();
         if (!platform::ui::question(QStringLiteral("Are you sure to delete?")))

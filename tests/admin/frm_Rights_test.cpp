@@ -5,8 +5,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "admin/Logins.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Messages.h"
 #include "support/CompanyRows.h"
+#include "support/Controls.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -43,19 +42,6 @@ QString Rights(std::initializer_list<int> granted)
     for (int module : granted)
         rights[module - 1] = QLatin1Char('1');
     return rights;
-}
-
-// Where a click lands on an item's check box, as the view lays it out.
-QPoint CheckBoxCentre(QTreeWidget* view, QTreeWidgetItem* item)
-{
-    view->scrollToItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualItemRect(item);
-    option.rect.setWidth(view->columnWidth(0));
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    option.text = item->text(0);
-    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
 }
 
 } // namespace
@@ -87,7 +73,8 @@ protected:
     static void clickCheckBox(frm_Rights* window, int empId)
     {
         ListView* list = window->lvw_Employees;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxCentre(list, row(window, empId)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          testsupport::CheckBoxCentre(list, row(window, empId)));
     }
     // The user clicks an employee's name.
     static void clickRow(frm_Rights* window, int empId)
@@ -100,7 +87,7 @@ protected:
     {
         TreeView* tree = window->tvw_Rights;
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          CheckBoxCentre(tree, tree->node(QStringLiteral("EC%1").arg(module))));
+                          testsupport::CheckBoxCentre(tree, tree->node(QStringLiteral("EC%1").arg(module))));
     }
     static void type(QLineEdit* field, const QString& text)
     {

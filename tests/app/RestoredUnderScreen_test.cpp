@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,10 +22,14 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include "admin/DocumentNumbers.h"
 #include "admin/FRM_RESTORE.h"
+#include "admin/frm_Numbering.h"
+#include "admin/frm_Rights.h"
+#include "admin/frm_Setup.h"
 #include "admin/NewCompany.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
@@ -37,6 +42,7 @@
 #include "core/WorkingDay.h"
 #include "core/RecordFiles.h"
 #include "core/frm_Login.h"
+#include "core/frm_Report.h"
 #include "core/frm_Splash.h"
 #include "customers/CustomerMasters.h"
 #include "customers/CustomerRecords.h"
@@ -48,6 +54,7 @@
 #include "finance/frm_expenses.h"
 #include "masters/SingleNameLists.h"
 #include "masters/frm_Departments.h"
+#include "masters/frm_employees.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
@@ -62,10 +69,13 @@
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/OtherUser.h"
 #include "time/Approval.h"
 #include "time/Attendance.h"
 #include "time/Tasks.h"
 #include "time/WorkPeriods.h"
+#include "time/frm_Attendance.h"
+#include "time/frm_Entry.h"
 #include "time/frm_Tasks.h"
 
 // Texts in failure messages.
@@ -106,6 +116,9 @@ protected:
         exec("insert into projects(project_id,project_name) values(1,'Website')");
         exec("insert into suppliers(supplier_id,supplier_name,status) values(1,'Shell',1)");
     }
+
+    // What a fixture adds to the second company alone, before its backup.
+    virtual void addToSecondCompany() {}
 
     QString ownBackup() const { return programFolder() + QStringLiteral("/Acme.bk"); }
     QString secondBackup() const { return programFolder() + QStringLiteral("/Zenith.bk"); }
@@ -234,6 +247,7 @@ protected:
         // The second company's employee 2 has a later period open under the key the first's next one takes.
         exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,status)"
              " values(2,1,2,'2026-03-10','09:00:00',1)");
+        addToSecondCompany();
         ASSERT_NO_FATAL_FAILURE(backUp(second, secondBackup()));
         core::OpenCompanyDatabase(databasePath());
     }
@@ -416,8 +430,10 @@ const WriteCase kWrites[] = {
          if (audit)
              audit->setCheckState(0, Qt::Checked);
          return [window] {
+             // The search among the customers is the first to find the file restored.
              QTest::keyClicks(window->txt_CustomerName, QStringLiteral("zen"));
-             testsupport::ClickGridCell(window->grd_Customers, 1, 2);
+             if (window->grd_Customers->isVisible() && window->grd_Customers->rows() > 1)
+                 testsupport::ClickGridCell(window->grd_Customers, 1, 2);
              window->cmd_Save->click();
          };
      }},
@@ -499,9 +515,9 @@ const WriteCase kWrites[] = {
          std::shared_ptr<customers::frm_apps> planner = Shown<customers::frm_apps>();
          return [planner] {
              bool ran = false;
-             testsupport::WhenModalOpens(EnterWalkIn, &ran);
+             testsupport::WhenModalOpens(EnterWalkIn, &ran, planner.get());
              testsupport::DragGridCells(planner->grd_Apps, 8, 1, 9); // 12:30 to 13:30, employee 2
-             EXPECT_TRUE(ran);
+             EXPECT_FALSE(ran) << "the restore is told before the call's dialog opens";
          };
      }},
     {"attendance: a leave application of the login's employee", Routine([] {
@@ -537,8 +553,8 @@ TEST_F(RestoredUnderScreen, EveryWriteAfterAnotherCopyRestoredIsRefusedWithOneMe
         messages.expectYes(); // a question the write asks first
         messages.expectOk();
         make();
-        EXPECT_EQ(messages.texts().filter(core::kFileRestored).size(), 1) << messages.texts().join('|').toStdString();
-        EXPECT_EQ(messages.last().text, core::kFileRestored);
+        // Told before any check or question of the write, and once.
+        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
         EXPECT_EQ(snapshot(), restored);
         make = {};
         messages.clear();
@@ -546,6 +562,8 @@ TEST_F(RestoredUnderScreen, EveryWriteAfterAnotherCopyRestoredIsRefusedWithOneMe
     }
 }
 
+// Statements made straight on the connection, outside any transaction:
+// writes and reads alike are refused, and a refused read lets go of the file.
 TEST_F(RestoredUnderScreen, AWriteOutsideATransactionIsTestedToo)
 {
     ASSERT_NO_FATAL_FAILURE(makeBothBackups());
@@ -568,6 +586,20 @@ TEST_F(RestoredUnderScreen, AWriteOutsideATransactionIsTestedToo)
                  core::DbConnection(), QStringLiteral("insert into departments(dept_id,dept_name) values(90,'Stale')"));
              insert.next();
          }},
+        {"a read of one figure",
+         [] { platform::db::Scalar(QStringLiteral("select customer_name from customers where customer_id=1")); }},
+        {"a read of a whole list",
+         [] {
+             platform::db::RowReader list(core::DbConnection(), QStringLiteral("select * from customers"));
+             while (list.next()) {
+             }
+         }},
+        {"a read of an empty list",
+         [] {
+             platform::db::Statement none(QStringLiteral("select * from customers where customer_id=0"));
+             none.exec();
+             none.next();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,11 +610,13 @@ TEST_F(RestoredUnderScreen, AWriteOutsideATransactionIsTestedToo)
             EXPECT_EQ(refused.description(), core::kFileRestored);
         }
         EXPECT_FALSE(platform::db::InTransaction(core::DbConnection()));
+        EXPECT_TRUE(testsupport::WriteWithoutWaiting(databasePath(), "update settings set setting_value=setting_value"))
+            << "the file is let go";
     }
     EXPECT_EQ(scalar("select setup_company from setup").toString(), company);
     EXPECT_EQ(snapshot(), restored);
-    // Reads go on.
-    EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith);
+    EXPECT_EQ(scalar("select customer_name from customers where customer_id=1").toString(), kZenith)
+        << "the test's own checks read the file as it is";
 }
 
 TEST_F(RestoredUnderScreen, AfterLoggingInAgainTheCopyWritesNormally)
@@ -594,8 +628,8 @@ TEST_F(RestoredUnderScreen, AfterLoggingInAgainTheCopyWritesNormally)
     ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
 
     // Typed afresh after the restore, still before a new login: refused.
-    TypeNewCustomer(customerFile.get());
     messages.expectOk();
+    TypeNewCustomer(customerFile.get());
     customerFile->cmd_Save->click();
     EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
     messages.clear();
@@ -623,8 +657,9 @@ TEST_F(RestoredUnderScreen, AfterLoggingInAgainTheCopyWritesNormally)
 // Employee 2's working day kept by the main window since the login, which
 // continued the morning's period; then another copy restores the second
 // company's backup, where employee 2 has a day and periods of its own under
-// the same keys. The day's close and a task start write nothing to those rows
-// and say why; Log Off, Exit and the company switch still end.
+// the same keys. The day's close and a task start write nothing to those rows;
+// Log Off, Exit and the company switch ask nothing: each says once that the
+// file was restored, and the copy returns to its login.
 class MainWindowOnTheDay : public RestoredUnderScreen {
 protected:
     void SetUp() override
@@ -683,26 +718,22 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
     QPointer<core::MDIForm1> window = logInToTheDay();
     ASSERT_FALSE(HasFailure());
     std::unique_ptr<worktime::frm_Tasks> tasks;
+    if (GetParam() == DayEnd::TaskStart) {
+        // The project choice offered before the restore, its task ticked.
+        core::App().ProjectChoicePending = true;
+        tasks = Shown<worktime::frm_Tasks>();
+        ListView* list = tasks->lvw_Tasks;
+        ASSERT_EQ(list->count(), 1);
+        list->item(0)->setCheckState(0, Qt::Checked);
+    }
 
     ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
     const QStringList restored = snapshot();
     messages.clear();
+    messages.expectOk();
     switch (GetParam()) {
-    case DayEnd::LogOff:
-        messages.expectYes();
-        messages.expectOk();
-        window->mnu_log_out->trigger();
-        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
-        EXPECT_TRUE(loginShown());
-        EXPECT_FALSE(core::App().LoginStamp.has_value()) << "the next login reads the file's stamp again";
-        break;
-    case DayEnd::Exit:
-        messages.expectYes();
-        messages.expectOk();
-        window->mnu_exit->trigger();
-        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
-        EXPECT_EQ(endProgramCalls, 1);
-        break;
+    case DayEnd::LogOff: window->mnu_log_out->trigger(); break;
+    case DayEnd::Exit: window->mnu_exit->trigger(); break;
     case DayEnd::CompanySwitch: {
         // The second company's own file, chosen under Company > Open.
         platform::sys::SetSingleInstanceSeam([] { return true; });
@@ -712,35 +743,20 @@ TEST_P(RestoredUnderWorkingDay, TheDayReadBeforeTheRestoreWritesNothingAndSaysSo
         core::WriteHistoryNumber(core::kHistoryCompanyCount, 2);
         core::WriteHistoryText(core::kHistoryCurrentCompany, QStringLiteral("2"));
         window->BuildCompanyMenus();
-        messages.expectYes();
-        messages.expectOk();
         window->mnu_File.at(1)->trigger();
-        EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", core::kFileRestored}));
-        EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "1");
-        EXPECT_FALSE(window && window->isVisible());
-        EXPECT_EQ(endProgramCalls, 0);
-        EXPECT_FALSE(core::App().LoginStamp.has_value());
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frm_Splash*>(widget))
-                delete widget;
-        core::OpenCompanyDatabase(databasePath()); // the file the checks below read
+        EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "2") << "the switch did not go through";
         break;
     }
-    case DayEnd::TaskStart: {
-        // A tasks screen opened after the restore: its list is the restored file's.
-        core::App().ProjectChoicePending = true;
-        tasks = Shown<worktime::frm_Tasks>();
-        ListView* list = tasks->lvw_Tasks;
-        ASSERT_EQ(list->count(), 1);
-        list->item(0)->setCheckState(0, Qt::Checked);
-        messages.expectOk();
+    case DayEnd::TaskStart:
         tasks->cmd_Start->click();
-        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
-        EXPECT_EQ(core::App().CurrentProjectLogId, 2);
         core::App().ProjectChoicePending = false;
         break;
     }
-    }
+    EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
+    EXPECT_TRUE(loginShown());
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(core::App().LoginStamp.has_value()) << "the next login reads the file's stamp again";
     EXPECT_EQ(snapshot(), restored);
     EXPECT_EQ(dayRow(), "08:30:00 open");
     delete window;
@@ -785,6 +801,263 @@ TEST_F(MainWindowOnTheDay, TheCopyThatRestoredGoesBackToTheLogin)
         platform::db::Execute(QStringLiteral("update attendance set out_time='17:00:00' where attendance_id=1")));
     EXPECT_EQ(dayRow(), "08:30:00 17:00:00");
     delete window;
+}
+
+// The first time the copy finds the company file restored since its login,
+// whatever finds it (the arrival's Start, a record opened from a list read
+// before, a print, a screen opened afterwards, a write), it says so once and
+// goes back to its login: no window is left that holds the user, nothing read
+// before is shown as a record of the restored file, nothing of the day is
+// written.
+class RestoreFoundOnce : public MainWindowOnTheDay {
+protected:
+    void SetUp() override
+    {
+        MainWindowOnTheDay::SetUp();
+        ASSERT_TRUE(installTemplates(ShippedTemplates()));
+        core::RegisterScreenWindow(core::Number(core::Screen::SalesDocuments), [] { return new sales::frm_invoice; });
+        core::RegisterScreenWindow(core::Number(core::Screen::CustomerFile),
+                                   [] { return new customers::frm_Customer_File; });
+        core::RegisterScreenWindow(core::Number(core::Screen::Attendance), [] { return new worktime::frm_Attendance; });
+        core::RegisterMenuWindow(core::MenuWindow::ArrivalEntry, worktime::ShowArrivalEntry);
+        core::App().MaxAppEmployees = 5;
+    }
+
+    void TearDown() override
+    {
+        core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
+        MainWindowOnTheDay::TearDown();
+    }
+
+    // Another copy restores the second company's backup now; the user's next
+    // step is told at most the one message.
+    void restoreNow()
+    {
+        ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
+        restored_ = snapshot();
+        messages.clear();
+        messages.forgetAnswers();
+        messages.expectOk();
+    }
+
+    // The day loaded as the login finds it (the morning's project continued),
+    // what open() opens and chooses, and then the restore; what open() returns
+    // is the user's next step.
+    std::function<std::function<void()>(core::MDIForm1*)>
+    onTheLoadedDay(std::function<std::function<void()>(core::MDIForm1*)> open)
+    {
+        return [this, open](core::MDIForm1* window) {
+            messages.expectYes();
+            window->Load();
+            messages.clear();
+            std::function<void()> step = open(window);
+            restoreNow();
+            return step;
+        };
+    }
+
+    static sales::frm_invoice* SalesScreen()
+    {
+        auto* screen =
+            qobject_cast<sales::frm_invoice*>(core::ShowScreenWindow(core::Number(core::Screen::SalesDocuments)));
+        EXPECT_TRUE(screen);
+        return screen;
+    }
+
+    static void closeLogins()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Login*>(widget))
+                delete widget;
+    }
+
+    QStringList restored_;
+};
+
+TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
+    struct Case {
+        const char* name;
+        // From the login on, before the restore; returns the step after it.
+        std::function<std::function<void()>(core::MDIForm1*)> prepare;
+    };
+    const Case cases[] = {
+        {"the arrival's Start at the day's first login",
+         [this](core::MDIForm1* window) -> std::function<void()> {
+             exec("delete from attendance where attendance_id=1");
+             setNow(QDateTime(QDate(2026, 3, 10), QTime(8, 50))); // on time: Start needs nothing more
+             return [this, window] {
+                 bool ran = false;
+                 testsupport::WhenModalOpens(
+                     [this](QWidget* modal) {
+                         auto* entry = qobject_cast<worktime::frm_Entry*>(modal);
+                         ASSERT_TRUE(entry);
+                         restoreNow();
+                         entry->cmd_Start->click();
+                         if (entry->isVisible()) {
+                             ADD_FAILURE() << "the arrival entry still holds the user";
+                             entry->done(QDialog::Accepted);
+                         }
+                     },
+                     &ran);
+                 window->Load();
+                 EXPECT_TRUE(ran);
+             };
+         }},
+        {"a document opened from a list read before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
+             QPointer<sales::frm_invoice> screen = SalesScreen();
+             screen->cmd_Search->click();
+             return [screen] { ClickGridRow(screen->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7")); };
+         })},
+        {"a print of a document opened before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
+             QPointer<sales::frm_invoice> screen = SalesScreen();
+             OpenAcmeDocument(screen);
+             EXPECT_EQ(screen->txt_CustomerName->text(), kAcme);
+             return [screen] { screen->cmd_View->click(); };
+         })},
+        {"a screen opened after the restore", onTheLoadedDay([](core::MDIForm1* window) -> std::function<void()> {
+             return [window] { window->mnu_Attendance->trigger(); };
+         })},
+        {"a record's Edit", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
+             QPointer<customers::frm_Customer_File> screen = qobject_cast<customers::frm_Customer_File*>(
+                 core::ShowScreenWindow(core::Number(core::Screen::CustomerFile)));
+             Retype(OpenAcme(screen)->txt_CustomerName, QStringLiteral("Acme Trading Group"));
+             return [screen] { screen->cmd_Modify->click(); };
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(ownBackup());
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        core::App().Login.CurrentRightsId = 1; // every screen allowed
+        QPointer<core::MDIForm1> window = new core::MDIForm1;
+        std::function<void()> step = c.prepare(window);
+        ASSERT_TRUE(step);
+        step();
+
+        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
+        EXPECT_TRUE(loginShown());
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(core::frm_Report::Instance() && core::frm_Report::Instance()->isVisible());
+        EXPECT_FALSE(core::App().LoginStamp.has_value());
+        EXPECT_EQ(endProgramCalls, 0);
+        EXPECT_EQ(snapshot(), restored_);
+        EXPECT_EQ(dayRow(), "08:30:00 open");
+
+        step = {};
+        delete window;
+        closeLogins();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.clear();
+        messages.forgetAnswers();
+        core::ResetWorkingDay();
+        setNow(FixedNow());
+    }
+}
+
+// The restored file holds what the login's file did not: another employee
+// and his login. A check or question of an action after the restore never
+// answers from it: the restore is told first, and alone.
+class RestoredFileOfOthers : public RestoredUnderScreen {
+protected:
+    void addToSecondCompany() override
+    {
+        testsupport::AddEmployee(9, "Zed", "Zenith");
+        testsupport::AddLogin(9, 9, "zed", "zed-pass", QString(), 0);
+    }
+};
+
+void Pick(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+}
+
+TEST_F(RestoredFileOfOthers, TheRestoreIsToldBeforeAnyCheckOrQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBothBackups());
+    core::App().MaxAppEmployees = 5;
+    const auto rightsFor = [](admin::frm_Rights* window, int empId) {
+        QTreeWidget* list = window->lvw_Employees;
+        QTreeWidgetItem* row = window->lvw_Employees->item(QStringLiteral("E%1").arg(empId));
+        EXPECT_TRUE(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, testsupport::CheckBoxCentre(list, row));
+    };
+    struct Case {
+        const char* name;
+        // Made ready before the restore; returns the step after it.
+        std::function<std::function<void()>()> prepare;
+    };
+    const Case cases[] = {
+        {"employees: Add of a name the restored file holds",
+         [] {
+             std::shared_ptr<masters::frm_employees> window = Shown<masters::frm_employees>();
+             QTest::keyClicks(window->txt_FirstName, "Zed");
+             QTest::keyClicks(window->txt_LastName, "Zenith");
+             Pick(window->cmb_Department, "Administration");
+             Pick(window->cmb_Designation, "Administrator");
+             Pick(window->cmb_Order, "Hide");
+             EXPECT_TRUE(window->cmd_Save->isEnabled());
+             return [window] { window->cmd_Save->click(); };
+         }},
+        {"access rights: Save of a login name the restored file gives another employee",
+         [rightsFor] {
+             std::shared_ptr<admin::frm_Rights> window = Shown<admin::frm_Rights>();
+             rightsFor(window.get(), 2);
+             window->cmb_LoginId->clearEditText();
+             QTest::keyClicks(window->cmb_LoginId->lineEdit(), "zed");
+             QTest::keyClicks(window->txt_Password, "pw");
+             QTest::keyClicks(window->txt_ReType, "pw");
+             EXPECT_TRUE(window->cmd_Edit->isEnabled());
+             return [window] { window->cmd_Edit->click(); };
+         }},
+        {"access rights: Delete",
+         [rightsFor] {
+             std::shared_ptr<admin::frm_Rights> window = Shown<admin::frm_Rights>();
+             rightsFor(window.get(), 2);
+             return [window] { window->cmd_Delete->click(); };
+         }},
+        {"numbering: Delete",
+         [this] {
+             exec("insert into numbering(numbering_id,numbering_name,numbering_prefix,numbering_start,numbering_size,"
+                  "numbering_suffix) values(1,'Quotes','Q',1,3,'')");
+             std::shared_ptr<admin::frm_Numbering> window = Shown<admin::frm_Numbering>();
+             ClickGridRow(window->grd_Numbering, 2, QStringLiteral("Quotes"));
+             EXPECT_TRUE(window->cmd_Delete->isEnabled());
+             return [window] { window->cmd_Delete->click(); };
+         }},
+        {"company data: another length of the planner's slots",
+         [] {
+             std::shared_ptr<admin::frm_Setup> window = Shown<admin::frm_Setup>();
+             return [window] { testsupport::Choose(window->cmb_AppointmentInterval, "15"); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(ownBackup());
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        core::App().Login.CurrentRightsId = 1; // the administrator's rights, whatever the screen allows
+        std::function<void()> step = c.prepare();
+
+        ASSERT_NO_FATAL_FAILURE(restoreByAnotherCopy(secondBackup()));
+        const QStringList restored = snapshot();
+        const QString people = testsupport::Rows("select emp_id, emp_firstname from employees order by 1");
+        const QString logins = testsupport::Rows("select rights_id, emp_id, emp_login from rights order by 1");
+        messages.clear();
+        messages.forgetAnswers();
+        messages.expectOk();
+        step();
+        EXPECT_EQ(messages.texts(), QStringList{core::kFileRestored});
+        EXPECT_EQ(snapshot(), restored);
+        EXPECT_EQ(testsupport::Rows("select emp_id, emp_firstname from employees order by 1"), people);
+        EXPECT_EQ(testsupport::Rows("select rights_id, emp_id, emp_login from rights order by 1"), logins);
+        step = {};
+        messages.clear();
+        messages.forgetAnswers();
+    }
 }
 
 // Another copy of the program: restores the backup over the company file, as

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iomanip>
+#include <memory>
 #include <random>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
+#include "platform/db/ReadTest.h"
 #include "platform/db/TextRules.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HeldFile.h"
@@ -667,6 +669,103 @@ TEST_F(DbLayer, AConnectionsWriteTestRunsInsideEveryWriteAndRefusesWithNothingWr
     EXPECT_NO_THROW(Execute("PRAGMA journal_mode=DELETE"));
     EXPECT_NO_THROW(Execute("insert into departments (dept_id, dept_name) values (62, 'C')"));
     EXPECT_EQ(count("departments"), before + 1);
+}
+
+// A connection's read test runs on a read that has begun, outside a write
+// transaction, whenever the file changed since the test last passed (another
+// user's save, say): a read of a file left as it was costs no test. A refused
+// read lets go of the file at once, though its statement still stands, and
+// the next read is tested again.
+TEST_F(DbLayer, AConnectionsReadTestRunsWhenTheFileChangedAndARefusedReadLetsGoOfIt)
+{
+    struct Refused : DbError {
+        Refused() : DbError(QStringLiteral("refused")) {}
+    };
+    const QString anotherSave = QStringLiteral("update setup set setup_company=setup_company||'.'");
+    int tests = 0;
+    bool refuse = false;
+    SetReadTest(QString::fromLatin1(kDbConnectionName), [&] {
+        ++tests;
+        if (refuse)
+            throw Refused();
+    });
+    struct Case {
+        const char* name;
+        // Reads, keeping what it read with in kept.
+        std::function<void(std::shared_ptr<void>& kept)> read;
+    };
+    const Case cases[] = {
+        {"a statement with rows",
+         [](std::shared_ptr<void>& kept) {
+             auto statement = std::make_shared<Statement>(QStringLiteral("select dept_id from departments"));
+             kept = statement;
+             statement->exec();
+         }},
+        {"a statement without a row",
+         [](std::shared_ptr<void>& kept) {
+             auto statement = std::make_shared<Statement>(QStringLiteral("select * from departments where dept_id<0"));
+             kept = statement;
+             statement->exec();
+         }},
+        {"a row reader's first row",
+         [](std::shared_ptr<void>& kept) {
+             auto rows = std::make_shared<RowReader>(Connection(), QStringLiteral("select dept_id from departments"));
+             kept = rows;
+             rows->next();
+         }},
+        {"a row reader's list read whole",
+         [](std::shared_ptr<void>& kept) {
+             auto rows = std::make_shared<RowReader>(Connection(), QStringLiteral("select dept_id from departments"));
+             kept = rows;
+             while (rows->next()) {
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<void> kept;
+        ASSERT_TRUE(testsupport::WriteWithoutWaiting(databasePath(), anotherSave));
+        tests = 0;
+        c.read(kept);
+        EXPECT_EQ(tests, 1);
+        kept.reset();
+        c.read(kept);
+        EXPECT_EQ(tests, 1) << "the file is as it was";
+        kept.reset();
+
+        ASSERT_TRUE(testsupport::WriteWithoutWaiting(databasePath(), anotherSave));
+        refuse = true;
+        EXPECT_THROW(c.read(kept), Refused);
+        EXPECT_TRUE(testsupport::WriteWithoutWaiting(databasePath(), anotherSave)) << "the refused read let go";
+        kept.reset();
+        EXPECT_THROW(c.read(kept), Refused) << "tested again";
+        kept.reset();
+        refuse = false;
+        c.read(kept);
+        kept.reset();
+    }
+
+    // Inside a write transaction the write test answers for the reads; while
+    // statements are untested, neither test runs.
+    tests = 0;
+    ASSERT_TRUE(testsupport::WriteWithoutWaiting(databasePath(), anotherSave));
+    {
+        Transaction transaction;
+        Scalar(QStringLiteral("select count(*) from departments"));
+        transaction.commit();
+    }
+    EXPECT_EQ(tests, 0);
+    SetWriteTest(QString::fromLatin1(kDbConnectionName), [&] { ++tests; });
+    {
+        const UntestedStatements untested;
+        Execute(QStringLiteral("update setup set setup_company=setup_company"));
+        Scalar(QStringLiteral("select count(*) from departments"));
+    }
+    EXPECT_EQ(tests, 0);
+    Scalar(QStringLiteral("select count(*) from departments"));
+    EXPECT_EQ(tests, 1) << "the file changed by the connection's own write";
+    SetWriteTest(QString::fromLatin1(kDbConnectionName), {});
+    SetReadTest(QString::fromLatin1(kDbConnectionName), {});
 }
 
 // A document's line amounts shared out of its fees: each line takes the cent

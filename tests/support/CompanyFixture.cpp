@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
 #include "platform/db/Db.h"
+#include "platform/db/ReadTest.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Shell.h"
@@ -125,18 +126,22 @@ QString CompanyFixture::databasePath() const
     return folder_->path() + QStringLiteral("/Database/company.db");
 }
 
+// The test's own statements see the file as it is, whatever the login holds.
 void CompanyFixture::exec(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params)
 {
+    const platform::db::UntestedStatements untested;
     platform::db::Execute(sql, params);
 }
 
 QVariant CompanyFixture::scalar(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> params)
 {
+    const platform::db::UntestedStatements untested;
     return platform::db::Scalar(sql, params);
 }
 
 int CompanyFixture::count(const QString& table)
 {
+    const platform::db::UntestedStatements untested;
     return platform::db::Scalar(QStringLiteral("select count(*) from ") + table).toInt();
 }
 

@@ -4,6 +4,7 @@
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
+#include "platform/db/ReadTest.h"
 
 #include <QFile>
 #include <QStringList>
@@ -62,6 +63,7 @@ void ClearSalesDocuments()
 QString Rows(const QString& sql)
 {
     QStringList lines;
+    const platform::db::UntestedStatements untested;
     platform::db::Statement statement(sql);
     statement.exec();
     while (statement.next()) {

@@ -1,6 +1,9 @@
 #include "support/Controls.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -54,12 +57,12 @@ void DragGridCells(platform::ui::FlexGrid* grid, int row, int col, int toRow)
     QApplication::sendEvent(viewport, &release);
 }
 
-void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran)
+void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran, QObject* context)
 {
-    QTimer::singleShot(0, [steps, ran] {
+    QTimer::singleShot(0, context ? context : qApp, [steps, ran, context] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {
-            WhenModalOpens(steps, ran);
+            WhenModalOpens(steps, ran, context);
             return;
         }
         if (ran)
@@ -68,6 +71,18 @@ void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran)
         if (modal->isVisible())
             modal->close();
     });
+}
+
+QPoint CheckBoxCentre(QTreeWidget* view, QTreeWidgetItem* item)
+{
+    view->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualItemRect(item);
+    option.rect.setWidth(view->columnWidth(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
 }
 
 void ClickNode(platform::ui::TreeView* tree, const QString& key)

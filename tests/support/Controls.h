@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+class QObject;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace platform::ui {
@@ -33,8 +36,12 @@ QPoint GridCellCentre(platform::ui::FlexGrid* grid, int row, int col);
 void DragGridCells(platform::ui::FlexGrid* grid, int row, int col, int toRow);
 // Runs steps on the window shown modally next (from a modal loop started
 // after this call); when the steps leave it open, it is closed as its close
-// box does. ran, when given, is set once the steps have run.
-void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran = nullptr);
+// box does. ran, when given, is set once the steps have run. With a context,
+// the wait ends when the context goes, whether a window opened or not.
+void WhenModalOpens(std::function<void(QWidget*)> steps, bool* ran = nullptr, QObject* context = nullptr);
+// Where a click lands on an item's check box, as the view lays it out (the
+// item is scrolled into view first).
+QPoint CheckBoxCentre(QTreeWidget* view, QTreeWidgetItem* item);
 // Clicks a tree's node with the mouse (the tree must be shown); fails the
 // test when no node has the key.
 void ClickNode(platform::ui::TreeView* tree, const QString& key);

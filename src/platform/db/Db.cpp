@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/db/Formats.h"
+#include "platform/db/ReadTest.h"
 #include "platform/db/TextRules.h"
 
 #include <QDir>
@@ -99,8 +100,17 @@ QHash<QString, std::function<void()>>& WriteTests()
     return tests;
 }
 
+// How many UntestedStatements live: none of the tests runs meanwhile.
+int& UntestedDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
 const std::function<void()>* WriteTestOf(const QString& connectionName)
 {
+    if (UntestedDepth() > 0)
+        return nullptr;
     const auto found = WriteTests().constFind(connectionName);
     return found == WriteTests().constEnd() ? nullptr : &found.value();
 }
@@ -113,6 +123,62 @@ std::unique_ptr<Transaction> OwnWriteTransaction(const QSqlDatabase& db, sqlite3
         sqlite3_get_autocommit(SqliteHandle(db)) != 0)
         return std::make_unique<Transaction>(db);
     return nullptr;
+}
+
+// A connection's read test, with the file as it stood when the test last
+// passed: the connection's handle and SQLite's data version of its file.
+struct ReadTest {
+    std::function<void()> test;
+    sqlite3* passedOn = nullptr;
+    unsigned passedAt = 0;
+};
+
+QHash<QString, ReadTest>& ReadTests()
+{
+    static QHash<QString, ReadTest> tests;
+    return tests;
+}
+
+// Runs the connection's read test on a read statement that has begun, unless
+// the file is unchanged since it last passed; when it throws, letGo ends the
+// statement first. The data version is SQLite's own count of the changes it
+// saw to the file, read without a statement: most reads cost no more.
+void TestRead(const QSqlDatabase& db, const std::function<void()>& letGo)
+{
+    if (UntestedDepth() > 0 || ReadTests().isEmpty())
+        return;
+    const QString name = db.connectionName();
+    const auto found = ReadTests().constFind(name);
+    if (found == ReadTests().constEnd())
+        return;
+    sqlite3* handle = SqliteHandle(db);
+    if (sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE)
+        return; // the write test ran at the transaction's begin
+    unsigned version = 0;
+    const bool versioned = sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+    if (versioned && found->passedOn == handle && found->passedAt == version)
+        return;
+    const std::function<void()> test = found->test;
+    try {
+        const UntestedStatements untested;
+        test();
+    } catch (...) {
+        letGo();
+        throw;
+    }
+    const auto passed = ReadTests().find(name);
+    if (passed != ReadTests().end() && versioned) {
+        passed->passedOn = handle;
+        passed->passedAt = version;
+    }
+}
+
+// A connection opened anew is tested at its first read.
+void ForgetPassedReads(const QString& connectionName)
+{
+    const auto found = ReadTests().find(connectionName);
+    if (found != ReadTests().end())
+        found->passedOn = nullptr;
 }
 
 // The SQLite statement under a prepared QtSql query.
@@ -167,6 +233,7 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
     }
+    ForgetPassedReads(connectionName);
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
@@ -406,6 +473,8 @@ Statement& Statement::exec()
     }
     if (own)
         own->commit();
+    else if (!handle || sqlite3_stmt_readonly(handle) != 0)
+        TestRead(db_, [this] { query_.finish(); });
     return *this;
 }
 
@@ -532,15 +601,25 @@ bool RowReader::next()
 {
     if (done_)
         return false;
-    const std::unique_ptr<Transaction> own =
-        sqlite3_stmt_busy(statement_) == 0 ? OwnWriteTransaction(connection_, statement_) : nullptr;
+    const bool first = sqlite3_stmt_busy(statement_) == 0;
+    const std::unique_ptr<Transaction> own = first ? OwnWriteTransaction(connection_, statement_) : nullptr;
     const int step = sqlite3_step(statement_);
-    if (step == SQLITE_ROW)
+    const auto testRead = [&] {
+        if (first && !own && sqlite3_stmt_readonly(statement_) != 0)
+            TestRead(connection_, [this] {
+                sqlite3_reset(statement_);
+                done_ = true;
+            });
+    };
+    if (step == SQLITE_ROW) {
+        testRead();
         return true;
+    }
     done_ = true;
     if (step == SQLITE_DONE) {
         if (own)
             own->commit();
+        testRead();
         return false;
     }
     const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -803,6 +882,24 @@ void SetWriteTest(const QString& connectionName, std::function<void()> test)
         WriteTests().insert(connectionName, std::move(test));
     else
         WriteTests().remove(connectionName);
+}
+
+void SetReadTest(const QString& connectionName, std::function<void()> test)
+{
+    if (test)
+        ReadTests().insert(connectionName, {std::move(test)});
+    else
+        ReadTests().remove(connectionName);
+}
+
+UntestedStatements::UntestedStatements()
+{
+    ++UntestedDepth();
+}
+
+UntestedStatements::~UntestedStatements()
+{
+    --UntestedDepth();
 }
 
 Transaction::~Transaction()

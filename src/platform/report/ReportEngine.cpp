@@ -17,6 +17,7 @@
 #include "platform/db/Formats.h"
 #include "platform/report/ValueFormats.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/LoginEnd.h"
 
 namespace platform::report {
 
@@ -229,6 +230,8 @@ public:
         } catch (const db::DatabaseBusy&) {
             // Another user's lock is told in the program's words, not as a fault of the query.
             throw;
+        } catch (const ui::EndsLogin&) {
+            throw; // nor the end of the login
         } catch (const db::DbError& error) {
             throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
         }
@@ -245,6 +248,8 @@ private:
         } catch (const db::DatabaseBusy&) {
             // Another user's lock is told in the program's words, not as a fault of the query.
             throw;
+        } catch (const ui::EndsLogin&) {
+            throw; // nor the end of the login
         } catch (const db::DbError& error) {
             throw ReportError(QStringLiteral("The query of %1 failed: %2").arg(what_, error.description()));
         }
@@ -607,6 +612,8 @@ private:
             try {
                 together.emplace(db);
             } catch (const db::DatabaseBusy&) {
+                throw;
+            } catch (const ui::EndsLogin&) {
                 throw;
             } catch (const db::DbError& error) {
                 throw ReportError(QStringLiteral("The report cannot read its data: %1").arg(error.description()));

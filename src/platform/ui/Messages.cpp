@@ -8,6 +8,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/HeldFile.h"
+#include "platform/ui/LoginEnd.h"
 
 namespace platform::ui {
 
@@ -39,6 +40,12 @@ bool FileHeld()
     return db::IsOpen() && db::InTransaction();
 }
 
+std::function<void()>& QuestionTest()
+{
+    static std::function<void()> test;
+    return test;
+}
+
 QPointer<QWidget>& ParentOverride()
 {
     static QPointer<QWidget> parent;
@@ -54,6 +61,9 @@ QWidget* BoxParent()
 
 Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bool abortRetryIgnore = false)
 {
+    // After the one message of an ended login, nothing more is said or asked.
+    if (LoginEnding())
+        return abortRetryIgnore ? Answer::Abort : (yesNo ? Answer::No : Answer::Ok);
     CheckFileNotHeld(text);
     MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo, abortRetryIgnore};
     if (Responder())
@@ -80,6 +90,14 @@ Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bo
     if (!yesNo)
         return Answer::Ok;
     return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+// A question is asked only of what may still be done.
+bool Ask(Icon icon, const QString& text, const QString& title)
+{
+    if (QuestionTest())
+        QuestionTest()();
+    return Show(icon, text, title, true) == Answer::Yes;
 }
 
 } // namespace
@@ -128,16 +146,23 @@ Answer abortRetryIgnore(const QString& text, const QString& title)
 
 bool question(const QString& text, const QString& title)
 {
-    return Show(Icon::Question, text, title, true) == Answer::Yes;
+    return Ask(Icon::Question, text, title);
 }
 
 bool questionInformation(const QString& text, const QString& title)
 {
-    return Show(Icon::Information, text, title, true) == Answer::Yes;
+    return Ask(Icon::Information, text, title);
+}
+
+void SetQuestionTest(std::function<void()> test)
+{
+    QuestionTest() = std::move(test);
 }
 
 std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& initial)
 {
+    if (LoginEnding())
+        return std::nullopt;
     CheckFileNotHeld(prompt);
     const QString shownTitle = title.isEmpty() ? DefaultTitle() : title;
     if (Responder())

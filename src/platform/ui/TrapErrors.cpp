@@ -3,10 +3,13 @@
 #include <exception>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QThread>
+#include <QWidget>
 
 #include "platform/db/Db.h"
+#include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 
 namespace platform::ui {
@@ -48,7 +51,95 @@ Run* CurrentRun()
     return &runs.back();
 }
 
+// The failure that ends the login: told or not, and whether its end is still to run.
+struct LoginEndState {
+    bool told = false;
+    bool pending = false;
+    std::function<void()> endLogin;
+};
+
+LoginEndState& LoginEnd()
+{
+    static LoginEndState state;
+    return state;
+}
+
+// A modal window would hold the user in front of a login that has ended:
+// each ends as its cancel would (a dialog's loop returns), whatever it
+// otherwise refuses.
+void CloseModalWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isModal())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->close();
+    }
+}
+
+// Tells the failure being handled, as the run's rules say.
+void Tell(Run& run, const QString& title)
+{
+    if (CurrentErrorEndsLogin()) {
+        LoginEndState& end = LoginEnd();
+        if (end.told)
+            return;
+        end.told = true;
+        inform(CurrentErrorDescription(), title);
+        end.pending = true;
+        CloseModalWindows();
+        return;
+    }
+    if (CurrentErrorIsBusy()) {
+        if (run.busyTold)
+            return;
+        run.busyTold = true;
+    }
+    inform(CurrentErrorDescription(), title);
+}
+
+// Once no handler runs any more, the login that a failure ended goes; it
+// stays told until the next login.
+void EndLoginIfTold()
+{
+    LoginEndState& end = LoginEnd();
+    if (!end.pending || !Runs().empty())
+        return;
+    end.pending = false;
+    if (end.endLogin)
+        end.endLogin();
+}
+
 } // namespace
+
+bool CurrentErrorEndsLogin()
+{
+    try {
+        throw;
+    } catch (const EndsLogin&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LoginEnding()
+{
+    return LoginEnd().pending;
+}
+
+void SetLoginEnd(std::function<void()> endLogin)
+{
+    LoginEnd().endLogin = std::move(endLogin);
+}
+
+void ForgetLoginEnd()
+{
+    LoginEnd().told = false;
+    LoginEnd().pending = false;
+}
 
 bool CurrentErrorIsBusy()
 {
@@ -98,27 +189,26 @@ bool TrapErrors(const std::function<void()>& body, const QString& title)
     if (startsRun)
         runs.push_back({LoopLevel(), false});
     const std::size_t run = runs.size() - 1;
-    struct EndRun {
-        bool ends;
-        ~EndRun()
-        {
-            if (ends)
-                Runs().pop_back();
+    bool done = false;
+    {
+        struct EndRun {
+            bool ends;
+            ~EndRun()
+            {
+                if (ends)
+                    Runs().pop_back();
+            }
+        } endRun{startsRun};
+        try {
+            body();
+            done = true;
+        } catch (...) {
+            Tell(runs[run], title);
         }
-    } endRun{startsRun};
-
-    try {
-        body();
-        return true;
-    } catch (...) {
-        if (CurrentErrorIsBusy()) {
-            if (runs[run].busyTold)
-                return false;
-            runs[run].busyTold = true;
-        }
-        inform(CurrentErrorDescription(), title);
-        return false;
     }
+    if (startsRun)
+        EndLoginIfTold();
+    return done;
 }
 
 } // namespace platform::ui
