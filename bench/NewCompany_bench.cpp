@@ -20,6 +20,7 @@
 #include "core/AppState.h"
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
+#include "platform/db/Formats.h"
 #include "platform/sys/ProgramFolder.h"
 
 namespace {
@@ -59,7 +60,7 @@ void Run(sqlite3* db, const QString& sql)
 void BareCopy(const QString& source, const QString& target, const QStringList& kept)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(target.toUtf8().constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(target.toUtf8().constData(), &db) != SQLITE_OK || !platform::db::RegisterFigureFunctions(db))
         throw platform::db::DbError(QStringLiteral("cannot open ") + target);
     try {
         Run(db, QStringLiteral("ATTACH DATABASE '%1' AS src").arg(source));

@@ -6,7 +6,7 @@
 -- UNIQUE index only (one attendance row per employee and day): the program
 -- relies on Nulls and keeps its rules itself.
 
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;
 
 -- ---------------------------------------------------------------- company administration (subsystem 2)
 
@@ -230,14 +230,16 @@ CREATE TABLE inv_amounts (
 -- so the reminders read only the documents with an open balance. The net and
 -- the balance are the document's one figure that the screen, the list, every
 -- print and the reminders show: the net is the gross less the discount,
--- rounded once to the cent; the balance that net less the payments.
+-- rounded once to the cent; the balance that net less the payments. They are
+-- rounded by round_half_away, the program's one rounding, which every
+-- connection of the program offers.
 CREATE TABLE inv_totals (
     inv_id                INTEGER PRIMARY KEY,  -- invoices.inv_id; no row while it has no line and no payment
     inv_gross             REAL,                 -- sum of quantity times price of its lines; Null without lines
     inv_paid              REAL,                 -- sum of its payments; Null without payments
     inv_open              INTEGER,              -- 1: a document with lines and payments whose balance is above 0
-    inv_net               REAL,                 -- round(gross - gross * discount / 100.0, 2); Null without lines
-    inv_balance           REAL                  -- round(net - paid, 2), each counted 0 when Null
+    inv_net               REAL,                 -- round_half_away(gross - gross * discount / 100.0, 2); Null without lines
+    inv_balance           REAL                  -- round_half_away(net - paid, 2), each counted 0 when Null
 );
 
 CREATE INDEX ix_inv_totals_open ON inv_totals (inv_id) WHERE inv_open = 1;
@@ -249,11 +251,11 @@ CREATE TRIGGER tr_inv_totals_refresh INSTEAD OF INSERT ON inv_totals_refresh
 BEGIN
     DELETE FROM inv_totals WHERE inv_id = NEW.inv_id;
     INSERT INTO inv_totals (inv_id, inv_gross, inv_paid, inv_open, inv_net, inv_balance)
-    SELECT NEW.inv_id, gross, paid, coalesce(round(net - paid, 2) > 0, 0), net,
-           round(coalesce(net, 0) - coalesce(paid, 0), 2)
+    SELECT NEW.inv_id, gross, paid, coalesce(round_half_away(net - paid, 2) > 0, 0), net,
+           round_half_away(coalesce(net, 0) - coalesce(paid, 0), 2)
     FROM (SELECT gross, paid,
-                 round(gross - gross * coalesce((SELECT inv_discount FROM invoices WHERE inv_id = NEW.inv_id), 0)
-                                     / 100.0, 2) AS net
+                 round_half_away(gross - gross * coalesce((SELECT inv_discount FROM invoices WHERE inv_id = NEW.inv_id), 0)
+                                               / 100.0, 2) AS net
           FROM (SELECT (SELECT sum(inv_qty * inv_price) FROM inv_services WHERE inv_id = NEW.inv_id) AS gross,
                        (SELECT sum(inv_pay_amount) FROM inv_payments WHERE inv_id = NEW.inv_id) AS paid))
     WHERE gross IS NOT NULL OR paid IS NOT NULL;

@@ -75,11 +75,12 @@ QString DocumentTotalsSection()
     return SchemaPart(QStringLiteral("document totals"));
 }
 
-// The document totals, their triggers and index, added to a file made before them.
-void AddDocumentTotals(const QSqlDatabase& db)
+// The document totals, their triggers and index, added to a file made before
+// them; false when the file has them already.
+bool AddDocumentTotals(const QSqlDatabase& db)
 {
     if (HasTable(db, QStringLiteral("inv_totals")))
-        return;
+        return false;
     const QString totals =
         DocumentTotalsSection() + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
     try {
@@ -89,21 +90,14 @@ void AddDocumentTotals(const QSqlDatabase& db)
         if (!HasTable(db, QStringLiteral("inv_totals")))
             throw;
     }
+    return true;
 }
 
-// Totals made before version 5 worked a document's balance from its gross,
-// discount and payments in one rounding, a cent off the net that the screen
-// rounds first. They are made again from the schema, with the net and the
-// balance kept, and filled from the documents, in one transaction; a file
-// whose totals already keep the balance is left as it is.
-void KeepDocumentBalances(const QSqlDatabase& db)
+// The document totals made again from the schema's own statements and filled
+// from the documents, in one transaction: the table keeps its columns, so a
+// file's figures read as before, and only the figures it holds change.
+void MakeDocumentTotalsAgain(const QSqlDatabase& db)
 {
-    const bool keepsBalance =
-        platform::db::Scalar(db, QStringLiteral("select count(*) from pragma_table_info('inv_totals')"
-                                                " where name = 'inv_balance'"))
-            .toInt() > 0;
-    if (keepsBalance)
-        return;
     const QString section = DocumentTotalsSection();
     // Every object the section makes is dropped first: triggers, then the view and the table.
     QString script;
@@ -145,7 +139,7 @@ bool NeedsUpgrade(const QSqlDatabase& db)
 
 void UpgradeCompanyDatabase(const QSqlDatabase& db)
 {
-    AddDocumentTotals(db);
+    const bool totalsMadeNow = AddDocumentTotals(db);
     AddLaterIndexes(db);
     const int version = SchemaVersion(db);
     if (version >= kSchemaVersion)
@@ -159,8 +153,13 @@ void UpgradeCompanyDatabase(const QSqlDatabase& db)
     if (version < kKeysGivenSince)
         AddKeysGiven(db);
     UpgradeWorkingDays(db);
-    if (version < 5)
-        KeepDocumentBalances(db);
+    // Totals made before version 5 worked a document's balance from its
+    // gross, discount and payments in one rounding, and before version 7 they
+    // rounded by the database's own round(), which decides some halves of a
+    // cent the other way than the screen and the prints (53 x 333.335 made
+    // 17,666.75): both are made again by today's rule.
+    if (version < kTotalsRoundedSince && !totalsMadeNow)
+        MakeDocumentTotalsAgain(db);
     if (version < 6)
         AddRestoreStamp(db);
     platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));

@@ -30,15 +30,19 @@ void CreateSampleCompanyDatabase(const QString& path);
 
 // The version of the company database this program makes (the schema's
 // PRAGMA user_version).
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
+// The version from which the stored document totals are rounded by the
+// program's one rounding (round_half_away).
+inline constexpr int kTotalsRoundedSince = 7;
 
 // The version of the program that made the file (its PRAGMA user_version).
 int SchemaVersion(const QSqlDatabase& db);
 
 // Brings a company database made by an earlier version of the program up to
 // the current schema: adds the documents' totals (table, triggers and index,
-// in one transaction) and fills them once, or makes them again with each
-// document's net and balance where a file's totals lack them (version 5),
+// in one transaction) and fills them once, or makes them again, with each
+// document's net and balance rounded by the one rounding, in a file made
+// before that (version 7),
 // adds the indexes made since, orders the text indexes again by today's case
 // rule, records the highest key given in each table (AddKeysGiven), gives the
 // working-day tables their later columns and one attendance row per employee and day

@@ -288,6 +288,7 @@ ExpenseList ReadExpenseList(const ExpenseSearch& search)
         reader.bind(name, value);
     ExpenseList list{core::ListCells(kExpenseListColumns), {}, {}};
     platform::ui::GridModel& cells = list.cells;
+    int unitDecimals = 0;
     // The reader's columns are the list's, shifted by the running number.
     while (reader.next()) {
         const RowReader::RawValue* values = reader.rawRow();
@@ -314,6 +315,7 @@ ExpenseList ReadExpenseList(const ExpenseSearch& search)
         const double quantity = DoubleAt(reader, ExpenseCol::Quantity - 1, raw(ExpenseCol::Quantity));
         cells.appendReal(quantity);
         list.totals.units += quantity;
+        unitDecimals = std::max(unitDecimals, platform::db::FigureDecimals(quantity));
         kept.price = DoubleAt(reader, ExpenseCol::Price - 1, raw(ExpenseCol::Price));
         AppendMoney(cells, kept.price);
         list.totals.amount += AppendMoney(cells, DoubleAt(reader, ExpenseCol::Total - 1, raw(ExpenseCol::Total)));
@@ -321,6 +323,8 @@ ExpenseList ReadExpenseList(const ExpenseSearch& search)
             AppendTextAt(cells, reader, col - 1, raw(ExpenseCol::Column(col)));
         list.rows.push_back(kept);
     }
+    // The units add up to what their figures make, without the noise of the additions.
+    list.totals.units = platform::db::RoundHalfAway(list.totals.units, unitDecimals);
     return list;
 }
 

@@ -162,7 +162,8 @@ struct ListedExpense {
     double price = 0;
 };
 
-// The totals under the list: the units, and the sum of the shown (rounded) totals.
+// The totals under the list: the units (rounded to the most decimals of the
+// quantities), and the sum of the shown (rounded) totals.
 struct ExpenseListTotals {
     double units = 0;
     double amount = 0;

@@ -148,6 +148,14 @@ QString SheetNumber(double value)
     return platform::db::FormatWhole(value);
 }
 
+double ShownSum(const std::array<double, 12>& months)
+{
+    double sum = 0;
+    for (const double month : months)
+        sum += platform::db::RoundHalfAway(month, 0);
+    return sum;
+}
+
 double CommittedValue(const QString& typed)
 {
     return platform::db::RoundHalfAway(core::AmountValue(typed), 0);
@@ -243,6 +251,9 @@ ForecastTotals PreviewUpperMonth(const ForecastSheet& sheet, int item, int slot,
         totals.rowValue = row.upperValue + money;
         totals.monthTotal = sheet.monthTotals[size_t(slot)] + money;
         totals.grandValue = sheet.grandValue + money;
+        std::array<double, 12> months = sheet.monthTotals;
+        months[size_t(slot)] = totals.monthTotal;
+        totals.shownValue = ShownSum(months);
     } else {
         totals.monthTotal = sheet.monthTotals[size_t(slot)] + change;
     }
@@ -443,7 +454,7 @@ std::vector<ForecastScreenRow> ForecastScreenRows(const ForecastSheet& sheet)
     for (int slot = 0; slot < 12; ++slot)
         totals.months[size_t(slot)] = whole(sheet.monthTotals[size_t(slot)]);
     totals.total1 = whole(sheet.grandTotal);
-    totals.total2 = sales ? whole(sheet.grandValue) : 0;
+    totals.total2 = sales ? ShownSum(sheet.monthTotals) : 0;
     return rows;
 }
 

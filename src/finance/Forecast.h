@@ -72,7 +72,8 @@ struct ForecastSheet {
     std::vector<ForecastItem> items;
     // The totals row, upper rows only: money per month (on the sales sheet
     // the units' worth), the units or money of the year in the total column
-    // and, for sales, the money of the year in the value column.
+    // and, for sales, the money of the year in the value column (shown as the
+    // sum of the month cells as they show: ShownSum).
     std::array<double, 12> monthTotals{};
     double grandTotal = 0;
     double grandValue = 0;
@@ -94,6 +95,10 @@ struct ForecastSheet {
 // The sheet's texts: a month figure or total as "###,###,###" (whole
 // number, thousands separators, empty for 0).
 QString SheetNumber(double value);
+// The sum of twelve month figures each as the sheet shows it (whole): the
+// sales sheet's totals row shows and prints its value total so, that the row
+// adds up as it shows.
+double ShownSum(const std::array<double, 12>& months);
 // What a committed cell holds: the typed number rounded to a whole number.
 double CommittedValue(const QString& typed);
 
@@ -131,6 +136,8 @@ struct ForecastTotals {
     double monthTotal = 0;
     double grandTotal = 0;
     double grandValue = 0;
+    // Sales: the totals row's value as it shows, the sum of its month cells as they show.
+    double shownValue = 0;
 };
 // The totals as they would stand with value in the month slot of item,
 // without changing the sheet (the edit box's text while the user types).

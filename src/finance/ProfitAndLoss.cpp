@@ -302,12 +302,13 @@ TwoYearLayout ChooseTwoYearLayout(int fromYear, int toYear, int currentYear)
 namespace {
 
 // The percent column of the two-year statement: one value column against
-// another, each as the page prints it (to the cent), so that the percent
-// printed agrees with the figures beside it; 0 where the base prints 0.00 or less.
+// another, each as the page prints it (to the cent), worked in decimal to the
+// two decimals it prints with, so that the percent printed agrees with the
+// figures beside it; 0 where the base prints 0.00 or less.
 QString PercentSql(int column, int baseColumn)
 {
     const QString figure = QStringLiteral("round_half_away(coalesce(report_value%1,0),2)");
-    return QStringLiteral("update p_l_report set report_value6=case when %2<=0 then 0 else 100.0*%1/%2 end")
+    return QStringLiteral("update p_l_report set report_value6=case when %2<=0 then 0 else percent_of(%1,%2,2) end")
         .arg(figure.arg(column), figure.arg(baseColumn));
 }
 

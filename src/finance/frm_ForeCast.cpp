@@ -323,7 +323,7 @@ void frm_ForeCast::fillGrid()
         cell(totals, kSheetFirstMonthCol + slot) = SheetNumber(sheet.monthTotals[size_t(slot)]);
     cell(totals, kSheetTotalCol) = SheetNumber(sheet.grandTotal);
     if (sales)
-        cell(totals, kSheetValueCol) = SheetNumber(sheet.grandValue);
+        cell(totals, kSheetValueCol) = SheetNumber(ShownSum(sheet.monthTotals));
 
     // The figure columns keep one width, wide enough for the largest figure
     // and for every figure and total of this sheet.
@@ -495,7 +495,7 @@ void frm_ForeCast::showTotals(int row, int slot, const ForecastTotals& totals)
     if (sheet_.sales()) {
         // The sales sheet's money follows the units at the services' current prices.
         grid->setTextMatrix(row, kSheetValueCol, SheetNumber(totals.rowValue));
-        grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.grandValue));
+        grid->setTextMatrix(totalsRow, kSheetValueCol, SheetNumber(totals.shownValue));
     }
 }
 

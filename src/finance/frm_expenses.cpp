@@ -356,7 +356,7 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
     for (const int col : {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total})
         grd_Expenses->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    txt_TotalQuantity->setText(platform::db::FormatMoney(list.totals.units));
+    txt_TotalQuantity->setText(platform::db::FormatTotal(list.totals.units));
     txt_TotalAmount->setText(platform::db::FormatMoney(list.totals.amount));
     Timer2_Timer();
 }

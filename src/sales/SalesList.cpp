@@ -1,7 +1,6 @@
 #include "sales/SalesList.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -51,37 +50,6 @@ QString QuotedDate(const QDate& date)
     return QLatin1Char('\'') + QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")) + QLatin1Char('\'');
 }
 
-// The cents of an amount rounded half away from zero as the money format
-// rounds it: on the shortest decimal text that reads back as the value. Done
-// here without building texts, as a list rounds six amounts a row; amounts
-// of 10^12 and above are left to the general formatter.
-bool ExactCents(double value, long long& cents)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
-        return false;
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    if (error != std::errc())
-        return false;
-    const char* at = text;
-    const bool negative = *at == '-';
-    if (negative)
-        ++at;
-    long long whole = 0;
-    while (at < end && *at != '.')
-        whole = whole * 10 + (*at++ - '0');
-    int decimals[3] = {0, 0, 0};
-    if (at < end)
-        ++at;
-    for (int& digit : decimals)
-        if (at < end)
-            digit = *at++ - '0';
-    cents = whole * 100 + decimals[0] * 10 + decimals[1] + (decimals[2] >= 5 ? 1 : 0);
-    if (negative)
-        cents = -cents;
-    return true;
-}
-
 // "MMM dd, yyyy" in English, as every list shows a date.
 QString ShownDate(const QDate& date)
 {
@@ -109,8 +77,7 @@ QDate StoredDate(const QVariant& stored)
 
 double Rounded(double value)
 {
-    long long cents = 0;
-    return ExactCents(value, cents) ? double(cents) / 100 : RoundHalfAway(value, 2);
+    return RoundHalfAway(value, 2);
 }
 
 const char* const kTypePlural[] = {"", "QUOTATIONS", "INVOICES", "RECEIPTS"};

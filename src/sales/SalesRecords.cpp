@@ -213,13 +213,13 @@ int StatusOfBalance(double balance, double reference)
 double DocumentNet(double gross, double discountPercent)
 {
     // The operations in the order of the totals trigger's
-    // round(gross - gross * discount / 100.0, 2), so both see the same value.
-    return platform::db::SqlRound(gross - gross * discountPercent / 100.0, 2);
+    // round_half_away(gross - gross * discount / 100.0, 2), so both see the same value.
+    return RoundHalfAway(gross - gross * discountPercent / 100.0, 2);
 }
 
 double DocumentBalance(double net, double paid)
 {
-    return platform::db::SqlRound(net - paid, 2);
+    return RoundHalfAway(net - paid, 2);
 }
 
 Totals ComputeTotals(double fees, double discountPercent, double paid)

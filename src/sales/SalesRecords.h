@@ -76,7 +76,7 @@ bool LinesWithinLargest(const std::vector<DocumentLine>& lines);
 inline const QString kLineFigureLimitMessage = QStringLiteral("Quantity, Price and Fees may not exceed 999,999,999.99");
 
 // A document's net: its gross less the discount percent of it, rounded once
-// to the cent as the database rounds (platform::db::SqlRound). Its balance:
+// to the cent (platform::db::RoundHalfAway). Its balance:
 // that net less what was paid, rounded to the cent. The stored totals
 // (inv_totals.inv_net, inv_balance) are kept by triggers with the very same
 // expressions, and the list, the prints and the reminders read them, so one

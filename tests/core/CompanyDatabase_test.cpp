@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include "core/AppState.h"
@@ -353,6 +354,48 @@ TEST_F(CompanySchema, AVersionThreeFileGetsEachDocumentsNetAndBalanceWhenOpened)
     core::OpenCompanyDatabase(earlier);
     EXPECT_EQ(Balances(core::DbConnection()), QStringList({"3|60"}));
     EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
+}
+
+// A file of the sixth version kept its document totals by the database's own
+// round(), which decides some halves of a cent the other way than the screen
+// and the prints: lines of 4,936.36 at 12.5 % make 4,319.315 (a hair below it
+// in binary), stored as 4,319.31 where they show 4,319.32. Opening the file
+// makes the totals again with the one rounding, from the documents, which
+// stay as they were; the totals keep their columns.
+TEST_F(CompanySchema, AVersionSixFileGetsItsDocumentTotalsRoundedByTheOneRounding)
+{
+    const QStringList current = TotalsObjects(core::DbConnection());
+    static const QRegularExpression refresh(QStringLiteral("CREATE TRIGGER tr_inv_totals_refresh .*?\\bEND;"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QString trigger = refresh.match(core::SchemaPart("document totals")).captured();
+    ASSERT_FALSE(trigger.isEmpty());
+    const QString documents =
+        "insert into customers (customer_id, customer_name) values (1, 'Baker');"
+        "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount) values"
+        " (1, 'A1', 1, '2026-01-02', 12.5), (2, 'A2', 1, '2026-01-03', 0), (3, 'A3', 1, '2026-01-04', 0);"
+        "insert into inv_services (inv_services_id, inv_id, inv_qty, inv_price) values (1, 1, 40, 84.213),"
+        " (2, 1, 5, 16.263), (3, 1, 15, 73.717), (4, 1, 13, 29.29), (5, 2, 53, 333.335), (6, 3, 1, 100);"
+        "insert into inv_payments (inv_id, inv_pay_amount) values (1, 4000), (2, 17666.76), (3, 40);";
+    const QString earlier = EarlierFile(
+        programFolder(), "sixth",
+        "drop trigger tr_inv_totals_refresh;" + QString(trigger).replace("round_half_away(", "round(") + documents, 6);
+    ASSERT_FALSE(earlier.isEmpty());
+    {
+        const QSqlDatabase before = platform::db::OpenDatabase(earlier, "before");
+        EXPECT_EQ(platform::db::Scalar(before, "select inv_net from inv_totals where inv_id = 1").toDouble(), 4319.31);
+    }
+    platform::db::CloseDatabase("before");
+
+    core::OpenCompanyDatabase(earlier);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+    EXPECT_EQ(TotalsObjects(core::DbConnection()), current);
+    EXPECT_EQ(testsupport::Rows("select inv_id, inv_net, inv_balance, inv_open from inv_totals order by inv_id"),
+              "1 4319.32 319.32 1 | 2 17666.76 0 0 | 3 100 60 1");
+    EXPECT_EQ(testsupport::Rows("select inv_services_id, inv_qty, inv_price from inv_services"),
+              "1 40 84.213 | 2 5 16.263 | 3 15 73.717 | 4 13 29.29 | 5 53 333.335 | 6 1 100");
+    // The triggers keep them so from then on.
+    exec("update inv_services set inv_qty = 3, inv_price = 333.335 where inv_id = 3");
+    EXPECT_EQ(testsupport::Rows("select inv_net, inv_balance from inv_totals where inv_id = 3"), "1000.01 960.01");
 }
 
 // A file of the fifth version has no restore stamp: opening it adds the

@@ -68,14 +68,14 @@ QStringList BalanceRows(const QSqlDatabase& db, const QString& sql)
 // reminders did before the documents' totals were kept: what the kept totals
 // must always give.
 const QString kBalancesFromEveryRow = QStringLiteral(
-    "select a.inv_id, customer_name, round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2),"
+    "select a.inv_id, customer_name, round_half_away((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2),"
     // The date as the list shows it: "Feb 15, 2026".
     " substr('JanFebMarAprMayJunJulAugSepOctNovDec',(cast(strftime('%m',inv_date) as integer)-1)*3+1,3)"
     "||' '||strftime('%d, %Y',inv_date), inv_number from invoices a,"
     " (select inv_id, sum(inv_qty * inv_price) as inv_amount from inv_services group by inv_id) b,"
     " (select inv_id, sum(inv_pay_amount) as inv_paid from inv_payments group by inv_id) c,"
     " customers d where a.inv_id = b.inv_id and a.inv_id = c.inv_id and a.inv_customer_id = d.customer_id"
-    " and round((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2) > 0"
+    " and round_half_away((inv_amount - inv_amount * inv_discount / 100.0) - inv_paid, 2) > 0"
     " order by inv_date, customer_name, a.inv_id");
 
 class RemindersTest : public testsupport::ScreenFixture<frm_Alerts> {

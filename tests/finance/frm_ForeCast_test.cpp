@@ -856,8 +856,8 @@ TEST_F(ForecastPrints, ComparisonsWithoutUnitsPrintEveryNameWhole)
 }
 
 // Figures an older build stored to a fraction of a cent (a price of 333.335):
-// the Difference is the printed actual less the printed forecast, on its row
-// and in the total row alike.
+// 53 x 333.335 is 17,666.755 and prints 17,666.76; the Difference is the
+// printed actual less the printed forecast, on its row and in the total row alike.
 TEST_F(ForecastPrints, ADifferenceIsWorkedFromTheFiguresAsTheyPrint)
 {
     exec("update services set service_price=333.335 where service_id=1");
@@ -868,10 +868,10 @@ TEST_F(ForecastPrints, ADifferenceIsWorkedFromTheFiguresAsTheyPrint)
     open();
     struct Case {
         const char* entries;
-        const char* difference; // 53 x 333.335 prints 17,666.75
-        int times;              // on the row and in the total, and so the actual figure where it is the same text
+        const char* difference;
+        int times; // on the row and in the total, and so the actual figure where it is the same text
     };
-    const Case cases[] = {{"Sales", "-17,666.75", 2}, {"Expenses", "17,666.75", 4}};
+    const Case cases[] = {{"Sales", "-17,666.76", 2}, {"Expenses", "17,666.76", 4}};
     int printed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
@@ -882,9 +882,87 @@ TEST_F(ForecastPrints, ADifferenceIsWorkedFromTheFiguresAsTheyPrint)
         window->cmd_Print->click();
         const QStringList texts = shownTexts(QStringLiteral("difference-%1.pdf").arg(++printed));
         EXPECT_EQ(texts.count(QString::fromUtf8(c.difference)), c.times) << texts.join('|').toStdString();
-        EXPECT_TRUE(texts.filter("17,666.76").isEmpty()) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.filter("17,666.75").isEmpty()) << texts.join('|').toStdString();
         testsupport::CloseReportWindow();
     }
+}
+
+// A percent exactly at a half of its last printed decimal rounds away from
+// zero: 152,824.11 against 78,876.96 is 193.75 %, 144.67 against 100.64 is
+// 143.75 % (worked in binary, both a hair below).
+TEST_F(ForecastPrints, APercentAtAHalfRoundsAwayFromZero)
+{
+    exec("delete from forecast");
+    exec("delete from invoices");
+    exec("delete from inv_services");
+    exec("insert into invoices (inv_id, inv_number, inv_date, inv_type) values "
+         "(1, 'N1', '2026-02-10', 2), (2, 'N2', '2025-02-10', 2)");
+    exec("insert into inv_services (inv_id, inv_service_id, inv_qty, inv_price) values "
+         "(1, 1, 1, 152824.11), (2, 1, 1, 78876.96)");
+    exec("insert into expense_forecast values (1, 2, 2026, 2, 100.64)");
+    exec("insert into expenses (exp_id, exp_category, exp_quantity, exp_price, exp_date, exp_status) values "
+         "(1, 2, 1, 144.67, '2026-02-03', 3)");
+    open();
+    struct Case {
+        const char* entries;
+        const char* print;
+        const char* percent;
+        const char* below; // the percent worked in binary
+    };
+    const Case cases[] = {
+        {"Sales", "Actual Period Vs Actual Last Year", "193.8", "193.7"},
+        {"Expenses", "Actual Period Vs Forecast", "143.8", "143.7"},
+    };
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        testsupport::Choose(window->cmb_Entries, c.entries);
+        testsupport::Choose(window->cmb_Print, c.print);
+        testsupport::Choose(window->cmb_s_MonthFrom, "February");
+        testsupport::Choose(window->cmb_s_MonthTo, "February");
+        window->cmd_Print->click();
+        const QStringList texts = shownTexts(QStringLiteral("percent-%1.pdf").arg(++printed));
+        EXPECT_TRUE(texts.contains(c.percent)) << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(c.below)) << texts.join('|').toStdString();
+        testsupport::CloseReportWindow();
+    }
+}
+
+// The sales sheet's totals row holds money per month, shown and printed as
+// whole numbers: a price of 10.50 and one unit in each of January and
+// February show 11 and 11, and the row's value total is their sum, 22, on the
+// screen, while a month is typed, and in the sheet print.
+TEST_F(ForecastPrints, TheSheetsTotalsRowIsTheSumOfItsFiguresOnScreenAndPrint)
+{
+    exec("update services set service_price=10.5 where service_id=1");
+    exec("delete from forecast");
+    exec("insert into forecast values (1, 1, 2026, 1, 1), (2, 1, 2026, 2, 1)");
+    open();
+    const int totals = grid()->rows() - 1;
+    const auto totalsRow = [&] {
+        return QStringList{grid()->textMatrix(totals, 3), grid()->textMatrix(totals, 4), grid()->textMatrix(totals, 5),
+                           grid()->textMatrix(totals, 15), grid()->textMatrix(totals, 16)};
+    };
+    EXPECT_EQ(totalsRow(), (QStringList{"11", "11", "", "2", "22"}));
+    // A unit of Parts Filter typed into March: its month and the total follow as the cells show.
+    ClickGridCell(grid(), 3, 5);
+    QTest::keyClicks(box(), "1");
+    EXPECT_EQ(totalsRow(), (QStringList{"11", "11", "11", "3", "33"}));
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_EQ(totalsRow(), (QStringList{"11", "11", "", "2", "22"}));
+
+    testsupport::Choose(window->cmb_Print, "Forecast");
+    window->cmd_Print->click();
+    EXPECT_EQ(scalar("select month1||','||month2||','||total1||','||total2 from forecast_screen "
+                     "where item_name='Total Values'")
+                  .toString(),
+              "11.0,11.0,2.0,22.0");
+    const QStringList texts = shownTexts("sheet-totals.pdf");
+    const qsizetype at = texts.indexOf("Total Values");
+    ASSERT_GE(at, 0) << texts.join('|').toStdString();
+    QStringList row = texts.mid(at + 1);
+    row.removeAll(QString());
+    EXPECT_EQ(row.mid(0, 4), (QStringList{"11", "11", "2", "22"})) << texts.join('|').toStdString();
 }
 
 TEST_F(ForecastPrints, TheSheetPrintCopiesWhatTheScreenShows)

@@ -120,18 +120,44 @@ TEST_F(ProfitAndLossWindow, TwoYearsPrintsTheStatementWithItsCaptionsAndProfit)
     EXPECT_FALSE(text.contains("Growth %"));
 }
 
-// Sales an older build stored to a fraction of a cent (53 at 333.335): the
-// profit is the sales less the expenses as they print.
+// Sales an older build stored to a fraction of a cent (53 or 3 at 333.335,
+// 17,666.755 and 1,000.005): they print rounded on their decimal value, and
+// the profit is the sales less the expenses as they print.
 TEST_F(ProfitAndLossWindow, AProfitIsWorkedFromTheFiguresAsTheyPrint)
 {
     exec("delete from expenses");
-    exec("update inv_services set inv_qty=53, inv_price=333.335 where inv_services_id=2");
+    struct Case {
+        double quantity;
+        const char* sales;
+        const char* below; // rounded on the binary product
+    };
+    const Case cases[] = {{53, "17,666.76", "17,666.75"}, {3, "1,000.01", "1,000.00"}};
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sales);
+        exec("update inv_services set inv_qty=:quantity, inv_price=333.335 where inv_services_id=2",
+             {{":quantity", c.quantity}});
+        window->cmd_Print->click();
+        const QString text = printed("fraction-of-a-cent");
+        // The 2026 column: Sales and Profit / Loss alike.
+        EXPECT_EQ(text.count(c.sales), 2) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.below)) << text.toStdString();
+        testsupport::CloseReportWindow();
+    }
+}
+
+// A percent exactly at a half of its last printed decimal rounds away from
+// zero: 69.60 against 640.00 is 10.875 %, worked in binary a hair below.
+TEST_F(ProfitAndLossWindow, APercentAtAHalfRoundsAwayFromZero)
+{
+    exec("update inv_services set inv_qty=1, inv_price=69.6 where inv_services_id=2");
+    exec("update services set service_price=32 where service_id=1");
     open();
     window->cmd_Print->click();
-    const QString text = printed("fraction-of-a-cent");
-    // The 2026 column: Sales and Profit / Loss alike.
-    EXPECT_EQ(text.count("17,666.75"), 2) << text.toStdString();
-    EXPECT_FALSE(text.contains("17,666.76")) << text.toStdString();
+    const QString text = printed("achieved-at-a-half");
+    for (const char* expected : {"69.60", "640.00", "10.88"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("10.87")) << text.toStdString();
 }
 
 TEST_F(ProfitAndLossWindow, FiveYearsPrintsAColumnPerYearAndRefusesLongerSpans)

@@ -653,6 +653,41 @@ TEST_F(ExpensesWindow, ThePrintedListAddsUpToTheTotalTheScreenShows)
         EXPECT_TRUE(texts.contains(text)) << text << "\n" << texts.join('|').toStdString();
 }
 
+// The quantity total shows the decimals its quantities have, at least two,
+// with separators, on the screen and in the print alike.
+TEST_F(ExpensesWindow, TheQuantityTotalShowsTheDecimalsOfItsQuantities)
+{
+    ASSERT_TRUE(installTemplates({"CRT_EXPENSES.rpt"}));
+    struct Case {
+        const char* name;
+        std::vector<double> quantities;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"thousandths", {1, 2.5, 0.333, 12.25}, "16.083"},
+        {"whole units", {120819, 5}, "120,824.00"},
+        {"tenths that add up to a whole", {0.1, 0.2, 0.7}, "1.00"},
+        {"thousandths in thousands", {1234.567, 1000}, "2,234.567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from expenses");
+        int id = 5;
+        for (const double quantity : c.quantities)
+            exec("insert into expenses values (:id, 4, 'Ink', :quantity, 2, 1, '2026-02-01', 2, 1, 1, "
+                 "'2026-02-01', '2026-02-01')",
+                 {{":id", id++}, {":quantity", quantity}});
+        open();
+        EXPECT_EQ(window->txt_TotalQuantity->text(), c.total);
+        window->cmd_Print->click();
+        core::frm_Report* report = core::frm_Report::Instance();
+        ASSERT_TRUE(report && report->report());
+        const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
+        EXPECT_TRUE(texts.contains(c.total)) << texts.join('|').toStdString();
+        testsupport::CloseReportWindow();
+    }
+}
+
 TEST_F(ExpensesWindow, QuickAddButtonsFollowTheRightsAndTheOpenWindow)
 {
     core::AppState& app = core::App();

@@ -461,6 +461,14 @@ TEST(Formats, StoredTextsAndNumberPatterns)
         {3 * 19.99, "59.97", "60"},
         {0.1 + 0.2, "0.30", ""},
         {-3 * 1.1, "-3.30", "-3"},
+        // Read to 15 significant digits: a binary product a hair below a half is the half.
+        {53 * 333.335, "17,666.76", "17,667"},
+        {3 * 333.335, "1,000.01", "1,000"},
+        {-53 * 333.335, "-17,666.76", "-17,667"},
+        {0.5 * 10.25 + 0.5 * 10.25 + 0.005, "10.26", "10"},
+        {1.0049999999999, "1.00", "1"},
+        {2000000.0049999, "2,000,000.00", "2,000,000"},
+        {123456789012.355, "123,456,789,012.36", "123,456,789,012"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::setprecision(15) << c.value);
@@ -472,6 +480,69 @@ TEST(Formats, StoredTextsAndNumberPatterns)
     EXPECT_EQ(RoundHalfAway(12345678.125, 2), 12345678.13);
     EXPECT_EQ(RoundHalfAway(50000000, 2), 50000000.0);
     EXPECT_EQ(RoundHalfAway(1234.5, 0), 1235.0);
+    EXPECT_EQ(RoundHalfAway(53 * 333.335, 2), 17666.76);
+    EXPECT_EQ(RoundHalfAway(3 * 333.335, 2), 1000.01);
+    EXPECT_EQ(RoundHalfAway(100 * 152824.11 / 78876.96, 1), 193.8);
+    EXPECT_EQ(RoundHalfAway(1.0 / 3, 4), 0.3333);
+}
+
+// Totals written with the decimals of their figures, at least two, and
+// thousands separators; the decimals a figure has, as the program reads it.
+TEST(Formats, TotalsShowTheDecimalsOfTheirFigures)
+{
+    struct Case {
+        const char* name;
+        double total;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"thousandths", 1 + 2.5 + 0.333 + 12.25, 3, "16.083"},
+        {"whole units", 120824, 0, "120,824.00"},
+        {"tenths", 1234567.5, 1, "1,234,567.50"},
+        {"a sum's noise", 0.1 + 0.2, 1, "0.30"},
+        {"below zero", -2.25, 2, "-2.25"},
+        {"a thousandth alone", 0.001, 3, "0.001"},
+        {"nothing", 0, 0, "0.00"},
+        {"a binary product", 53 * 333.335, 3, "17,666.755"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FigureDecimals(c.total), c.decimals);
+        EXPECT_EQ(FormatTotal(c.total), c.text);
+    }
+    EXPECT_EQ(FormatDecimals(2.675, 2), "2.68");
+    EXPECT_EQ(FormatDecimals(1234.5, 0), "1,235");
+    EXPECT_EQ(FormatDecimals(-0.0004, 3), "0.000");
+}
+
+// A percent of two printed figures, worked in decimal and rounded half away
+// from zero to the decimals it prints with; nothing against a whole of 0.00.
+TEST(Formats, PercentsAtAHalfRoundAwayFromZero)
+{
+    struct Case {
+        const char* name;
+        double part;
+        double whole;
+        int decimals;
+        std::optional<double> percent;
+    };
+    const Case cases[] = {
+        {"exactly 193.75", 152824.11, 78876.96, 1, 193.8},
+        {"exactly 143.75", 144.67, 100.64, 1, 143.8},
+        {"a half below zero", -144.67, 100.64, 1, -143.8},
+        {"two decimals", 1, 3, 2, 33.33},
+        {"two thirds", 2, 3, 1, 66.7},
+        {"an eighth", 1, 8, 1, 12.5},
+        {"the figures as printed: 1.005 is 1.01", 1.005, 2, 2, 50.5},
+        {"whole percent", 1, 8, 0, 13},
+        {"against 0.00", 5, 0.004, 1, std::nullopt},
+        {"against nothing", 5, 0, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PercentOf(c.part, c.whole, c.decimals), c.percent);
+    }
 }
 
 // Texts compare without regard to the case of any letter, in the collation and in like.
@@ -551,14 +622,19 @@ TEST_F(DbLayer, ShownDateGivesWhatSqlitesDateParsingGives)
     EXPECT_EQ(Scalar("select shown_date('2026-02-05')").toString(), "Feb 05, 2026");
 }
 
-// The figures that stored triggers round in SQL are rounded on the screen by
-// SqlRound: both must agree on every value, also where the shortest decimal
-// text of a value that sums and discounts gave (843658986.7349999) rounds the
-// other way than the database does.
-TEST_F(DbLayer, SqlRoundGivesWhatTheDatabasesRoundGives)
+// The figures that stored triggers and the prints round in SQL are rounded by
+// the one rounding: round_half_away gives what RoundHalfAway gives on every
+// value, also where SQLite's own round() decides a half the other way
+// (4319.314999999999, lines of 4,936.36 less 12.5 %, is 4,319.32, not 4,319.31).
+TEST_F(DbLayer, TheSqlRoundingIsTheOneRounding)
 {
+    const double fees = 40 * 84.213 + 5 * 16.263 + 15 * 73.717 + 13 * 29.29;
     std::vector<double> values = {0,
                                   -0.0,
+                                  fees - fees * 12.5 / 100.0,
+                                  53 * 333.335,
+                                  -53 * 333.335,
+                                  3 * 333.335,
                                   11732047.325,
                                   12349523.5 - 12349523.5 * 5 / 100.0,
                                   1.005,
@@ -576,25 +652,29 @@ TEST_F(DbLayer, SqlRoundGivesWhatTheDatabasesRoundGives)
     // Amounts as documents make them: a gross less a discount, less what was paid.
     std::mt19937_64 random(20261213);
     std::uniform_int_distribution<long long> cents(1, 100000000000LL);
-    const double discounts[] = {5, 12.5, 7, 3.3, 10, 15, 33.33};
+    std::uniform_int_distribution<long long> thousandths(1, 1000000000LL);
+    const double discounts[] = {5, 12.5, 7, 3.3, 10, 15, 33.33, 0};
     for (int i = 0; i < 20000; ++i) {
-        const double gross = double(cents(random)) / 100;
-        const double net = gross - gross * discounts[i % 7] / 100.0;
+        const double gross = i % 3 ? double(cents(random)) / 100 : double(thousandths(random) % 1000) * 333.335;
+        const double net = gross - gross * discounts[i % 8] / 100.0;
         values.push_back(i % 2 ? net : net - double(cents(random) % 1000000000) / 100);
     }
-    Statement round("select round(:value, 2), round(:value, 0)");
+    Statement round("select round_half_away(:value, 2), round_half_away(:value, 0)");
     int differing = 0;
     for (const double value : values) {
         round.bind(":value", value).exec();
         ASSERT_TRUE(round.next());
         const double sql = round.value(0).toDouble();
         const double whole = round.value(1).toDouble();
-        if (SqlRound(value, 2) != sql || SqlRound(value, 0) != whole) {
-            ADD_FAILURE() << std::setprecision(17) << value << ": " << SqlRound(value, 2) << " against " << sql;
+        if (RoundHalfAway(value, 2) != sql || RoundHalfAway(value, 0) != whole ||
+            FormatMoney(value) != FormatMoney(sql)) {
+            ADD_FAILURE() << std::setprecision(17) << value << ": " << RoundHalfAway(value, 2) << " against " << sql;
             if (++differing == 10)
                 break;
         }
     }
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", fees - fees * 12.5 / 100.0}}).toDouble(), 4319.32);
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", 53 * 333.335}}).toDouble(), 17666.76);
 }
 
 // A connection's write test runs inside every write: in a transaction's
@@ -792,7 +872,8 @@ TEST(Formats, SharedAmountsAddUpToTheTotalAsShown)
          {5.13, 5.13, 5.13, 5.13, 5.13, 5.12, 5.12, 5.12, 5.12, 5.12}},
         {"thirds: the one cent over goes to the first", {third, third, third}, 10, {3.34, 3.33, 3.33}},
         {"the line nearest its upper cent takes it", {1.004, 1.0049, 1.003}, 1.004 + 1.0049 + 1.003, {1.0, 1.01, 1.0}},
-        {"the decimal value decides, as the page rounds it", {53 * 333.335}, 53 * 333.335, {17666.75}},
+        {"the decimal value decides, as the page rounds it", {53 * 333.335}, 53 * 333.335, {17666.76}},
+        {"two binary products a hair below their halves", {3 * 333.335, 3 * 333.335}, 6 * 333.335, {1000.01, 1000.0}},
         {"a line of a whole number of cents stays as it is", {12.5, half, half}, 22.75, {12.5, 5.13, 5.12}},
         {"no lines", {}, 0, {}},
     };
@@ -807,12 +888,19 @@ TEST(Formats, SharedAmountsAddUpToTheTotalAsShown)
 // the money format, never the database's own round().
 TEST_F(DbLayer, FigureFunctionsWorkFiguresAsThePagePrintsThem)
 {
-    const double stored = 53 * 333.335; // 17666.754999999997
-    EXPECT_EQ(FormatMoney(stored), "17,666.75");
-    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", stored}}).toDouble(), 17666.75);
-    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", -stored}}).toDouble(), -17666.75);
+    const double stored = 53 * 333.335; // 17666.754999999997, read 17666.755
+    EXPECT_EQ(FormatMoney(stored), "17,666.76");
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", stored}}).toDouble(), 17666.76);
+    EXPECT_EQ(Scalar("select round_half_away(:v, 2)", {{":v", -stored}}).toDouble(), -17666.76);
     EXPECT_EQ(Scalar("select round_half_away(2.675, 2)").toDouble(), 2.68);
     EXPECT_TRUE(Scalar("select round_half_away(null, 2)").isNull());
+
+    // Percents of printed figures, as PercentOf gives them.
+    EXPECT_EQ(Scalar("select percent_of(152824.11, 78876.96, 1)").toDouble(), 193.8);
+    EXPECT_EQ(Scalar("select percent_of(144.67, 100.64, 1)").toDouble(), 143.8);
+    EXPECT_EQ(Scalar("select percent_of(1, 3, 2)").toDouble(), 33.33);
+    EXPECT_TRUE(Scalar("select percent_of(1, 0.004, 1)").isNull());
+    EXPECT_TRUE(Scalar("select percent_of(null, 3, 1)").isNull());
 
     // Each line's share, as SharedAmounts gives it over the document's lines in key order.
     Execute("create temp table lines(doc integer, line_id integer, qty real, price real)");

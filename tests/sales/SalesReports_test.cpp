@@ -439,6 +439,84 @@ TEST_F(SalesReports, ADocumentsNetAndBalanceAreOneFigureEverywhere)
     }
 }
 
+// A line an older build stored as 53 x 333.335 is 17,666.755 (a binary
+// product a hair below it): at 0 % discount its Fees, its net and its balance
+// are one figure on the list and its totals, the opened document, the printed
+// document (Discount 0.00) and the printed lists.
+TEST_F(SalesReports, AtNoDiscountTheNetIsTheFeesOnEveryScreenAndPrint)
+{
+    struct Case {
+        const char* name;
+        double quantity;
+        const char* fees;
+        const char* below; // rounded on the binary product
+    };
+    const Case cases[] = {{"53 x 333.335", 53, "17,666.76", "17,666.75"}, {"3 x 333.335", 3, "1,000.01", "1,000.00"}};
+    static const QRegularExpression money(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]{2}\\b"));
+    // The money figures of the first printed line that holds the pattern.
+    const auto figures = [](const QString& text, const QString& pattern) {
+        const QRegularExpression line(QStringLiteral("^.*%1.*$").arg(pattern), QRegularExpression::MultilineOption);
+        QStringList found;
+        for (auto it = money.globalMatch(line.match(text).captured()); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fees = QString::fromUtf8(c.fees);
+        testsupport::ClearSalesDocuments();
+        exec("insert into invoices (inv_id, inv_number, inv_customer_id, inv_employee_id, inv_date, inv_discount, "
+             "inv_status, inv_mode_id, inv_madeby_id, inv_type, inv_notes) values "
+             "(1, 'B-1', 5, 2, '2026-03-02', 0, 3, 1, 2, 2, '')");
+        exec("insert into inv_services values (1, 1, 7, :quantity, 333.335)", {{":quantity", c.quantity}});
+        window->cmd_Search->click();
+        ASSERT_EQ(window->listedDocuments().size(), 1u);
+        const auto cells = [this](std::initializer_list<int> cols) {
+            QStringList shown;
+            for (const int col : cols)
+                shown << window->grd_Invoice->textMatrix(1, col);
+            return shown.join(" | ");
+        };
+        EXPECT_EQ(cells({sales::ColAmount, sales::ColDiscount, sales::ColNetAmount}),
+                  QStringLiteral("%1 | 0.00 | %1").arg(fees))
+            << "the list";
+        EXPECT_EQ(QStringList({window->txt_Tot_Fee->text(), window->txt_Tot_NetFee->text()}).join(" | "),
+                  QStringLiteral("%1 | %1").arg(fees))
+            << "the list's totals";
+        testsupport::ClickGridCell(window->grd_Invoice, 1, 7);
+        ASSERT_EQ(window->openedDocumentId(), 1);
+        EXPECT_EQ(QStringList({window->txt_Fees->text(), window->txt_NetFee->text(), window->txt_Balance->text()})
+                      .join(" | "),
+                  QStringLiteral("%1 | %1 | %1").arg(fees))
+            << "the opened document";
+
+        QString caption;
+        const QString document = printed(window->cmd_View, &caption);
+        EXPECT_EQ(figures(document, "^ *Fees +[0-9]"), QStringList{fees}) << document.toStdString();
+        EXPECT_EQ(figures(document, "Discount "), QStringList{"0.00"}) << document.toStdString();
+        EXPECT_EQ(figures(document, "Net Fees "), QStringList{fees}) << document.toStdString();
+        EXPECT_EQ(figures(document, "Repair Hinge"), (QStringList{"333.34", fees})) << document.toStdString();
+        for (platform::ui::CommandButton* list : {window->cmd_Print, window->cmd_Balance}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            const QString text = printed(list, &caption);
+            // Fees and net are one figure on the row and in the totals; the rest
+            // (a discount, nothing paid) print 0.00.
+            for (const QString& pattern : {QStringLiteral("B-1 "), QStringLiteral("Documents: 1")}) {
+                const QStringList row = figures(text, pattern);
+                for (const QString& figure : row)
+                    EXPECT_TRUE(figure == fees || figure == "0.00") << figure.toStdString() << "\n"
+                                                                    << text.toStdString();
+                EXPECT_GE(row.count(fees), pattern.startsWith('B') ? 2 : 1) << text.toStdString();
+            }
+        }
+        for (const QString& text : {document, printed(window->cmd_Print, &caption)}) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.below))) << text.toStdString();
+            EXPECT_FALSE(text.contains("-0.01")) << text.toStdString();
+        }
+    }
+}
+
 // Figures an older build stored to a fraction of a cent (discounts of
 // 12.125 % and 33.3333 %, payments of 40.005, 878.755 and 100.125) print
 // whole and add up: a printed document's fees less its discount are its net,

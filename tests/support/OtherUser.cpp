@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/Db.h"
+#include "platform/db/Formats.h"
 
 namespace testsupport {
 
@@ -52,6 +53,8 @@ void Touch(const QString& path)
         return ::testing::AssertionFailure() << "cannot open " << databasePath.toStdString();
     }
     sqlite3_busy_timeout(db, 0);
+    // The stored document totals round with the program's own function.
+    platform::db::RegisterFigureFunctions(db);
     const QByteArray script = ("BEGIN IMMEDIATE; " + statements + "; COMMIT;").toUtf8();
     char* error = nullptr;
     const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &error);

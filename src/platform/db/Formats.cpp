@@ -131,10 +131,69 @@ QTime ParseTime(const QVariant& stored)
 
 namespace {
 
-// A value rounded half away from zero to a number of decimals, in decimal
-// digits. The rounding works on the shortest decimal text that reads back
-// as the value (2.675, stored as 2.67499..., is "2.675"), so that it is exact
-// at every size: no nudge that grows with the amount.
+// Below this a figure is read to 15 significant digits; at and above it a
+// double holds no fraction worth reading and is taken whole.
+constexpr double kReadWhole = 1e15;
+
+// A figure's decimal digits as the program reads it: to 15 significant
+// digits, which takes off the last-bit noise of a binary product or sum
+// (53 x 333.335 is 17666.754999999997 in binary, read 17666.755). Trailing
+// zeros of the fraction are kept; the whole part has at least one digit.
+struct Decimal {
+    bool negative = false;
+    std::string whole = "0";
+    std::string fraction;
+};
+
+Decimal ReadDecimal(double value)
+{
+    Decimal read;
+    if (!std::isfinite(value))
+        return read;
+    std::array<char, 400> text{};
+    const bool fifteen = std::fabs(value) < kReadWhole;
+    const auto [end, error] =
+        fifteen ? std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 14)
+                : std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc())
+        return read;
+    std::string_view digits(text.data(), static_cast<size_t>(end - text.data()));
+    read.negative = !digits.empty() && digits.front() == '-';
+    if (read.negative)
+        digits.remove_prefix(1);
+    if (!fifteen) {
+        const size_t point = digits.find('.');
+        read.whole = std::string(digits.substr(0, point));
+        if (point != std::string_view::npos)
+            read.fraction = std::string(digits.substr(point + 1));
+        return read;
+    }
+    // "d.dddddddddddddde+XX": fifteen digits and the power of ten of the first.
+    const size_t mark = digits.find('e');
+    std::string significant;
+    for (const char c : digits.substr(0, mark))
+        if (c != '.')
+            significant += c;
+    std::string_view power = digits.substr(mark + 1);
+    const bool below = power.front() == '-';
+    power.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
+    if (below) {
+        read.whole = "0";
+        read.fraction = std::string(static_cast<size_t>(exponent - 1), '0') + significant;
+    } else {
+        if (significant.size() < static_cast<size_t>(exponent) + 1)
+            significant.append(static_cast<size_t>(exponent) + 1 - significant.size(), '0');
+        read.whole = significant.substr(0, static_cast<size_t>(exponent) + 1);
+        read.fraction = significant.substr(static_cast<size_t>(exponent) + 1);
+    }
+    return read;
+}
+
+// A figure rounded half away from zero to a number of decimals, in decimal
+// digits, on the digits ReadDecimal gives: exact at every size, with no
+// nudge that grows with the amount.
 struct Rounded {
     bool negative = false;
     std::string whole;    // at least one digit
@@ -143,22 +202,9 @@ struct Rounded {
 
 Rounded RoundDecimal(double value, int decimals)
 {
-    Rounded result;
-    result.whole = "0";
-    result.fraction.assign(static_cast<size_t>(decimals), '0');
-    if (!std::isfinite(value))
-        return result;
-    std::array<char, 400> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc())
-        return result;
-    std::string_view digits(text.data(), static_cast<size_t>(end - text.data()));
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (negative)
-        digits.remove_prefix(1);
-    const size_t point = digits.find('.');
-    std::string whole(digits.substr(0, point));
-    std::string fraction(point == std::string_view::npos ? std::string_view() : digits.substr(point + 1));
+    const Decimal read = ReadDecimal(value);
+    std::string whole = read.whole;
+    std::string fraction = read.fraction;
     const bool up = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
     fraction.resize(static_cast<size_t>(decimals), '0');
     if (up) {
@@ -176,12 +222,22 @@ Rounded RoundDecimal(double value, int decimals)
     }
     const size_t firstDigit = whole.find_first_not_of('0');
     whole = firstDigit == std::string::npos ? std::string("0") : whole.substr(firstDigit);
+    Rounded result;
     // A value that rounds to zero carries no sign.
-    result.negative = negative && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
+    result.negative = read.negative && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
     result.whole = whole;
     result.fraction = fraction;
     return result;
 }
+
+// Below this a figure within 0.4 of a unit of its last kept place (cents,
+// tenths or units) rounds to that unit however it is read: its fifteen
+// digits reach at least to the tenth of a cent, so the quick way and the
+// decimal one agree.
+constexpr double kQuickBelow = 1e12;
+
+// The most decimals a figure is written with.
+constexpr int kMostDecimals = 15;
 
 } // namespace
 
@@ -191,7 +247,7 @@ double RoundHalfAway(double value, int decimals)
         return value;
     // A value well inside half a unit of its nearest one rounds to it, as the
     // money format's own short way has it; the prints round every row so.
-    if (decimals <= 2 && std::fabs(value) < 1099511627776.0) {
+    if (decimals <= 2 && std::fabs(value) < kQuickBelow) {
         const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
         const double units = std::round(value * scale);
         if (std::fabs(value * scale - units) <= 0.4)
@@ -205,44 +261,11 @@ double RoundHalfAway(double value, int decimals)
     return result;
 }
 
-double SqlRound(double value, int decimals)
-{
-    // round() itself, on a private in-memory database of this thread: its
-    // decision of a half and its reading of the rounded digits back into a
-    // number are the library's own, whatever its version.
-    struct Rounder {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* statement = nullptr;
-        Rounder()
-        {
-            if (sqlite3_open(":memory:", &db) == SQLITE_OK)
-                sqlite3_prepare_v2(db, "select round(?1, ?2)", -1, &statement, nullptr);
-        }
-        ~Rounder()
-        {
-            sqlite3_finalize(statement);
-            sqlite3_close(db);
-        }
-        Rounder(const Rounder&) = delete;
-        Rounder& operator=(const Rounder&) = delete;
-    };
-    thread_local Rounder rounder;
-    if (!rounder.statement)
-        return RoundHalfAway(value, decimals);
-    sqlite3_bind_double(rounder.statement, 1, value);
-    sqlite3_bind_int(rounder.statement, 2, decimals);
-    double result = value;
-    if (sqlite3_step(rounder.statement) == SQLITE_ROW && sqlite3_column_type(rounder.statement, 0) != SQLITE_NULL)
-        result = sqlite3_column_double(rounder.statement, 0);
-    sqlite3_reset(rounder.statement);
-    return result;
-}
-
 namespace {
 
-// A figure in units of 10^-18, read from its shortest decimal text (as the
-// money format rounds it), so that the parts of a cent compare exactly; false
-// for a figure too large to count so, which no amount the program keeps is.
+// A figure in units of 10^-18, read as the money format reads it, so that
+// the parts of a cent compare exactly; false for a figure too large to count
+// so, which no amount the program keeps is.
 constexpr int kFineDecimals = 18;
 constexpr __int128 kFineCent = [] {
     __int128 unit = 1;
@@ -253,24 +276,15 @@ constexpr __int128 kFineCent = [] {
 
 bool FineUnits(double value, __int128& units)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+    if (!std::isfinite(value) || std::fabs(value) >= kReadWhole)
         return false;
-    std::array<char, 512> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc())
-        return false;
-    const char* at = text.data();
-    const bool negative = *at == '-';
-    if (negative)
-        ++at;
+    const Decimal read = ReadDecimal(value);
     __int128 result = 0;
-    for (; at < end && *at != '.'; ++at)
-        result = result * 10 + (*at - '0');
-    if (at < end)
-        ++at;
-    for (int i = 0; i < kFineDecimals; ++i)
-        result = result * 10 + (at < end ? *at++ - '0' : 0);
-    units = negative ? -result : result;
+    for (const char digit : read.whole)
+        result = result * 10 + (digit - '0');
+    for (size_t i = 0; i < size_t(kFineDecimals); ++i)
+        result = result * 10 + (i < read.fraction.size() ? read.fraction[i] - '0' : 0);
+    units = read.negative ? -result : result;
     return true;
 }
 
@@ -338,6 +352,21 @@ std::size_t WriteGrouped(const char* digits, std::size_t count, char* out)
     return size;
 }
 
+// A rounded figure's text: sign, grouped whole digits, point and decimals.
+std::size_t WriteRounded(const Rounded& rounded, char* out)
+{
+    std::size_t size = 0;
+    if (rounded.negative)
+        out[size++] = '-';
+    size += WriteGrouped(rounded.whole.data(), rounded.whole.size(), out + size);
+    if (!rounded.fraction.empty()) {
+        out[size++] = '.';
+        std::copy(rounded.fraction.begin(), rounded.fraction.end(), out + size);
+        size += rounded.fraction.size();
+    }
+    return size;
+}
+
 } // namespace
 
 std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
@@ -351,7 +380,7 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
     // long as the value lies well inside half a cent of them (0.4 cent, with
     // room for the error of value x 100): the digits are the cents' own,
     // written in place without the general rounding below.
-    if (std::isfinite(value) && std::fabs(value) < 1099511627776.0) {
+    if (std::isfinite(value) && std::fabs(value) < kQuickBelow) {
         const long long units = std::llround(value * scale);
         if (std::fabs(value * scale - double(units)) <= 0.4) {
             if (pattern == NumberPattern::Whole && units == 0)
@@ -381,22 +410,76 @@ std::size_t FormatNumberUtf8(double value, NumberPattern pattern, char* out)
     const Rounded rounded = RoundDecimal(value, decimals);
     if (rounded.whole == "0" && pattern == NumberPattern::Whole)
         return 0;
-    std::size_t size = 0;
-    if (rounded.negative)
-        out[size++] = '-';
-    size += WriteGrouped(rounded.whole.data(), rounded.whole.size(), out + size);
-    if (decimals > 0) {
-        out[size++] = '.';
-        std::copy(rounded.fraction.begin(), rounded.fraction.end(), out + size);
-        size += rounded.fraction.size();
-    }
-    return size;
+    return WriteRounded(rounded, out);
 }
 
 QString FormatNumber(double value, NumberPattern pattern)
 {
     std::array<char, kNumberTextRoom> text;
     return QString::fromLatin1(text.data(), qsizetype(FormatNumberUtf8(value, pattern, text.data())));
+}
+
+int FigureDecimals(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= kReadWhole)
+        return 0;
+    // The fifteen digits "d.dddddddddddddde+XX" without building a string: a
+    // list asks this of every row.
+    std::array<char, 32> text{};
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::scientific, 14);
+    if (error != std::errc())
+        return 0;
+    const char* mark = std::find(text.data(), end, 'e');
+    int exponent = 0;
+    std::from_chars(mark + 2, end, exponent);
+    if (mark[1] == '-')
+        exponent = -exponent;
+    // The last digit that is not a trailing zero, counted from the first.
+    int last = 0;
+    for (const char* at = text.data(); at < mark; ++at)
+        if (*at != '.' && *at != '0')
+            last = int(at - text.data()) - (at > text.data() ? 1 : 0);
+    return std::max(0, last - exponent);
+}
+
+QString FormatDecimals(double value, int decimals)
+{
+    std::array<char, kNumberTextRoom> text;
+    const Rounded rounded = RoundDecimal(value, std::clamp(decimals, 0, kMostDecimals));
+    return QString::fromLatin1(text.data(), qsizetype(WriteRounded(rounded, text.data())));
+}
+
+QString FormatTotal(double total)
+{
+    return FormatDecimals(total, std::max(2, FigureDecimals(total)));
+}
+
+std::optional<double> PercentOf(double part, double whole, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 6);
+    const double partCents = RoundHalfAway(part, 2) * 100;
+    const double wholeCents = RoundHalfAway(whole, 2) * 100;
+    if (!std::isfinite(partCents) || !std::isfinite(wholeCents) || std::llround(wholeCents) == 0)
+        return std::nullopt;
+    if (std::fabs(partCents) >= 1e15 || std::fabs(wholeCents) >= 1e15)
+        return RoundHalfAway(100.0 * part / whole, decimals);
+    // 100 x part / whole in units of the last decimal kept, on whole cents:
+    // the quotient and its remainder decide a half exactly.
+    __int128 scale = 100;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const __int128 numerator = __int128(std::llround(partCents)) * scale;
+    const __int128 denominator = std::llround(wholeCents);
+    const bool negative = (numerator < 0) != (denominator < 0) && numerator != 0;
+    const __int128 top = numerator < 0 ? -numerator : numerator;
+    const __int128 bottom = denominator < 0 ? -denominator : denominator;
+    __int128 units = top / bottom;
+    if (2 * (top % bottom) >= bottom)
+        ++units;
+    // Both exact, so the quotient is the double nearest the decimal percent.
+    const double result = double(static_cast<long long>(units)) / double(static_cast<long long>(scale / 100));
+    return negative ? -result : result;
 }
 
 bool StoredDateDigits(std::string_view text, int& year, int& month, int& day)
@@ -498,6 +581,21 @@ void RoundHalfAwayFunction(sqlite3_context* context, int, sqlite3_value** values
     sqlite3_result_double(context, RoundHalfAway(sqlite3_value_double(values[0]), sqlite3_value_int(values[1])));
 }
 
+void PercentOfFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    const std::optional<double> percent =
+        PercentOf(sqlite3_value_double(values[0]), sqlite3_value_double(values[1]), sqlite3_value_int(values[2]));
+    if (percent)
+        sqlite3_result_double(context, *percent);
+    else
+        sqlite3_result_null(context);
+}
+
 // The lines of one line_share() aggregation.
 struct LineShares {
     std::vector<std::pair<sqlite3_int64, std::optional<double>>> lines;
@@ -566,13 +664,21 @@ void LineShareFinal(sqlite3_context* context)
 
 } // namespace
 
+bool RegisterFigureFunctions(sqlite3* connection)
+{
+    constexpr int kind = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function_v2(connection, "round_half_away", 2, kind, nullptr, RoundHalfAwayFunction, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(connection, "percent_of", 3, kind, nullptr, PercentOfFunction, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(connection, "line_share", 4, kind, nullptr, nullptr, LineShareStep,
+                                      LineShareFinal, nullptr) == SQLITE_OK;
+}
+
 void RegisterFigureFunctions(const QSqlDatabase& db)
 {
     sqlite3* connection = SqliteHandle(db);
-    if (sqlite3_create_function_v2(connection, "round_half_away", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   RoundHalfAwayFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(connection, "line_share", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                   LineShareStep, LineShareFinal, nullptr) != SQLITE_OK)
+    if (!RegisterFigureFunctions(connection))
         throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+
+struct sqlite3;
 
 // The stored forms of dates, times and money. Every window and report goes
 // through these, so that what is written is always read back the same way.
@@ -38,7 +41,13 @@ bool StoredDateDigits(std::string_view text, int& year, int& month, int& day);
 QDateTime ParseDateTime(const QVariant& stored);
 QTime ParseTime(const QVariant& stored);
 
-// Numbers in the program's display patterns, rounded half away from zero:
+// Every figure the program shows, prints or stores as a result is rounded
+// one way: half away from zero, on its decimal value, the number read to 15
+// significant digits (which takes off a binary product's last-bit noise:
+// 53 x 333.335 is 17,666.755, so 17,666.76; 2.675 is 2.68). A figure of
+// 10^15 or more is read whole.
+
+// Numbers in the program's display patterns, so rounded:
 // "###,###,##0.00" (money) and "###,###,###" (whole numbers, empty for 0).
 enum class NumberPattern { Money, Whole };
 QString FormatNumber(double value, NumberPattern pattern);
@@ -55,16 +64,23 @@ inline QString FormatWhole(double value)
     return FormatNumber(value, NumberPattern::Whole);
 }
 
-// Rounds half away from zero to the given number of decimals.
+// Rounds half away from zero to the given number of decimals, as above.
 double RoundHalfAway(double value, int decimals);
 
-// The database's own round(value, decimals), worked by the SQLite library
-// itself. Its formatter decides a half on a value a little below the half
-// that it stands for (11732047.325, 1.005), where the shortest decimal text
-// of a value may round the other way. Figures that stored triggers round in
-// SQL are rounded here by this, so the screen and the stored figure never
-// differ by a cent.
-double SqlRound(double value, int decimals);
+// The decimals a figure has, read as above, trailing zeros dropped (16.083: 3).
+int FigureDecimals(double value);
+// A figure with thousands separators and the given decimals, rounded as above.
+QString FormatDecimals(double value, int decimals);
+// A total as lists and prints write it: with the decimals its figures have,
+// at least two, and thousands separators (120,824.00; 16.083). The total is
+// the sum of its figures rounded to their decimals.
+QString FormatTotal(double total);
+
+// 100 x part / whole rounded half away from zero to the given decimals,
+// worked in decimal from the two figures as they print (to the cent): 152,824.11
+// against 78,876.96 is exactly 193.75, so 193.8 to one decimal. Nothing
+// where the whole prints 0.00.
+std::optional<double> PercentOf(double part, double whole, int decimals);
 
 // The parts of a total shown to the cent so that they add up to the total
 // as it is shown: each amount takes the cent below or above its exact value,
@@ -74,14 +90,17 @@ double SqlRound(double value, int decimals);
 // amounts are shared out of its printed fees this way.
 std::vector<double> SharedAmounts(const std::vector<double>& amounts, double total);
 
-// Registers the figure functions of the prints on an open connection, so
-// that a figure worked in SQL from printed figures is worked from them as
-// they print: round_half_away(x, decimals) as RoundHalfAway (Null for Null),
-// and the aggregate line_share(amount, key, wantedKey, total), the share of
-// the line keyed wantedKey among the lines aggregated (ordered by key), as
-// SharedAmounts gives it; a Null total stands for the lines' sum. Throws
-// DbError when the connection is not an SQLite one.
+// Registers the figure functions on an open connection, so that a figure
+// worked in SQL is rounded by the one rounding above: round_half_away(x,
+// decimals) as RoundHalfAway (Null for Null), which the stored document
+// totals use too; percent_of(part, whole, decimals) as PercentOf (Null where
+// it gives nothing); and the aggregate line_share(amount, key, wantedKey,
+// total), the share of the line keyed wantedKey among the lines aggregated
+// (ordered by key), as SharedAmounts gives it; a Null total stands for the
+// lines' sum. Throws DbError when the connection is not an SQLite one.
 void RegisterFigureFunctions(const QSqlDatabase& db);
+// The same on a connection opened straight on SQLite; false when SQLite refuses.
+bool RegisterFigureFunctions(sqlite3* connection);
 
 // The SQL expression that shows a stored date as the lists show dates
 // ("Feb 15, 2026"; Null for a Null or a text that is no date).

@@ -298,8 +298,10 @@ struct CompiledSection {
 struct Accumulator {
     // A sum of figures printed to so many decimals adds them as printed, in
     // whole units of the last decimal, so that a printed column adds up to its
-    // printed total; -1: as they are.
+    // printed total; -1: as they are, the sum rounded to the decimals the
+    // figures have, so that it carries no noise of their additions.
     int decimals = -1;
+    int figureDecimals = 0;
     double sum = 0;
     long long units = 0;
     int count = 0;
@@ -311,10 +313,12 @@ struct Accumulator {
             return;
         ++count;
         if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool) {
-            if (decimals >= 0)
+            if (decimals >= 0) {
                 addPrinted(v.number);
-            else
+            } else {
                 sum += v.number;
+                figureDecimals = std::max(figureDecimals, db::FigureDecimals(v.number));
+            }
         }
         if (min.isNull() || CompareForSort(v, min) < 0)
             min = v;
@@ -332,18 +336,17 @@ struct Accumulator {
         }
         return Value();
     }
-    double total() const { return decimals >= 0 ? units / std::pow(10.0, decimals) + sum : sum; }
-    // A figure as printed, in units of its last decimal. Only a figure about
-    // half a unit away from two printed ones needs its decimal digits rounded;
-    // one too large to count in units (no figure the program keeps) adds as it is.
+    double total() const
+    {
+        return decimals >= 0 ? units / std::pow(10.0, decimals) + sum : db::RoundHalfAway(sum, figureDecimals);
+    }
+    // A figure as printed, in units of its last decimal; one too large to
+    // count in units (no figure the program keeps) adds as it is.
     void addPrinted(double figure)
     {
         const double scale = std::pow(10.0, decimals);
-        const double scaled = figure * scale;
-        if (!(std::fabs(scaled) < 1e15))
+        if (!(std::fabs(figure * scale) < 1e15))
             sum += figure;
-        else if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) > 1e-3)
-            units += std::llround(scaled);
         else
             units += std::llround(db::RoundHalfAway(figure, decimals) * scale);
     }

@@ -53,7 +53,7 @@ bool AsNumber(const Value& value, double& number)
 
 bool IsKnownFormat(const QString& format)
 {
-    static const QStringList formats = {"",         "money", "whole", "number", "date",  "dmy",
+    static const QStringList formats = {"",         "money", "whole", "number", "total", "date", "dmy",
                                         "datetime", "time",  "hm",    "hms",    "words", "month"};
     return formats.contains(format);
 }
@@ -82,13 +82,16 @@ QString FormatValue(const Value& value, const QString& format, int decimals)
     const QLocale c = QLocale::c();
     double number = 0;
     if (format == QLatin1String("money") || format == QLatin1String("whole") || format == QLatin1String("number") ||
-        format == QLatin1String("hms") || format == QLatin1String("words") || format == QLatin1String("month")) {
+        format == QLatin1String("total") || format == QLatin1String("hms") || format == QLatin1String("words") ||
+        format == QLatin1String("month")) {
         if (!AsNumber(value, number))
             return value.plainText();
         if (format == QLatin1String("money"))
             return db::FormatMoney(number);
         if (format == QLatin1String("whole"))
             return db::FormatWhole(number);
+        if (format == QLatin1String("total"))
+            return db::FormatTotal(number);
         if (format == QLatin1String("number"))
             return decimals < 0 ? PlainNumber(number) : c.toString(db::RoundHalfAway(number, decimals), 'f', decimals);
         if (format == QLatin1String("hms"))

@@ -420,7 +420,8 @@ TEST_F(ReportEngineTest, PrintedColumnsAddUpToTheirPrintedTotals)
     const Case cases[] = {{R"("format": "money")", "10.28"},
                           {R"("format": "number", "decimals": 1)", "10.3"},
                           {R"("format": "whole")", "10"},
-                          {R"("format": "number")", "10.265"}};
+                          {R"("format": "number")", "10.265"},
+                          {R"("format": "total")", "10.265"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         const QString json = QStringLiteral(R"({
@@ -441,6 +442,43 @@ TEST_F(ReportEngineTest, PrintedColumnsAddUpToTheirPrintedTotals)
         ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
         EXPECT_EQ(lines[4], c.total);
         EXPECT_EQ(lines[5], QStringLiteral("Page %1").arg(QString(c.total).remove(',')));
+    }
+}
+
+// A sum of figures that print with their own decimals (quantities) is their
+// sum to the most decimals they have, without the noise of its additions; the
+// total format writes it with those decimals, at least two, and separators.
+TEST_F(ReportEngineTest, APlainSumPrintsWithTheDecimalsOfItsFigures)
+{
+    struct Case {
+        const char* name;
+        const char* values;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"thousandths", "(1), (2.5), (0.333), (12.25)", "16.083"},
+        {"whole units in thousands", "(120819), (5)", "120,824.00"},
+        {"tenths whose binary sum falls short", "(0.1), (0.2), (0.3), (0.4)", "1.00"},
+        {"below zero", "(-1.25), (0.125)", "-1.125"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("drop table if exists t_units");
+        exec("create table t_units (id integer primary key, units real)");
+        exec(QStringLiteral("insert into t_units (units) values %1").arg(QString::fromUtf8(c.values)));
+        const QByteArray json = R"({
+          "format": "vm-report/1", "title": "Units",
+          "query": "select id, units from t_units order by id",
+          "summaries": [ {"name": "total", "fn": "sum", "of": "{units}"} ],
+          "bands": [
+            {"type": "detail", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{units}", "format": "number"} ]},
+            {"type": "reportFooter", "height": 260, "objects": [
+              {"type": "field", "x": 0, "y": 0, "w": 2000, "h": 260, "value": "{#total}", "format": "total"} ]} ]
+        })";
+        const QStringList lines = Lines(pdfText(*Report::FromJson(json, "units")));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), c.total) << lines.join('|').toStdString();
     }
 }
 

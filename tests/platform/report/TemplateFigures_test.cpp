@@ -27,7 +27,7 @@ constexpr double kLargest = -999999999.99;
 
 bool IsFigureFormat(const QString& format)
 {
-    return format == "money" || format == "whole" || format == "number";
+    return format == "money" || format == "whole" || format == "number" || format == "total";
 }
 
 // Figure fields that hold neither money nor a quantity: percentages and
