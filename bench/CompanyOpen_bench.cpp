@@ -62,8 +62,9 @@ Figures Measure(double fraction)
     // Each open starts on a closed connection, as at start and at a company switch.
     const auto close = [] { platform::db::CloseDatabase(); };
     f.open = bench::BestSecondsAfter(close, [&] { core::OpenCompanyDatabase(path); });
-    f.checkedOpen =
-        bench::BestSecondsAfter(close, [&] { core::OpenCompanyDatabase(path, core::OpenSteps{.quickCheck = true}); });
+    core::OpenSteps checked;
+    checked.quickCheck = true;
+    f.checkedOpen = bench::BestSecondsAfter(close, [&] { core::OpenCompanyDatabase(path, checked); });
     close();
     answers.printAny();
     return f;

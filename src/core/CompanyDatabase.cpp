@@ -265,7 +265,9 @@ const DamagedFileRestorer& DamagedFileRestorerSet()
 
 void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade)
 {
-    OpenCompanyDatabase(path, OpenSteps{.beforeUpgrade = beforeUpgrade});
+    OpenSteps steps;
+    steps.beforeUpgrade = beforeUpgrade;
+    OpenCompanyDatabase(path, steps);
 }
 
 void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
