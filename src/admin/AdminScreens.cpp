@@ -6,6 +6,7 @@
 #include "admin/frm_Numbering.h"
 #include "admin/frm_Rights.h"
 #include "admin/frm_Setup.h"
+#include "core/CompanyDatabase.h"
 #include "core/MenuWindows.h"
 #include "core/Numbers.h"
 #include "core/ScreenSwitcher.h"
@@ -21,6 +22,8 @@ void RegisterScreens()
     core::RegisterMenuWindow(core::MenuWindow::CreateCompany, ShowCreateCompanyDialog);
     // The company data window's "Add New" numbering entries open the formats window.
     SetNumberingFormatsWindow([] { ShowNumberingFormats(); });
+    // A damaged company file found at the open may be restored over from there.
+    core::SetDamagedFileRestorer(RestoreDamagedAtOpen);
 }
 
 } // namespace admin

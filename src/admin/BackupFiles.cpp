@@ -6,16 +6,36 @@
 
 namespace admin {
 
+namespace {
+
+// The company file's path without its ".db".
+QString Stem(const QString& companyFile)
+{
+    const QString extension = QStringLiteral(".db");
+    return companyFile.endsWith(extension) ? companyFile.chopped(extension.size()) : companyFile;
+}
+
+} // namespace
+
 QString AutomaticBackupPath()
 {
     const core::AppState& app = core::App();
     return QDir::cleanPath(app.DbFolder + QStringLiteral("/") + app.DbFileName + QStringLiteral("_Backup.bk"));
 }
 
+QString AutomaticBackupPath(const QString& companyFile)
+{
+    return QDir::cleanPath(Stem(companyFile) + QStringLiteral("_Backup.bk"));
+}
+
 QString RestoreWorkFile()
 {
-    const core::AppState& app = core::App();
-    return app.DbFolder + app.DbFileName + QStringLiteral("_bk.db");
+    return RestoreWorkFile(core::App().DatabasePath());
+}
+
+QString RestoreWorkFile(const QString& companyFile)
+{
+    return Stem(companyFile) + QStringLiteral("_bk.db");
 }
 
 QString WaitingText(int seconds)

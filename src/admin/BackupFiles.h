@@ -10,9 +10,12 @@ namespace admin {
 
 // The automatic backup at exit: beside the database, its name + "_Backup.bk".
 QString AutomaticBackupPath();
+// The same beside the company file at path (its name ending in ".db").
+QString AutomaticBackupPath(const QString& companyFile);
 // The stem of the restore's work file beside the database (its name + "_bk.db"):
 // the work file itself is a new file the restore creates under this stem.
 QString RestoreWorkFile();
+QString RestoreWorkFile(const QString& companyFile);
 // The status text of a backup or restore that waits for other users of the
 // company file to finish their saves.
 QString WaitingText(int seconds);

@@ -1,6 +1,9 @@
 #include "admin/FRM_RESTORE.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +13,8 @@
 #include "admin/clsHuffman.h"
 #include "core/ScreenLook.h"
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
+#include "core/ScreenControls.h"
 #include "core/MDIForm1.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
@@ -22,7 +27,9 @@ namespace {
 constexpr int kRestorePicture = 13;
 } // namespace
 
-FRM_RESTORE::FRM_RESTORE(QWidget* parent) : QWidget(parent)
+FRM_RESTORE::FRM_RESTORE(QWidget* parent) : FRM_RESTORE(QString(), parent) {}
+
+FRM_RESTORE::FRM_RESTORE(const QString& companyFile, QWidget* parent) : QWidget(parent), companyFile_(companyFile)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("FRM_RESTORE"), QStringLiteral("Restore Database ...."),
                              {.grey = false});
@@ -98,10 +105,21 @@ void FRM_RESTORE::Form_Load()
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &FRM_RESTORE::Huffman_Progress);
     connect(Huffman, &clsHuffman::Waiting, this, &FRM_RESTORE::Huffman_Waiting);
-    const QString databaseFolder = core::App().DbFolder;
-    currentFolders_.insert(platform::ui::DriveListBox::DriveOf(databaseFolder), databaseFolder);
-    Drive1->setDriveOf(databaseFolder);
+    Huffman->setCompanyFile(companyFile_);
+    const QString folder = databaseFolder();
+    currentFolders_.insert(platform::ui::DriveListBox::DriveOf(folder), folder);
+    Drive1->setDriveOf(folder);
     Drive1_Change();
+    // At the open, the automatic backup beside the damaged file comes first.
+    if (!companyFile_.isEmpty())
+        for (QListWidgetItem* backup : File1->findItems(QFileInfo(AutomaticBackupPath(companyFile_)).fileName(),
+                                                        Qt::MatchFixedString | Qt::MatchCaseSensitive))
+            File1->setCurrentItem(backup);
+}
+
+QString FRM_RESTORE::databaseFolder() const
+{
+    return companyFile_.isEmpty() ? core::App().DbFolder : QFileInfo(companyFile_).absolutePath();
 }
 
 FRM_RESTORE::~FRM_RESTORE() = default;
@@ -109,10 +127,12 @@ FRM_RESTORE::~FRM_RESTORE() = default;
 void FRM_RESTORE::closeEvent(QCloseEvent* event)
 {
     // The coder is still on the stack below this close: the window stays until it is done.
-    if (working_)
+    if (working_) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    emit closed();
 }
 
 void FRM_RESTORE::setWorking(bool on)
@@ -133,7 +153,7 @@ void FRM_RESTORE::Form_Escape()
 
 void FRM_RESTORE::backToDatabaseDrive()
 {
-    const QString databaseDrive = platform::ui::DriveListBox::DriveOf(core::App().DbFolder);
+    const QString databaseDrive = platform::ui::DriveListBox::DriveOf(databaseFolder());
     // The database's own drive failing again would only repeat the same box.
     if (returning_ || Drive1->drive() == databaseDrive)
         return;
@@ -212,8 +232,10 @@ void FRM_RESTORE::CMD_RESTORE_Click()
         {
             WorkingGuard guard([this](bool on) { setWorking(on); });
             try {
-                Huffman->DecodeFile(Label1->text(), RestoreWorkFile());
+                Huffman->DecodeFile(Label1->text(),
+                                    companyFile_.isEmpty() ? RestoreWorkFile() : RestoreWorkFile(companyFile_));
                 restored = true;
+                restored_ = true;
             } catch (const RestoreGaveUp& error) {
                 gaveUp = error.description();
             }
@@ -227,8 +249,9 @@ void FRM_RESTORE::CMD_RESTORE_Click()
         }
         close();
         // Nothing this copy read before the restore may be written to the
-        // file now: back to the login, as Log Off goes.
-        if (restored)
+        // file now: back to the login, as Log Off goes. At the open no login
+        // came yet.
+        if (restored && companyFile_.isEmpty())
             if (core::MDIForm1* main = core::MainWindow())
                 main->LogOffAfterRestore();
     });
@@ -243,6 +266,28 @@ void FRM_RESTORE::Huffman_Progress(qint16 Procent)
 void FRM_RESTORE::Huffman_Waiting(qint32 seconds)
 {
     core::ShowWaiting({ProgressBar1, Label3}, WaitingText(seconds));
+}
+
+bool RestoreDamagedAtOpen(const core::DamagedCompanyFile& damaged)
+{
+    const QString automatic = AutomaticBackupPath(damaged.path());
+    const QString offer =
+        PathExists(automatic)
+            ? QStringLiteral("Do you want to restore a backup over it now? The automatic backup '%1' beside it is "
+                             "proposed first; you may choose another.")
+                  .arg(QDir::toNativeSeparators(automatic))
+            : QStringLiteral("Do you want to restore a backup over it now? Choose the backup in the window that "
+                             "follows.");
+    if (!platform::ui::question(damaged.description() + QStringLiteral("\r\n\r\n") + offer))
+        return false;
+    FRM_RESTORE window(damaged.path(), nullptr);
+    window.setWindowModality(Qt::ApplicationModal);
+    QEventLoop closing;
+    QObject::connect(&window, &FRM_RESTORE::closed, &closing, &QEventLoop::quit);
+    window.show();
+    core::PlaceForm(&window, true, nullptr, false);
+    closing.exec();
+    return window.restored();
 }
 
 } // namespace admin

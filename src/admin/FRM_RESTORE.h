@@ -6,6 +6,10 @@
 class QLabel;
 class QProgressBar;
 
+namespace core {
+class DamagedCompanyFile;
+} // namespace core
+
 namespace platform::ui {
 class CommandButton;
 class DirListBox;
@@ -27,6 +31,10 @@ class FRM_RESTORE : public QWidget {
 
 public:
     explicit FRM_RESTORE(QWidget* parent = nullptr);
+    // The window over a damaged company file found at the open, before any
+    // login: it restores into that file, proposes the automatic backup beside
+    // it, and after a restore only closes.
+    FRM_RESTORE(const QString& companyFile, QWidget* parent);
     ~FRM_RESTORE() override;
 
     QLabel* lbl_instruct = nullptr; // index 2
@@ -41,6 +49,12 @@ public:
     QLabel* Image2 = nullptr;
 
     bool working() const { return working_; }
+    // Whether a restore went through.
+    bool restored() const { return restored_; }
+
+signals:
+    // The window has closed.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,12 +76,23 @@ private:
     void setWorking(bool on);
     // Back to the database's drive and the folder last shown on it.
     void backToDatabaseDrive();
+    // The folder of the company file restored into.
+    QString databaseFolder() const;
 
     clsHuffman* Huffman = nullptr;
     // The folder last shown on each drive, as each drive keeps its current folder.
     QMap<QString, QString> currentFolders_;
+    // The company file restored into at the open; empty: the open company's.
+    QString companyFile_;
     bool working_ = false;
     bool returning_ = false;
+    bool restored_ = false;
 };
+
+// Tells the damaged company file found at the open and asks whether to
+// restore a backup over it; Yes shows the restore window on its own, the
+// automatic backup beside the file chosen, until it closes. True once the file
+// was restored.
+bool RestoreDamagedAtOpen(const core::DamagedCompanyFile& damaged);
 
 } // namespace admin

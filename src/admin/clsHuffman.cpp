@@ -365,10 +365,21 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Whether SQLite's code says that it cannot read the file as a database at all.
-bool Unreadable(int code)
+// Whether SQLite refused the live file for damage: anything it says but
+// another user's lock, a file it cannot open (gone), a full disk, memory, or
+// a file or folder that truly is read-only.
+bool RefusedForDamage(const platform::db::DbError& error, const QString& live)
 {
-    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+    switch (error.code() & 0xff) {
+    case SQLITE_OK: return false; // not SQLite's own refusal
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM: return false;
+    case SQLITE_READONLY: return platform::db::CanWriteFile(live);
+    default: return true;
+    }
 }
 
 // A company file marked read-only, or in a folder that takes no journal (nor
@@ -463,6 +474,36 @@ private:
 // file until its true first page is back.
 const QByteArray kRestoreUnfinishedMark("Being restored.", 16);
 
+// The change counter a file restored in place gets: one that no connection
+// read from it before, so that every connection drops the pages it keeps. A
+// header of SQLite's own gives the last counter read: one more is new. A
+// header lost (zeroed, garbled, marked by a restore cut short) no longer says
+// how far the counter went: a figure drawn from the whole range is new but
+// for a chance of one in four thousand million.
+quint32 NewChangeCounter(const QByteArray& liveHeader, const QByteArray& restored)
+{
+    const quint32 stood = ChangeCounter(liveHeader);
+    const quint32 backup = ChangeCounter(restored);
+    if (liveHeader.startsWith(QByteArray("SQLite format 3", 16)))
+        return std::max(stood, backup) + 1;
+    quint32 drawn = 0;
+    do {
+        drawn = QRandomGenerator::global()->generate();
+    } while (drawn == stood || drawn == backup || drawn == backup + 1);
+    return drawn;
+}
+
+// Removes the write-ahead log and its index that a damaged file left beside
+// it. This program keeps no company file in that mode; a connection that
+// finds a log beside a file takes to it and holds the file for as long as it
+// is open, and the log's pages played over the restored ones would damage them.
+void RemoveLeftLogs(const QString& live)
+{
+    for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (::unlink(QFile::encodeName(live + log).constData()) != 0 && errno != ENOENT)
+            throw FileError(errno, live + log, kDecodeFileSource);
+}
+
 // Puts the checked work file's bytes in the place of a company file that
 // SQLite cannot take for writing (a garbled header, a torn page, an unknown
 // write version), which the online backup cannot write into either. No copy
@@ -494,7 +535,7 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     const QByteArray journal = QFile::encodeName(live + QStringLiteral("-journal"));
     if (::unlink(journal.constData()) != 0 && errno != ENOENT)
         throw FileError(errno, live + QStringLiteral("-journal"), kDecodeFileSource);
-    SetChangeCounter(bytes, std::max(ChangeCounter(lock.header()), ChangeCounter(bytes)) + 1);
+    SetChangeCounter(bytes, NewChangeCounter(lock.header(), bytes));
     // Whatever the damage was (a torn page under a sound first page too), the
     // file is marked unreadable before any page is written, and its true
     // first page goes last, once the rest is on disk: a run cut short at any
@@ -554,34 +595,52 @@ bool CopiedOnline(const QSqlDatabase& restored, const QSqlDatabase& target, cons
 // same file, a save of another copy finishes before the copy or waits for
 // it, and every copy reads the restored data from then on. The live file's
 // highest keys given are read under the same lock, which the copy keeps to
-// its end: none is given again. A company file that SQLite cannot take for
-// writing (damaged) has its bytes replaced whole instead, its keys kept as
-// far as they read.
+// its end: none is given again. A company file that SQLite refuses for
+// damage, or that has a write-ahead log beside it, has its bytes replaced
+// whole instead, its keys kept as far as they read.
 void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, const QString& live,
                          const platform::db::BusyWait& wait)
 {
     const bool sharedOnLive =
         platform::db::IsOpen() && QFileInfo(platform::db::Connection().databaseName()) == QFileInfo(live);
-    try {
-        if (sharedOnLive) {
-            if (CopiedOnline(restored, platform::db::Connection(), live, wait))
-                return;
-        } else {
-            const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-            if (CopiedOnline(restored, target.db(), live, wait))
-                return;
-        }
-    } catch (const platform::db::DatabaseBusy&) {
-        throw;
-    } catch (const platform::db::DbError& error) {
-        if (!Unreadable(error.code()))
+    if (!QFileInfo::exists(live + QStringLiteral("-wal"))) {
+        try {
+            if (sharedOnLive) {
+                if (CopiedOnline(restored, platform::db::Connection(), live, wait))
+                    return;
+            } else {
+                const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+                if (CopiedOnline(restored, target.db(), live, wait))
+                    return;
+            }
+        } catch (const platform::db::DatabaseBusy&) {
             throw;
+        } catch (const platform::db::DbError& error) {
+            if (!RefusedForDamage(error, live))
+                throw;
+        }
     }
-    // Nobody can save into a file SQLite cannot take for writing: its keys
-    // are read as far as they read, without its lock.
-    if (sharedOnLive) {
-        core::KeepKeysGiven(restored, platform::db::Connection());
-    } else {
+    // The shared connection lets go of the file (a log it took to holds it)
+    // and starts afresh on it afterwards, restored or not.
+    struct SharedAgain {
+        bool on;
+        const QString& live;
+        ~SharedAgain()
+        {
+            if (!on)
+                return;
+            try {
+                platform::db::OpenDatabase(live);
+            } catch (const platform::db::DbError&) {
+                // Still damaged: its reads say so.
+            }
+        }
+    } sharedAgain{sharedOnLive, live};
+    if (sharedOnLive)
+        platform::db::CloseDatabase();
+    // Nobody can save into a file SQLite refuses: its keys are read as far
+    // as they read, without its lock.
+    {
         std::optional<OwnConnection> reading;
         try {
             reading.emplace(live, QStringLiteral("RestoreDamaged-"));
@@ -592,17 +651,14 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
         }
         core::KeepKeysGiven(restored, reading ? reading->db() : QSqlDatabase());
     }
+    RemoveLeftLogs(live);
     ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
-    // SQLite keeps a connection that once read an unknown write version
-    // read-only for good: the shared one starts afresh on the restored file.
-    if (sharedOnLive && !platform::db::CanWrite(platform::db::Connection()))
-        platform::db::OpenDatabase(live);
 }
 
 // Copies the checked work file over the live company database (see
 // CopyOverCompanyFile). Every failure of the company file is told naming it;
 // nothing was changed then.
-void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWait& wait)
+void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const platform::db::BusyWait& wait)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
     // A backup made by an earlier version is brought up to date before anyone sees it.
@@ -610,7 +666,6 @@ void CopyIntoCompanyDatabase(const QString& workFile, const platform::db::BusyWa
     // Screens that read their records before the restore must not write them back over it.
     core::StampRestoredFile(restored.db());
     // The work file is checked and up to date: what follows copies it.
-    const QString live = core::App().DatabasePath();
     try {
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
@@ -716,8 +771,9 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 
 void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
 {
+    const QString live = companyFile();
     // Refused before anything is made beside the company file.
-    RequireWritable(core::App().DatabasePath());
+    RequireWritable(live);
     RemoveLeftWorkFiles(DestFile);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);
@@ -727,7 +783,12 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     // (another company's database, say) is never replaced or deleted.
     const WorkFile workFile(DestFile, DestFile, kDecodeFileSource);
     WriteWorkFile(workFile, buffer, DestFile, kDecodeFileSource);
-    CopyIntoCompanyDatabase(workFile.path(), busyWait());
+    CopyIntoCompanyDatabase(workFile.path(), live, busyWait());
+}
+
+QString clsHuffman::companyFile() const
+{
+    return companyFile_.isEmpty() ? core::App().DatabasePath() : companyFile_;
 }
 
 void clsHuffman::EncodeByte(QByteArray& ByteArray, qint32 ByteLen)

@@ -34,7 +34,7 @@ public:
     // stem DestFile (beside the company database; a file already at DestFile
     // is never touched; work files an interrupted restore left under that
     // stem go first, with their journals) and copies it into the company
-    // database (core::App().DatabasePath()). The backup is decoded and
+    // database (setCompanyFile). The backup is decoded and
     // checked completely, and the result must be a company database that
     // passes the integrity check, before anything is replaced; the live
     // file's highest keys are read and the copy is made under one write lock
@@ -59,6 +59,9 @@ public:
     // How long the file operations wait in all for other users who keep the
     // company file locked (their saves) before they fail.
     void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
+    // The company file DecodeFile restores into; empty (as at first): the
+    // open company's, core::App().DatabasePath().
+    void setCompanyFile(const QString& path) { companyFile_ = path; }
 
 signals:
     // The percentage done, 0 to 100.
@@ -71,7 +74,10 @@ private:
     ProgressSchedule schedule();
     platform::db::BusyWait busyWait();
 
+    QString companyFile() const;
+
     std::chrono::milliseconds waitLimit_ = platform::db::BusyWait{}.limit;
+    QString companyFile_;
 };
 
 // The messages of the file operations.

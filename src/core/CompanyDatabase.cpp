@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include "core/AttendanceUpgrade.h"
 #include "core/KeysGiven.h"
 #include "core/PasswordHash.h"
@@ -191,28 +193,109 @@ bool IsCompanyDatabase(const QSqlDatabase& db)
     return true;
 }
 
+DamagedCompanyFile::DamagedCompanyFile(const QString& path, const QString& found)
+    : DbError(QStringLiteral("The company database '%1' is damaged (%2). It was not opened, and nothing was written "
+                             "to it.")
+                  .arg(QDir::toNativeSeparators(path), found)),
+      path_(path)
+{
+}
+
+namespace {
+
+DamagedFileRestorer& Restorer()
+{
+    static DamagedFileRestorer restorer;
+    return restorer;
+}
+
+// SQLite's words for the first fault (its check heads them with the
+// database's name), without the full stop they may end with.
+QString Found(const QString& said)
+{
+    QString found;
+    for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QStringLiteral("***"))) {
+            found = line.trimmed();
+            break;
+        }
+    while (found.endsWith(QLatin1Char('.')))
+        found.chop(1);
+    return found;
+}
+
+// Whatever makes SQLite refuse to read a file, but another user's lock, is damage.
+template <class Read> void ReadOrDamaged(const QString& path, const Read& read)
+{
+    try {
+        read();
+    } catch (const platform::db::DatabaseBusy&) {
+        throw;
+    } catch (const DbError& error) {
+        throw DamagedCompanyFile(path, Found(error.description()));
+    }
+}
+
+// SQLite's quick check of every page. A write-ahead log that a connection
+// finds beside the file is not played into it when the check's connection
+// closes: nothing is written to a file that may be damaged.
+void QuickCheck(const QSqlDatabase& db, const QString& path)
+{
+    sqlite3* handle = platform::db::SqliteHandle(db);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    QString said;
+    ReadOrDamaged(path, [&] { said = platform::db::Scalar(db, QStringLiteral("PRAGMA quick_check(1)")).toString(); });
+    if (said != QStringLiteral("ok"))
+        throw DamagedCompanyFile(path, Found(said));
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+} // namespace
+
+void SetDamagedFileRestorer(DamagedFileRestorer restorer)
+{
+    Restorer() = std::move(restorer);
+}
+
+const DamagedFileRestorer& DamagedFileRestorerSet()
+{
+    return Restorer();
+}
+
 void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade)
 {
+    OpenSteps steps;
+    steps.beforeUpgrade = beforeUpgrade;
+    OpenCompanyDatabase(path, steps);
+}
+
+void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
+{
     const QString shown = QDir::toNativeSeparators(path);
-    const auto refuseOtherFiles = [&shown](const QSqlDatabase& db) {
-        if (!IsCompanyDatabase(db))
-            throw DbError(QStringLiteral("'%1' is not a company database of this program. It was not opened "
-                                         "and is left as it is.")
-                              .arg(shown));
+    const auto refuseOtherFiles = [&](const QSqlDatabase& db) {
         if (!platform::db::CanWriteFile(db.databaseName()))
             throw DbError(QStringLiteral("The company database '%1' cannot be written: the file or its folder "
                                          "is read-only. Make it writable and open the company again.")
                               .arg(shown));
+        // A file SQLite cannot read as a database at all (its header, its schema) is damaged, not foreign.
+        ReadOrDamaged(path, [&] { platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master")); });
+        if (!IsCompanyDatabase(db))
+            throw DbError(QStringLiteral("'%1' is not a company database of this program. It was not opened "
+                                         "and is left as it is.")
+                              .arg(shown));
         // A header of a write version SQLite does not know makes it take the file read-only.
         if (!platform::db::CanWrite(db))
-            throw DbError(QStringLiteral("The company database '%1' is damaged: its header does not let it be "
-                                         "written. It was not opened and is left as it is.")
-                              .arg(shown));
+            throw DamagedCompanyFile(path, QStringLiteral("its header does not let it be written"));
+        if (steps.quickCheck) {
+            if (steps.beforeQuickCheck)
+                steps.beforeQuickCheck();
+            QuickCheck(db, path);
+        }
     };
     try {
         const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles);
-        if (beforeUpgrade && NeedsUpgrade(db))
-            beforeUpgrade();
+        if (steps.beforeUpgrade && NeedsUpgrade(db))
+            steps.beforeUpgrade();
         UpgradeCompanyDatabase(db);
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase();

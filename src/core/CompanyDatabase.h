@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "platform/db/Db.h"
+
 // Making a company database from the program's schema.
 namespace core {
 
@@ -67,12 +69,46 @@ bool NeedsUpgrade(const QSqlDatabase& db);
 // Throws DatabaseBusy when another user keeps the file locked.
 bool IsCompanyDatabase(const QSqlDatabase& db);
 
+// A company file that SQLite refuses for damage (a garbled header, a torn
+// page, a format it does not know, the mark of a restore cut short) or that
+// fails its quick check. It was not opened, and nothing was written to it.
+class DamagedCompanyFile : public platform::db::DbError {
+public:
+    DamagedCompanyFile(const QString& path, const QString& found);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// The steps an open of a company file takes besides opening it.
+struct OpenSteps {
+    // SQLite's quick check of every page (a second or more on a large
+    // company), after the refusals that need no more than the header and the
+    // schema: the program's own open at start and at a company switch.
+    bool quickCheck = false;
+    // Runs just before the quick check.
+    std::function<void()> beforeQuickCheck;
+    // Runs once the file is accepted, just before a file that needs it is
+    // brought up to date (not for a current file).
+    std::function<void()> beforeUpgrade;
+};
+
 // Opens the company database at path as the program's connection and
 // upgrades it. A file that is no company database, or that cannot be
 // written, is refused with a message that names it, and is left unchanged;
 // so is a file that another copy keeps locked, said to be in use.
 // beforeUpgrade, when given, runs once the file is accepted and just before
 // a file that needs it is brought up to date (not for a current file).
+// A damaged file is refused with DamagedCompanyFile, naming it.
 void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade = {});
+void OpenCompanyDatabase(const QString& path, const OpenSteps& steps);
+
+// What restores a backup over a damaged company file found at the open,
+// asking the user first: true once the file was restored. The company
+// administration sets it; without it a damaged file is only told.
+using DamagedFileRestorer = std::function<bool(const DamagedCompanyFile& damaged)>;
+void SetDamagedFileRestorer(DamagedFileRestorer restorer);
+const DamagedFileRestorer& DamagedFileRestorerSet();
 
 } // namespace core

@@ -1,6 +1,9 @@
 #include "core/Main.h"
 
+#include <QPointer>
+
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenControls.h"
@@ -55,7 +58,44 @@ void ReadSampleDatabaseFolder(AppState& app)
     // Any other value leaves the folder as it was.
 }
 
-void ChooseCompanyAndShowSplash(AppState& app)
+// Opens the company file at path as the program's connection, checking
+// every page while the splash stands: its two seconds run from its show,
+// around the check. A damaged file is told, naming it, and the user may
+// restore a backup over it from here; the restored file is then opened as any
+// other. False when the user would not restore it.
+bool OpenCheckedWithSplash(const QString& path)
+{
+    QPointer<frm_Splash> splash;
+    OpenSteps steps;
+    steps.quickCheck = true;
+    steps.beforeQuickCheck = [&splash] { splash = ShowSplash(); };
+    // The notice of an upgrade stands alone; the splash comes back after it.
+    steps.beforeUpgrade = [&splash] {
+        if (splash)
+            splash->hide();
+    };
+    try {
+        OpenCompanyDatabaseSayingUpgrade(path, steps);
+    } catch (const DamagedCompanyFile& damaged) {
+        if (splash)
+            splash->withdraw();
+        const DamagedFileRestorer& restore = DamagedFileRestorerSet();
+        if (!restore)
+            throw;
+        return restore(damaged) && OpenCheckedWithSplash(path);
+    } catch (...) {
+        if (splash)
+            splash->withdraw();
+        throw;
+    }
+    if (!splash)
+        splash = ShowSplash();
+    else if (!splash->isVisible())
+        splash->show();
+    return true;
+}
+
+bool ChooseCompanyAndShowSplash(AppState& app)
 {
     const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
     const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
@@ -65,24 +105,22 @@ void ChooseCompanyAndShowSplash(AppState& app)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        core::OpenCompanyDatabaseSayingUpgrade(platform::sys::ProgramDatabaseFolder() + kSampleFileName +
-                                               QStringLiteral(".db"));
+        if (!OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db")))
+            return false;
         ReadSampleDatabaseFolder(app);
     } else if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
+        return OpenCheckedWithSplash(app.DatabasePath());
     } else {
         // The companies' file is gone: the sample company, in the program's database folder.
         app.DbFileName = kSampleFileName;
-        core::OpenCompanyDatabaseSayingUpgrade(platform::sys::ProgramDatabaseFolder() + kSampleFileName +
-                                               QStringLiteral(".db"));
         app.DbFolder = platform::sys::ProgramDatabaseFolder();
+        return OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
     }
-
-    ShowSplash();
+    return true;
 }
 
 } // namespace
@@ -99,7 +137,8 @@ bool Main()
     platform::report::SetAmountInWordsFormatter([](double amount) { return NumberToWords(amount); });
     AppState& app = App();
     app.AppTitle = kProgramName;
-    if (platform::ui::TrapErrors([&app] { ChooseCompanyAndShowSplash(app); }))
+    bool shown = false;
+    if (platform::ui::TrapErrors([&] { shown = ChooseCompanyAndShowSplash(app); }) && shown)
         return true;
     if (!AnyWindowShown())
         platform::sys::EndProgram();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QValidator>
+#include <QWindow>
 
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
@@ -226,6 +228,18 @@ bool AnyWindowShown()
         if (widget->isVisible())
             return true;
     return false;
+}
+
+void WaitUntilDrawn(QWidget* window)
+{
+    // The window system shows the window only once its events are handled.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 1000);
+    window->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FillDayCombo(QComboBox* dayCombo, double month, double year, const QString& firstItem)

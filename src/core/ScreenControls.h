@@ -78,6 +78,10 @@ bool PreTestRight(int position);
 // True while any top-level window is shown.
 bool AnyWindowShown();
 
+// Lets a window just shown be drawn before the caller goes on with work that
+// holds the event loop; what the user types meanwhile waits.
+void WaitUntilDrawn(QWidget* window);
+
 // ---- The three date lists ----------------------------------------------
 
 // Refills a day list with 1..the month's last day (after firstItem, when not

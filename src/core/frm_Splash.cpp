@@ -35,6 +35,18 @@ void frm_Splash::showEvent(QShowEvent* event)
     Timer1->start();
 }
 
+void frm_Splash::hideEvent(QHideEvent* event)
+{
+    Timer1->stop();
+    QWidget::hideEvent(event);
+}
+
+void frm_Splash::withdraw()
+{
+    handedOver_ = true;
+    close();
+}
+
 void frm_Splash::Timer1_Timer()
 {
     Timer1->stop();
@@ -67,6 +79,7 @@ frm_Splash* ShowSplash()
     auto* splash = new frm_Splash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
+    WaitUntilDrawn(splash);
     return splash;
 }
 

@@ -18,10 +18,16 @@ public:
     QLabel* lbl_tarnwick_title = nullptr;
     QLabel* lbl_www = nullptr;
 
+    // Closes the splash without the login and without ending the program:
+    // the open of the company file that it stood for did not go through.
+    void withdraw();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Hidden while a file is brought up to date, its two seconds start again when it shows.
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void Timer1_Timer();
@@ -30,7 +36,8 @@ private:
     bool handedOver_ = false;
 };
 
-// Shows a new splash window, modeless, deleted when it closes.
+// Shows a new splash window, modeless, deleted when it closes, and lets it be
+// drawn before the caller goes on.
 frm_Splash* ShowSplash();
 
 } // namespace core

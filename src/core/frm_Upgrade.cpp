@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
@@ -51,24 +48,19 @@ void frm_Upgrade::showDrawn()
 {
     show();
     PlaceForm(this, true, nullptr, false);
-    // The window system shows the window only once its events are handled;
-    // what the user types meanwhile waits for the program to be ready.
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 1000);
-    repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    WaitUntilDrawn(this);
 }
 
-void OpenCompanyDatabaseSayingUpgrade(const QString& path)
+void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
 {
     std::unique_ptr<frm_Upgrade> notice;
-    OpenCompanyDatabase(path, [&] {
+    steps.beforeUpgrade = [&, before = std::move(steps.beforeUpgrade)] {
+        if (before)
+            before();
         notice = std::make_unique<frm_Upgrade>(path);
         notice->showDrawn();
-    });
+    };
+    OpenCompanyDatabase(path, steps);
 }
 
 } // namespace core

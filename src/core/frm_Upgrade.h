@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/CompanyDatabase.h"
+
 class QLabel;
 
 namespace core {
@@ -23,7 +25,8 @@ public:
 };
 
 // Opens the company database at path as OpenCompanyDatabase does; while a
-// file of an earlier version is brought up to date, frm_Upgrade says so.
-void OpenCompanyDatabaseSayingUpgrade(const QString& path);
+// file of an earlier version is brought up to date, frm_Upgrade says so
+// (after the steps' own beforeUpgrade).
+void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps = {});
 
 } // namespace core

@@ -22,6 +22,7 @@
 #include "core/DataRoutines.h"
 #include "core/KeysGiven.h"
 #include "core/MDIForm1.h"
+#include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "platform/db/Db.h"
 #include "platform/ui/CommandButton.h"
@@ -362,6 +363,9 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
         QByteArray bytes;
         const char* damaged; // a statement that the damage fails, or a check that it fails
         qint64 nextCustomer; // the key the restored file gives next
+        // A write-ahead log left beside the file before this copy reads it
+        // again: its connection takes to the log and holds the file.
+        bool staleLog = false;
     };
     const Case cases[] = {
         // The keys given read: kept as they stand.
@@ -377,6 +381,8 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
          backupGiven + margin + 1},
         {"a torn schema page under a sound first page", schemaPage + pageSize / 2, halfZeroed,
          "select count(*) from sqlite_master", backupGiven + margin + 1},
+        {"a torn page of customers with a stale write-ahead log", page("customers"), torn,
+         "select max(customer_id) from customers", 41, true},
     };
     const auto damageShows = [&](const QString& statement) {
         try {
@@ -390,6 +396,8 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(WriteDamaged(databasePath(), sound, c.at, c.bytes, ++counter));
+        if (c.staleLog)
+            WriteFile(databasePath() + "-wal", "a write-ahead log a run cut short left, long gone");
         EXPECT_TRUE(damageShows(c.damaged)) << "not damaged";
         WriteFile(databasePath() + "-journal", "a journal the damaged file left");
         QPointer<FRM_RESTORE> window = open();
@@ -406,11 +414,58 @@ TEST_F(RestoreWindowTest, ASoundBackupRestoresOverADamagedCompanyFileKeepingTheK
         EXPECT_EQ(core::NextId("customers", "customer_id"), c.nextCustomer);
         exec("update settings set setting_value = '60' where setting_id = 5");
         EXPECT_EQ(setting5(), "60");
-        EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
+        for (const char* log : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFile::exists(databasePath() + log)) << log;
         EXPECT_TRUE(QDir(folder).entryList({"*.tmp*"}, QDir::Files).isEmpty());
         messages.clear();
         // The restore took the copy back to the login: the next login opens the main window again.
         EXPECT_FALSE(main && main->isVisible());
+        delete main;
+        main = new core::MDIForm1;
+        main->Load();
+    }
+}
+
+// Another copy keeps the pages it read for as long as the file's change
+// counter stands where it read it. A restore over a file whose first sector
+// is lost cannot read how far the counter went: the counter it writes must
+// still be one that no copy read, whichever that was.
+TEST_F(RestoreWindowTest, ACopyThatReadTheFileBeforeARestoreOverALostFirstSectorReadsTheRestoredFile)
+{
+    const QByteArray backup = ReadFile(databasePath());
+    WriteFile(folder + "/friday.bk", Encoded(backup));
+    // The copy read the file after one save since the backup, or two, or more.
+    for (int saves = 1; saves <= 4; ++saves) {
+        SCOPED_TRACE(saves);
+        WriteFile(databasePath(), backup);
+        for (int save = 1; save <= saves; ++save)
+            exec("update settings set setting_value = :value where setting_id = 5",
+                 {{":value", QString::number(40 + save)}});
+        qint64 before = 0;
+        {
+            const QSqlDatabase other = platform::db::OpenDatabase(databasePath(), "other");
+            before = core::ReadRestoreStamp(other);
+        }
+        {
+            QFile file(databasePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(512, '\0'));
+        }
+        QPointer<FRM_RESTORE> window = open();
+        ASSERT_TRUE(window);
+        choose(window, "friday.bk");
+        window->CMD_RESTORE->click();
+        EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+        const qint64 restored = core::ReadRestoreStamp(core::DbConnection());
+        EXPECT_NE(restored, before);
+        {
+            const QSqlDatabase other = platform::db::Connection("other");
+            EXPECT_EQ(core::ReadRestoreStamp(other), restored);
+            EXPECT_EQ(platform::db::Scalar(other, "select setting_value from settings where setting_id = 5").toString(),
+                      "30");
+        }
+        platform::db::CloseDatabase("other");
+        messages.clear();
         delete main;
         main = new core::MDIForm1;
         main->Load();

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QWindow>
+#include <QtEndian>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -45,6 +47,7 @@ protected:
     void TearDown() override
     {
         platform::sys::SetSingleInstanceSeam({});
+        SetDamagedFileRestorer({});
         CompanyFixture::TearDown();
     }
 
@@ -218,7 +221,8 @@ TEST_F(MainStart, AFileThatIsNoWritableCompanyDatabaseIsRefusedNamingItAndLeftUn
     const Case cases[] = {
         {"emptied", "", false, "is not a company database"},
         {"photos", ReadFile(foreign), false, "is not a company database"},
-        {"notes", "Meeting notes, not a database\r\n", false, "is not a company database"},
+        // SQLite refuses it as it refuses a garbled header: damage.
+        {"notes", "Meeting notes, not a database\r\n", false, "is damaged"},
         {"readonly", ReadFile(databasePath()), true, "cannot be written"},
     };
     WriteHistoryText(kHistoryCurrentCompany, "1");
@@ -415,4 +419,134 @@ TEST_F(MainStart, AnEarlierFileIsBroughtUpToDateWhileAWindowSaysSo)
     EXPECT_EQ(watch.shows, 1);
     qApp->removeEventFilter(&events);
     g_watch = nullptr;
+}
+
+namespace {
+
+// Whether the splash stood, its two seconds running, when the quick check of
+// the company file began.
+struct QuickCheckWatch {
+    QByteArray file;
+    int checks = 0;
+    bool splashStood = false;
+};
+QuickCheckWatch* g_quickCheck = nullptr;
+
+int WatchQuickCheck(unsigned, void*, void*, void* sqlText)
+{
+    const QByteArray sql = QByteArray(static_cast<const char*>(sqlText)).trimmed().toLower();
+    if (!g_quickCheck || !sql.startsWith("pragma quick_check"))
+        return 0;
+    ++g_quickCheck->checks;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<frm_Splash*>(widget); splash && splash->isVisible())
+            g_quickCheck->splashStood = splash->Timer1->isActive();
+    return 0;
+}
+
+int WatchQuickCheckConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+{
+    if (g_quickCheck && g_quickCheck->file == sqlite3_db_filename(db, "main"))
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, WatchQuickCheck, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// The open at start checks every page of the company file while the splash
+// stands (a second or more on a large company, inside its two seconds); a
+// damaged file goes to the restore offered at the open, and the program goes
+// on only once it was restored.
+TEST_F(MainStart, TheQuickCheckRunsWhileTheSplashStandsAndADamagedFileGoesToTheRestoreOffered)
+{
+    const QString path = makeCompany(1, "Acme", "acme") + "acme.db";
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+    const QByteArray sound = ReadFile(path);
+    QuickCheckWatch watch;
+    watch.file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    g_quickCheck = &watch;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchQuickCheckConnection));
+
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(watch.checks, 1);
+    EXPECT_TRUE(watch.splashStood);
+    EXPECT_EQ(splashCount(), 1);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frm_Splash*>(widget))
+            delete widget;
+    platform::db::CloseDatabase();
+
+    // A torn page: its lost cells read as rows of key 0, which only the check finds.
+    const qsizetype pageSize = qFromBigEndian<quint16>(sound.constData() + 16);
+    const qsizetype settingsPage = [&] {
+        const QSqlDatabase db = platform::db::OpenDatabase(path, "probe");
+        return (platform::db::Scalar(db, "select rootpage from sqlite_master where name = 'settings'").toInt() - 1) *
+               pageSize;
+    }();
+    platform::db::CloseDatabase("probe");
+    QByteArray damaged = sound;
+    damaged.replace(settingsPage + pageSize / 2, pageSize / 2, QByteArray(pageSize / 2, '\0'));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    struct Case {
+        const char* name;
+        bool restore; // the restorer's answer: restored, or declined
+    };
+    const Case cases[] = {{"declined", false}, {"restored", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList offered;
+        SetDamagedFileRestorer([&](const DamagedCompanyFile& found) {
+            offered << found.path();
+            EXPECT_TRUE(found.description().contains("'" + QDir::toNativeSeparators(path) + "' is damaged"))
+                << found.description().toStdString();
+            EXPECT_EQ(splashCount(), 0) << "the splash stands aside while the user decides";
+            EXPECT_FALSE(platform::db::IsOpen());
+            EXPECT_EQ(ReadFile(path), damaged) << "written to before the restore";
+            if (!c.restore)
+                return false;
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(sound);
+            return true;
+        });
+        endProgramCalls = 0;
+        watch.checks = 0;
+        EXPECT_EQ(Main(), c.restore);
+        EXPECT_EQ(offered, QStringList{path});
+        EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+        if (c.restore) {
+            // The restored file is checked again, and the splash follows.
+            EXPECT_EQ(watch.checks, 2);
+            EXPECT_EQ(splashCount(), 1);
+            EXPECT_EQ(DbConnection().databaseName(), path);
+            EXPECT_EQ(endProgramCalls, 0);
+        } else {
+            EXPECT_EQ(splashCount(), 0);
+            EXPECT_FALSE(platform::db::IsOpen());
+            EXPECT_EQ(endProgramCalls, 1);
+            EXPECT_EQ(ReadFile(path), damaged);
+        }
+    }
+    SetDamagedFileRestorer({});
+
+    // Without a restore to offer, the damage is told naming the file.
+    platform::db::CloseDatabase();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    messages.expectOk();
+    EXPECT_FALSE(Main());
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains("'" + QDir::toNativeSeparators(path) + "' is damaged"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(ReadFile(path), damaged);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(WatchQuickCheckConnection));
+    g_quickCheck = nullptr;
 }
