@@ -132,16 +132,21 @@ void FitToRoom(QWidget* screen)
     int lackingWidth = frame->width() - room.width();
     bool changed = false;
     for (QWidget* control : controls) {
+        // A control on a page not shown has no size of its own yet: its layout gives it its hint.
+        const QSize laidOut =
+            control->isVisible()
+                ? control->size()
+                : control->sizeHint().expandedTo(control->minimumSize()).boundedTo(control->maximumSize());
         if (const QVariant least = control->property(kLeastHeight); least.isValid() && lackingHeight > 0) {
-            const int height = std::max(least.toInt(), control->height() - lackingHeight);
-            lackingHeight -= control->height() - height;
+            const int height = std::max(least.toInt(), laidOut.height() - lackingHeight);
+            lackingHeight -= laidOut.height() - height;
             KeepNaturalHeights(control);
             control->setFixedHeight(height);
             changed = true;
         }
         if (const QVariant least = control->property(kLeastWidth); least.isValid() && lackingWidth > 0) {
-            const int width = std::max(least.toInt(), control->width() - lackingWidth);
-            lackingWidth -= control->width() - width;
+            const int width = std::max(least.toInt(), laidOut.width() - lackingWidth);
+            lackingWidth -= laidOut.width() - width;
             KeepNaturalWidths(control);
             control->setFixedWidth(width);
             changed = true;
@@ -151,7 +156,7 @@ void FitToRoom(QWidget* screen)
             if (more > 0) {
                 lackingWidth += more;
                 KeepNaturalWidths(control);
-                control->setMinimumWidth(control->width() + more);
+                control->setMinimumWidth(laidOut.width() + more);
                 changed = true;
             }
         }
