@@ -218,6 +218,10 @@ TEST(Lists, NamesThatShareALongBeginningKeepBothEndsAndShowWholeInTheirToolTip)
         }
         EXPECT_NE(shownNames[0], shownNames[1]);
     }
+    // A grid's title reads by its beginning: it is cut at its end.
+    grid.setTextMatrix(0, 1, QStringLiteral("Service/Product Category"));
+    const QString title = grid.shownText(0, 1);
+    EXPECT_TRUE(title.endsWith(ellipsis) && title.startsWith(QStringLiteral("Service"))) << title.toStdString();
     QToolTip::hideText();
 }
 
