@@ -43,9 +43,11 @@ void FRM_BACK_UP::buildEntry()
     lbl_BackupDescription->setObjectName(QStringLiteral("lbl_BackupDescription"));
     txt_Path = new QLineEdit(this);
     txt_Path->setObjectName(QStringLiteral("txt_Path"));
+    // The path is chosen with Browse: the box takes no focus and is greyed as
+    // a box that is read, never typed in.
     txt_Path->setReadOnly(true);
-    txt_Path->setFocusPolicy(Qt::ClickFocus); // chosen with Browse
-    txt_Path->setStyleSheet(QStringLiteral("color: blue;"));
+    txt_Path->setFocusPolicy(Qt::NoFocus);
+    txt_Path->setStyleSheet(QStringLiteral("color: blue; background-color: palette(window);"));
     txt_Path->setMinimumWidth(360);
     cmb_Browse = new platform::ui::CommandButton(QStringLiteral("Browse"), this);
     cmb_Browse->setObjectName(QStringLiteral("cmb_Browse"));

@@ -65,34 +65,89 @@ constexpr char kLeastHeight[] = "givesWayDownToHeight"; // pixels
 constexpr char kLeastWidth[] = "givesWayDownToWidth";   // pixels
 constexpr char kWantedWidth[] = "takesWidthUpTo";       // pixels
 
+// The sizes a marked control was laid out with, kept before a fit first
+// changes them, so that every later fit starts again from them.
+constexpr char kNaturalHeights[] = "naturalHeights"; // QSize(minimum, maximum)
+constexpr char kNaturalWidths[] = "naturalWidths";   // QSize(minimum, maximum)
+
+void KeepNaturalHeights(QWidget* control)
+{
+    if (!control->property(kNaturalHeights).isValid())
+        control->setProperty(kNaturalHeights, QSize(control->minimumHeight(), control->maximumHeight()));
+}
+
+void KeepNaturalWidths(QWidget* control)
+{
+    if (!control->property(kNaturalWidths).isValid())
+        control->setProperty(kNaturalWidths, QSize(control->minimumWidth(), control->maximumWidth()));
+}
+
+// The controls a fit changed take back the sizes they were laid out with.
+bool TakeBackNaturalSizes(const QList<QWidget*>& controls)
+{
+    bool any = false;
+    for (QWidget* control : controls) {
+        if (const QVariant heights = control->property(kNaturalHeights); heights.isValid()) {
+            control->setMinimumHeight(heights.toSize().width());
+            control->setMaximumHeight(heights.toSize().height());
+            any = true;
+        }
+        if (const QVariant widths = control->property(kNaturalWidths); widths.isValid()) {
+            control->setMinimumWidth(widths.toSize().width());
+            control->setMaximumWidth(widths.toSize().height());
+            any = true;
+        }
+    }
+    return any;
+}
+
+QList<QWidget*> ScreenAndControls(QWidget* screen)
+{
+    QList<QWidget*> controls = screen->findChildren<QWidget*>();
+    controls.prepend(screen);
+    return controls;
+}
+
 // The controls marked by GivesWayToRoom give up what the screen's frame
 // lacks within its main window's working area; those marked by TakesRoom
-// take what it leaves free there.
+// take what it leaves free there. Each fit starts from the sizes the
+// controls were laid out with, so a screen shrinks and grows back with the room.
 void FitToRoom(QWidget* screen)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
     const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     if (!area)
         return;
+    const QList<QWidget*> controls = ScreenAndControls(screen);
+    if (TakeBackNaturalSizes(controls)) {
+        if (QLayout* layout = screen->layout())
+            layout->activate();
+        screen->adjustSize();
+    }
     if (QLayout* layout = screen->layout())
         layout->activate();
     frame->adjustSize();
     const QSize room = area->viewport()->size();
     int lackingHeight = frame->height() - room.height();
     int lackingWidth = frame->width() - room.width();
-    QList<QWidget*> controls = screen->findChildren<QWidget*>();
-    controls.prepend(screen);
     bool changed = false;
     for (QWidget* control : controls) {
+        // A control on a page not shown has no size of its own yet: its layout gives it its hint.
+        const QSize laidOut =
+            control->isVisible()
+                ? control->size()
+                : control->sizeHint().expandedTo(control->minimumSize()).boundedTo(control->maximumSize());
         if (const QVariant least = control->property(kLeastHeight); least.isValid() && lackingHeight > 0) {
-            const int height = std::max(least.toInt(), control->height() - lackingHeight);
-            lackingHeight -= control->height() - height;
+            const int height = std::max(least.toInt(), laidOut.height() - lackingHeight);
+            lackingHeight -= laidOut.height() - height;
+            KeepNaturalHeights(control);
             control->setFixedHeight(height);
             changed = true;
         }
         if (const QVariant least = control->property(kLeastWidth); least.isValid() && lackingWidth > 0) {
-            const int width = std::max(least.toInt(), control->width() - lackingWidth);
-            lackingWidth -= control->width() - width;
+            const int width = std::max(least.toInt(), laidOut.width() - lackingWidth);
+            lackingWidth -= laidOut.width() - width;
+            KeepNaturalWidths(control);
             control->setFixedWidth(width);
             changed = true;
         }
@@ -100,7 +155,8 @@ void FitToRoom(QWidget* screen)
             const int more = std::min(wanted.toInt(), -lackingWidth);
             if (more > 0) {
                 lackingWidth += more;
-                control->setMinimumWidth(control->width() + more);
+                KeepNaturalWidths(control);
+                control->setMinimumWidth(laidOut.width() + more);
                 changed = true;
             }
         }
@@ -112,14 +168,44 @@ void FitToRoom(QWidget* screen)
     screen->adjustSize();
 }
 
+// Fits a placed screen again to the room its main window now gives: its
+// frame, fixed to the screen's size, is let go for the fit and fixed again,
+// and moved back into the room where it would pass its right or bottom edge.
+void RefitToRoom(QWidget* screen)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMinimized() || frame->isMaximized())
+        return;
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitToRoom(screen);
+    frame->adjustSize();
+    frame->setFixedSize(frame->size());
+    const QSize room = area->viewport()->size();
+    const QPoint at(std::max(0, std::min(frame->x(), room.width() - frame->width())),
+                    std::max(0, std::min(frame->y(), room.height() - frame->height())));
+    if (at != frame->pos())
+        frame->move(at);
+}
+
 // Fixes and places a working screen's frame: the no-box border as soon as
-// the screen is put into its frame, the size and place on its first show.
+// the screen is put into its frame, the size and place on its first show;
+// and fits it again each time its main window's working area changes size.
 class FrameKeeper : public QObject {
 public:
     FrameKeeper(QWidget* screen, ScreenSetup setup) : QObject(screen), screen_(screen), setup_(std::move(setup)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == room_) {
+            if (event->type() == QEvent::Resize && !fitting_ && screen_->isVisible()) {
+                fitting_ = true;
+                RefitToRoom(screen_);
+                fitting_ = false;
+            }
+            return false;
+        }
         if (watched != screen_)
             return false;
         if (setup_.fixedFrame)
@@ -135,6 +221,7 @@ public:
             if (setup_.fixedFrame) {
                 FitToRoom(screen_);
                 FixFrameAndPlace(screen_, setup_.takesMainIcon);
+                watchRoom();
             }
             if (setup_.firstShown)
                 setup_.firstShown();
@@ -143,9 +230,21 @@ public:
     }
 
 private:
+    void watchRoom()
+    {
+        auto* frame = qobject_cast<QMdiSubWindow*>(screen_->parentWidget());
+        QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+        if (!area)
+            return;
+        room_ = area->viewport();
+        room_->installEventFilter(this);
+    }
+
     QWidget* screen_;
     ScreenSetup setup_;
+    QPointer<QWidget> room_;
     bool placed_ = false;
+    bool fitting_ = false;
 };
 
 QLabel* AddLabel(QWidget* window, QVBoxLayout* layout, const QString& text, const QString& name, int pointSize,

@@ -225,7 +225,7 @@ void frm_Customer_File::buildSearch(QVBoxLayout* layout)
     grd_Customers = new platform::ui::FlexGrid(this);
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
     grd_Customers->setMinimumHeight(TwipsToPixels(2400));
-    core::GivesWayToRoom(grd_Customers, 1200);
+    core::GivesWayToRoom(grd_Customers, 750); // on a 1280 x 720 screen: the titles and a row or two
 
     // Floats over the list grid, outside the layouts, just under the search box.
     grd_s_Customers = new platform::ui::FlexGrid(this);

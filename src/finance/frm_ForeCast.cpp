@@ -129,8 +129,6 @@ void frm_ForeCast::buildSheet()
     grd_ForeCast->setMouseTracking(true);
     grd_ForeCast->setMergeCells(true);
     grd_ForeCast->setMergeCol(kSheetNameCol, true);
-    // Service names that share a long beginning keep the end that tells them apart.
-    grd_ForeCast->setTextElideMode(Qt::ElideMiddle);
     // Every figure column keeps one width, whatever is typed or built into
     // it, and the sales sheet's seventeen columns stand whole in the view
     // where the main window has the room. Where it has not, the sheet scrolls

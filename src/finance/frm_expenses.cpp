@@ -200,6 +200,7 @@ void frm_expenses::buildList(QVBoxLayout* layout)
     grd_Expenses->setObjectName(QStringLiteral("grd_Expenses"));
     grd_Expenses->setMinimumWidth(TwipsToPixels(13000));
     grd_Expenses->setFixedHeight(TwipsToPixels(3300));
+    core::GivesWayToRoom(grd_Expenses, 1500); // a smaller main window: fewer rows show
     grd_Expenses->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
     txt_TotalQuantity = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalQuantity"));

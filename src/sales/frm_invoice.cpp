@@ -540,7 +540,7 @@ void frm_invoice::buildSearch()
     grd_Invoice = new FlexGrid(this);
     grd_Invoice->setObjectName(QStringLiteral("grd_Invoice"));
     grd_Invoice->setFixedSize(TwipsToPixels(14100), TwipsToPixels(2600));
-    core::GivesWayToRoom(grd_Invoice, 1200);
+    core::GivesWayToRoom(grd_Invoice, 1000);
     grd_Invoice->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
     txt_Tot_Fee = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Fee"));

@@ -143,6 +143,15 @@ std::vector<AttendanceListRow> LoadAttendanceDays(const QDate& from, const QDate
 core::SqlQuery AttendanceDetailsQuery(int attendanceId);
 inline const QString kDetailsHeader = QStringLiteral("No|From|To|Applied|Reason|Comments|Status");
 inline const QString kDetailsWidths = QStringLiteral("300|600|600|1000|1200|1500|1000");
+enum DetailsColumn {
+    kDetailsColNo,
+    kDetailsColFrom,
+    kDetailsColTo,
+    kDetailsColApplied,
+    kDetailsColReason,
+    kDetailsColComments,
+    kDetailsColStatus,
+};
 
 // ---- Reports ----
 

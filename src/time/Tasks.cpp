@@ -100,7 +100,7 @@ QString TaskListRow::columnText(TaskListColumn column) const
     case kColProject: return projectName;
     case kColTask: return taskName;
     case kColHours: return ListNumber(hours);
-    case kColCost: return ListNumber(costHour);
+    case kColCost: return platform::db::FormatMoney(costHour);
     case kColStarting: return ShownDate(starting);
     case kColClosing: return ShownDate(closing);
     case kColDays: return ListNumber(days);

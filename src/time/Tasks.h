@@ -41,8 +41,8 @@ int EstimatedHours(const QDate& starting, const QDate& closing, int hoursPerDay)
 // hours are unknown (no day to divide by).
 double HoursAsDays(double hours, int hoursPerDay);
 
-// A number as the task list shows it: plain, up to 2 decimals, no trailing
-// zeros ("16", "1.5", "1.33").
+// Hours and days as the task list shows them: plain, up to 2 decimals, no
+// trailing zeros ("16", "1.5", "1.33"); the cost is money, with two decimals.
 QString ListNumber(double value);
 // A stored number as an entry field shows it to be edited: plain, every
 // decimal it holds and no more ("0.125", "12"), so that saving it again

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -13,6 +14,7 @@
 
 #include "core/AppState.h"
 #include "core/DataRoutines.h"
+#include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
 #include "core/Numbers.h"
 #include "core/ScreenLook.h"
@@ -169,6 +171,9 @@ void frm_Attendance::buildSearch()
         lvw_Attendance->addColumn(QString::fromLatin1(columns[i].title), columns[i].width);
         lvw_Attendance->setColumnAlignment(i, columns[i].alignment);
     }
+    // Every column shows beside the scroll bar, the approvals taking what room is left.
+    lvw_Attendance->header()->setSectionResizeMode(kColApproval, QHeaderView::Stretch);
+    lvw_Attendance->setMinimumWidth(core::WidthForColumns(lvw_Attendance));
     lvw_Attendance->setMinimumHeight(TwipsToPixels(4440));
     core::GivesWayToRoom(lvw_Attendance, 3300); // the details still lie within it
 
@@ -457,6 +462,9 @@ void frm_Attendance::lvw_Attendance_DblClick()
             return;
         core::FillGridFromQuery(grd_Details, AttendanceDetailsQuery(days_[size_t(index)].attendanceId), kDetailsHeader,
                                 kDetailsWidths);
+        // The times show whole; the comments give up the width they take.
+        for (const int col : {kDetailsColFrom, kDetailsColTo})
+            core::FitFigureColumn(grd_Details, col, QString(), kDetailsColComments);
         fra_ViewDetails->show();
         fra_ViewDetails->raise();
     });

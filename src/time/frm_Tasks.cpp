@@ -107,6 +107,8 @@ void frm_Tasks::buildEntry(QVBoxLayout* layout)
     lvw_ProjectLog->setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     lvw_ProjectLog->setFixedSize(TwipsToPixels(3900), TwipsToPixels(1600));
     lvw_ProjectLog->hide();
+    // It closes as every drop-down does; a press on its own button toggles it.
+    core::HideWhenFocusLeaves(lvw_ProjectLog, [this] { return cmd_WorkedDown; });
 
     core::EntryForm form(this);
     form.add(0, 0, QStringLiteral("Project"), core::Beside(this, {cmb_Projects, cmd_AddProject}), core::Entry::Required)
@@ -507,8 +509,10 @@ void frm_Tasks::cmd_WorkedDown_Click()
         y = std::max(0, field.y() - size.height());
     lvw_ProjectLog->move(x, y);
     lvw_ProjectLog->setVisible(!lvw_ProjectLog->isVisible());
-    if (lvw_ProjectLog->isVisible())
+    if (lvw_ProjectLog->isVisible()) {
         lvw_ProjectLog->raise();
+        lvw_ProjectLog->setFocus();
+    }
 }
 
 void frm_Tasks::cmd_Clear_Click()

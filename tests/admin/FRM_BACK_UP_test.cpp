@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -79,6 +80,14 @@ TEST_F(BackupWindowTest, ManualBackupAsksForAPathThenWritesADecodableBackupAndCl
     EXPECT_EQ(window->lbl_BackupDescription->text(), "Select Path Where to Store Backup");
     EXPECT_TRUE(window->txt_Path->isReadOnly());
     EXPECT_TRUE(window->txt_Path->text().isEmpty());
+    // The path box is plainly read-only: a click leaves the focus where it
+    // was, and it is greyed as the window is, not white as a box to type in.
+    window->cmb_Browse->setFocus();
+    QTest::mouseClick(window->txt_Path, Qt::LeftButton);
+    EXPECT_FALSE(window->txt_Path->hasFocus());
+    EXPECT_EQ(window->txt_Path->focusPolicy(), Qt::NoFocus);
+    const QImage box = window->txt_Path->grab().toImage();
+    EXPECT_EQ(QColor(box.pixel(box.width() / 2, box.height() / 2)), window->palette().color(QPalette::Window));
     EXPECT_FALSE(window->Label3->isVisible());
     EXPECT_FALSE(window->ProgressBar1->isVisible());
     EXPECT_FALSE(window->Timer1->isActive());

@@ -3,6 +3,7 @@
 // toolbar and above the status bar, and no dialog is larger.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@
 namespace {
 
 // The main window maximised on a 1366 x 768 screen, under a title bar and
-// above a task bar as a desktop puts them.
+// above a task bar as a desktop puts them; and on a 1280 x 720 screen.
 constexpr QRect kMaximisedOnSmallScreen(0, 0, 1366, 768 - 30 - 40);
+constexpr QRect kMaximisedOnSmallerScreen(0, 0, 1280, 720 - 30 - 40);
 
 QString Described(const QRect& rect)
 {
@@ -115,6 +117,51 @@ TEST_F(EveryWindowFits, EveryScreenLiesWithinTheMainWindowsWorkingArea)
         messages.expectYes(); // a screen that asks before it closes is let go
         core::CloseScreenWindow(entry.number);
         messages.clear();
+    }
+}
+
+// A screen fits the main window at every size it takes: opened on a smaller
+// screen, and when the main window is made smaller while it is open (its
+// marked list giving way) and larger again (back to its size as first shown).
+TEST_F(EveryWindowFits, EveryOpenScreenFitsTheMainWindowAtEverySizeItTakes)
+{
+    const struct {
+        const char* name;
+        QRect openedIn;
+        std::vector<QRect> thenIn;
+    } cases[] = {
+        {"opened at 1280 x 720", kMaximisedOnSmallerScreen, {}},
+        {"made 1280 x 720 while open", kMaximisedOnSmallScreen, {kMaximisedOnSmallerScreen}},
+        {"made smaller and larger again",
+         kMaximisedOnSmallScreen,
+         {kMaximisedOnSmallerScreen, kMaximisedOnSmallScreen}},
+    };
+    for (const auto& sizeCase : cases) {
+        SCOPED_TRACE(sizeCase.name);
+        for (const core::ScreenEntry& entry : core::ScreenTable()) {
+            SCOPED_TRACE(entry.window.toStdString());
+            window->setGeometry(sizeCase.openedIn);
+            QApplication::processEvents();
+            QWidget* screen = core::ShowScreenWindow(entry.number);
+            ASSERT_TRUE(screen);
+            QApplication::processEvents();
+            auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+            ASSERT_TRUE(frame);
+            const QSize firstShown = frame->size();
+            for (const QRect& then : sizeCase.thenIn) {
+                window->setGeometry(then);
+                QApplication::processEvents();
+            }
+            expectWithinRoom(frame);
+            if (!sizeCase.thenIn.empty() && sizeCase.thenIn.back() == sizeCase.openedIn) {
+                EXPECT_TRUE(frame->width() >= firstShown.width() && frame->height() >= firstShown.height())
+                    << "the screen takes back the room it gave up: " << frame->width() << " x " << frame->height()
+                    << ", first shown " << firstShown.width() << " x " << firstShown.height();
+            }
+            messages.expectYes(); // a screen that asks before it closes is let go
+            core::CloseScreenWindow(entry.number);
+            messages.clear();
+        }
     }
 }
 

@@ -49,6 +49,56 @@ TEST_F(ScreenKit, AWorkingScreenGetsAFixedFrameOnceWithoutMinimiseOrMaximise)
     EXPECT_EQ(firstShows, 1);
 }
 
+// The fit to the main window's room holds at every size the room takes: an
+// open screen's marked list gives way when the room shrinks (never below its
+// least height) and takes its height back when the room returns.
+TEST_F(ScreenKit, AnOpenScreenFitsTheRoomEachTimeItChangesSize)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* screen = new QWidget;
+    SetUpWorkingScreen(screen, "frm_Test", "Test Screen");
+    auto* layout = new QVBoxLayout(screen);
+    layout->addWidget(MakeField(screen, "txt_Name", {.widthTwips = 3000}));
+    auto* list = new QTreeWidget(screen);
+    list->setFixedSize(400, 500);
+    GivesWayToRoom(list, 1500); // 100 pixels
+    layout->addWidget(list);
+    QMdiSubWindow* frame = area.addSubWindow(screen);
+    area.show();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const QSize firstShown = frame->size();
+    ASSERT_EQ(list->height(), 500);
+
+    const struct {
+        const char* name;
+        int areaHeight;
+        int listHeight; // 0: as much as fits, between the least and the list's own
+    } cases[] = {
+        {"smaller", 400, 0},
+        {"back to the first size", 700, 500},
+        {"smaller than the least", 150, 100},
+        {"larger than the first size", 800, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        area.resize(900, c.areaHeight);
+        QApplication::processEvents();
+        if (c.listHeight > 0) {
+            EXPECT_EQ(list->height(), c.listHeight);
+        } else {
+            EXPECT_LT(list->height(), 500);
+            EXPECT_GT(list->height(), 100);
+            EXPECT_LE(frame->geometry().bottom(), area.viewport()->height() - 1);
+        }
+        EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the frame keeps its size between fits";
+        if (c.listHeight == 500) {
+            EXPECT_EQ(frame->size(), firstShown);
+        }
+    }
+}
+
 TEST_F(ScreenKit, FieldsTakeTheirKeyFilterLengthAndWidth)
 {
     QWidget screen;

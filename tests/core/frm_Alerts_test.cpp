@@ -24,6 +24,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include "support/CompanyRows.h"
+#include "support/CutText.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -216,8 +217,7 @@ TEST_F(RemindersTest, EveryColumnStandsWithinItsGrid)
     for (const int col : {core::CallCustomer, core::CallService}) {
         SCOPED_TRACE(col);
         const QString shown = calls->shownText(2, col);
-        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-        EXPECT_TRUE(calls->textMatrix(2, col).startsWith(shown.chopped(1)));
+        EXPECT_TRUE(testsupport::IsCutInTheMiddle(shown, calls->textMatrix(2, col)));
         EXPECT_GE(calls->colWidth(col), 1000);
     }
 }

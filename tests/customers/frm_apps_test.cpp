@@ -29,6 +29,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/CutText.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -379,6 +380,31 @@ TEST_F(PlannerWindow, ALongPhoneIsDrawnWholeInItsCell)
     EXPECT_EQ(grid->shownFont(3, 1).pointSizeF(), grid->font().pointSizeF());
 }
 
+// A call one or two slots high keeps its phone on one line: the groups of
+// the number are never parted by a line break ("+11 9" over "1259071"); a
+// phone wider than its cell is drawn smaller instead.
+TEST_F(PlannerWindow, APhoneIsNeverBrokenInTheMiddleOfItsNumber)
+{
+    const QString phone = QStringLiteral("+11 9 1259071 4488 2231 77");
+    exec("update customers set customer_name='Baker Brothers', customer_phone=:p where customer_id=2", {{":p", phone}});
+    const struct {
+        const char* name;
+        int to; // the call runs from slot 1 to this slot
+    } cases[] = {{"one slot", 2}, {"two slots", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from appointments");
+        addCall(2, 2, 3, 1, c.to, kToday, 1); // Bob: Baker from 09:00
+        frm_apps* planner = open();
+        FlexGrid* grid = planner->grd_Apps;
+        ASSERT_TRUE(grid->textMatrix(1, 2).endsWith(phone)) << "the stored phone is shown as stored";
+        const QRect cell = grid->cellRect(1, 2).adjusted(2, 1, -2, -2);
+        ASSERT_GT(QFontMetrics(grid->font()).horizontalAdvance(phone), cell.width())
+            << "the case needs a phone wider than its cell in the grid's font";
+        EXPECT_LE(QFontMetrics(grid->shownFont(1, 2)).horizontalAdvance(phone), cell.width());
+    }
+}
+
 // The dialog on its own, over the hand-over the planner would give it.
 class SalesCallDialog : public PlannerWindow {
 protected:
@@ -404,7 +430,7 @@ protected:
 };
 
 // The pick list shows a File # made with a prefix and a suffix and a long
-// phone whole, and the name beside them (which alone may end in "…").
+// phone whole, and the name beside them (which alone may be cut with "…").
 TEST_F(SalesCallDialog, ThePickListShowsWholeFileNumbers)
 {
     exec("insert into customers (customer_id, customer_name, customer_phone, customer_file, customer_status) "
@@ -418,7 +444,7 @@ TEST_F(SalesCallDialog, ThePickListShowsWholeFileNumbers)
     // The list stays inside the dialog.
     EXPECT_LE(d->grd_Customers->geometry().right(), d->width());
     const QString name = d->grd_Customers->shownText(1, Column::Name);
-    EXPECT_TRUE(name == "Hooft Trading" || (name.endsWith(QChar(0x2026)) && name.startsWith("H")))
+    EXPECT_TRUE(name == "Hooft Trading" || testsupport::IsCutInTheMiddle(name, "Hooft Trading", 0))
         << name.toStdString();
 }
 

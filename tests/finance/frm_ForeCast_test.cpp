@@ -2,6 +2,7 @@
 // entries, typing a year's forecast into the sheet, saving it and printing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include "support/Controls.h"
+#include "support/CutText.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -853,6 +855,34 @@ TEST_F(ForecastPrints, ComparisonsWithoutUnitsPrintEveryNameWhole)
                 << texts.join('|').toStdString();
         testsupport::CloseReportWindow();
     }
+}
+
+// With the units columns the names have less room: names that share a long
+// beginning print cut in their middle, each keeping the end that tells it apart.
+TEST_F(ForecastPrints, ComparisonsWithUnitsCutNamesThatShareABeginningInTheirMiddle)
+{
+    exec("insert into service_category values (3, 'Air Conditioning', 0, 1)");
+    exec("insert into services (service_id, service_name, service_price, service_parentid) values "
+         "(3, 'Air Conditioning-Split Unit Installation Model 100', 25, 3),"
+         "(4, 'Air Conditioning-Split Unit Installation Model 200', 25, 3)");
+    open();
+    testsupport::Choose(window->cmb_Entries, "Sales");
+    testsupport::Choose(window->cmb_Print, "Actual Period Vs Forecast");
+    window->cmd_Print->click();
+    const QStringList texts = shownTexts("names-cut.pdf");
+    ExpectTexts(texts, {"Units"});
+    QStringList shownNames;
+    for (const char* end : {"Model 100", "Model 200"}) {
+        SCOPED_TRACE(end);
+        const QString whole = QStringLiteral("Air Conditioning Air Conditioning-Split Unit Installation ") + end;
+        const auto shown = std::find_if(texts.begin(), texts.end(), [&](const QString& text) {
+            return text == whole || testsupport::IsCutInTheMiddle(text, whole, 3);
+        });
+        ASSERT_NE(shown, texts.end()) << texts.join('|').toStdString();
+        EXPECT_NE(*shown, whole) << "the case needs names too long for their column";
+        shownNames << *shown;
+    }
+    EXPECT_NE(shownNames[0], shownNames[1]);
 }
 
 // Figures an older build stored to a fraction of a cent (a price of 333.335):

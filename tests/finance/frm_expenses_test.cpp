@@ -28,6 +28,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TreeView.h"
 #include "support/Controls.h"
+#include "support/CutText.h"
 #include "support/ScreenFixture.h"
 
 using finance::frm_expenses;
@@ -189,7 +190,7 @@ TEST_F(ExpensesWindow, TheListShowsOddStoredValuesAndAddsTheShownTotals)
     EXPECT_TRUE(messages.boxes().empty());
 }
 
-// The payment mode shows whole; a name too long for its column ends in "…"
+// The payment mode shows whole; a name too long for its column is cut with "…"
 // where it is cut, so that no cut name passes for a whole one.
 TEST_F(ExpensesWindow, ModesShowWholeAndACutNameEndsInAnEllipsis)
 {
@@ -202,8 +203,7 @@ TEST_F(ExpensesWindow, ModesShowWholeAndACutNameEndsInAnEllipsis)
     EXPECT_EQ(grid->shownText(1, finance::ExpenseCol::Mode), "Bank Transfer");
     EXPECT_EQ(grid->shownText(2, finance::ExpenseCol::Status), "Partially Paid");
     const QString supplier = grid->shownText(2, finance::ExpenseCol::Supplier);
-    EXPECT_TRUE(supplier.endsWith(QChar(0x2026))) << supplier.toStdString();
-    EXPECT_TRUE(grid->textMatrix(2, finance::ExpenseCol::Supplier).startsWith(supplier.chopped(1)));
+    EXPECT_TRUE(testsupport::IsCutInTheMiddle(supplier, grid->textMatrix(2, finance::ExpenseCol::Supplier)));
 }
 
 TEST_F(ExpensesWindow, TheCategoryDropDownIsAsWideAsItsLongestName)

@@ -2,9 +2,12 @@
 // on any other control Enter keeps its own meaning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -99,6 +102,42 @@ TEST(ButtonKeys, EnterOnAFocusedButtonPressesItAndElsewhereKeepsItsOwnMeaning)
         EXPECT_EQ(ok.count(), c.okClicks);
         EXPECT_EQ(down.count(), c.downClicks);
         EXPECT_EQ(returns.count(), c.boxReturns);
+    }
+}
+
+// The button that Enter presses is plain to see on every colour of the
+// screens' buttons: the focused one carries a dark mark the others have not.
+TEST(ButtonKeys, TheFocusedButtonCarriesADarkMarkOnEveryColour)
+{
+    const struct {
+        const char* name;
+        QColor back;
+    } cases[] = {
+        {"Add/Edit", QColor(128, 255, 255)}, {"Save", QColor(255, 192, 128)},  {"Delete", QColor(255, 128, 128)},
+        {"Search", QColor(255, 128, 255)},   {"Print", QColor(128, 255, 128)}, {"grey", QColor(224, 224, 224)},
+    };
+    // The darkest pixel on the line where the mark stands, inside the bevel.
+    const auto darkestOnMark = [](CommandButton* button) {
+        const QImage image = button->grab().toImage();
+        int darkest = 255;
+        const int y = 4 * image.height() / button->height();
+        for (int x = image.width() / 4; x < 3 * image.width() / 4; ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* button = new CommandButton(QStringLiteral("Save"), c.back, &window);
+        auto* other = new CommandButton(QStringLiteral("Delete"), c.back, &window);
+        button->setGeometry(10, 10, 80, 29);
+        other->setGeometry(100, 10, 80, 29);
+        ASSERT_TRUE(testsupport::ShowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_LT(darkestOnMark(button), 64) << "the focused button's mark";
+        EXPECT_GT(darkestOnMark(other), 96) << "a button without the focus";
     }
 }
 

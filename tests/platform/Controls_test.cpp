@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <QTest>
@@ -111,8 +114,9 @@ TEST(FlexGrid, ThePointerBeyondTheLastCellsCountsAsOverThem)
 }
 
 // A text too wide for its column is cut with "…", never silently: the
-// reader sees that a name goes on. Texts that fit, and wrapped columns, stay whole.
-TEST(FlexGrid, ATextCutAtItsColumnEndsInAnEllipsis)
+// reader sees that a name goes on, and its end. Texts that fit, and wrapped
+// columns, stay whole.
+TEST(FlexGrid, ATextCutAtItsColumnShowsAnEllipsisWhereItIsCut)
 {
     FlexGrid grid;
     grid.setRows(2);
@@ -144,13 +148,81 @@ TEST(FlexGrid, ATextCutAtItsColumnEndsInAnEllipsis)
             if (metrics.horizontalAdvance(lines[i]) <= room) {
                 EXPECT_EQ(shown[i], lines[i]);
             } else {
-                EXPECT_TRUE(shown[i].endsWith(QChar(0x2026))) << shown[i].toStdString();
-                EXPECT_TRUE(lines[i].startsWith(shown[i].chopped(1))) << shown[i].toStdString();
+                const qsizetype cut = shown[i].indexOf(QChar(0x2026));
+                ASSERT_GT(cut, 0) << shown[i].toStdString();
+                EXPECT_TRUE(lines[i].startsWith(shown[i].left(cut))) << shown[i].toStdString();
+                EXPECT_TRUE(lines[i].endsWith(shown[i].mid(cut + 1))) << shown[i].toStdString();
             }
         }
     }
     grid.setWordWrap(true);
     EXPECT_EQ(grid.shownText(1, 1), "Bank Transfer Through The Central Office\nCash");
+}
+
+// Names that share a long beginning, too long for their column, keep their
+// beginning and the end that tells them apart, "…" between; the tool tip over
+// one shows it whole; a name that fits shows whole.
+TEST(Lists, NamesThatShareALongBeginningKeepBothEndsAndShowWholeInTheirToolTip)
+{
+    const QStringList names = {QStringLiteral("Global Camera Model 100"), QStringLiteral("Global Camera Model 200"),
+                               QStringLiteral("Tripod")};
+    FlexGrid grid;
+    grid.resize(400, 200);
+    grid.setRows(4);
+    grid.setCols(2);
+    grid.setColWidth(1, 1500);
+    ListView list;
+    list.resize(400, 200);
+    list.addColumn(QStringLiteral("Name"), 1500);
+    list.addColumn(QStringLiteral("Code"), 800);
+    for (int i = 0; i < names.size(); ++i) {
+        grid.setTextMatrix(i + 1, 1, names[i]);
+        list.addItem(QString(), names[i]);
+    }
+    ASSERT_TRUE(testsupport::ShowExposed(&grid));
+    ASSERT_TRUE(testsupport::ShowExposed(&list));
+    struct Case {
+        const char* name;
+        QWidget* viewport;
+        std::function<QString(int)> shown;
+        std::function<QRect(int)> cell; // in the list's own coordinates
+    };
+    const Case cases[] = {
+        {"a grid", grid.viewport(), [&](int i) { return grid.shownText(i + 1, 1); },
+         [&](int i) { return grid.cellRect(i + 1, 1); }},
+        {"a list view", list.viewport(), [&](int i) { return list.shownText(list.item(i), 0); },
+         [&](int i) { return list.subItemRect(list.item(i), 0); }},
+    };
+    const QChar ellipsis(0x2026);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shownNames;
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            const QString shown = c.shown(i);
+            shownNames << shown;
+            const QPoint at = c.cell(i).center() - c.viewport->pos();
+            QHelpEvent help(QEvent::ToolTip, at, c.viewport->mapToGlobal(at));
+            QToolTip::hideText();
+            QApplication::sendEvent(c.viewport, &help);
+            if (names[i] == "Tripod") {
+                EXPECT_EQ(shown, names[i]);
+                continue;
+            }
+            const qsizetype cut = shown.indexOf(ellipsis);
+            ASSERT_GT(cut, 0) << shown.toStdString();
+            EXPECT_TRUE(names[i].startsWith(shown.left(cut))) << shown.toStdString();
+            EXPECT_TRUE(names[i].endsWith(shown.mid(cut + 1))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(names[i].right(3))) << shown.toStdString();
+            EXPECT_EQ(QToolTip::text(), names[i]);
+        }
+        EXPECT_NE(shownNames[0], shownNames[1]);
+    }
+    // A grid's title reads by its beginning: it is cut at its end.
+    grid.setTextMatrix(0, 1, QStringLiteral("Service/Product Category"));
+    const QString title = grid.shownText(0, 1);
+    EXPECT_TRUE(title.endsWith(ellipsis) && title.startsWith(QStringLiteral("Service"))) << title.toStdString();
+    QToolTip::hideText();
 }
 
 TEST(FlexGrid, RowsInsertedAndRemovedTakeTheirColoursAlong)

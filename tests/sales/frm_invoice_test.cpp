@@ -34,6 +34,7 @@
 #include "sales/frm_invoice.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/CutText.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -543,7 +544,7 @@ TEST_F(InvoiceWindow, APaymentTheSumOfThePaymentsOrADiscountBeyondItsLimitIsRefu
 }
 
 // The customer pick list shows a File # made with a prefix and a suffix and
-// a long phone whole (only the name may end in "…"); it goes as soon as
+// a long phone whole (only the name may be cut with "…"); it goes as soon as
 // the focus moves on from its customer box (Tab, a click on another box),
 // so it never covers the boxes under it, and Esc hides it from the list
 // itself as from the box.
@@ -560,7 +561,7 @@ TEST_F(InvoiceWindow, ThePickListShowsWholeFileNumbersAndGoesWhenTheFocusMovesOn
     EXPECT_EQ(picks->shownText(1, sales::PickFile), "CF-00001/26");
     EXPECT_EQ(picks->shownText(1, sales::PickPhone), "+44 20 7946 0958 extension 12");
     const QString name = picks->shownText(1, sales::PickName);
-    EXPECT_TRUE(name == "Hooft Trading" || (name.endsWith(QChar(0x2026)) && name.startsWith("Hooft T")))
+    EXPECT_TRUE(name == "Hooft Trading" || testsupport::IsCutInTheMiddle(name, "Hooft Trading", 0))
         << name.toStdString();
 
     struct Case {

@@ -117,7 +117,7 @@ TEST_F(TaskRecords, TheListHoldsTheRangeBothEndsIncluded)
     EXPECT_EQ(names(rows), (QStringList{"Website/Build", "Website/Design"}));
     const TaskListRow& build = rows[0];
     EXPECT_EQ(build.columnText(kColHours), "12");
-    EXPECT_EQ(build.columnText(kColCost), "25.5");
+    EXPECT_EQ(build.columnText(kColCost), "25.50");
     EXPECT_EQ(build.columnText(kColStarting), "10-Mar-2026");
     EXPECT_EQ(build.columnText(kColClosing), "11-Mar-2026");
     EXPECT_EQ(build.columnText(kColDays), "1.5");

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/AppState.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Twips.h"
 #include "support/ScreenFixture.h"
 #include "support/CompanyRows.h"
 #include "time/frm_Attendance.h"
@@ -166,6 +169,24 @@ TEST_F(AttendanceWindow, ALoginWithoutAnEmployeeSeesEveryoneAndCannotApply)
     EXPECT_FALSE(window->cmd_Apply->isEnabled());
 }
 
+// Every column of the list shows beside its scroll bar, the approvals
+// whole: nothing is left behind a sideways scroll bar.
+TEST_F(AttendanceWindow, TheApprovalColumnShowsWholeWithoutScrollingSideways)
+{
+    exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status)"
+         " values(2,5,'2026-03-05','09:30:00','17:00:00',2)");
+    exec("insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,reason,status)"
+         " values(1,2,'09:00:00','09:30:00',3,'bus',1)");
+    open();
+    ListView* list = window->lvw_Attendance;
+    const auto* header = list->header();
+    EXPECT_LE(header->sectionViewportPosition(worktime::kColApproval) + header->sectionSize(worktime::kColApproval),
+              list->viewport()->width());
+    EXPECT_GE(header->sectionSize(worktime::kColApproval), platform::ui::TwipsToPixels(3000));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->shownText(list->item(5), worktime::kColApproval), "Permission");
+}
+
 TEST_F(AttendanceWindow, PickingDaysSetsTheRangeAndDetailsShowADaysEntries)
 {
     exec("insert into attendance(attendance_id,emp_id,attendance_date,in_time,out_time,status)"
@@ -200,6 +221,9 @@ TEST_F(AttendanceWindow, PickingDaysSetsTheRangeAndDetailsShowADaysEntries)
         titles << window->grd_Details->textMatrix(0, col);
     EXPECT_EQ(titles.join(QLatin1Char('|')), "No|From|To|Applied|Reason|Comments|Status");
     EXPECT_EQ(window->grd_Details->textMatrix(1, 1), "09:00:00");
+    // The times show whole, not cut to "09:…".
+    for (const int col : {worktime::kDetailsColFrom, worktime::kDetailsColTo})
+        EXPECT_EQ(window->grd_Details->shownText(1, col), window->grd_Details->textMatrix(1, col)) << col;
     EXPECT_EQ(window->grd_Details->textMatrix(1, 4), "bus");
     EXPECT_EQ(window->grd_Details->textMatrix(1, 6), "Pending");
     QTest::keyClick(window->lvw_Attendance, Qt::Key_Escape);

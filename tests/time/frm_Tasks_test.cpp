@@ -3,6 +3,9 @@
 // its totals, the worked time, the search, and the choice of a task to work on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -381,6 +384,42 @@ TEST_F(TasksWindow, APeriodOpenMoreThanADayCountsItsWholeDaysInAListThatStaysOnT
         EXPECT_TRUE(texts.contains(text)) << text << "\n" << texts.join(" | ").toStdString();
     testsupport::CloseReportWindow();
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+// The worked time per employee drops down as every drop-down does: it
+// closes on Esc, on a click on another box and on the focus moving on; its
+// own button toggles it.
+TEST_F(TasksWindow, TheWorkedTimeListClosesAsEveryDropDownDoes)
+{
+    open();
+    area->get()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area->get()));
+    clickTask("Design");
+    ListView* worked = window->lvw_ProjectLog;
+    const auto centre = [](QWidget* widget) { return QPoint(widget->width() / 2, widget->height() / 2); };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool open;
+    } cases[] = {
+        {"Esc in the list", [&] { QTest::keyClick(worked, Qt::Key_Escape); }, false},
+        {"a click on another box",
+         [&] { QTest::mouseClick(window->txt_Task, Qt::LeftButton, {}, centre(window->txt_Task)); }, false},
+        {"Tab on to the next control", [&] { window->txt_CostHour->setFocus(Qt::TabFocusReason); }, false},
+        {"a click on the list itself", [&] { QTest::mouseClick(worked->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); },
+         true},
+        {"a click on its own button", [&] { QTest::mouseClick(window->cmd_WorkedDown, Qt::LeftButton); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (worked->isVisible())
+            window->cmd_WorkedDown->click();
+        window->cmd_WorkedDown->click();
+        ASSERT_TRUE(worked->isVisible());
+        c.act();
+        QApplication::processEvents();
+        EXPECT_EQ(worked->isVisible(), c.open);
+    }
 }
 
 TEST_F(TasksWindow, AClickShowsACloseBeyondTheYearLists)

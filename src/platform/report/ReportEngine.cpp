@@ -880,19 +880,20 @@ private:
         return true;
     }
 
-    // A one-line text too long for its box ends in an ellipsis where it is
-    // cut, so that a cut name does not run into the next column as if the
-    // two were one text.
-    QString cutToFit(int font, const QString& text, double width)
+    // A one-line text too long for its box shows an ellipsis where it is
+    // cut (at its end, or in its middle for names that share a long
+    // beginning), so that a cut name does not run into the next column as if
+    // the two were one text.
+    QString cutToFit(int font, const QString& text, double width, Qt::TextElideMode mode)
     {
         if (surelyFits(font, text, width))
             return text;
-        const MeasureKey key{font, 0, static_cast<int>(std::lround(width * 64)), text};
+        const MeasureKey key{font, int(mode), static_cast<int>(std::lround(width * 64)), text};
         if (const auto it = cut_.constFind(key); it != cut_.constEnd())
             return *it;
         ++g_textsMeasured;
         const QFontMetricsF& fm = metrics(font);
-        const QString cut = fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text;
+        const QString cut = fm.horizontalAdvance(text) > width ? fm.elidedText(text, mode, width) : text;
         if (cut_.size() >= kKeptMeasures)
             cut_.clear();
         cut_.insert(key, cut);
@@ -1528,7 +1529,8 @@ private:
             }
             if (!object.wrap && !piece.text.isEmpty()) {
                 if (mayCut)
-                    piece.text = cutToFit(piece.font, piece.text, object.w);
+                    piece.text =
+                        cutToFit(piece.font, piece.text, object.w, object.cutMiddle ? Qt::ElideMiddle : Qt::ElideRight);
                 else
                     piece.pixelSize = figureSize(piece.font, piece.text, object.w);
             }

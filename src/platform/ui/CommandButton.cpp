@@ -1,5 +1,8 @@
 #include "platform/ui/CommandButton.h"
 
+#include <QPainter>
+#include <QPen>
+
 namespace platform::ui {
 
 CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
@@ -44,6 +47,21 @@ void CommandButton::applyColours()
         colours.setColor(QPalette::Inactive, QPalette::ButtonText, foreColor_);
     }
     setPalette(colours);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus() || !isEnabled())
+        return;
+    // The style's own dotted mark is faint on the light colours of the
+    // buttons; a dark dashed frame inside the bevel stands out on each.
+    QPainter painter(this);
+    QPen pen(QColor(0, 0, 0));
+    pen.setWidth(2);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(4, 4, -5, -5));
 }
 
 } // namespace platform::ui

@@ -24,6 +24,11 @@ public:
     QColor foreColor() const { return foreColor_; }
     void setForeColor(const QColor& color);
 
+protected:
+    // A button with the focus shows a dark mark round its caption, plain on
+    // every back colour: Enter presses that button.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyColours();
 

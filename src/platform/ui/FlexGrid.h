@@ -80,8 +80,8 @@ public:
     QVariant cellValue(int row, int col) const;
     void setCellValue(int row, int col, const QVariant& value);
     // The text a cell shows in its column: its text whole when it fits,
-    // otherwise cut to the column and ending in "…" (without word wrap,
-    // line by line), so that a cut name never passes for a whole one.
+    // otherwise cut to the column with "…" where it is cut (without word
+    // wrap, line by line), so that a cut name never passes for a whole one.
     QString shownText(int row, int col) const;
     // The font a cell's text is drawn in: with word wrap, a text too long
     // for its cell (a merged block: the whole block) is drawn smaller until
@@ -158,9 +158,9 @@ public:
 
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool wrap);
-    // Where a text too long for its cell is cut with "…" (at its end by
-    // default; in its middle, names that share a long beginning keep the end
-    // that tells them apart).
+    // Where a text too long for its cell is cut with "…": in its middle by
+    // default, so that names that share a long beginning keep the end that
+    // tells them apart (the whole text shows in the cell's tool tip).
     Qt::TextElideMode textElideMode() const { return elideMode_; }
     void setTextElideMode(Qt::TextElideMode mode);
 
@@ -204,7 +204,8 @@ public:
     // the empty area beyond the last row or column, that row or column (the
     // last one shown), so it always names a cell while the grid has one. A
     // screen that sets the grid's tool tip from it on mouseMove() has it
-    // shown over the cells (setToolTip, empty for none).
+    // shown over the cells (setToolTip); without one, a cell whose text is
+    // cut shows it whole.
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
     // The cell at a point of the grid's own coordinates ({-1, -1} outside).
@@ -241,6 +242,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The whole text of the cut cell at a point of the viewport; empty where
+    // no cell's text is cut.
+    QString cutTextAt(const QPoint& viewportPoint) const;
     using CellFormat = GridModel::CellFormat;
     static constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
     struct Span {
@@ -305,7 +309,7 @@ private:
     QColor backColorSel_;
     QColor foreColorSel_;
     bool wordWrap_ = false;
-    Qt::TextElideMode elideMode_ = Qt::ElideRight;
+    Qt::TextElideMode elideMode_ = Qt::ElideMiddle;
     bool mergeCells_ = false;
 
     int row_ = 1;

@@ -26,16 +26,37 @@ QString DisplayText(QString text)
     return text;
 }
 
+// A line cut to the width, "…" standing where it is cut. A cut in the middle
+// may come out a pixel wider than asked: it is cut again a little shorter;
+// and where the room keeps nothing of the line's end, its beginning is kept.
+QString Elided(const QFontMetrics& metrics, const QString& line, int width, Qt::TextElideMode mode)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    QString cut = metrics.elidedText(line, mode, width);
+    for (int room = width - 1; room > 0 && metrics.horizontalAdvance(cut) > width; --room)
+        cut = metrics.elidedText(line, mode, room);
+    if (mode == Qt::ElideMiddle && (cut.startsWith(QChar(0x2026)) || cut.endsWith(QChar(0x2026))))
+        return Elided(metrics, line, width, Qt::ElideRight);
+    return cut;
+}
+
 // Each line cut to the width, "…" standing where it is cut.
 QString ElidedLines(const QFontMetrics& metrics, const QString& text, int width, Qt::TextElideMode mode)
 {
     if (!text.contains(QLatin1Char('\n')))
-        return metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, mode, width) : text;
+        return Elided(metrics, text, width, mode);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
-        if (metrics.horizontalAdvance(line) > width)
-            line = metrics.elidedText(line, mode, width);
+        line = Elided(metrics, line, width, mode);
     return lines.join(QLatin1Char('\n'));
+}
+
+// Where a text of a row is cut: a title reads best by its beginning, the
+// names under it keep both their ends.
+Qt::TextElideMode CutMode(const FlexGrid& grid, int row)
+{
+    return row < grid.fixedRows() ? Qt::ElideRight : grid.textElideMode();
 }
 
 // A margin of two pixels on either side, as the lists are laid out in twips
@@ -48,14 +69,38 @@ QRect CellTextRect(const QRect& cell)
 // The smallest size a wrapped text is drawn at to fit its cell.
 constexpr qreal kSmallestFittedPoints = 5.0;
 
+// A wrapped text keeps the groups of a number together (a phone: "+11 9
+// 1259071"): the spaces between digits do not break a line.
+QString KeepNumbersTogether(QString text)
+{
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text[i] = QChar(0x00A0);
+    return text;
+}
+
+// The widest word of a text: wrapping breaks a line between words, and
+// breaks a word only when it is wider than the line.
+int WidestWord(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QStringView part : word.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(part.toString()));
+    return widest;
+}
+
 // The font a wrapped text is drawn in: the cell's own while the whole text
-// fits the cell, otherwise smaller until it does, so that nothing (a long
-// phone number, say) is cut at the cell's edge without a mark.
+// fits the cell with no word broken, otherwise smaller until it does, so that
+// nothing (a long phone number, say) is cut at the cell's edge without a mark
+// or broken in the middle of its digits.
 QFont FittingFont(QFont font, const QString& text, const QRect& rect, int flags)
 {
     for (;;) {
-        const QRect needed = QFontMetrics(font).boundingRect(rect, flags | Qt::TextWordWrap, text);
-        if (needed.height() <= rect.height() && needed.width() <= rect.width())
+        const QFontMetrics metrics(font);
+        const QRect needed = metrics.boundingRect(rect, flags | Qt::TextWordWrap, text);
+        if (needed.height() <= rect.height() && needed.width() <= rect.width() &&
+            WidestWord(metrics, text) <= rect.width())
             return font;
         if (font.pointSizeF() > 0) {
             if (font.pointSizeF() <= kSmallestFittedPoints)
@@ -128,12 +173,13 @@ void FlexGrid::paintCell(QPainter& painter, const QRect& rect, int row, int last
             painter.save();
             painter.setClipRect(rect.adjusted(0, 0, -1, -1));
             QString text = DisplayText(model_.text(row, col));
-            if (wordWrap_)
+            if (wordWrap_) {
+                text = KeepNumbersTogether(text);
                 painter.setFont(FittingFont(cellFont(row, col), text, textRect, int(alignment)));
-            else if (cell && cell->bold >= 0)
+            } else if (cell && cell->bold >= 0)
                 painter.setFont(cellFont(row, col));
             if (!wordWrap_)
-                text = ElidedLines(painter.fontMetrics(), text, textRect.width(), elideMode_);
+                text = ElidedLines(painter.fontMetrics(), text, textRect.width(), CutMode(*this, row));
             painter.setPen(fore);
             painter.drawText(textRect, int(alignment) | (wordWrap_ ? Qt::TextWordWrap : 0), text);
             painter.restore();
@@ -172,7 +218,19 @@ QFont FlexGrid::shownFont(int row, int col) const
     Qt::Alignment alignment = colAlignment_[size_t(col)];
     if (const CellFormat* cell = model_.format(row, col); cell && cell->alignment)
         alignment = cell->alignment;
-    return FittingFont(cellFont(row, col), DisplayText(model_.text(row, col)), textRect, int(alignment));
+    return FittingFont(cellFont(row, col), KeepNumbersTogether(DisplayText(model_.text(row, col))), textRect,
+                       int(alignment));
+}
+
+QString FlexGrid::cutTextAt(const QPoint& viewportPoint) const
+{
+    const QPoint cell = cellAt(viewport()->mapTo(this, viewportPoint)); // (row, col)
+    const int row = cell.x();
+    const int col = cell.y();
+    if (row < 0 || col < 0 || wordWrap_ || model_.isNull(row, col))
+        return {};
+    const QString text = DisplayText(textMatrix(row, col));
+    return shownText(row, col) == text ? QString() : text;
 }
 
 QString FlexGrid::shownText(int row, int col) const
@@ -181,7 +239,7 @@ QString FlexGrid::shownText(int row, int col) const
     if (wordWrap_)
         return text;
     const int width = CellTextRect(QRect(0, 0, colWidthPx(col), 1)).width();
-    return ElidedLines(QFontMetrics(cellFont(row, col)), text, std::max(width, 0), elideMode_);
+    return ElidedLines(QFontMetrics(cellFont(row, col)), text, std::max(width, 0), CutMode(*this, row));
 }
 
 void FlexGrid::paintRegion(QPainter& painter, int rowFrom, int rowTo, int colFrom, int colTo, const QRect& clip)
@@ -252,13 +310,17 @@ void FlexGrid::changeEvent(QEvent* event)
 
 bool FlexGrid::viewportEvent(QEvent* event)
 {
-    // The tool tip is the grid's own, whichever cell the pointer is over.
+    // The tool tip is the grid's own, whichever cell the pointer is over;
+    // without one, a cut text shows whole over its cell.
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (toolTip().isEmpty())
+        QString tip = toolTip();
+        if (tip.isEmpty())
+            tip = cutTextAt(help->pos());
+        if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), toolTip(), viewport());
+            QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

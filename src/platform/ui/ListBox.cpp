@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QHelpEvent>
+
+#include "platform/ui/CutTextTip.h"
+
 namespace platform::ui {
 
 namespace {
@@ -33,6 +37,8 @@ int ListItemCode(const QListWidget* list, int index)
 ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Names that share a long beginning keep the end that tells them apart.
+    setTextElideMode(Qt::ElideMiddle);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             emit clicked();
@@ -63,6 +69,13 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 {
     rowAtPress_ = currentRow();
     QListWidget::mousePressEvent(event);
+}
+
+bool ListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && ShowCutTextTip(this, static_cast<QHelpEvent*>(event)))
+        return true;
+    return QListWidget::viewportEvent(event);
 }
 
 void ListBox::setListIndex(int index)

@@ -4,7 +4,8 @@
 #include <QString>
 
 // List boxes whose items carry a signed 32-bit code beside their text, with
-// an optional check box on every item (the lists of ticked choices).
+// an optional check box on every item (the lists of ticked choices). A name
+// too long for the box is cut in its middle, whole in its tool tip.
 namespace platform::ui {
 
 // Adds an item with its code at the end and returns its index; in a ListBox
@@ -45,6 +46,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A text cut with "…" shows whole in the tool tip of its item.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int rowAtPress_ = -1;

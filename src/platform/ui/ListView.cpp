@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
+#include "platform/ui/CutTextTip.h"
 #include "platform/ui/Twips.h"
 
 namespace platform::ui {
@@ -29,6 +31,21 @@ protected:
             option->displayAlignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     }
 
+public:
+    // The text the style draws in the cell: cut to the room its text part
+    // leaves inside the focus margins, as the style cuts it.
+    QString shownText(const QModelIndex& index, QStyleOptionViewItem option) const
+    {
+        initStyleOption(&option, index);
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
+        return option.fontMetrics.horizontalAdvance(option.text) > room
+                   ? option.fontMetrics.elidedText(option.text, option.textElideMode, room)
+                   : option.text;
+    }
+
 private:
     const ListView* list_;
 };
@@ -46,6 +63,8 @@ ListView::ListView(QWidget* parent) : KeyedTreeWidget(parent)
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
     setItemDelegate(new ColumnAlignmentDelegate(this));
+    // Names that share a long beginning keep the end that tells them apart.
+    setTextElideMode(Qt::ElideMiddle);
     connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClick);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int) { emit itemClick(row); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit dblClick(); });
@@ -152,23 +171,21 @@ QRect ListView::subItemRect(const ListItem* row, int column) const
     return rect.translated(viewport()->pos());
 }
 
+QString ListView::shownText(const ListItem* row, int column) const
+{
+    const QModelIndex index = indexFromItem(row, column);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (const auto* delegate = dynamic_cast<const ColumnAlignmentDelegate*>(itemDelegateForIndex(index)))
+        return delegate->shownText(index, option);
+    return index.data(Qt::DisplayRole).toString();
+}
+
 bool ListView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const QRect cell = visualRect(index);
-        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
-            // Measured as the pointer rests on the cell, never as the rows are filled.
-            QStyleOptionViewItem option;
-            initViewItemOption(&option);
-            option.rect = cell;
-            if (itemDelegateForIndex(index)->sizeHint(option, index).width() > cell.width()) {
-                QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), cell);
-                return true;
-            }
-        }
-    }
+    if (event->type() == QEvent::ToolTip && ShowCutTextTip(this, static_cast<QHelpEvent*>(event)))
+        return true;
     return KeyedTreeWidget::viewportEvent(event);
 }
 

@@ -57,6 +57,10 @@ public:
     // A cell's rectangle in the list's own coordinates (for a box laid over
     // it as a child of the list); empty when not in view.
     QRect subItemRect(const ListItem* row, int column) const;
+    // The text a cell shows: whole when it fits its column, otherwise cut
+    // with "…" (in its middle: names that share a long beginning keep the
+    // end that tells them apart).
+    QString shownText(const ListItem* row, int column) const;
 
 signals:
     // The user clicked a row, or moved to one with the keyboard.

@@ -268,6 +268,9 @@ TEST_F(ReportEngineTest, FaultsInTemplatesAreDescribed)
         {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
             "objects": [ {"type": "text", "x": 0, "y": 0, "w": 100, "h": 100, "text": "a", "visibelIf": "1"} ]} ]})",
          "The report template t is not valid: the template.bands[0].objects[0]: unknown key \"visibelIf\"."},
+        {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
+            "objects": [ {"type": "field", "x": 0, "y": 0, "w": 100, "h": 100, "value": "{x}", "cut": "left"} ]} ]})",
+         "The report template t is not valid: the template.bands[0].objects[0]: \"cut\" must be end or middle."},
         {R"({"format": "vm-report/1", "query": "select x from nowhere"})",
          "The query of the report failed: no such table: nowhere"},
         {R"({"format": "vm-report/1", "query": "select :Missing as x"})",
@@ -338,6 +341,39 @@ TEST_F(ReportEngineTest, AOneLineTextTooLongForItsBoxEndsInAnEllipsis)
     EXPECT_TRUE(lines.first().contains(QRegularExpression(QString::fromUtf8("Paid 9,9[0-9,.]*\u2026"))))
         << lines.first().toStdString();
     EXPECT_TRUE(lines.first().endsWith("Fits whole"));
+}
+
+// Names that share a long beginning, in a field marked to cut in the middle,
+// keep both their beginning and the end that tells them apart; a field not
+// marked keeps its beginning alone.
+TEST_F(ReportEngineTest, ANameMarkedToCutInTheMiddleKeepsTheEndThatTellsItApart)
+{
+    const char* json = R"({
+      "format": "vm-report/1", "title": "Names",
+      "query": ["select 1 as n, 'Air Conditioning-Split Unit Installation Model 100' as name",
+                "union all select 2, 'Air Conditioning-Split Unit Installation Model 200'",
+                "union all select 3, 'Survey Work'"],
+      "sort": [{"key": "{n}"}],
+      "bands": [ {"type": "detail", "height": 300, "objects": [
+        {"type": "field", "x": 0, "y": 0, "w": 1700, "h": 280, "value": "{name}", "cut": "middle"},
+        {"type": "field", "x": 3000, "y": 0, "w": 1700, "h": 280, "value": "{name}"} ]} ]
+    })";
+    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "names")));
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    const QString ellipsis = QString::fromUtf8("\u2026");
+    const struct {
+        const char* end;
+    } cases[] = {{"100"}, {"200"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].end);
+        const QStringList parts = lines[i].split(ellipsis);
+        ASSERT_EQ(parts.size(), 3) << "one cut in the middle, one at the end: " << lines[i].toStdString();
+        EXPECT_TRUE(parts[0].startsWith("Air Con")) << lines[i].toStdString();
+        EXPECT_TRUE(parts[1].contains(cases[i].end)) << lines[i].toStdString();
+        EXPECT_TRUE(parts[2].isEmpty()) << "the field not marked is cut at its end: " << lines[i].toStdString();
+    }
+    EXPECT_NE(lines[0].split(ellipsis)[1], lines[1].split(ellipsis)[1]);
+    EXPECT_EQ(lines[2], "Survey Work Survey Work");
 }
 
 // A wrapped name whose row the screen's layout keeps one line high, while the
