@@ -239,15 +239,7 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
 {
     // The screen keeps its own icon.
     core::SetUpWorkingScreen(this, QStringLiteral("frm_invoice"), QStringLiteral("Invoices"),
-                             {.takesMainIcon = false, .firstShown = [this] {
-                                  const int room = width() - layout()->contentsMargins().left() -
-                                                   layout()->contentsMargins().right();
-                                  if (room > grd_Invoice->width()) {
-                                      grd_Invoice->setFixedWidth(room);
-                                      totalsRow_->setFixedWidth(room);
-                                  }
-                                  placeTotals();
-                              }});
+                             {.takesMainIcon = false, .firstShown = [this] { placeTotals(); }});
 
     buildEntry();
     buildSearch();
@@ -539,7 +531,11 @@ void frm_invoice::buildSearch()
 
     grd_Invoice = new FlexGrid(this);
     grd_Invoice->setObjectName(QStringLiteral("grd_Invoice"));
-    grd_Invoice->setFixedSize(TwipsToPixels(14100), TwipsToPixels(2600));
+    // The list is as wide as the screen, never narrower than its columns were
+    // laid out: it follows the screen as it takes or gives up room.
+    grd_Invoice->setFixedHeight(TwipsToPixels(2600));
+    grd_Invoice->setMinimumWidth(TwipsToPixels(14100));
+    grd_Invoice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     core::GivesWayToRoom(grd_Invoice, 1000);
     grd_Invoice->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
@@ -547,7 +543,9 @@ void frm_invoice::buildSearch()
     txt_Tot_NetFee = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_NetFee"));
     txt_Tot_Paid = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Paid"));
     txt_Tot_Balance = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Balance"));
-    totalsRow_->setFixedSize(grd_Invoice->width(), txt_Tot_Fee->sizeHint().height());
+    totalsRow_->setFixedHeight(txt_Tot_Fee->sizeHint().height());
+    totalsRow_->setMinimumWidth(grd_Invoice->minimumWidth());
+    totalsRow_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void frm_invoice::connectEvents()
