@@ -45,8 +45,8 @@ void AddRestoreStamp(const QSqlDatabase& db);
 // and from then on tests every write, read and question on the shared
 // connection against the file's stamp (FileRestored when they differ).
 void HoldLoginStamp(qint64 stamp);
-// The end of a login (log off, exit, company switch, a new login): no write
-// is tested until the next login holds its stamp.
+// The end of a login (log off, exit, company switch, a new login): no write,
+// read or question is tested until the next login holds its stamp.
 void ReleaseLoginStamp();
 // FileRestored when the company file was restored since the login; nothing
 // while no login holds a stamp.
