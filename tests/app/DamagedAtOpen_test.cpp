@@ -30,6 +30,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
+#include "support/Patience.h"
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -213,7 +214,7 @@ TEST_F(DamagedAtOpen, EachDamageIsToldNamingTheFileAndTheAutomaticBackupRestores
         ASSERT_EQ(splashes.size(), 1);
         EXPECT_TRUE(splashes.first()->Timer1->isActive());
         splashes.first()->Timer1->start(0);
-        QTRY_COMPARE_WITH_TIMEOUT(Shown<core::frm_Login>().size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(Shown<core::frm_Login>().size(), 1, testsupport::kPatienceMs);
         for (core::frm_Login* login : Shown<core::frm_Login>())
             delete login;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlDriver>
@@ -12,6 +11,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
+#include "support/Patience.h"
 
 namespace testsupport {
 
@@ -21,27 +21,7 @@ const char* const kSharedFile = "VELLMARK_OTHER_USER_COMPANY";
 const char* const kHeldSql = "VELLMARK_OTHER_USER_SQL";
 const char* const kHeldFile = "VELLMARK_OTHER_USER_HELD";
 const char* const kGoFile = "VELLMARK_OTHER_USER_GO";
-constexpr int kPatienceMs = 60000;
 constexpr int kConnectionWaitMs = 5000; // the busy timeout every connection of the program has
-
-bool WaitForFile(const QString& path, const QProcess* whileRunning = nullptr)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(path)) {
-        if (waited.elapsed() > kPatienceMs || (whileRunning && whileRunning->state() == QProcess::NotRunning))
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void Touch(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.close();
-}
 
 } // namespace
 
