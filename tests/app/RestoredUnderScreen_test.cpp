@@ -66,6 +66,7 @@
 #include "platform/ui/ListView.h"
 #include "sales/SalesRecords.h"
 #include "sales/frm_invoice.h"
+#include "support/CheckWhileShown.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
@@ -864,6 +865,15 @@ protected:
         return screen;
     }
 
+    // What the sales entry shows of a document.
+    static QStringList entryShown(const sales::frm_invoice* screen)
+    {
+        return {screen->txt_CustomerName->text(),  screen->cmb_Employees->currentText(),
+                screen->cmb_MadeBy->currentText(), screen->cmb_PaymentModes->currentText(),
+                screen->txt_InvNo->text(),         screen->txt_Notes->toPlainText(),
+                screen->txt_Discount->text(),      screen->txt_Fees->text()};
+    }
+
     static void closeLogins()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -905,10 +915,18 @@ TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
                  EXPECT_TRUE(ran);
              };
          }},
-        {"a document opened from a list read before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
+        {"a document opened from a list read before", onTheLoadedDay([this](core::MDIForm1*) -> std::function<void()> {
              QPointer<sales::frm_invoice> screen = SalesScreen();
              screen->cmd_Search->click();
-             return [screen] { ClickGridRow(screen->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7")); };
+             return [this, screen] {
+                 const QStringList before = entryShown(screen);
+                 // The message comes before the entry shows anything of the row.
+                 testsupport::CheckWhileShown meanwhile(messages, [&] {
+                     ASSERT_TRUE(screen);
+                     EXPECT_EQ(entryShown(screen), before);
+                 });
+                 ClickGridRow(screen->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7"));
+             };
          })},
         {"a print of a document opened before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
              QPointer<sales::frm_invoice> screen = SalesScreen();
