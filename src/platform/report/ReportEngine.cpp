@@ -905,9 +905,12 @@ private:
     // Names that share a long beginning differ at their end: a name cut in
     // its middle keeps a third of the room for its beginning and the rest for
     // its end. Where the room keeps nothing of one of them, the beginning.
-    static QString cutInMiddle(const QFontMetricsF& fm, const QString& text, double width)
+    // A blank's width is left free at the box's end, so that the end of the
+    // name does not read as one text with the next column's.
+    static QString cutInMiddle(const QFontMetricsF& fm, const QString& text, double box)
     {
         const QString ellipsis(kEllipsis);
+        const double width = box - fm.horizontalAdvance(QLatin1Char(' '));
         const double room = width - fm.horizontalAdvance(ellipsis);
         QString head = fm.elidedText(text, Qt::ElideRight, room / 3 + fm.horizontalAdvance(ellipsis));
         head.chop(1);
@@ -919,7 +922,7 @@ private:
         while (!tail.isEmpty() && fm.horizontalAdvance(head + ellipsis + tail) > width)
             tail.remove(0, 1);
         if (head.trimmed().isEmpty() || tail.trimmed().isEmpty())
-            return fm.elidedText(text, Qt::ElideRight, width);
+            return fm.elidedText(text, Qt::ElideRight, box);
         return head + ellipsis + tail;
     }
 
