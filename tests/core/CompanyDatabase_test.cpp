@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include "core/AppState.h"
@@ -365,10 +364,6 @@ TEST_F(CompanySchema, AVersionThreeFileGetsEachDocumentsNetAndBalanceWhenOpened)
 TEST_F(CompanySchema, AVersionSixFileGetsItsDocumentTotalsRoundedByTheOneRounding)
 {
     const QStringList current = TotalsObjects(core::DbConnection());
-    static const QRegularExpression refresh(QStringLiteral("CREATE TRIGGER tr_inv_totals_refresh .*?\\bEND;"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QString trigger = refresh.match(core::SchemaPart("document totals")).captured();
-    ASSERT_FALSE(trigger.isEmpty());
     const QString documents =
         "insert into customers (customer_id, customer_name) values (1, 'Baker');"
         "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount) values"
@@ -376,9 +371,8 @@ TEST_F(CompanySchema, AVersionSixFileGetsItsDocumentTotalsRoundedByTheOneRoundin
         "insert into inv_services (inv_services_id, inv_id, inv_qty, inv_price) values (1, 1, 40, 84.213),"
         " (2, 1, 5, 16.263), (3, 1, 15, 73.717), (4, 1, 13, 29.29), (5, 2, 53, 333.335), (6, 3, 1, 100);"
         "insert into inv_payments (inv_id, inv_pay_amount) values (1, 4000), (2, 17666.76), (3, 40);";
-    const QString earlier = EarlierFile(
-        programFolder(), "sixth",
-        "drop trigger tr_inv_totals_refresh;" + QString(trigger).replace("round_half_away(", "round(") + documents, 6);
+    const QString earlier =
+        EarlierFile(programFolder(), "sixth", testsupport::TotalsRoundedByTheDatabase() + documents, 6);
     ASSERT_FALSE(earlier.isEmpty());
     {
         const QSqlDatabase before = platform::db::OpenDatabase(earlier, "before");
