@@ -27,7 +27,7 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
-#include "support/Patience.h"
+#include "support/CopyProcess.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int FrozenCommit(void* argument)
     const QString shared = qEnvironmentVariable(kSharedFile);
     // The file already holds pages of the unfinished save.
     freeze->spilled = QFileInfo(shared).size() > freeze->sizeBefore && QFile::exists(shared + "-journal");
-    testsupport::Touch(freeze->folder + "/inside");
+    testsupport::TouchFile(freeze->folder + "/inside");
     testsupport::WaitForFile(freeze->folder + "/go");
     return 0;
 }
@@ -138,7 +138,7 @@ protected:
         waits = 0;
         QObject::connect(&coder, &admin::clsHuffman::Waiting, [&waits, go = signal("go")] {
             if (waits++ == 0)
-                testsupport::Touch(go);
+                testsupport::TouchFile(go);
         });
     }
 
@@ -258,7 +258,7 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
 
     // Both copies go on saving on the restored file.
-    testsupport::Touch(signal("restored"));
+    testsupport::TouchFile(signal("restored"));
     expectPassed(*copy);
     EXPECT_EQ(setting5(), "50");
     EXPECT_EQ(count("invoices"), invoicesInBackup + 1);

@@ -17,7 +17,7 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
-#include "support/Patience.h"
+#include "support/CopyProcess.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST_F(TwoUsers, Writer)
     platform::db::OpenDatabase(shared);
     // Both copies start saving at the same moment: once both stand ready.
     const QDir handshake(qEnvironmentVariable(kSignals));
-    testsupport::Touch(handshake.filePath(writer));
+    testsupport::TouchFile(handshake.filePath(writer));
     ASSERT_TRUE(testsupport::WaitForFile(handshake.filePath(QStringLiteral("go"))));
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -99,7 +99,7 @@ TEST_F(TwoUsers, SavingAtOnce)
     for (size_t copy = 0; copy < copies.size(); ++copy)
         ASSERT_TRUE(testsupport::WaitForFile(handshake.filePath(writers[copy]), copies[copy].get()))
             << copies[copy]->readAll().toStdString();
-    testsupport::Touch(handshake.filePath("go"));
+    testsupport::TouchFile(handshake.filePath("go"));
     for (auto& copy : copies) {
         ASSERT_TRUE(copy->waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(copy->readAll());

@@ -22,6 +22,7 @@
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/CopyProcess.h"
 #include "support/Patience.h"
 #include "time/Attendance.h"
 
@@ -43,7 +44,7 @@ sqlite3* Handle(const QSqlDatabase& db)
 void FreezeHere(sqlite3_context* context, int, sqlite3_value**)
 {
     const QDir folder(qEnvironmentVariable(kRaceFolder));
-    testsupport::Touch(folder.filePath(QStringLiteral("frozen")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("frozen")));
     testsupport::WaitForFile(folder.filePath(QStringLiteral("go")));
     sqlite3_result_null(context);
 }
@@ -57,7 +58,7 @@ int LetTheOtherCopyGo(void* data, int)
 {
     auto* wait = static_cast<BusyWait*>(data);
     if (wait->calls++ == 0)
-        testsupport::Touch(wait->go);
+        testsupport::TouchFile(wait->go);
     QThread::msleep(2);
     return wait->calls < testsupport::kPatienceMs / 2 ? 1 : 0;
 }
@@ -119,7 +120,7 @@ protected:
             failure = QString::fromUtf8(error.what());
         }
         sqlite3_busy_timeout(db, 5000);
-        testsupport::Touch(wait.go); // in case this copy never had to wait
+        testsupport::TouchFile(wait.go); // in case this copy never had to wait
         ASSERT_TRUE(copy.waitForFinished(testsupport::kPatienceMs));
         const QString output = QString::fromLocal8Bit(copy.readAll());
         EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();

@@ -21,7 +21,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
-#include "support/Patience.h"
+#include "support/CopyProcess.h"
 #include "support/ScreenFixture.h"
 
 namespace {

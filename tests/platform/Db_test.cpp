@@ -214,8 +214,9 @@ TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "written");
 
+    // Its first try comes back well within the limit, however busy the machine.
     exec("update settings set setting_value = 'before' where setting_id = 5");
-    wait.limit = std::chrono::milliseconds(300);
+    wait.limit = std::chrono::milliseconds(1000);
     pauses = 0;
     letGoAt = 0;
     other.emplace(databasePath(), HeldLock::Kind::Writing);

@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/Patience.h"
+
 namespace testsupport {
 
 namespace {
-
-constexpr int kPatienceMs = 60000;
 
 struct Killing {
     dev_t device = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
+#include "support/CopyProcess.h"
 #include "support/Patience.h"
 
 namespace testsupport {
@@ -97,7 +98,7 @@ int OtherUser::RefusedTheLock(void* self, int tries)
 
 void OtherUser::letGo()
 {
-    Touch(go_);
+    TouchFile(go_);
 }
 
 bool RunAsOtherUser(int& exitCode)
@@ -111,7 +112,7 @@ bool RunAsOtherUser(int& exitCode)
         platform::db::Transaction transaction;
         for (const QString& statement : qEnvironmentVariable(kHeldSql).split(';', Qt::SkipEmptyParts))
             platform::db::Execute(statement);
-        Touch(qEnvironmentVariable(kHeldFile));
+        TouchFile(qEnvironmentVariable(kHeldFile));
         if (!WaitForFile(qEnvironmentVariable(kGoFile))) {
             fprintf(stderr, "never told to commit\n");
             return true;
