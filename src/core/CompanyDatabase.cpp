@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QRegularExpression>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include "core/AppState.h"
 #include "core/AttendanceUpgrade.h"
 #include "core/KeysGiven.h"
 #include "core/PasswordHash.h"
@@ -262,14 +265,17 @@ const DamagedFileRestorer& DamagedFileRestorerSet()
     return Restorer();
 }
 
-void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade)
+namespace {
+
+// The file under its one name (links resolved), so that each file is checked once however it is reached.
+QString FileIdentity(const QString& path)
 {
-    OpenSteps steps;
-    steps.beforeUpgrade = beforeUpgrade;
-    OpenCompanyDatabase(path, steps);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
-void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
+// The open itself: the refusals, the check the first time in the run, the upgrade.
+void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto refuseOtherFiles = [&](const QSqlDatabase& db) {
@@ -286,10 +292,13 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
         // A header of a write version SQLite does not know makes it take the file read-only.
         if (!platform::db::CanWrite(db))
             throw DamagedCompanyFile(path, QStringLiteral("its header does not let it be written"));
-        if (steps.quickCheck) {
+        QSet<QString>& checked = App().CheckedCompanyFiles;
+        const QString file = FileIdentity(path);
+        if (!checked.contains(file)) {
             if (steps.beforeQuickCheck)
                 steps.beforeQuickCheck();
             QuickCheck(db, path);
+            checked.insert(file);
         }
     };
     try {
@@ -302,6 +311,27 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
         throw DbError(QStringLiteral("The company database '%1' is in use by another copy of the program, which "
                                      "keeps it locked. Try again in a moment.")
                           .arg(shown));
+    }
+}
+
+} // namespace
+
+bool OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
+{
+    for (;;) {
+        try {
+            OpenAndUpgrade(path, steps);
+            return true;
+        } catch (const DamagedCompanyFile& damaged) {
+            const DamagedFileRestorer& restore = DamagedFileRestorerSet();
+            if (!restore)
+                throw;
+            if (steps.beforeRestoreOffer)
+                steps.beforeRestoreOffer();
+            // Restored, the file is opened, and checked, again.
+            if (!restore(damaged))
+                return false;
+        }
     }
 }
 

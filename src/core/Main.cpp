@@ -1,5 +1,6 @@
 #include "core/Main.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include "core/AppState.h"
@@ -58,44 +59,66 @@ void ReadSampleDatabaseFolder(AppState& app)
     // Any other value leaves the folder as it was.
 }
 
-// Opens the company file at path as the program's connection, checking
-// every page while the splash stands: its two seconds run from its show,
-// around the check. A damaged file is told, naming it, and the user may
-// restore a backup over it from here; the restored file is then opened as any
-// other. False when the user would not restore it.
-bool OpenCheckedWithSplash(const QString& path)
+QString SampleDatabasePath()
 {
-    QPointer<frm_Splash> splash;
+    return platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db");
+}
+
+// The splash goes without the login: the open it stood for did not go through.
+void Withdraw(QPointer<frm_Splash>& splash)
+{
+    if (splash)
+        splash->withdraw();
+    splash = nullptr;
+}
+
+// Opens the company file at path as the program's connection. The first open
+// of a file in the run checks every page of it while the splash stands: its
+// two seconds run from its show, around the check. A damaged file is told,
+// naming it, and the user may restore a backup over it from here; the
+// restored file is then opened as any other. False when the user would not
+// restore it.
+bool OpenWithSplash(const QString& path, QPointer<frm_Splash>& splash)
+{
     OpenSteps steps;
-    steps.quickCheck = true;
-    steps.beforeQuickCheck = [&splash] { splash = ShowSplash(); };
+    steps.beforeQuickCheck = [&splash] {
+        if (!splash)
+            splash = ShowSplash();
+        else if (!splash->isVisible())
+            splash->show();
+    };
+    steps.beforeRestoreOffer = [&splash] { Withdraw(splash); };
     // The notice of an upgrade stands alone; the splash comes back after it.
     steps.beforeUpgrade = [&splash] {
         if (splash)
             splash->hide();
     };
+    bool opened = false;
     try {
-        OpenCompanyDatabaseSayingUpgrade(path, steps);
-    } catch (const DamagedCompanyFile& damaged) {
-        if (splash)
-            splash->withdraw();
-        const DamagedFileRestorer& restore = DamagedFileRestorerSet();
-        if (!restore)
-            throw;
-        return restore(damaged) && OpenCheckedWithSplash(path);
+        opened = OpenCompanyDatabaseSayingUpgrade(path, steps);
     } catch (...) {
-        if (splash)
-            splash->withdraw();
+        Withdraw(splash);
         throw;
     }
-    if (!splash)
-        splash = ShowSplash();
-    else if (!splash->isVisible())
-        splash->show();
-    return true;
+    if (!opened)
+        Withdraw(splash);
+    return opened;
 }
 
-bool ChooseCompanyAndShowSplash(AppState& app)
+// The sample company's working file in a server folder (settings 1 and 2) is
+// opened here too, while the splash stands, so that it is checked, and
+// brought up to date, before anyone logs in to it; the connection then goes
+// back to the sample database, whose settings the login reads. A file that
+// is not there is told by the login, which opens it.
+bool OpenWorkingFileElsewhere(const AppState& app, QPointer<frm_Splash>& splash)
+{
+    const QString working = app.DatabasePath();
+    if (app.DbFolder.isEmpty() || working == SampleDatabasePath() || !QFileInfo::exists(working))
+        return true;
+    return OpenWithSplash(working, splash) && OpenWithSplash(SampleDatabasePath(), splash);
+}
+
+bool ChooseCompanyAndOpen(AppState& app, QPointer<frm_Splash>& splash)
 {
     const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
     const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
@@ -105,21 +128,33 @@ bool ChooseCompanyAndShowSplash(AppState& app)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        if (!OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db")))
+        if (!OpenWithSplash(SampleDatabasePath(), splash))
             return false;
         ReadSampleDatabaseFolder(app);
-    } else if (CompanyFileExists() && companyCount > 0) {
+        return OpenWorkingFileElsewhere(app, splash);
+    }
+    if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        return OpenCheckedWithSplash(app.DatabasePath());
-    } else {
-        // The companies' file is gone: the sample company, in the program's database folder.
-        app.DbFileName = kSampleFileName;
-        app.DbFolder = platform::sys::ProgramDatabaseFolder();
-        return OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        return OpenWithSplash(app.DatabasePath(), splash);
     }
+    // The companies' file is gone: the sample company, in the program's database folder.
+    app.DbFileName = kSampleFileName;
+    app.DbFolder = platform::sys::ProgramDatabaseFolder();
+    return OpenWithSplash(SampleDatabasePath(), splash);
+}
+
+bool ChooseCompanyAndShowSplash(AppState& app)
+{
+    QPointer<frm_Splash> splash;
+    if (!ChooseCompanyAndOpen(app, splash))
+        return false;
+    if (!splash)
+        splash = ShowSplash();
+    else if (!splash->isVisible())
+        splash->show();
     return true;
 }
 

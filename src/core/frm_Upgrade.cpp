@@ -51,7 +51,7 @@ void frm_Upgrade::showDrawn()
     WaitUntilDrawn(this);
 }
 
-void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
+bool OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
 {
     std::unique_ptr<frm_Upgrade> notice;
     steps.beforeUpgrade = [&, before = std::move(steps.beforeUpgrade)] {
@@ -60,7 +60,7 @@ void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
         notice = std::make_unique<frm_Upgrade>(path);
         notice->showDrawn();
     };
-    OpenCompanyDatabase(path, steps);
+    return OpenCompanyDatabase(path, steps);
 }
 
 } // namespace core
