@@ -8,6 +8,7 @@
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenControls.h"
+#include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"
 #include "platform/report/ValueFormats.h"
@@ -64,44 +65,53 @@ QString SampleDatabasePath()
     return platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db");
 }
 
-// The splash goes without the login: the open it stood for did not go through.
-void Withdraw(QPointer<frm_Splash>& splash)
-{
-    if (splash)
-        splash->withdraw();
-    splash = nullptr;
-}
+// The windows of one run of Main: the splash stands while the company files
+// are checked (its two seconds run from its show, around the checks) and
+// stands aside for the notice of an upgrade, after which the login follows
+// at once.
+struct StartWindows {
+    QPointer<frm_Splash> splash;
+    bool upgraded = false;
+
+    // The splash goes without the login: the open it stood for did not go through.
+    void withdraw()
+    {
+        if (splash)
+            splash->withdraw();
+        splash = nullptr;
+    }
+};
 
 // Opens the company file at path as the program's connection. The first open
-// of a file in the run checks every page of it while the splash stands: its
-// two seconds run from its show, around the check. A damaged file is told,
-// naming it, and the user may restore a backup over it from here; the
-// restored file is then opened as any other. False when the user would not
-// restore it.
-bool OpenWithSplash(const QString& path, QPointer<frm_Splash>& splash)
+// of a file in the run checks every page of it while the splash stands. A
+// damaged file is told, naming it, and the user may restore a backup over it
+// from here; the restored file is then opened as any other. False when the
+// user would not restore it.
+bool OpenWithSplash(const QString& path, StartWindows& start)
 {
     OpenSteps steps;
-    steps.beforeQuickCheck = [&splash] {
-        if (!splash)
-            splash = ShowSplash();
-        else if (!splash->isVisible())
-            splash->show();
+    steps.beforeQuickCheck = [&start] {
+        if (!start.splash)
+            start.splash = ShowSplash();
+        else if (!start.splash->isVisible())
+            start.splash->show();
     };
-    steps.beforeRestoreOffer = [&splash] { Withdraw(splash); };
-    // The notice of an upgrade stands alone; the splash comes back after it.
-    steps.beforeUpgrade = [&splash] {
-        if (splash)
-            splash->hide();
+    steps.beforeRestoreOffer = [&start] { start.withdraw(); };
+    // The notice of an upgrade stands alone, and the login follows it.
+    steps.beforeUpgrade = [&start] {
+        start.upgraded = true;
+        if (start.splash)
+            start.splash->hide();
     };
     bool opened = false;
     try {
         opened = OpenCompanyDatabaseSayingUpgrade(path, steps);
     } catch (...) {
-        Withdraw(splash);
+        start.withdraw();
         throw;
     }
     if (!opened)
-        Withdraw(splash);
+        start.withdraw();
     return opened;
 }
 
@@ -110,15 +120,15 @@ bool OpenWithSplash(const QString& path, QPointer<frm_Splash>& splash)
 // brought up to date, before anyone logs in to it; the connection then goes
 // back to the sample database, whose settings the login reads. A file that
 // is not there is told by the login, which opens it.
-bool OpenWorkingFileElsewhere(const AppState& app, QPointer<frm_Splash>& splash)
+bool OpenWorkingFileElsewhere(const AppState& app, StartWindows& start)
 {
     const QString working = app.DatabasePath();
     if (app.DbFolder.isEmpty() || working == SampleDatabasePath() || !QFileInfo::exists(working))
         return true;
-    return OpenWithSplash(working, splash) && OpenWithSplash(SampleDatabasePath(), splash);
+    return OpenWithSplash(working, start) && OpenWithSplash(SampleDatabasePath(), start);
 }
 
-bool ChooseCompanyAndOpen(AppState& app, QPointer<frm_Splash>& splash)
+bool ChooseCompanyAndOpen(AppState& app, StartWindows& start)
 {
     const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
     const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
@@ -128,33 +138,35 @@ bool ChooseCompanyAndOpen(AppState& app, QPointer<frm_Splash>& splash)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        if (!OpenWithSplash(SampleDatabasePath(), splash))
+        if (!OpenWithSplash(SampleDatabasePath(), start))
             return false;
         ReadSampleDatabaseFolder(app);
-        return OpenWorkingFileElsewhere(app, splash);
+        return OpenWorkingFileElsewhere(app, start);
     }
     if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        return OpenWithSplash(app.DatabasePath(), splash);
+        return OpenWithSplash(app.DatabasePath(), start);
     }
     // The companies' file is gone: the sample company, in the program's database folder.
     app.DbFileName = kSampleFileName;
     app.DbFolder = platform::sys::ProgramDatabaseFolder();
-    return OpenWithSplash(SampleDatabasePath(), splash);
+    return OpenWithSplash(SampleDatabasePath(), start);
 }
 
 bool ChooseCompanyAndShowSplash(AppState& app)
 {
-    QPointer<frm_Splash> splash;
-    if (!ChooseCompanyAndOpen(app, splash))
+    StartWindows start;
+    if (!ChooseCompanyAndOpen(app, start))
         return false;
-    if (!splash)
-        splash = ShowSplash();
-    else if (!splash->isVisible())
-        splash->show();
+    if (start.upgraded && start.splash)
+        start.splash->giveWay();
+    else if (start.upgraded)
+        ShowLoginWindow();
+    else if (!start.splash)
+        ShowSplash();
     return true;
 }
 
