@@ -125,6 +125,14 @@ void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
             grid->setColWidth(col, needed);
 }
 
+int WidestTextTwips(const platform::ui::FlexGrid* grid, int col)
+{
+    if (col < 0 || col >= grid->cols())
+        return 0;
+    return WidestTwips(
+        grid->font(), 0, grid->rows(), [&](int row) { return grid->textMatrix(row, col); }, QString());
+}
+
 int WidthForColumns(const platform::ui::FlexGrid* grid)
 {
     // Each column's pixels, or the columns' twips together, whichever rounds wider.
