@@ -728,9 +728,8 @@ constexpr char kNameRoom[] = "NameRoomKeeper";
 // Keeps the name columns of a list sharing its room as its width changes.
 class NameRoomKeeper : public QObject {
 public:
-    NameRoomKeeper(QAbstractScrollArea* list, std::vector<int> nameCols, int leastPixels, std::function<void()> refit)
-        : QObject(list), list_(list), nameCols_(std::move(nameCols)), leastPixels_(leastPixels),
-          refit_(std::move(refit))
+    NameRoomKeeper(QAbstractScrollArea* list, std::vector<int> nameCols, int leastPixels)
+        : QObject(list), list_(list), nameCols_(std::move(nameCols)), leastPixels_(leastPixels)
     {
         setObjectName(QString::fromLatin1(kNameRoom));
         // The viewport takes its new size after the list: what is placed by the columns then sees both.
@@ -743,8 +742,25 @@ public:
             list->findChild<QObject*>(QString::fromLatin1(kNameRoom), Qt::FindDirectChildrenOnly));
     }
 
+    // What a change of the list's width runs.
+    void setRefit(std::function<void()> refit) { refit_ = std::move(refit); }
+
     const std::vector<int>& nameCols() const { return nameCols_; }
     int leastPixels() const { return leastPixels_; }
+
+    // The pixels each name column wants, measured once for the rows a fill
+    // gave (a long list's names take a while): measured again after a fill
+    // (`remeasure`) or when the rows are other than those measured.
+    template <class Measure> const std::vector<int>& wanted(int rows, bool remeasure, Measure measure)
+    {
+        if (remeasure || rows != measuredRows_) {
+            wanted_.clear();
+            for (const int col : nameCols_)
+                wanted_.push_back(measure(col));
+            measuredRows_ = rows;
+        }
+        return wanted_;
+    }
 
     // Runs a fit, once at a time: the widths it sets may resize the list again.
     template <class Fit> void fit(Fit fitNow)
@@ -758,7 +774,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == list_->viewport() && event->type() == QEvent::Resize)
+        if (watched == list_->viewport() && event->type() == QEvent::Resize && refit_)
             refit_();
         return false;
     }
@@ -769,6 +785,8 @@ private:
     int leastPixels_;
     std::function<void()> refit_;
     bool fitting_ = false;
+    std::vector<int> wanted_;
+    int measuredRows_ = -1;
 };
 
 // The list follows its layout's width from the width it was laid out with,
@@ -807,14 +825,17 @@ int RoomBesideColumns(const platform::ui::ListView* list, const std::vector<int>
     return roomPixels;
 }
 
-void FitGridNames(platform::ui::FlexGrid* grid, const NameRoomKeeper& keeper)
+void FitGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
 {
+    const std::vector<int>& measured = keeper.wanted(grid->rows(), remeasure, [grid](int col) {
+        return col >= 0 && col < grid->cols() ? TwipsToPixels(WidestTextTwips(grid, col)) : 0;
+    });
     std::vector<int> names;
     std::vector<int> wanted;
-    for (const int col : keeper.nameCols())
-        if (col >= 0 && col < grid->cols() && grid->colWidth(col) != 0) {
+    for (size_t i = 0; i < keeper.nameCols().size(); ++i)
+        if (const int col = keeper.nameCols()[i]; col >= 0 && col < grid->cols() && grid->colWidth(col) != 0) {
             names.push_back(col);
-            wanted.push_back(TwipsToPixels(WidestTextTwips(grid, col)));
+            wanted.push_back(measured[i]);
         }
     if (names.empty())
         return;
@@ -825,15 +846,21 @@ void FitGridNames(platform::ui::FlexGrid* grid, const NameRoomKeeper& keeper)
         grid->setColWidth(names[i], PixelsToTwips(widths[i]));
 }
 
-void FitListNames(platform::ui::ListView* list, const NameRoomKeeper& keeper)
+void FitListNames(platform::ui::ListView* list, NameRoomKeeper& keeper, bool remeasure)
 {
+    const std::vector<int>& measured = keeper.wanted(list->count(), remeasure, [list](int col) {
+        return col >= 0 && col < list->columnCount()
+                   ? std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(col),
+                              list->header()->sectionSizeHint(col))
+                   : 0;
+    });
     std::vector<int> names;
     std::vector<int> wanted;
-    for (const int col : keeper.nameCols())
-        if (col >= 0 && col < list->columnCount() && list->columnWidthTwips(col) > 0) {
+    for (size_t i = 0; i < keeper.nameCols().size(); ++i)
+        if (const int col = keeper.nameCols()[i];
+            col >= 0 && col < list->columnCount() && list->columnWidthTwips(col) > 0) {
             names.push_back(col);
-            wanted.push_back(std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(col),
-                                      list->header()->sectionSizeHint(col)));
+            wanted.push_back(measured[i]);
         }
     if (names.empty())
         return;
@@ -848,26 +875,28 @@ void NamesTakeRoom(platform::ui::FlexGrid* grid, std::vector<int> nameCols, std:
                    int leastNameTwips)
 {
     FollowScreenWidth(grid, followers);
-    new NameRoomKeeper(grid, std::move(nameCols), TwipsToPixels(leastNameTwips), [grid] { FitNameColumns(grid); });
+    auto* keeper = new NameRoomKeeper(grid, std::move(nameCols), TwipsToPixels(leastNameTwips));
+    keeper->setRefit([grid, keeper] { keeper->fit([&] { FitGridNames(grid, *keeper, false); }); });
 }
 
 void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols, std::initializer_list<QWidget*> followers,
                    int leastNameTwips)
 {
     FollowScreenWidth(list, followers);
-    new NameRoomKeeper(list, std::move(nameCols), TwipsToPixels(leastNameTwips), [list] { FitNameColumns(list); });
+    auto* keeper = new NameRoomKeeper(list, std::move(nameCols), TwipsToPixels(leastNameTwips));
+    keeper->setRefit([list, keeper] { keeper->fit([&] { FitListNames(list, *keeper, false); }); });
 }
 
 void FitNameColumns(platform::ui::FlexGrid* grid)
 {
     if (NameRoomKeeper* keeper = NameRoomKeeper::of(grid))
-        keeper->fit([&] { FitGridNames(grid, *keeper); });
+        keeper->fit([&] { FitGridNames(grid, *keeper, true); });
 }
 
 void FitNameColumns(platform::ui::ListView* list)
 {
     if (NameRoomKeeper* keeper = NameRoomKeeper::of(list))
-        keeper->fit([&] { FitListNames(list, *keeper); });
+        keeper->fit([&] { FitListNames(list, *keeper, true); });
 }
 namespace {
 

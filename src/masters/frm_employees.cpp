@@ -59,12 +59,16 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
     layout->setSpacing(10);
     buildEntry(layout);
     buildSearch(layout);
+    // The window keeps its designed size at least; it widens with the main window, the names taking the room.
+    const int above = layout->sizeHint().height();
     grd_Employee = new platform::ui::FlexGrid(this);
     grd_Employee->setObjectName(QStringLiteral("grd_Employee"));
     grd_Employee->setBackColorBkg(Qt::white);
-    layout->addWidget(grd_Employee, 1);
-    // A fixed border: the window keeps its designed size.
-    setFixedSize(TwipsToPixels(9045), TwipsToPixels(7890));
+    grd_Employee->setMinimumWidth(TwipsToPixels(9045) - 20);
+    grd_Employee->setFixedHeight(TwipsToPixels(7890) - above - layout->spacing());
+    layout->addWidget(grd_Employee);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    core::NamesTakeRoom(grd_Employee, {kEmpColFirstName, kEmpColLastName, kEmpColDepartment, kEmpColDesignation});
     connectHandlers();
 
     loading_ = true;
@@ -213,6 +217,7 @@ void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
     core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
     grd_Employee->setColAlignment(kEmpColPlace, Qt::AlignCenter);
+    core::FitNameColumns(grd_Employee);
 }
 
 const EmployeeListRow* frm_employees::listedRow(int row) const

@@ -19,6 +19,11 @@
 #include "admin/frm_CreateCompany.h"
 #include "admin/frm_Numbering.h"
 #include "core/AppState.h"
+#include "time/Attendance.h"
+#include "time/Approval.h"
+#include "masters/Services.h"
+#include "masters/Employees.h"
+#include "customers/CustomerSearch.h"
 #include "time/Tasks.h"
 #include "support/CompanyRows.h"
 #include "sales/SalesList.h"
@@ -305,6 +310,28 @@ const ScreenCase kScreens[] = {
      core::Number(core::Screen::SalesDocuments),
      Named<FlexGrid>("grd_Invoice"),
      {sales::ColEmployee, sales::ColCustomer, sales::ColMadeBy}},
+    {"customers",
+     16,
+     Named<FlexGrid>("grd_Customers"),
+     {customers::CustomerCol::Name, customers::CustomerCol::Email, customers::CustomerCol::Address,
+      customers::CustomerCol::City, customers::CustomerCol::State, customers::CustomerCol::Country,
+      customers::CustomerCol::Website}},
+    {"services",
+     core::Number(core::Screen::Services),
+     Named<FlexGrid>("grd_Services"),
+     {masters::kSrvColCategory, masters::kSrvColName}},
+    {"employees",
+     core::Number(core::Screen::Employees),
+     Named<FlexGrid>("grd_Employee"),
+     {masters::kEmpColFirstName, masters::kEmpColLastName, masters::kEmpColDepartment, masters::kEmpColDesignation}},
+    {"attendance",
+     core::Number(core::Screen::Attendance),
+     Named<ListView>("lvw_Attendance"),
+     {worktime::kColEmployee, worktime::kColApproval}},
+    {"attendance approval",
+     core::Number(core::Screen::AttendanceApproval),
+     Named<ListView>("lsv_Entry"),
+     {worktime::kEntryEmployee, worktime::kEntryReason}},
 };
 
 // The lists of names take the room the main window has: a screen holding
@@ -339,6 +366,21 @@ protected:
                      .arg(6 - id));
             exec(QStringLiteral("insert into inv_services values (%1, %1, 1, 1, 100)").arg(id));
         }
+        for (int id = 2; id <= 5; ++id) {
+            exec(QStringLiteral("insert into attendance (attendance_id, emp_id, attendance_date, in_time, out_time, "
+                                "status) values (%1, %1, '2026-03-0%1', '09:00:00', '17:00:00', 2)")
+                     .arg(id));
+            exec(QStringLiteral("insert into time_entry (time_entry_id, attendance_id, time_from, time_to, "
+                                "timing_status, reason, status) values (%1, %1, '16:00:00', '17:00:00', 4, '%2', 1)")
+                     .arg(id)
+                     .arg(id == 3 ? "A visit to the new offices of a customer by the harbour with the engineers"
+                                  : "Bus"));
+        }
+        exec("insert into service_category values (1, 'Cameras And Photographic Equipment', 0, 1)");
+        exec("insert into services values "
+             "(1, 'Global Camera Digital Zoom Lens Kit Model 100 With Case', 45.5, 1, 1, '2026-01-02', '2026-01-02'),"
+             "(2, 'Global Camera Digital Zoom Lens Kit Model 200 With Case', 55.5, 1, 1, '2026-01-02', '2026-01-02'),"
+             "(3, 'Tripod', 5, 1, 1, '2026-01-02', '2026-01-02')");
         exec("insert into expense_category (exp_cat_id, exp_name, exp_parentid, exp_status) values "
              "(1, 'Premises Maintenance And Stationery Supplies', 0, 1), (2, 'Travel', 0, 1)");
         exec("insert into suppliers (supplier_id, supplier_name) values "
