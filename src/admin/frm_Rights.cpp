@@ -137,10 +137,7 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     layout->addWidget(splitter_, 1);
     // The window keeps its designed size at least; it widens with the main window, its employees' names taking
     // the room.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    splitter_->setMinimumSize(TwipsToPixels(8820) - layout->contentsMargins().right(),
-                              TwipsToPixels(7440) - layout->contentsMargins().bottom() - layout->spacing() -
-                                  Frame1->sizeHint().height());
+    setMinimumSize(TwipsToPixels(8820), TwipsToPixels(7440));
     core::NamesTakeRoom(lvw_Employees, {kColName, kColLogin});
     connectHandlers();
 
@@ -202,6 +199,7 @@ void frm_Rights::buildEntry()
     entries->addWidget(txt_ReType, 4, 2);
     for (int column = 0; column < 3; ++column)
         entries->setColumnMinimumWidth(column, TwipsToPixels(1995));
+    entries->setColumnStretch(3, 1); // a wider window leaves the entries where they were designed
 
     const core::EntryButtons buttons = core::MakeEntryButtons(Frame1, {.editName = QStringLiteral("cmd_Edit"),
                                                                        .verdana = true,
