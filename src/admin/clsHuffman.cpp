@@ -27,6 +27,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/sys/FileWrites.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
 #include "core/RestoreStamp.h"
@@ -113,27 +114,12 @@ QByteArray ReadWholeFile(const QString& path, const QString& source)
     return bytes;
 }
 
-// Writes every byte; the error number of a failure, or 0.
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        done += written;
-    }
-    return 0;
-}
-
 void SyncFolder(const QString& path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0)
-        ::fsync(directory.get());
+        platform::sys::SyncFile(directory.get());
 }
 
 // A file this run made for its own work, removed on every way out unless
@@ -248,9 +234,9 @@ void RemoveLeftWorkFiles(const QString& stem)
 // Writes the bytes into the work file and makes them durable.
 void WriteWorkFile(const WorkFile& file, const QByteArray& bytes, const QString& errorPath, const QString& source)
 {
-    int error = WriteAll(file.descriptor(), bytes);
-    if (error == 0 && ::fsync(file.descriptor()) != 0)
-        error = errno;
+    int error = platform::sys::WriteAll(file.descriptor(), bytes);
+    if (error == 0)
+        error = platform::sys::SyncFile(file.descriptor());
     if (error != 0)
         throw FileError(error, errorPath, source);
 }
@@ -661,12 +647,12 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
 void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const platform::db::BusyWait& wait)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
-    // A backup made by an earlier version is brought up to date before anyone sees it.
-    core::UpgradeCompanyDatabase(restored.db());
-    // Screens that read their records before the restore must not write them back over it.
-    core::StampRestoredFile(restored.db());
-    // The work file is checked and up to date: what follows copies it.
     try {
+        // A backup made by an earlier version is brought up to date before anyone sees it.
+        core::UpgradeCompanyDatabase(restored.db());
+        // Screens that read their records before the restore must not write them back over it.
+        core::StampRestoredFile(restored.db());
+        // The work file is checked and up to date: what follows copies it.
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
         throw RestoreGaveUp(live);
