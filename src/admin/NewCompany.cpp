@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -334,6 +335,16 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value,
                   progress);
         platform::db::CloseDatabase(connectionName);
+    } catch (const platform::db::DatabaseBusy&) {
+        platform::db::CloseDatabase(connectionName);
+        throw;
+    } catch (const platform::db::DbError& error) {
+        platform::db::CloseDatabase(connectionName);
+        // A full disk or a failing one: SQLite's words alone name no file.
+        throw platform::db::DbError(
+            QStringLiteral("The new company's file '%1' could not be made: %2. Nothing was made.")
+                .arg(QDir::toNativeSeparators(target), error.description()),
+            error.code());
     } catch (...) {
         platform::db::CloseDatabase(connectionName);
         throw;

@@ -301,14 +301,24 @@ QByteArray SnapshotBytes(const QString& database, const QString& backup, const p
         // on it: a connection of its own would first wait, without the window
         // saying so, for another user's commit to end.
         const QSqlDatabase shared = platform::db::Connection();
-        if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(database)) {
-            platform::db::CopyDatabase(shared, copy.db(), wait);
-        } else {
-            const OwnConnection source(database, QStringLiteral("BackupSource-"));
-            platform::db::CopyDatabase(source.db(), copy.db(), wait);
-        }
         const QString shown = QDir::toNativeSeparators(database);
         const QString kept = QDir::toNativeSeparators(backup);
+        try {
+            if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(database)) {
+                platform::db::CopyDatabase(shared, copy.db(), wait);
+            } else {
+                const OwnConnection source(database, QStringLiteral("BackupSource-"));
+                platform::db::CopyDatabase(source.db(), copy.db(), wait);
+            }
+        } catch (const platform::db::DatabaseBusy&) {
+            throw;
+        } catch (const platform::db::DbError& error) {
+            // A full disk or a failing one beside the backup: SQLite's words alone name no file.
+            throw platform::db::DbError(QStringLiteral("The company database '%1' could not be backed up into '%2': "
+                                                       "%3. '%2' was left as it was.")
+                                            .arg(shown, kept, error.description()),
+                                        error.code());
+        }
         switch (CheckCompanyDatabase(copy.db())) {
         case Soundness::Sound: break;
         case Soundness::NotCompanyDatabase:

@@ -296,7 +296,17 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
         const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles);
         if (steps.beforeUpgrade && NeedsUpgrade(db))
             steps.beforeUpgrade();
-        UpgradeCompanyDatabase(db);
+        try {
+            UpgradeCompanyDatabase(db);
+        } catch (const platform::db::DatabaseBusy&) {
+            throw;
+        } catch (const DbError& error) {
+            // A full disk or a failing one: SQLite's words alone name no file.
+            throw DbError(QStringLiteral("The company database '%1' could not be brought up to date for this version "
+                                         "of the program: %2. Mend the fault and open it again.")
+                              .arg(shown, error.description()),
+                          error.code());
+        }
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase();
         throw DbError(QStringLiteral("The company database '%1' is in use by another copy of the program, which "

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,7 +270,11 @@ struct Operation {
     bool loggedIn;
 };
 
-class Swept : public testsupport::AdminWindowFixture, public ::testing::WithParamInterface<Operation> {
+// Each operation's points are shared out over this many runs of the test, which ctest runs side by side.
+constexpr int kShares = 4;
+using Share = std::tuple<Operation, int>;
+
+class Swept : public testsupport::AdminWindowFixture, public ::testing::WithParamInterface<Share> {
 protected:
     void SetUp() override
     {
@@ -535,7 +541,7 @@ protected:
         }
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
-        if (!GetParam().loggedIn || !main || !main->isVisible())
+        if (!operation().loggedIn || !main || !main->isVisible())
             return;
         messages.forgetAnswers();
         messages.clear();
@@ -560,7 +566,7 @@ protected:
     // Runs the operation with the fault at one call; false once the call lies past its last.
     void runOnce(Fault fault, int at, int error)
     {
-        const Operation& operation = GetParam();
+        const Operation& operation = this->operation();
         (this->*operation.prepare)();
         copy.emplace(live);
         ASSERT_TRUE(copy->read());
@@ -604,6 +610,8 @@ protected:
         messages.clear();
     }
 
+    const Operation& operation() const { return std::get<0>(GetParam()); }
+
     // A check that throws is a failure of its point; the next point starts afresh.
     void runCaught(Fault fault, int at, int error)
     {
@@ -637,7 +645,7 @@ protected:
 
 TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
 {
-    const Operation& operation = GetParam();
+    const Operation& operation = this->operation();
     // The points: every call the whole run makes.
     (this->*operation.prepare)();
     messages.expectOk();
@@ -648,9 +656,10 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
     messages.forgetAnswers();
     messages.clear();
     platform::db::CloseDatabase();
-    std::printf("%s: %d writes and syncs\n", operation.name, points);
+    const int share = std::get<1>(GetParam());
+    std::printf("%s: %d writes and syncs, every %dth from %d swept here\n", operation.name, points, kShares, share + 1);
     ASSERT_GT(points, 0);
-    for (int at = 1; at <= points; ++at) {
+    for (int at = share + 1; at <= points; at += kShares) {
         for (const int error : {ENOSPC, EIO}) {
             SCOPED_TRACE(QStringLiteral("call %1 failed with %2").arg(at).arg(std::strerror(error)).toStdString());
             runCaught(Fault::Fail, at, error);
@@ -670,7 +679,11 @@ const Operation kOperations[] = {
     {"CreateNew", &Swept::prepareCreateNew, &Swept::createNew, &Swept::createNewAsUser, &Swept::checkCreateNew, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, Swept, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<Operation>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Operations, Swept,
+                         ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::Range(0, kShares)),
+                         [](const ::testing::TestParamInfo<Share>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param) + 1);
+                         });
 
 } // namespace
