@@ -298,6 +298,8 @@ protected:
         closeMain();
         platform::db::CloseDatabase();
         sound = testsupport::ReadFile(live);
+        if (qEnvironmentVariableIsSet("SWEEP_TIMES"))
+            std::printf("company file: %lld bytes\n", (long long)sound.size());
     }
     void TearDown() override
     {
