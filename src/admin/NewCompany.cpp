@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include <QDir>
@@ -117,47 +118,67 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// The current company as the new one is built from it: its tables, views,
+// indexes and triggers and its header's figures.
+struct SourceCompany {
+    struct Entry {
+        QString type;
+        QString name;
+        QString sql;
+    };
+    QString path;
+    std::vector<Entry> entries;
+    int pageSize = 0;
+    int version = 0;
+    int application = 0;
+};
+
+// Read through the shared connection, so that its login's guard tests the
+// file first: a file restored since the login is refused before any of it is
+// used. The caller keeps these reads together until the rows are copied.
+SourceCompany ReadSourceCompany(const QSqlDatabase& current)
+{
+    SourceCompany source;
+    source.path = current.databaseName();
+    platform::db::Statement schema(current, QStringLiteral("select type,name,sql from main.sqlite_master "
+                                                           "where sql is not null and name not like 'sqlite\\_%' "
+                                                           "escape '\\' order by rowid"));
+    schema.exec();
+    while (schema.next())
+        source.entries.push_back({schema.value(0).toString(), schema.value(1).toString(), schema.value(2).toString()});
+    source.pageSize = platform::db::Scalar(current, QStringLiteral("PRAGMA main.page_size")).toInt();
+    source.version = platform::db::Scalar(current, QStringLiteral("PRAGMA main.user_version")).toInt();
+    source.application = platform::db::Scalar(current, QStringLiteral("PRAGMA main.application_id")).toInt();
+    return source;
+}
+
 // Builds the new company's database in the empty file of the connection: the
 // current company's tables, views, indexes and triggers, and the rows of every
-// table that the clearing does not empty whole, read in one transaction so
-// that another user saving meanwhile is seen either wholly or not at all.
-// The indexes and triggers come after the rows, so no trigger fires on them.
-void CopyKeptRows(const QSqlDatabase& db, const QString& source, const QSet<QString>& emptied)
+// table that the clearing does not empty whole. The indexes and triggers come
+// after the rows, so no trigger fires on them.
+void CopyKeptRows(const QSqlDatabase& db, const SourceCompany& source, const QSet<QString>& emptied)
 {
-    platform::db::Execute(db, QStringLiteral("ATTACH DATABASE :path AS src"), {{QStringLiteral(":path"), source}});
+    platform::db::Execute(db, QStringLiteral("ATTACH DATABASE :path AS src"), {{QStringLiteral(":path"), source.path}});
     const auto detach = qScopeGuard([&] { QSqlQuery(QStringLiteral("DETACH DATABASE src"), db); });
     // Set before the first table makes the file.
-    const int pageSize = platform::db::Scalar(db, QStringLiteral("PRAGMA src.page_size")).toInt();
-    if (pageSize > 0)
-        platform::db::Execute(db, QStringLiteral("PRAGMA main.page_size=%1").arg(pageSize));
+    if (source.pageSize > 0)
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.page_size=%1").arg(source.pageSize));
 
-    // A read transaction: the current company's file is only read.
+    // One transaction for the new file's writes.
     QSqlDatabase connection = db;
     if (!connection.transaction())
         throw platform::db::DbError(connection.lastError().text());
     try {
-        struct Entry {
-            QString type;
-            QString name;
-            QString sql;
-        };
-        std::vector<Entry> entries;
-        platform::db::Statement schema(db, QStringLiteral("select type,name,sql from src.sqlite_master "
-                                                          "where sql is not null and name not like 'sqlite\\_%' "
-                                                          "escape '\\' order by rowid"));
-        schema.exec();
-        while (schema.next())
-            entries.push_back({schema.value(0).toString(), schema.value(1).toString(), schema.value(2).toString()});
         for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")})
-            for (const Entry& entry : entries)
+            for (const SourceCompany::Entry& entry : source.entries)
                 if (entry.type == type)
                     platform::db::Execute(db, entry.sql);
-        for (const Entry& entry : entries)
+        for (const SourceCompany::Entry& entry : source.entries)
             if (entry.type == QLatin1String("table") && !emptied.contains(entry.name))
                 platform::db::Execute(
                     db, QStringLiteral("insert into main.%1 select * from src.%1").arg(Quote(entry.name)));
         for (const QString& type : {QStringLiteral("index"), QStringLiteral("trigger")})
-            for (const Entry& entry : entries)
+            for (const SourceCompany::Entry& entry : source.entries)
                 if (entry.type == type)
                     platform::db::Execute(db, entry.sql);
         // The counters of AUTOINCREMENT keys go along, as a copy of the file keeps them.
@@ -169,12 +190,10 @@ void CopyKeptRows(const QSqlDatabase& db, const QString& source, const QSet<QStr
                     .toInt() > 0)
             platform::db::Execute(db,
                                   QStringLiteral("insert into main.sqlite_sequence select * from src.sqlite_sequence"));
-        const int version = platform::db::Scalar(db, QStringLiteral("PRAGMA src.user_version")).toInt();
-        const int application = platform::db::Scalar(db, QStringLiteral("PRAGMA src.application_id")).toInt();
         if (!connection.commit())
             throw platform::db::DbError(connection.lastError().text());
-        platform::db::Execute(db, QStringLiteral("PRAGMA main.user_version=%1").arg(version));
-        platform::db::Execute(db, QStringLiteral("PRAGMA main.application_id=%1").arg(application));
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.user_version=%1").arg(source.version));
+        platform::db::Execute(db, QStringLiteral("PRAGMA main.application_id=%1").arg(source.application));
     } catch (...) {
         connection.rollback();
         throw;
@@ -182,13 +201,16 @@ void CopyKeptRows(const QSqlDatabase& db, const QString& source, const QSet<QStr
 }
 
 // Builds the new company in the temporary file, then empties and seeds it
-// inside one transaction. The connection's handle stays in here, so the
-// caller can remove the connection cleanly.
-void BuildCopy(const QString& source, const QString& path, const QString& connectionName, const QString& companyName,
-               const QSet<QString>& clearedModules, int& value, const std::function<void(int)>& progress)
+// inside one transaction; copied() runs once the current company's rows are
+// in. The connection's handle stays in here, so the caller can remove the
+// connection cleanly.
+void BuildCopy(const SourceCompany& source, const QString& path, const QString& connectionName,
+               const QString& companyName, const QSet<QString>& clearedModules, int& value,
+               const std::function<void(int)>& progress, const std::function<void()>& copied)
 {
     QSqlDatabase db = platform::db::OpenDatabase(path, connectionName);
     CopyKeptRows(db, source, EmptiedTables(clearedModules));
+    copied();
     platform::db::Transaction transaction(db);
     value = 0;
     progress(value);
@@ -301,6 +323,13 @@ void ClearNewCompanyDatabase(const QString& connectionName, const QString& compa
 NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startProgress,
                                   const std::function<void(int)>& progress)
 {
+    // The current company is read first, before any check of the request,
+    // and held as read until its rows are copied: what passed the login's
+    // guard is what the new company gets, whoever saves or restores meanwhile.
+    const QSqlDatabase current = core::DbConnection();
+    std::optional<platform::db::ReadTogether> held(std::in_place, current);
+    const SourceCompany source = ReadSourceCompany(current);
+
     const QString folder = NewCompanyFolder(request.serverFolder);
     const QString fileName = request.fileName.trimmed();
     // History.inf may have been reset while company.inf still lists
@@ -326,14 +355,13 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!copy.open())
         throw std::runtime_error(
             QStringLiteral("Could not create a file in '%1': %2").arg(folder, copy.errorString()).toStdString());
-    const QString source = core::App().DatabasePath();
     // The new file is shared like the current one (a temporary file starts private).
-    copy.setPermissions(QFile(source).permissions());
+    copy.setPermissions(QFile(source.path).permissions());
 
     const QString connectionName = QStringLiteral("NewCompany-") + QUuid::createUuid().toString();
     try {
-        BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value,
-                  progress);
+        BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value, progress,
+                  [&held] { held.reset(); });
         platform::db::CloseDatabase(connectionName);
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase(connectionName);

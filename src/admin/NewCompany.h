@@ -50,9 +50,11 @@ struct NewCompanyResult {
     QString refusal; // why the file name was refused, when not created
 };
 
-// Makes the company. `progress` is told the bar's value at each step,
-// starting from `startProgress`. A refusal leaves everything as it was; an
-// error throws its description and leaves no new file and no new record.
+// Makes the company from the file of the shared connection, read under its
+// login's guard: a file restored since the login throws before any check.
+// `progress` is told the bar's value at each step, starting from
+// `startProgress`. A refusal leaves everything as it was; an error throws its
+// description and leaves no new file and no new record.
 NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startProgress,
                                   const std::function<void(int)>& progress);
 

@@ -766,16 +766,14 @@ void frm_invoice::ResetInvoiceEntry(bool refreshList)
     txt_NetFeeWords->clear();
     dtp_Paid->setValue(platform::sys::Today());
     RefillKeepingPosition(cmb_s_PaymentStatus, masters::PaymentStatusNames());
-    LoadServiceLines(0);
-    LoadPaymentHistory(true);
+    LoadServiceLines(ServiceLines(0));
+    LoadPaymentHistory(ReadPaymentHistory(0));
     if (refreshList)
         SearchInvoices();
 }
 
-void frm_invoice::LoadServiceLines(int invoiceId)
+void frm_invoice::LoadServiceLines(const std::vector<ServiceLineRow>& rows)
 {
-    // The rows are read first, so a failing query leaves the list as it was.
-    const std::vector<ServiceLineRow> rows = ServiceLines(invoiceId);
     txt_Navigate->hide();
     const QScopedValueRollback writing(writingLines_, true);
     const bool sameServices =
@@ -863,9 +861,8 @@ std::vector<DocumentLine> frm_invoice::linesWith(const ListItem* edited, int col
     return result;
 }
 
-void frm_invoice::LoadPaymentHistory(bool empty)
+void frm_invoice::LoadPaymentHistory(PaymentHistory history)
 {
-    PaymentHistory history = ReadPaymentHistory(empty ? 0 : openedDocumentId_);
     paymentHistory_ = std::move(history.rows);
     ShowPaymentHistory(grd_PaymentHistory, paymentHistory_);
     entryEditable_ = history.editable;
@@ -1258,6 +1255,10 @@ void frm_invoice::OpenListedDocument(int row)
         ResetInvoiceEntry();
     } else {
         const InvoiceListRow document = listed_[size_t(row - 1)];
+        // Its rows are read before anything of it is shown: a refused read (the
+        // file restored since the list was read) leaves the entry as it was.
+        const std::vector<ServiceLineRow> lines = ServiceLines(document.id);
+        PaymentHistory payments = ReadPaymentHistory(document.id);
         eventsSuppressed_ = true;
         entryMode_ = core::EntryMode::Edit;
         openedDocumentType_ = document.type;
@@ -1273,9 +1274,9 @@ void frm_invoice::OpenListedDocument(int row)
         txt_Notes->setPlainText(document.notes.trimmed());
         // The discount as stored: the net is worked from it as the stored totals were.
         txt_Discount->setText(PlainNumber(document.discount));
-        LoadServiceLines(document.id);
+        LoadServiceLines(lines);
         cmb_Scr_Type->setListIndex(std::clamp(document.type, 1, 3) - 1);
-        LoadPaymentHistory(false);
+        LoadPaymentHistory(std::move(payments));
         double paid = 0;
         for (const PaymentHistoryRow& payment : paymentHistory_)
             paid += payment.paid;

@@ -121,7 +121,8 @@ public:
 
     // refreshList false: the caller brings the list up to date itself.
     void ResetInvoiceEntry(bool refreshList = true);
-    void LoadServiceLines(int invoiceId);
+    // Shows a document's lines as read (ServiceLines).
+    void LoadServiceLines(const std::vector<ServiceLineRow>& rows);
     void RecalculateTotals();
     void UpdateInvoiceButtons();
     void ShowCustomerPickList(const QString& text);
@@ -162,7 +163,7 @@ private:
     void buildSearch();
     void connectEvents();
     void Form_Load();
-    void LoadPaymentHistory(bool empty);
+    void LoadPaymentHistory(PaymentHistory history);
     void SetEntryEditable(bool editable);
     // The mode, lock and buttons that a type choice (1 to 4) brings.
     void applyTypeChoice(int choice);

@@ -19,6 +19,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FlexGrid.h"
 #include "sales/frm_invoice.h"
+#include "support/CheckWhileShown.h"
 #include "support/CompanyFixture.h"
 #include "support/Controls.h"
 #include "support/DamagedPage.h"
@@ -26,33 +27,6 @@
 #include "support/ScreenFixture.h"
 
 namespace {
-
-using platform::ui::Answer;
-using platform::ui::MessageBox;
-
-// Answers the program's boxes through the fixture's responder, after a check
-// made while each box is shown.
-class CheckWhileShown : public platform::ui::MessageResponder {
-public:
-    CheckWhileShown(platform::ui::MessageResponder& answers, std::function<void()> check)
-        : answers_(answers), check_(std::move(check))
-    {
-        platform::ui::SetMessageResponder(this);
-    }
-    ~CheckWhileShown() override { platform::ui::SetMessageResponder(&answers_); }
-    CheckWhileShown(const CheckWhileShown&) = delete;
-    CheckWhileShown& operator=(const CheckWhileShown&) = delete;
-
-    Answer respond(const MessageBox& box) override
-    {
-        check_();
-        return answers_.respond(box);
-    }
-
-private:
-    platform::ui::MessageResponder& answers_;
-    std::function<void()> check_;
-};
 
 // A screen ready to print and the click that prints, with the table whose
 // last page is damaged in between.
@@ -162,7 +136,7 @@ TEST_P(DamagedPrints, SayOnceNamingTheFileLeaveNoWindowAndLetTheFileGo)
     ASSERT_TRUE(testsupport::DamageLastPageOf(print.damaged));
 
     {
-        CheckWhileShown meanwhile(messages, [&] {
+        testsupport::CheckWhileShown meanwhile(messages, [&] {
             EXPECT_FALSE(platform::db::InTransaction());
             EXPECT_TRUE(otherUserSaves("While shown"));
         });

@@ -27,6 +27,7 @@
 
 #include "admin/DocumentNumbers.h"
 #include "admin/FRM_RESTORE.h"
+#include "admin/frm_CreateCompany.h"
 #include "admin/frm_Numbering.h"
 #include "admin/frm_Rights.h"
 #include "admin/frm_Setup.h"
@@ -66,6 +67,7 @@
 #include "platform/ui/ListView.h"
 #include "sales/SalesRecords.h"
 #include "sales/frm_invoice.h"
+#include "support/CheckWhileShown.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
@@ -805,10 +807,10 @@ TEST_F(MainWindowOnTheDay, TheCopyThatRestoredGoesBackToTheLogin)
 
 // The first time the copy finds the company file restored since its login,
 // whatever finds it (the arrival's Start, a record opened from a list read
-// before, a print, a screen opened afterwards, a write), it says so once and
-// goes back to its login: no window is left that holds the user, nothing read
-// before is shown as a record of the restored file, nothing of the day is
-// written.
+// before, a print, a screen opened afterwards, a write, Create New), it says so
+// once and goes back to its login: no window is left that holds the user,
+// nothing read before is shown as a record of the restored file, nothing of the
+// day is written, no company is made from the restored file.
 class RestoreFoundOnce : public MainWindowOnTheDay {
 protected:
     void SetUp() override
@@ -820,11 +822,13 @@ protected:
                                    [] { return new customers::frm_Customer_File; });
         core::RegisterScreenWindow(core::Number(core::Screen::Attendance), [] { return new worktime::frm_Attendance; });
         core::RegisterMenuWindow(core::MenuWindow::ArrivalEntry, worktime::ShowArrivalEntry);
+        core::RegisterMenuWindow(core::MenuWindow::CreateCompany, admin::ShowCreateCompanyDialog);
         core::App().MaxAppEmployees = 5;
     }
 
     void TearDown() override
     {
+        core::UnregisterMenuWindow(core::MenuWindow::CreateCompany);
         core::UnregisterMenuWindow(core::MenuWindow::ArrivalEntry);
         MainWindowOnTheDay::TearDown();
     }
@@ -862,6 +866,15 @@ protected:
             qobject_cast<sales::frm_invoice*>(core::ShowScreenWindow(core::Number(core::Screen::SalesDocuments)));
         EXPECT_TRUE(screen);
         return screen;
+    }
+
+    // What the sales entry shows of a document.
+    static QStringList entryShown(const sales::frm_invoice* screen)
+    {
+        return {screen->txt_CustomerName->text(),  screen->cmb_Employees->currentText(),
+                screen->cmb_MadeBy->currentText(), screen->cmb_PaymentModes->currentText(),
+                screen->txt_InvNo->text(),         screen->txt_Notes->toPlainText(),
+                screen->txt_Discount->text(),      screen->txt_Fees->text()};
     }
 
     static void closeLogins()
@@ -905,10 +918,18 @@ TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
                  EXPECT_TRUE(ran);
              };
          }},
-        {"a document opened from a list read before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
+        {"a document opened from a list read before", onTheLoadedDay([this](core::MDIForm1*) -> std::function<void()> {
              QPointer<sales::frm_invoice> screen = SalesScreen();
              screen->cmd_Search->click();
-             return [screen] { ClickGridRow(screen->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7")); };
+             return [this, screen] {
+                 const QStringList before = entryShown(screen);
+                 // The message comes before the entry shows anything of the row.
+                 testsupport::CheckWhileShown meanwhile(messages, [&] {
+                     ASSERT_TRUE(screen);
+                     EXPECT_EQ(entryShown(screen), before);
+                 });
+                 ClickGridRow(screen->grd_Invoice, 7, kAcme.left(1) + QStringLiteral("-7"));
+             };
          })},
         {"a print of a document opened before", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
              QPointer<sales::frm_invoice> screen = SalesScreen();
@@ -918,6 +939,31 @@ TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
          })},
         {"a screen opened after the restore", onTheLoadedDay([](core::MDIForm1* window) -> std::function<void()> {
              return [window] { window->mnu_Attendance->trigger(); };
+         })},
+        {"Create New, the current company's lists kept",
+         onTheLoadedDay([this](core::MDIForm1* window) -> std::function<void()> {
+             return [this, window] {
+                 const QString folder = admin::NewCompanyFolder(false);
+                 const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                 const int companies = core::CompanyFileRecordCount();
+                 bool ran = false;
+                 testsupport::WhenModalOpens(
+                     [](QWidget* modal) {
+                         auto* dialog = qobject_cast<admin::frm_CreateCompany*>(modal);
+                         ASSERT_TRUE(dialog);
+                         QTest::keyClicks(dialog->txt_CustomerName, "Brook Farm");
+                         QTest::keyClicks(dialog->txt_FileName, "brook");
+                         for (int index = 0; index < dialog->lvw_Tables->count(); ++index)
+                             dialog->lvw_Tables->item(index)->setCheckState(0, Qt::Unchecked);
+                         dialog->cmd_Save->click();
+                         EXPECT_FALSE(dialog->isVisible()) << "the dialog still holds the user";
+                     },
+                     &ran);
+                 window->mnu_CreateNewCompany->trigger();
+                 EXPECT_TRUE(ran);
+                 EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), files) << "nothing is built";
+                 EXPECT_EQ(core::CompanyFileRecordCount(), companies);
+             };
          })},
         {"a record's Edit", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
              QPointer<customers::frm_Customer_File> screen = qobject_cast<customers::frm_Customer_File*>(
