@@ -31,6 +31,7 @@
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
 #include "core/RestoreStamp.h"
+#include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 
@@ -310,10 +311,13 @@ QByteArray SnapshotBytes(const QString& database, const QString& backup, const p
                 const OwnConnection source(database, QStringLiteral("BackupSource-"));
                 platform::db::CopyDatabase(source.db(), copy.db(), wait);
             }
-        } catch (const platform::db::DatabaseBusy&) {
-            throw;
         } catch (const platform::db::DbError& error) {
-            // A full disk or a failing one beside the backup: SQLite's words alone name no file.
+            // The company file's own refusals say so already; a full disk or
+            // a failing one beside the backup is told naming the files:
+            // SQLite's words alone name none.
+            if (platform::ui::CurrentErrorEndsLogin() || dynamic_cast<const platform::db::DatabaseBusy*>(&error) ||
+                error.description().contains(shown))
+                throw;
             throw platform::db::DbError(QStringLiteral("The company database '%1' could not be backed up into '%2': "
                                                        "%3. '%2' was left as it was.")
                                             .arg(shown, kept, error.description()),
@@ -669,7 +673,7 @@ void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const
     } catch (const platform::db::DbError& error) {
         if ((error.code() & 0xff) == SQLITE_READONLY && !platform::db::CanWriteFile(live))
             throw platform::db::DbError(RestoreReadOnlyMessage(live));
-        if (error.description().contains(Shown(live)))
+        if (platform::ui::CurrentErrorEndsLogin() || error.description().contains(Shown(live)))
             throw;
         throw platform::db::DbError(
             QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")

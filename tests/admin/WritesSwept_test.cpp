@@ -248,6 +248,8 @@ bool Marked(const QString& path)
 }
 
 class Swept;
+struct Operation;
+void PrintTo(const Operation& operation, std::ostream* out);
 
 core::OpenSteps QuickChecked()
 {
@@ -270,8 +272,13 @@ struct Operation {
     bool loggedIn;
 };
 
+void PrintTo(const Operation& operation, std::ostream* out)
+{
+    *out << operation.name;
+}
+
 // Each operation's points are shared out over this many runs of the test, which ctest runs side by side.
-constexpr int kShares = 4;
+constexpr int kShares = 6;
 using Share = std::tuple<Operation, int>;
 
 class Swept : public testsupport::AdminWindowFixture, public ::testing::WithParamInterface<Share> {
