@@ -19,13 +19,13 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,10 +241,47 @@ Contents Classify(const QString& names)
 
 const QByteArray kMark("Being restored.", 16);
 
+// What an upgrade changes in a company file: its version, its schema and its
+// documents' totals; empty when SQLite refuses the file. A journal left by a
+// run cut short is played back first, as the next open of any copy does.
+QString Upgraded(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString found;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "select (select user_version from pragma_user_version) || '|' ||"
+                           " (select group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), ';') from"
+                           "  (select * from sqlite_master order by type, name)) || '|' ||"
+                           " (select ifnull(group_concat(inv_id || ':' || inv_net, ','), '') from inv_totals)",
+                           -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    return found;
+}
+
 bool Marked(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == kMark;
+}
+
+// The parts of a text joined by ';' that are not in another.
+QString Differences(const QString& found, const QString& expected)
+{
+    QStringList missing;
+    const QStringList wanted = expected.split(QLatin1Char(';'));
+    const QStringList parts = found.split(QLatin1Char(';'));
+    for (const QString& part : parts)
+        if (!wanted.contains(part))
+            missing << QStringLiteral("+ ") + part;
+    for (const QString& part : wanted)
+        if (!parts.contains(part))
+            missing << QStringLiteral("- ") + part;
+    return missing.join(QLatin1Char('\n'));
 }
 
 class Swept;
@@ -305,8 +342,6 @@ protected:
         closeMain();
         platform::db::CloseDatabase();
         sound = testsupport::ReadFile(live);
-        if (qEnvironmentVariableIsSet("SWEEP_TIMES"))
-            std::printf("company file: %lld bytes\n", (long long)sound.size());
     }
     void TearDown() override
     {
@@ -425,6 +460,13 @@ public:
                                "update inv_totals set inv_net = 0;"),
                 6);
             older = testsupport::ReadFile(path);
+            olderUpgraded.first = Upgraded(path);
+            {
+                const QSqlDatabase db = platform::db::OpenDatabase(path, QStringLiteral("upgraded"));
+                core::UpgradeCompanyDatabase(db);
+            }
+            platform::db::CloseDatabase(QStringLiteral("upgraded"));
+            olderUpgraded.second = Upgraded(path);
             QFile::remove(path);
         }
         testsupport::WriteFile(live, older);
@@ -438,6 +480,10 @@ public:
     void checkUpgrade(bool)
     {
         platform::db::CloseDatabase();
+        // The old version whole, or the new one whole: never the new work under the old version.
+        const QString found = Upgraded(live);
+        EXPECT_TRUE(found == olderUpgraded.first || found == olderUpgraded.second)
+            << Differences(found, olderUpgraded.first).toStdString();
         // The next start opens it: the old version whole or the new one whole, and brought up to date.
         platform::ui::TrapErrors([this] { upgrade(); });
         EXPECT_TRUE(platform::db::IsOpen());
@@ -604,7 +650,6 @@ protected:
             sweep = {fault, at, 0, error};
             (this->*operation.runAsUser)();
             sweep = {};
-            EXPECT_GE(sweep.calls, 0);
             expectToldOnceAndFree({live, backup, newBackup(), admin::RestoreWorkFile(live), newCompanyFile(),
                                    programFolder() + QStringLiteral("/Database")});
         }
@@ -624,8 +669,6 @@ protected:
     // A check that throws is a failure of its point; the next point starts afresh.
     void runCaught(Fault fault, int at, int error)
     {
-        QElapsedTimer took;
-        took.start();
         try {
             runOnce(fault, at, error);
         } catch (const std::exception& thrown) {
@@ -638,8 +681,6 @@ protected:
             messages.forgetAnswers();
             messages.clear();
         }
-        if (qEnvironmentVariableIsSet("SWEEP_TIMES"))
-            std::printf("%d %d: %lld ms\n", int(fault), at, took.elapsed());
     }
 
     QString live;
@@ -648,6 +689,8 @@ protected:
     QByteArray before;
     QByteArray lastBackup;
     QByteArray older;
+    // Upgraded() of the older file, as it stands and once brought up to date.
+    std::pair<QString, QString> olderUpgraded;
     int highestKey = 0;
     std::optional<RunningCopy> copy;
 };
@@ -675,8 +718,6 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
         }
         SCOPED_TRACE(QStringLiteral("killed at call %1").arg(at).toStdString());
         runCaught(Fault::Kill, at, 0);
-        if (HasFailure() && qEnvironmentVariableIsSet("SWEEP_FIRST"))
-            break;
     }
 }
 
