@@ -285,8 +285,6 @@ QString Differences(const QString& found, const QString& expected)
 }
 
 class Swept;
-struct Operation;
-void PrintTo(const Operation& operation, std::ostream* out);
 
 core::OpenSteps QuickChecked()
 {
