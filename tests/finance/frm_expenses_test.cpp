@@ -629,6 +629,41 @@ TEST_F(ExpensesWindow, PrintHandsTheSelectionWithoutTheTextToTheReport)
     EXPECT_TRUE(messages.boxes().empty());
 }
 
+// Categories, suppliers and employees whose names share a long beginning: the
+// printed list shows both of each pair, each keeping the end that tells it apart.
+TEST_F(ExpensesWindow, ThePrintedListTellsApartNamesThatShareALongBeginning)
+{
+    ASSERT_TRUE(installTemplates({"CRT_EXPENSES.rpt"}));
+    exec("update expense_category set exp_name = 'Office Supplies and Stationery for Branch ' || "
+         "case exp_cat_id when 3 then 'North' else 'South' end where exp_cat_id in (3, 4)");
+    exec("update suppliers set supplier_name = 'Gulf Petroleum Products Trading Establishment ' || "
+         "case supplier_id when 1 then 'Dubai' else 'Sharjah' end");
+    exec("insert into employees (emp_id, emp_title, emp_firstname, emp_lastname, emp_dept, emp_desig, emp_order) "
+         "values (3, 0, 'Abdullah', 'Mohammed Al Mansouri Hassan', 1, 1, 2)");
+    exec("update employees set emp_firstname = 'Abdullah', emp_lastname = 'Mohammed Al Mansouri Ibrahim' "
+         "where emp_id = 2");
+    exec("update expenses set exp_supplier = exp_id, exp_madeby = exp_id + 1 where exp_id in (1, 2)");
+    open();
+
+    window->cmd_Print->click();
+    core::frm_Report* report = core::frm_Report::Instance();
+    ASSERT_TRUE(report && report->report());
+    const QStringList texts = report->CRT_VIEWER->report()->pageTexts(0);
+    const struct {
+        const char* first;
+        const char* second;
+    } pairs[] = {
+        {"Office Supplies and Stationery for Branch North", "Office Supplies and Stationery for Branch South"},
+        {"Gulf Petroleum Products Trading Establishment Dubai",
+         "Gulf Petroleum Products Trading Establishment Sharjah"},
+        {"Abdullah Mohammed Al Mansouri Ibrahim", "Abdullah Mohammed Al Mansouri Hassan"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.first);
+        EXPECT_TRUE(testsupport::ShowsBothApart(texts, pair.first, pair.second));
+    }
+}
+
 // Prices an older build stored to a fraction of a cent: the printed list adds
 // the amounts it prints, to the total the screen shows; its quantity total is
 // written as the screen writes it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include "sales/frm_invoice.h"
 #include "support/CompanyRows.h"
 #include "support/Controls.h"
+#include "support/CutText.h"
 #include "support/OtherUser.h"
 #include "support/ScreenFixture.h"
 
@@ -677,6 +679,56 @@ TEST_F(SalesReports, PrintedLineAmountsAddUpToTheFees)
 // alone: a document of another year or of another type, however many lines
 // finer than the cent it holds, adds no work to the print (counted in the
 // database's own steps: fewer than one for each of its lines).
+// Customers, employees and services whose names share a long beginning: every
+// list and balance print shows both of each pair, each keeping the end that
+// tells it apart.
+TEST_F(SalesReports, NamesThatShareALongBeginningPrintApart)
+{
+    exec("update customers set customer_name = 'Global Camera Trading Company Model ' || "
+         "(customer_id - 4) || '00 Limited'");
+    exec("update employees set emp_firstname = 'Abdullah Mohammed', emp_lastname = "
+         "case emp_id when 2 then 'Al Mansouri Bin Rashid Ibrahim' else 'Al Mansouri Bin Rashid Hassan' end "
+         "where emp_id in (2, 3)");
+    exec("update service_category set srv_cat_name = 'Air Conditioning-Services' where srv_cat_id = 1");
+    exec("update services set service_name = 'Air Conditioning-Split Unit Maintenance Model ' || "
+         "(service_id - 6) || '00'");
+    const QStringList customers = {"Global Camera Trading Company Model 100 Limited",
+                                   "Global Camera Trading Company Model 200 Limited"};
+    const QStringList employees = {"Abdullah Mohammed Al Mansouri Bin Rashid Ibrahim",
+                                   "Abdullah Mohammed Al Mansouri Bin Rashid Hassan"};
+    const QStringList services = {"Air Conditioning-Services Air Conditioning-Split Unit Maintenance Model 100",
+                                  "Air Conditioning-Services Air Conditioning-Split Unit Maintenance Model 200"};
+    struct Case {
+        const char* caption;
+        const char* groupBy;
+        bool balance;
+        std::vector<QStringList> names;
+    };
+    const Case cases[] = {
+        {"INVOICES", "None", false, {customers, employees}},
+        {"INVOICES BY EMPLOYEE", "Employees", false, {customers, employees}},
+        {"INVOICES BY CUSTOMER", "Customers", false, {customers, employees}},
+        {"INVOICES BY SERVICE", "Services", false, {customers, services}},
+        {"BALANCES", "None", true, {customers, employees}},
+        {"BALANCES BY EMPLOYEE", "Employees", true, {customers, employees}},
+        {"BALANCES BY CUSTOMER", "Customers", true, {customers, employees}},
+    };
+    Choose(window->cmb_s_Scr_Type, "Invoice");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Choose(window->cmb_s_GroupBy, c.groupBy);
+        QString caption;
+        printed(c.balance ? window->cmd_Balance : window->cmd_Print, &caption);
+        ASSERT_EQ(caption, c.caption);
+        const auto& report = *core::frm_Report::Instance()->CRT_VIEWER->report();
+        QStringList texts;
+        for (int page = 0; page < report.pageCount(); ++page)
+            texts << report.pageTexts(page);
+        for (const QStringList& pair : c.names)
+            EXPECT_TRUE(testsupport::ShowsBothApart(texts, pair[0], pair[1]));
+    }
+}
+
 TEST_F(SalesReports, TheListByServiceSharesOutThePrintedDocumentsAlone)
 {
     struct Case {

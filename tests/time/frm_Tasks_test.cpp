@@ -33,6 +33,7 @@
 #include "platform/ui/ListView.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/CutText.h"
 #include "support/ScreenFixture.h"
 #include "time/TimeScreens.h"
 #include "time/frm_Projects.h"
@@ -614,6 +615,27 @@ TEST_F(TasksWindow, PrintShowsTheThreeProjectReportsOfTheSelection)
     EXPECT_FALSE(texts.contains("Stock"));
     testsupport::CloseReportWindow();
     EXPECT_TRUE(messages.boxes().empty());
+}
+
+// Tasks whose names share a long beginning: the project prints show both,
+// each keeping the end that tells it apart.
+TEST_F(TasksWindow, TheProjectPrintsTellApartTasksThatShareALongBeginning)
+{
+    ASSERT_TRUE(installTemplates({"CRT_PROJECT_DAYS.rpt", "CRT_PROJECT_HOUR_COST.rpt"}));
+    exec("update tasks set task_name = 'Website Redesign Content Migration and Testing Batch ' || task_id || '00' "
+         "where task_id in (1, 2)");
+    open();
+    for (const int position : {0, 1}) {
+        SCOPED_TRACE(position);
+        window->cmb_Print->setListIndex(position);
+        window->cmd_Print->click();
+        core::frm_Report* report = core::frm_Report::Instance();
+        ASSERT_TRUE(report && report->report());
+        EXPECT_TRUE(testsupport::ShowsBothApart(report->CRT_VIEWER->report()->pageTexts(0),
+                                                "Website Redesign Content Migration and Testing Batch 100",
+                                                "Website Redesign Content Migration and Testing Batch 200"));
+        testsupport::CloseReportWindow();
+    }
 }
 
 TEST_F(TasksWindow, AChoiceWithoutTheRightOrAnEmployee)

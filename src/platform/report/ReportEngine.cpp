@@ -497,6 +497,7 @@ public:
     static constexpr char16_t kLatinEnd = 0x0250;
     // The room a text measured by its characters' widths must leave.
     static constexpr double kFitMargin = 1.04;
+    static constexpr char16_t kEllipsis = 0x2026;
 
     Engine(Template definition, std::vector<Expression> formulas, Expression selection, QString connection)
         : template_(std::move(definition)), formulaExpressions_(std::move(formulas)), selection_(std::move(selection)),
@@ -881,9 +882,8 @@ private:
     }
 
     // A one-line text too long for its box shows an ellipsis where it is
-    // cut (at its end, or in its middle for names that share a long
-    // beginning), so that a cut name does not run into the next column as if
-    // the two were one text.
+    // cut, so that a cut name does not run into the next column as if the two
+    // were one text.
     QString cutToFit(int font, const QString& text, double width, Qt::TextElideMode mode)
     {
         if (surelyFits(font, text, width))
@@ -893,11 +893,37 @@ private:
             return *it;
         ++g_textsMeasured;
         const QFontMetricsF& fm = metrics(font);
-        const QString cut = fm.horizontalAdvance(text) > width ? fm.elidedText(text, mode, width) : text;
+        QString cut = text;
+        if (fm.horizontalAdvance(text) > width)
+            cut = mode == Qt::ElideMiddle ? cutInMiddle(fm, text, width) : fm.elidedText(text, mode, width);
         if (cut_.size() >= kKeptMeasures)
             cut_.clear();
         cut_.insert(key, cut);
         return cut;
+    }
+
+    // Names that share a long beginning differ at their end: a name cut in
+    // its middle keeps a third of the room for its beginning and the rest for
+    // its end. Where the room keeps nothing of one of them, the beginning.
+    // A blank's width is left free at the box's end, so that the end of the
+    // name does not read as one text with the next column's.
+    static QString cutInMiddle(const QFontMetricsF& fm, const QString& text, double box)
+    {
+        const QString ellipsis(kEllipsis);
+        const double width = box - fm.horizontalAdvance(QLatin1Char(' '));
+        const double room = width - fm.horizontalAdvance(ellipsis);
+        QString head = fm.elidedText(text, Qt::ElideRight, room / 3 + fm.horizontalAdvance(ellipsis));
+        head.chop(1);
+        while (head.endsWith(QLatin1Char(' ')))
+            head.chop(1);
+        QString tail = fm.elidedText(text, Qt::ElideLeft, width - fm.horizontalAdvance(head));
+        tail.remove(0, 1);
+        // Letters measured apart may come out a little wider together.
+        while (!tail.isEmpty() && fm.horizontalAdvance(head + ellipsis + tail) > width)
+            tail.remove(0, 1);
+        if (head.trimmed().isEmpty() || tail.trimmed().isEmpty())
+            return fm.elidedText(text, Qt::ElideRight, box);
+        return head + ellipsis + tail;
     }
 
     // The pixel size a one-line figure is drawn in: its font's own when it
@@ -1517,7 +1543,12 @@ private:
                     piece.font = fontByKey_.value(FontKey(font));
             }
             // Only texts may be cut: an amount or a date shown in part would misstate it.
+            // A text from the data (a customer, an employee, a service, a
+            // category...) is cut in its middle: neighbours that share a long
+            // beginning keep the end that tells them apart. A fixed caption
+            // reads best by its beginning.
             bool mayCut = true;
+            const Qt::TextElideMode cutMode = object.type == ObjectType::Field ? Qt::ElideMiddle : Qt::ElideRight;
             if (!drawn && !object.wrap) {
             } else if (object.type == ObjectType::Text) {
                 piece.text = object.text;
@@ -1529,8 +1560,7 @@ private:
             }
             if (!object.wrap && !piece.text.isEmpty()) {
                 if (mayCut)
-                    piece.text =
-                        cutToFit(piece.font, piece.text, object.w, object.cutMiddle ? Qt::ElideMiddle : Qt::ElideRight);
+                    piece.text = cutToFit(piece.font, piece.text, object.w, cutMode);
                 else
                     piece.pixelSize = figureSize(piece.font, piece.text, object.w);
             }

@@ -185,12 +185,12 @@ ReportObject ReadObject(const Reader& reader, const FontSpec& baseFont)
     object.type = types.value(type);
     switch (object.type) {
     case ObjectType::Text:
-        reader.allow({"type", "name", "x", "y", "w", "h", "text", "font", "align", "valign", "wrap", "cut", "color",
-                      "fill", "visibleIf", "suppressIf", "style"});
+        reader.allow({"type", "name", "x", "y", "w", "h", "text", "font", "align", "valign", "wrap", "color", "fill",
+                      "visibleIf", "suppressIf", "style"});
         break;
     case ObjectType::Field:
         reader.allow({"type", "name", "x", "y", "w", "h", "value", "format", "decimals", "font", "align", "valign",
-                      "wrap", "cut", "color", "fill", "visibleIf", "suppressIf", "style"});
+                      "wrap", "color", "fill", "visibleIf", "suppressIf", "style"});
         break;
     case ObjectType::Line:
         reader.allow({"type", "name", "x", "y", "x2", "y2", "pen", "color", "visibleIf", "suppressIf"});
@@ -231,10 +231,6 @@ ReportObject ReadObject(const Reader& reader, const FontSpec& baseFont)
         reader.fail(QStringLiteral("\"valign\" must be top, center or bottom"));
     object.valign = valigns.value(valign);
     object.wrap = reader.boolean("wrap", false);
-    const QString cut = reader.string("cut", QStringLiteral("end"));
-    if (cut != QLatin1String("end") && cut != QLatin1String("middle"))
-        reader.fail(QStringLiteral("\"cut\" must be end or middle"));
-    object.cutMiddle = cut == QLatin1String("middle");
     object.color = reader.color("color", Qt::black);
     object.fill = reader.color("fill", QColor());
     object.pen = reader.integer("pen", 15);

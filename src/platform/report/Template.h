@@ -52,10 +52,6 @@ struct ReportObject {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wrap = false; // field or text: wraps and lets its band grow
-    // Field or text on one line: a text too long for its box is cut in its
-    // middle ("cut": "middle"), so that names that share a long beginning keep
-    // the end that tells them apart; at its end otherwise.
-    bool cutMiddle = false;
     QColor color = Qt::black;
     QColor fill; // invalid: none
     int pen = 15;

@@ -215,8 +215,8 @@ TEST_F(PagesOnDemandTest, ATextIsMeasuredOnceHoweverOftenItPrints)
     EXPECT_EQ(platform::report::TextsMeasured() - before, 3);
     const QStringList texts = report->pageTexts(count - 1);
     EXPECT_TRUE(texts.contains("Item480"));
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.endsWith(QChar(0x2026)); }))
-        << "the cut text ends in an ellipsis";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains(QChar(0x2026)); }))
+        << "the cut text shows an ellipsis";
 }
 
 } // namespace

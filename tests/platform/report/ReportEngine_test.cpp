@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +19,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ValueFormats.h"
 #include "support/CompanyFixture.h"
+#include "support/CutText.h"
 
 namespace {
 
@@ -268,9 +271,6 @@ TEST_F(ReportEngineTest, FaultsInTemplatesAreDescribed)
         {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
             "objects": [ {"type": "text", "x": 0, "y": 0, "w": 100, "h": 100, "text": "a", "visibelIf": "1"} ]} ]})",
          "The report template t is not valid: the template.bands[0].objects[0]: unknown key \"visibelIf\"."},
-        {R"({"format": "vm-report/1", "query": "select 1 as x", "bands": [ {"type": "detail", "height": 200,
-            "objects": [ {"type": "field", "x": 0, "y": 0, "w": 100, "h": 100, "value": "{x}", "cut": "left"} ]} ]})",
-         "The report template t is not valid: the template.bands[0].objects[0]: \"cut\" must be end or middle."},
         {R"({"format": "vm-report/1", "query": "select x from nowhere"})",
          "The query of the report failed: no such table: nowhere"},
         {R"({"format": "vm-report/1", "query": "select :Missing as x"})",
@@ -343,10 +343,10 @@ TEST_F(ReportEngineTest, AOneLineTextTooLongForItsBoxEndsInAnEllipsis)
     EXPECT_TRUE(lines.first().endsWith("Fits whole"));
 }
 
-// Names that share a long beginning, in a field marked to cut in the middle,
-// keep both their beginning and the end that tells them apart; a field not
-// marked keeps its beginning alone.
-TEST_F(ReportEngineTest, ANameMarkedToCutInTheMiddleKeepsTheEndThatTellsItApart)
+// Names from the data that share a long beginning keep both their beginning
+// and the end that tells them apart, in every field; a fixed caption keeps its
+// beginning, and so does a name in a box too narrow for any of its end.
+TEST_F(ReportEngineTest, ANameIsCutInItsMiddleAndACaptionAtItsEnd)
 {
     const char* json = R"({
       "format": "vm-report/1", "title": "Names",
@@ -355,25 +355,29 @@ TEST_F(ReportEngineTest, ANameMarkedToCutInTheMiddleKeepsTheEndThatTellsItApart)
                 "union all select 3, 'Survey Work'"],
       "sort": [{"key": "{n}"}],
       "bands": [ {"type": "detail", "height": 300, "objects": [
-        {"type": "field", "x": 0, "y": 0, "w": 1700, "h": 280, "value": "{name}", "cut": "middle"},
-        {"type": "field", "x": 3000, "y": 0, "w": 1700, "h": 280, "value": "{name}"} ]} ]
+        {"type": "field", "x": 0, "y": 0, "w": 1700, "h": 280, "value": "{name}"},
+        {"type": "text", "x": 2500, "y": 0, "w": 1700, "h": 280, "text": "Air Conditioning-Split Unit Services"},
+        {"type": "field", "x": 5000, "y": 0, "w": 330, "h": 280, "value": "{name}"} ]} ]
     })";
-    const QStringList lines = Lines(pdfText(*Report::FromJson(json, "names")));
-    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
-    const QString ellipsis = QString::fromUtf8("\u2026");
-    const struct {
-        const char* end;
-    } cases[] = {{"100"}, {"200"}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(cases[i].end);
-        const QStringList parts = lines[i].split(ellipsis);
-        ASSERT_EQ(parts.size(), 3) << "one cut in the middle, one at the end: " << lines[i].toStdString();
-        EXPECT_TRUE(parts[0].startsWith("Air Con")) << lines[i].toStdString();
-        EXPECT_TRUE(parts[1].contains(cases[i].end)) << lines[i].toStdString();
-        EXPECT_TRUE(parts[2].isEmpty()) << "the field not marked is cut at its end: " << lines[i].toStdString();
+    const auto rendered = Report::FromJson(json, "names")->render(platform::db::Connection());
+    // The texts drawn in each column, from the top.
+    std::map<int, QStringList> columns;
+    for (const auto& op : rendered->pageAt(0)->ops)
+        columns[int(op.rect.x())] << op.text;
+    ASSERT_EQ(columns.size(), 3u);
+    const QStringList names = columns.begin()->second;
+    ASSERT_EQ(names.size(), 3);
+    for (int row = 0; row < 2; ++row) {
+        const QString whole = QStringLiteral("Air Conditioning-Split Unit Installation Model %1").arg(row + 1) + "00";
+        EXPECT_TRUE(testsupport::IsCutInTheMiddle(names[row], whole, 3));
     }
-    EXPECT_NE(lines[0].split(ellipsis)[1], lines[1].split(ellipsis)[1]);
-    EXPECT_EQ(lines[2], "Survey Work Survey Work");
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[2], "Survey Work");
+    for (const QString& caption : std::next(columns.begin())->second)
+        EXPECT_TRUE(caption.startsWith("Air Conditioning") && caption.endsWith(QChar(0x2026))) << caption.toStdString();
+    // Too narrow for any of a name's end: its beginning, never its end alone.
+    for (const QString& narrow : std::prev(columns.end())->second)
+        EXPECT_TRUE(narrow.size() > 1 && narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
 }
 
 // A wrapped name whose row the screen's layout keeps one line high, while the
@@ -520,7 +524,7 @@ TEST_F(ReportEngineTest, APlainSumPrintsWithTheDecimalsOfItsFigures)
 
 TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
 {
-    // A cut amount or date would misstate it: only texts end in an ellipsis.
+    // A cut amount or date would misstate it: only texts show an ellipsis.
     const char* json = R"({
       "format": "vm-report/1", "title": "Whole", "query": "select 9999999.99 as amount, '2026-12-28' as day, 'Quantum Sapphire Supplies 12' as name",
       "bands": [ {"type": "detail", "height": 900, "objects": [
@@ -533,7 +537,7 @@ TEST_F(ReportEngineTest, AFigureOrDateTooWideForItsFieldPrintsWhole)
     EXPECT_EQ(lines[0], "9,999,999.99");
     EXPECT_FALSE(lines[1].contains(QString::fromUtf8("\u2026"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains("2026")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(QString::fromUtf8("\u2026"))) << lines[2].toStdString();
+    EXPECT_TRUE(testsupport::IsCutInTheMiddle(lines[2], "Quantum Sapphire Supplies 12"));
 }
 
 TEST_F(ReportEngineTest, AFigureWiderThanItsBoxIsDrawnSmallerToShowWhole)
@@ -584,8 +588,8 @@ TEST_F(ReportEngineTest, AFigureWiderThanItsBoxIsDrawnSmallerToShowWhole)
         // Right-aligned in its own box as before.
         EXPECT_TRUE(op->flags & Qt::AlignRight);
     }
-    // A name still ends in an ellipsis at its box.
-    EXPECT_TRUE(rendered->pageTexts(0).contains(QRegularExpression(QString::fromUtf8("^Quant.*\u2026$"))))
+    // A name is still cut at its box.
+    EXPECT_TRUE(testsupport::IsCutInTheMiddle(rendered->pageTexts(0).last(), "Quantum Sapphire Supplies"))
         << rendered->pageTexts(0).join('|').toStdString();
 
     const QString text = pdfText(*report);

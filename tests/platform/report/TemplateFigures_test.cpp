@@ -1,6 +1,7 @@
-// The shipped report templates with the largest figures the program keeps:
-// every money and quantity field holds -999,999,999.99 in its own font, and
-// each report printed with them shows every figure whole.
+// The shipped report templates fed rows of their own: with the largest figures
+// the program keeps, every money and quantity field holds -999,999,999.99 in
+// its own font and each report shows every figure whole; with names that share
+// a long beginning, each report tells them apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,11 +91,22 @@ QString SampleFor(const QStringList& formats)
     return "'Name'";
 }
 
-// Feeds the engine one row in place of each query: every column that the
-// template reads holds the largest figure where a figure shows it.
-class LargestRows {
+// A column that holds a name of the data: a customer, an employee, a
+// service, a category, a supplier, a project, a task...
+bool IsNameColumn(const QString& column)
+{
+    static const QRegularExpression name(QStringLiteral("name|employee|supplier|category|made_?by"));
+    return name.match(column.section('.', -1)).hasMatch();
+}
+
+// Feeds the engine rows in place of each query: every column that the
+// template reads holds the largest figure where a figure shows it. Given
+// names, the query gives one row for each, its name in every name column;
+// otherwise one row.
+class SampleRows {
 public:
-    explicit LargestRows(Template& definition) : definition_(definition)
+    explicit SampleRows(Template& definition, QStringList names = {})
+        : definition_(definition), names_(std::move(names))
     {
         for (const Lookup& lookup : definition.lookups)
             lookupNames_.insert(lookup.name.toLower());
@@ -113,7 +125,7 @@ public:
             for (const QString& reference : lookupColumns_)
                 if (reference.section('.', 0, 0) == lookup.name.toLower())
                     columns << reference.section('.', 1);
-            lookup.query = select(columns, lookup.name.toLower() + ".");
+            lookup.query = select(columns, lookup.name.toLower() + ".", 1);
         }
     }
 
@@ -157,33 +169,72 @@ private:
                     note(link.second);
             }
         }
-        section.query = select(QStringList(columns.begin(), columns.end()), QString());
+        section.query = select(QStringList(columns.begin(), columns.end()), QString(), std::max(1, int(names_.size())));
     }
 
-    QString select(QStringList columns, const QString& prefix) const
+    QString select(QStringList columns, const QString& prefix, int rows) const
     {
         columns.sort();
         if (columns.isEmpty())
             return "select 1 as one";
-        QStringList parts;
-        for (const QString& column : columns)
-            parts << SampleFor(formats_.value(prefix + column)) + " as \"" + column + "\"";
-        return "select " + parts.join(", ");
+        QStringList selects;
+        for (int row = 0; row < rows; ++row) {
+            QStringList parts;
+            for (const QString& column : columns) {
+                QString sample = SampleFor(formats_.value(prefix + column));
+                if (sample == "'Name'" && row < names_.size() && IsNameColumn(column))
+                    sample = "'" + names_[row] + "'";
+                parts << sample + " as \"" + column + "\"";
+            }
+            selects << "select " + parts.join(", ");
+        }
+        return selects.join(" union all ");
     }
 
     Template& definition_;
     QSet<QString> lookupNames_;
     QSet<QString> lookupColumns_;
     QHash<QString, QStringList> formats_;
+    QStringList names_;
 };
 
 class TemplateFiguresTest : public testsupport::CompanyFixture {
 protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        SetAmountInWordsFormatter([](double) { return QStringLiteral("In words"); });
+    }
+
+    void TearDown() override
+    {
+        SetAmountInWordsFormatter({});
+        CompanyFixture::TearDown();
+    }
+
     Template load(const QString& name)
     {
         QFile file(programFolder() + "/Reports/" + name);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         return ParseTemplate(file.readAll(), name);
+    }
+
+    // The report with its captions and other formula fields filled, and the
+    // units columns of the forecast comparisons shown, so that every column
+    // prints; null (a failure added) when it cannot be made.
+    static std::shared_ptr<const RenderedReport> render(const Template& definition)
+    {
+        std::vector<Expression> formulas;
+        for (const FormulaField& formula : definition.formulas) {
+            const QString text = formula.name == "ShowQty" ? "1" : (formula.text == "''" ? "'Caption'" : formula.text);
+            formulas.push_back(Expression::Parse(text, formula.name));
+        }
+        try {
+            return RenderTemplate(definition, formulas, Expression(), platform::db::Connection());
+        } catch (const ReportError& error) {
+            ADD_FAILURE() << error.what();
+            return nullptr;
+        }
     }
 
     QString pdfText(const RenderedReport& report)
@@ -242,10 +293,6 @@ TEST_F(TemplateFiguresTest, EveryPhoneAndFileNumberFieldWraps)
 
 TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhole)
 {
-    SetAmountInWordsFormatter([](double) { return QStringLiteral("In words"); });
-    const struct Uninstall {
-        ~Uninstall() { SetAmountInWordsFormatter({}); }
-    } uninstall;
     const QStringList names = ShippedTemplates();
     ASSERT_TRUE(installTemplates(names));
     // A figure token with the largest figure's digits that is not one of its
@@ -259,22 +306,10 @@ TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhol
             if (IsMoneyOrQuantity(object))
                 wholeForms.insert(Largest(object));
         });
-        LargestRows(definition).apply();
-        // Captions and other formula fields filled, and the units columns of the
-        // forecast comparisons shown, so that every figure column prints.
-        std::vector<Expression> formulas;
-        for (const FormulaField& formula : definition.formulas) {
-            const QString text = formula.name == "ShowQty" ? "1" : (formula.text == "''" ? "'Caption'" : formula.text);
-            formulas.push_back(Expression::Parse(text, formula.name));
-        }
-
-        std::shared_ptr<const RenderedReport> report;
-        try {
-            report = RenderTemplate(definition, formulas, Expression(), platform::db::Connection());
-        } catch (const ReportError& error) {
-            ADD_FAILURE() << error.what();
+        SampleRows(definition).apply();
+        const std::shared_ptr<const RenderedReport> report = render(definition);
+        if (!report)
             continue;
-        }
         // Each one-line text drawn fits its box at the size it is drawn in.
         for (int page = 0; page < report->pageCount(); ++page)
             for (const DrawOp& op : report->pageAt(page)->ops) {
@@ -305,6 +340,52 @@ TEST_F(TemplateFiguresTest, EveryReportPrintedWithTheLargestFiguresShowsThemWhol
             }
         }
     }
+}
+
+// Two names that share a long beginning, in every name column of every
+// report (customers, employees, services and their headings, categories,
+// suppliers, projects, tasks): each report prints both, and differently,
+// every name too long for its box keeping the end that tells it apart.
+TEST_F(TemplateFiguresTest, EveryReportTellsApartNamesThatShareALongBeginning)
+{
+    const QStringList names = {"Global Camera Trading Company Branch Office 100",
+                               "Global Camera Trading Company Branch Office 200"};
+    const QString ellipsis(QChar(0x2026));
+    const QStringList templates = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(templates));
+    int printingNames = 0;
+    for (const QString& name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        Template definition = load(name);
+        SampleRows(definition, names).apply();
+        const std::shared_ptr<const RenderedReport> report = render(definition);
+        if (!report)
+            continue;
+        // The texts that show each name, whole or cut.
+        std::set<QString> shown[2];
+        for (int page = 0; page < report->pageCount(); ++page)
+            for (const DrawOp& op : report->pageAt(page)->ops) {
+                if (op.type != DrawOp::Type::Text)
+                    continue;
+                const QString end = op.text.section(ellipsis, -1);
+                const bool cut = op.text.contains(ellipsis);
+                bool told = false;
+                for (int i = 0; i < 2; ++i)
+                    if (op.text.contains(names[i]) ||
+                        (cut && !end.isEmpty() && names[i].endsWith(end) && !names[1 - i].endsWith(end))) {
+                        shown[i].insert(op.text);
+                        told = true;
+                    }
+                EXPECT_TRUE(told || !(cut && (op.text.contains("Global") || names[0].endsWith(end))))
+                    << "a name cut so that it cannot be told apart: " << op.text.toStdString();
+            }
+        if (shown[0].empty() && shown[1].empty())
+            continue;
+        ++printingNames;
+        EXPECT_FALSE(shown[0].empty());
+        EXPECT_FALSE(shown[1].empty());
+    }
+    EXPECT_GE(printingNames, 30);
 }
 
 } // namespace
