@@ -649,7 +649,7 @@ protected:
             (this->*operation.runAsUser)();
             sweep = {};
             expectToldOnceAndFree({live, backup, newBackup(), admin::RestoreWorkFile(live), newCompanyFile(),
-                                   programFolder() + QStringLiteral("/Database")});
+                                   core::CompanyFilePath(), core::HistoryFilePath()});
         }
         messages.forgetAnswers();
         messages.clear();
