@@ -724,7 +724,7 @@ GeneratedCompany GenerateCompany(const QString& path, const CompanyOptions& opti
                 writer.exec(sql);
             for (const auto& sql : triggers)
                 writer.exec(sql);
-            writer.exec(core::kRefillDocumentTotals);
+            core::RefillDocumentTotals(db);
             // The highest keys given were not recorded during the load either.
             core::RecordKeysPresent(db);
             writer.exec("COMMIT");

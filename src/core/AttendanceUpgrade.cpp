@@ -133,8 +133,7 @@ void MergeRepeatedDays(const QSqlDatabase& db)
 
 void UpgradeWorkingDays(const QSqlDatabase& db)
 {
-    platform::db::Transaction transaction(db);
-    // Another copy of the program may have upgraded the file meanwhile.
+    // A file that an earlier program's upgrade left part-way may have them already.
     if (Scalar(db, QStringLiteral("select count(*) from sqlite_master where type='index' and name=:name"),
                {{QStringLiteral(":name"), kOneDayIndex}})
             .toInt() > 0)
@@ -154,7 +153,6 @@ void UpgradeWorkingDays(const QSqlDatabase& db)
     MergeRepeatedDays(db);
     Execute(db, QStringLiteral("drop index if exists ix_attendance_emp_date"));
     Execute(db, QStringLiteral("create unique index %1 on attendance (emp_id, attendance_date)").arg(kOneDayIndex));
-    transaction.commit();
 }
 
 } // namespace core

@@ -5,7 +5,8 @@
 namespace core {
 
 // Brings the working-day tables of an earlier company file to the current
-// schema, in one transaction, and does nothing on a file that has them:
+// schema, inside the upgrade's transaction, and does nothing on a file that
+// has them:
 // - attendance gets `no_arrival` (1 for a row an application made that
 //   records no arrival) and `out_date` (the date of the day's close), and
 //   project_log gets `out_date` (the date a work period closed). Existing

@@ -2,15 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <sqlite3.h>
 
-#include "core/AttendanceUpgrade.h"
-#include "core/KeysGiven.h"
 #include "core/PasswordHash.h"
-#include "core/RestoreStamp.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
@@ -70,102 +66,7 @@ void FillSampleCompany(const QString& path, const QString& connectionName)
         {{":password", HashPassword(defaultPassword)}, {":rights", scrambledRights}, {":today", today}});
 }
 
-// The schema's own statements for the document totals (table, index, view
-// and triggers), so an upgraded file and a new one hold the same objects.
-QString DocumentTotalsSection()
-{
-    return SchemaPart(QStringLiteral("document totals"));
-}
-
-// The document totals, their triggers and index, added to a file made before
-// them; false when the file has them already.
-bool AddDocumentTotals(const QSqlDatabase& db)
-{
-    if (HasTable(db, QStringLiteral("inv_totals")))
-        return false;
-    const QString totals =
-        DocumentTotalsSection() + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
-    try {
-        platform::db::ExecuteScript(db, totals);
-    } catch (const DbError&) {
-        // Another copy of the program may have upgraded the file meanwhile.
-        if (!HasTable(db, QStringLiteral("inv_totals")))
-            throw;
-    }
-    return true;
-}
-
-// The document totals made again from the schema's own statements and filled
-// from the documents, in one transaction: the table keeps its columns, so a
-// file's figures read as before, and only the figures it holds change.
-void MakeDocumentTotalsAgain(const QSqlDatabase& db)
-{
-    const QString section = DocumentTotalsSection();
-    // Every object the section makes is dropped first: triggers, then the view and the table.
-    QString script;
-    static const QRegularExpression made(QStringLiteral("CREATE (TRIGGER|VIEW|TABLE) (\\w+)"));
-    for (const QString& kind : {QStringLiteral("TRIGGER"), QStringLiteral("VIEW"), QStringLiteral("TABLE")})
-        for (auto match = made.globalMatch(section); match.hasNext();) {
-            const QRegularExpressionMatch object = match.next();
-            if (object.captured(1) == kind)
-                script += QStringLiteral("DROP %1 IF EXISTS %2;\n").arg(kind, object.captured(2));
-        }
-    script += section + QLatin1Char('\n') + QLatin1String(kRefillDocumentTotals) + QLatin1String(";\n");
-    platform::db::ExecuteScript(db, script);
-}
-
-const QString kLaterIndex = QStringLiteral("ix_invoices_number_trimmed");
-
-// Indexes added after files were first made; each is a no-op on a file that has it.
-void AddLaterIndexes(const QSqlDatabase& db)
-{
-    platform::db::Execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1"
-                                             " ON invoices (trim(inv_number) COLLATE NOCASE)")
-                                  .arg(kLaterIndex));
-}
-
 } // namespace
-
-int SchemaVersion(const QSqlDatabase& db)
-{
-    return platform::db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
-}
-
-bool NeedsUpgrade(const QSqlDatabase& db)
-{
-    return SchemaVersion(db) < kSchemaVersion || !HasTable(db, QStringLiteral("inv_totals")) ||
-           !platform::db::Scalar(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:name"),
-                                 {{QStringLiteral(":name"), kLaterIndex}})
-                .isValid();
-}
-
-void UpgradeCompanyDatabase(const QSqlDatabase& db)
-{
-    const bool totalsMadeNow = AddDocumentTotals(db);
-    AddLaterIndexes(db);
-    const int version = SchemaVersion(db);
-    if (version >= kSchemaVersion)
-        return;
-    // Files of the first version had their text indexes ordered by a case
-    // rule that folded A to Z only; they are ordered again by today's rule,
-    // which folds every letter.
-    if (version < 2)
-        platform::db::Execute(db, QStringLiteral("REINDEX NOCASE"));
-    // Before the days are merged, so that the keys of the rows merged away stay given.
-    if (version < kKeysGivenSince)
-        AddKeysGiven(db);
-    UpgradeWorkingDays(db);
-    // Totals made before version 5 worked a document's balance from its
-    // gross, discount and payments in one rounding, and before version 7 they
-    // rounded by the database's own round(), which decides some halves of a
-    // cent the other way than the screen and the prints (53 x 333.335 made
-    // 17,666.75): both are made again by today's rule.
-    if (version < kTotalsRoundedSince && !totalsMadeNow)
-        MakeDocumentTotalsAgain(db);
-    if (version < 6)
-        AddRestoreStamp(db);
-    platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-}
 
 bool IsCompanyDatabase(const QSqlDatabase& db)
 {
@@ -294,18 +195,22 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
     };
     try {
         const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles);
-        if (steps.beforeUpgrade && NeedsUpgrade(db))
-            steps.beforeUpgrade();
-        try {
-            UpgradeCompanyDatabase(db);
-        } catch (const platform::db::DatabaseBusy&) {
-            throw;
-        } catch (const DbError& error) {
-            // A full disk or a failing one: SQLite's words alone name no file.
-            throw DbError(QStringLiteral("The company database '%1' could not be brought up to date for this version "
-                                         "of the program: %2. Mend the fault and open it again.")
-                              .arg(shown, error.description()),
-                          error.code());
+        if (NeedsUpgrade(db)) {
+            if (steps.beforeUpgrade)
+                steps.beforeUpgrade();
+            try {
+                UpgradeCompanyDatabase(db, steps.upgrade);
+            } catch (const platform::db::DatabaseBusy&) {
+                throw;
+            } catch (const DbError& error) {
+                // A full disk or a failing one: SQLite's words alone name no file.
+                if (error.description().contains(shown))
+                    throw;
+                throw DbError(QStringLiteral("The company database '%1' could not be brought up to date for this "
+                                             "version of the program: %2. Mend the fault and open it again.")
+                                  .arg(shown, error.description()),
+                              error.code());
+            }
         }
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase();

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "core/CompanyUpgrade.h"
 #include "platform/db/Db.h"
 
 // Making a company database from the program's schema.
@@ -29,40 +30,6 @@ int ModuleCount(const QString& connectionName);
 // default password of setting 16 (hashed), every right, discount 100.
 // Refuses to overwrite an existing file.
 void CreateSampleCompanyDatabase(const QString& path);
-
-// The version of the company database this program makes (the schema's
-// PRAGMA user_version).
-inline constexpr int kSchemaVersion = 7;
-// The version from which the stored document totals are rounded by the
-// program's one rounding (round_half_away).
-inline constexpr int kTotalsRoundedSince = 7;
-
-// The version of the program that made the file (its PRAGMA user_version).
-int SchemaVersion(const QSqlDatabase& db);
-
-// Brings a company database made by an earlier version of the program up to
-// the current schema: adds the documents' totals (table, triggers and index,
-// in one transaction) and fills them once, or makes them again, with each
-// document's net and balance rounded by the one rounding, in a file made
-// before that (version 7),
-// adds the indexes made since, orders the text indexes again by today's case
-// rule, records the highest key given in each table (AddKeysGiven), gives the
-// working-day tables their later columns and one attendance row per employee and day
-// (UpgradeWorkingDays), adds the restore stamp (AddRestoreStamp), and marks the file with the current version. Does
-// nothing on a current file.
-void UpgradeCompanyDatabase(const QSqlDatabase& db);
-
-// Recomputes the totals of every document that has a row in invoices,
-// inv_services or inv_payments: run once when the totals are added to a file,
-// or after a bulk load made without their triggers.
-inline constexpr const char* kRefillDocumentTotals = "INSERT INTO inv_totals_refresh (inv_id)"
-                                                     " SELECT inv_id FROM invoices WHERE inv_id IS NOT NULL"
-                                                     " UNION SELECT inv_id FROM inv_services WHERE inv_id IS NOT NULL"
-                                                     " UNION SELECT inv_id FROM inv_payments WHERE inv_id IS NOT NULL";
-
-// Whether opening the file runs a step of UpgradeCompanyDatabase: a file of
-// an earlier version, or one that lacks the document totals or a later index.
-bool NeedsUpgrade(const QSqlDatabase& db);
 
 // Whether the connection's file holds the company's tables: false for an
 // empty file, another program's database or a file that is no database.
@@ -92,12 +59,15 @@ struct OpenSteps {
     // Runs once the file is accepted, just before a file that needs it is
     // brought up to date (not for a current file).
     std::function<void()> beforeUpgrade;
+    // What the upgrade tells as it goes and waits.
+    UpgradeReport upgrade;
 };
 
 // Opens the company database at path as the program's connection and
-// upgrades it. A file that is no company database, or that cannot be
-// written, is refused with a message that names it, and is left unchanged;
-// so is a file that another copy keeps locked, said to be in use.
+// upgrades it (UpgradeCompanyDatabase). A file that is no company database,
+// or that cannot be written, is refused with a message that names it, and is
+// left unchanged; so is a file that another copy keeps locked, said to be in
+// use.
 // beforeUpgrade, when given, runs once the file is accepted and just before
 // a file that needs it is brought up to date (not for a current file).
 // A damaged file is refused with DamagedCompanyFile, naming it.

@@ -114,13 +114,7 @@ void AddKeysGiven(const QSqlDatabase& db)
 {
     if (HasTable(db, kKeysGiven))
         return;
-    try {
-        platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("keys given")));
-    } catch (const DbError&) {
-        // Another copy of the program may have upgraded the file meanwhile.
-        if (!HasTable(db, kKeysGiven))
-            throw;
-    }
+    platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("keys given")));
 }
 
 void RecordKeysPresent(const QSqlDatabase& db)

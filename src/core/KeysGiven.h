@@ -14,7 +14,8 @@ inline constexpr int kKeysGivenSince = 4;
 
 // The upgrade of a file made before the table: makes it and its triggers with
 // the schema's own statements and records each table's highest key present,
-// in one transaction. Does nothing on a file that has the table.
+// in one transaction (a savepoint of the upgrade's). Does nothing on a file
+// that has the table.
 void AddKeysGiven(const QSqlDatabase& db);
 
 // Raises each recorded figure to its table's highest key present: after a

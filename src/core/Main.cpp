@@ -7,6 +7,7 @@
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenControls.h"
+#include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"
 #include "platform/report/ValueFormats.h"
@@ -69,8 +70,10 @@ bool OpenCheckedWithSplash(const QString& path)
     OpenSteps steps;
     steps.quickCheck = true;
     steps.beforeQuickCheck = [&splash] { splash = ShowSplash(); };
-    // The notice of an upgrade stands alone; the splash comes back after it.
-    steps.beforeUpgrade = [&splash] {
+    // The notice of an upgrade stands alone, and the login follows it.
+    bool upgraded = false;
+    steps.beforeUpgrade = [&splash, &upgraded] {
+        upgraded = true;
         if (splash)
             splash->hide();
     };
@@ -88,10 +91,12 @@ bool OpenCheckedWithSplash(const QString& path)
             splash->withdraw();
         throw;
     }
-    if (!splash)
+    if (upgraded && splash)
+        splash->giveWay();
+    else if (upgraded)
+        ShowLoginWindow();
+    else if (!splash)
         splash = ShowSplash();
-    else if (!splash->isVisible())
-        splash->show();
     return true;
 }
 

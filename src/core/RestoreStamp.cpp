@@ -48,13 +48,7 @@ void AddRestoreStamp(const QSqlDatabase& db)
 {
     if (HasTable(db, kRestoreStamp))
         return;
-    try {
-        platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("restore stamp")));
-    } catch (const platform::db::DbError&) {
-        // Another copy of the program may have upgraded the file meanwhile.
-        if (!HasTable(db, kRestoreStamp))
-            throw;
-    }
+    platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("restore stamp")));
 }
 
 void HoldLoginStamp(qint64 stamp)

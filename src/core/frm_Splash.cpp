@@ -49,6 +49,11 @@ void frm_Splash::withdraw()
 
 void frm_Splash::Timer1_Timer()
 {
+    giveWay();
+}
+
+void frm_Splash::giveWay()
+{
     Timer1->stop();
     handedOver_ = true;
     // The login window opens before the splash closes, so the program never stands without a window.

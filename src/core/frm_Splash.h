@@ -21,12 +21,15 @@ public:
     // Closes the splash without the login and without ending the program:
     // the open of the company file that it stood for did not go through.
     void withdraw();
+    // Gives way to the login window at once: the notice of an upgrade stood
+    // in its place, and the user has waited long enough.
+    void giveWay();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Hidden while a file is brought up to date, its two seconds start again when it shows.
+    // Hidden while a file is brought up to date; its two seconds start again should it show again.
     void hideEvent(QHideEvent* event) override;
 
 private slots:

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <chrono>
+
 #include <QWidget>
 
 #include "core/CompanyDatabase.h"
 
 class QLabel;
+class QProgressBar;
 
 namespace core {
 
 // The small window that stands while a company file of an earlier version
 // is brought up to date, a step that takes seconds on a large company: the
-// user sees what the program is doing instead of a blank screen.
+// user sees what the program is doing and how far it has come instead of a
+// blank screen, and a copy that waits for another copy's upgrade says so.
 class frm_Upgrade : public QWidget {
     Q_OBJECT
 public:
@@ -18,15 +22,25 @@ public:
 
     QLabel* lbl_Message = nullptr;
     QLabel* lbl_File = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label3 = nullptr;
 
     // Shows the window and lets it be drawn before the caller goes on with
     // work that holds the event loop.
     void showDrawn();
+    // The share of the upgrade done (0 to 1) on the bar, drawn at once.
+    void showProgress(double done);
+    // The time waited so far for another copy that holds the file.
+    void showWaiting(std::chrono::milliseconds waited);
+
+private:
+    // Draws what changed, without taking the user's input meanwhile.
+    void drawNow();
 };
 
 // Opens the company database at path as OpenCompanyDatabase does; while a
-// file of an earlier version is brought up to date, frm_Upgrade says so
-// (after the steps' own beforeUpgrade).
+// file of an earlier version is brought up to date, frm_Upgrade says so and
+// shows its progress (after the steps' own beforeUpgrade).
 void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps = {});
 
 } // namespace core

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include "core/AppState.h"
@@ -144,10 +143,11 @@ QStringList Balances(const QSqlDatabase& db)
 
 // A company file of an earlier version beside the program: today's schema,
 // then the statements that take it back, marked with its version.
-QString EarlierFile(const QString& folder, const QString& name, const QString& changes, int version)
+QString EarlierFile(const QString& folder, const QString& name, const QString& changes, int version,
+                    const QString& partLeftOut = {})
 {
     const QString path = folder + "/Database/" + name + ".db";
-    testsupport::WriteEarlierCompanyFile(path, {}, changes, version);
+    testsupport::WriteEarlierCompanyFile(path, partLeftOut, changes, version);
     return path;
 }
 
@@ -213,7 +213,8 @@ TEST_F(CompanySchema, AnEarlierCompanyFileGetsTheDocumentTotalsWhenOpened)
 TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee)
 {
     // A company file of the second version: no marks of how a day was made, no
-    // dates of the closes, and two arrivals of one employee on one day.
+    // dates of the closes, no record of the keys given, and two arrivals of
+    // one employee on one day.
     const QString earlier =
         EarlierFile(programFolder(), "second",
                     "drop index ux_attendance_emp_date;"
@@ -226,14 +227,16 @@ TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee
                     // Otto applied for the afternoon of the 9th (a row of the application), then arrived.
                     " (3,6,'2026-03-09','14:00:00','16:00:00',5),(4,6,'2026-03-09','09:00:00',null,2),"
                     // A day closed after midnight, and an application's day raised by a review.
-                    " (5,5,'2026-03-10','22:00:00','01:30:00',1),(6,6,'2026-03-11','09:00:00','17:00:00',1);"
+                    " (5,5,'2026-03-10','22:00:00','01:30:00',1),(6,6,'2026-03-11','09:00:00','17:00:00',1),"
+                    // Nora's second arrival of the 10th, the newest row.
+                    " (7,5,'2026-03-10','23:00:00','00:30:00',1);"
                     "insert into time_entry(time_entry_id,attendance_id,time_from,time_to,timing_status,status) values"
                     " (1,1,'09:00:00','09:20:00',3,1),(2,2,'12:00:00','13:00:00',4,2),(3,3,'14:00:00','16:00:00',5,1),"
                     " (4,6,'09:00:00','17:00:00',5,2);"
                     "insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,out_time,status) values"
                     " (1,11,5,'2026-03-09','16:00:00','17:00:00',1),(2,11,5,'2026-03-09','22:00:00','01:00:00',1),"
                     " (3,11,5,'2026-03-10','08:00:00',null,1);",
-                    2);
+                    2, "keys given");
     ASSERT_FALSE(earlier.isEmpty());
 
     core::OpenCompanyDatabase(earlier);
@@ -249,6 +252,8 @@ TEST_F(CompanySchema, AVersionTwoFileKeepsEveryTimeEntryAndGetsOneDayPerEmployee
               "1 1 | 2 1 | 3 4 | 4 6");
     EXPECT_EQ(testsupport::Rows("select project_log_id,ifnull(out_date,'open') from project_log order by 1"),
               "1 2026-03-09 | 2 2026-03-10 | 3 open");
+    // The keys of the rows merged away stay given.
+    EXPECT_EQ(core::NextId("attendance", "attendance_id"), 8);
 
     // From now on a second row of an employee's day is refused, and opening again changes nothing.
     EXPECT_THROW(exec("insert into attendance(attendance_id,emp_id,attendance_date) values(9,5,'2026-03-09')"),
@@ -280,10 +285,12 @@ TEST_F(CompanySchema, AVersionThreeFileGetsItsHighestKeysGivenFromTheKeysItHolds
     ASSERT_EQ(current.size(), 28); // the table and a trigger on each of 27 tables
 
     // A company file of the third version: the schema without the keys'
-    // table, holding rows whose newest were deleted before the upgrade.
+    // table, holding rows whose newest were deleted before the upgrade, and
+    // made before the index of the trimmed document numbers.
     const QString earlier = programFolder() + "/Database/third.db";
     testsupport::WriteEarlierCompanyFile(
         earlier, "keys given",
+        "drop index ix_invoices_number_trimmed;"
         "insert into customers (customer_id, customer_name) values (3, 'Baker'), (41, 'Adams');"
         "insert into invoices (inv_id, inv_number) values (7, 'A1');"
         "insert into attendance (attendance_id, emp_id, attendance_date) values (2, 1, '2026-03-09');",
@@ -298,6 +305,7 @@ TEST_F(CompanySchema, AVersionThreeFileGetsItsHighestKeysGivenFromTheKeysItHolds
                                 " order by table_name"),
               "attendance 2 | customers 41 | departments 1 | designations 1 | employees 1 | invoices 7");
     EXPECT_EQ(count("keys_given"), 27);
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name='ix_invoices_number_trimmed'").toInt(), 1);
 
     // From now on a key whose row went is not given again, and opening again changes nothing.
     exec("delete from customers where customer_id = 41");
@@ -365,10 +373,6 @@ TEST_F(CompanySchema, AVersionThreeFileGetsEachDocumentsNetAndBalanceWhenOpened)
 TEST_F(CompanySchema, AVersionSixFileGetsItsDocumentTotalsRoundedByTheOneRounding)
 {
     const QStringList current = TotalsObjects(core::DbConnection());
-    static const QRegularExpression refresh(QStringLiteral("CREATE TRIGGER tr_inv_totals_refresh .*?\\bEND;"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QString trigger = refresh.match(core::SchemaPart("document totals")).captured();
-    ASSERT_FALSE(trigger.isEmpty());
     const QString documents =
         "insert into customers (customer_id, customer_name) values (1, 'Baker');"
         "insert into invoices (inv_id, inv_number, inv_customer_id, inv_date, inv_discount) values"
@@ -376,9 +380,8 @@ TEST_F(CompanySchema, AVersionSixFileGetsItsDocumentTotalsRoundedByTheOneRoundin
         "insert into inv_services (inv_services_id, inv_id, inv_qty, inv_price) values (1, 1, 40, 84.213),"
         " (2, 1, 5, 16.263), (3, 1, 15, 73.717), (4, 1, 13, 29.29), (5, 2, 53, 333.335), (6, 3, 1, 100);"
         "insert into inv_payments (inv_id, inv_pay_amount) values (1, 4000), (2, 17666.76), (3, 40);";
-    const QString earlier = EarlierFile(
-        programFolder(), "sixth",
-        "drop trigger tr_inv_totals_refresh;" + QString(trigger).replace("round_half_away(", "round(") + documents, 6);
+    const QString earlier =
+        EarlierFile(programFolder(), "sixth", testsupport::TotalsRoundedByTheDatabase() + documents, 6);
     ASSERT_FALSE(earlier.isEmpty());
     {
         const QSqlDatabase before = platform::db::OpenDatabase(earlier, "before");

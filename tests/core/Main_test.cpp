@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QWindow>
 #include <QtEndian>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include "core/CompanyDatabase.h"
 #include "core/Main.h"
 #include "core/RecordFiles.h"
+#include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "core/frm_Upgrade.h"
 #include "platform/db/Db.h"
@@ -327,6 +331,7 @@ struct UpgradeWatch {
     bool splashShown = false;
     int paints = 0;
     int shows = 0;
+    QList<int> progress; // the values its bar showed
 };
 UpgradeWatch* g_watch = nullptr;
 
@@ -361,11 +366,14 @@ class NoticeEvents : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (g_watch && qobject_cast<frm_Upgrade*>(watched)) {
-            if (event->type() == QEvent::Paint)
+        if (auto* notice = qobject_cast<frm_Upgrade*>(watched); g_watch && notice) {
+            if (event->type() == QEvent::Paint) {
                 ++g_watch->paints;
-            else if (event->type() == QEvent::Show)
+            } else if (event->type() == QEvent::Show) {
                 ++g_watch->shows;
+                QObject::connect(notice->ProgressBar1, &QProgressBar::valueChanged, notice,
+                                 [](int value) { g_watch->progress << value; });
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -374,7 +382,8 @@ protected:
 } // namespace
 
 // A file of an earlier version is brought up to date as it opens, which takes
-// seconds on a large company: a window says so, drawn, before the step starts.
+// seconds on a large company: a window says so, drawn, before the step starts,
+// and shows how far it has come; the login follows it, without a second splash.
 TEST_F(MainStart, AnEarlierFileIsBroughtUpToDateWhileAWindowSaysSo)
 {
     const QString folder = programFolder() + "/companies/";
@@ -407,16 +416,27 @@ TEST_F(MainStart, AnEarlierFileIsBroughtUpToDateWhileAWindowSaysSo)
     EXPECT_TRUE(watch.noticeText.contains(QDir::toNativeSeparators(path))) << watch.noticeText.toStdString();
     EXPECT_FALSE(watch.splashShown);
     EXPECT_EQ(watch.shows, 1);
-    // Once the file is up to date the window goes and the splash follows.
+    ASSERT_FALSE(watch.progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(watch.progress.begin(), watch.progress.end()));
+    EXPECT_EQ(watch.progress.back(), 100);
+    // Once the file is up to date the window goes and the login follows at once.
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), kSchemaVersion);
     EXPECT_EQ(scalar("select inv_gross from inv_totals where inv_id = 1").toDouble(), 100.0);
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    bool loginShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(qobject_cast<frm_Upgrade*>(widget) && widget->isVisible());
-    EXPECT_EQ(splashCount(), 1);
+        loginShown |= qobject_cast<frm_Login*>(widget) && widget->isVisible();
+    }
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(splashCount(), 0);
 
-    // A file that is up to date opens without it.
+    // A file that is up to date opens without it, under the splash.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frm_Login*>(widget))
+            widget->close();
     ASSERT_TRUE(Main());
     EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(splashCount(), 1);
     qApp->removeEventFilter(&events);
     g_watch = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "support/CompanyFixture.h"
+#include "support/CompanyRows.h"
 #include "support/HeldLock.h"
 #include "support/OtherUser.h"
 
@@ -179,6 +181,56 @@ TEST_F(DbLayer, ACopyWaitsForAnotherUserBetweenShortTriesUpToItsLimit)
               scalar("select setting_value from settings where setting_id = 5").toString());
     copy = QSqlDatabase();
     CloseDatabase("copy");
+}
+
+// A write begun with a wait of its own (an upgrade's) tries in short tries,
+// the caller's window handling its events between them, until the other
+// user lets go; kept past its limit, it gives up with nothing written.
+TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
+{
+    std::optional<HeldLock> other;
+    int pauses = 0;
+    int letGoAt = 3;
+    BusyWait wait;
+    wait.pause = [&](std::chrono::milliseconds) {
+        if (++pauses == letGoAt)
+            other->release();
+    };
+    const auto write = [&] {
+        Transaction transaction(Connection(), wait);
+        Execute("update settings set setting_value = 'written' where setting_id = 5");
+        transaction.commit();
+    };
+    other.emplace(databasePath(), HeldLock::Kind::Writing);
+    write();
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "written");
+
+    exec("update settings set setting_value = 'before' where setting_id = 5");
+    wait.limit = std::chrono::milliseconds(300);
+    pauses = 0;
+    letGoAt = 0;
+    other.emplace(databasePath(), HeldLock::Kind::Writing);
+    EXPECT_THROW(write(), DatabaseBusy);
+    EXPECT_GT(pauses, 0);
+    other.reset();
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "before");
+}
+
+// Inside a transaction of the caller's (an upgrade's steps), a script goes
+// whole or not at all, and the caller's own writes stand.
+TEST_F(DbLayer, AScriptInsideATransactionGoesWholeOrNotAtAll)
+{
+    Transaction transaction;
+    Execute("insert into departments (dept_id, dept_name) values (60, 'Before')");
+    EXPECT_THROW(ExecuteScript(Connection(), "insert into departments (dept_id, dept_name) values (61, 'Half');"
+                                             "insert into no_such_table values (1);"),
+                 DbError);
+    ExecuteScript(Connection(), "insert into departments (dept_id, dept_name) values (62, 'Whole');"
+                                "update departments set dept_name = 'Whole too' where dept_id = 60;");
+    transaction.commit();
+    EXPECT_EQ(testsupport::Rows("select dept_id, dept_name from departments where dept_id >= 60 order by 1"),
+              "60 Whole too | 62 Whole");
 }
 
 TEST_F(DbLayer, OpeningAMissingFileIsAnErrorAndCreatesNothing)

@@ -7,6 +7,7 @@
 #include "platform/db/ReadTest.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 
@@ -38,6 +39,17 @@ void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, co
         platform::db::Execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
     }
     platform::db::CloseDatabase(connection);
+}
+
+QString TotalsRoundedByTheDatabase()
+{
+    static const QRegularExpression refresh(QStringLiteral("CREATE TRIGGER tr_inv_totals_refresh .*?\\bEND;"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QString trigger = refresh.match(core::SchemaPart(QStringLiteral("document totals"))).captured();
+    if (trigger.isEmpty())
+        throw platform::db::DbError(QStringLiteral("The schema has no refresh of the document totals."));
+    return QStringLiteral("drop trigger tr_inv_totals_refresh;") +
+           QString(trigger).replace(QStringLiteral("round_half_away("), QStringLiteral("round("));
 }
 
 void AddLogin(int rightsId, int empId, const QString& login, const QString& password, const QString& rights,

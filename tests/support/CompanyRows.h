@@ -17,6 +17,11 @@ void AddLogin(int rightsId, int empId, const QString& login, const QString& pass
 // empty), holding what the statements write, and marked with that version.
 void WriteEarlierCompanyFile(const QString& path, const QString& partLeftOut, const QString& statements, int version);
 
+// The statements that give a company file the document totals' refresh of
+// the files before version 7, rounded by the database's own round(), for
+// WriteEarlierCompanyFile.
+QString TotalsRoundedByTheDatabase();
+
 // Empties the sales documents' tables: documents, lines, payments and gross totals.
 void ClearSalesDocuments();
 

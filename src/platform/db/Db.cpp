@@ -804,11 +804,44 @@ QStringList SplitScript(const QString& script)
     return statements;
 }
 
+// Runs one transaction-control statement; its error, invalid when it ran.
+QSqlError RunControl(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return QSqlError();
+    return query.lastError();
+}
+
+// A script inside the caller's transaction: a failed statement undoes the
+// script's earlier ones and leaves the caller's transaction as it was.
+void RunScriptInSavepoint(const QSqlDatabase& db, const QStringList& statements)
+{
+    const QSqlError begun = RunControl(db, QStringLiteral("SAVEPOINT script"));
+    if (begun.isValid())
+        Fail(begun, QStringLiteral("SAVEPOINT failed"));
+    try {
+        for (const QString& sql : statements)
+            Execute(db, sql);
+    } catch (...) {
+        RunControl(db, QStringLiteral("ROLLBACK TO script"));
+        RunControl(db, QStringLiteral("RELEASE script"));
+        throw;
+    }
+    const QSqlError released = RunControl(db, QStringLiteral("RELEASE script"));
+    if (released.isValid())
+        Fail(released, QStringLiteral("RELEASE failed"));
+}
+
 } // namespace
 
 void ExecuteScript(const QSqlDatabase& db, const QString& script)
 {
     const QStringList statements = SplitScript(script);
+    if (InTransaction(db)) {
+        RunScriptInSavepoint(db, statements);
+        return;
+    }
     // PRAGMA user_version cannot be changed inside a transaction on every
     // SQLite version, so pragmas run first and outside it.
     for (const QString& sql : statements)
@@ -820,19 +853,6 @@ void ExecuteScript(const QSqlDatabase& db, const QString& script)
             Execute(db, sql);
     transaction.commit();
 }
-
-namespace {
-
-// Runs one transaction-control statement; its error, invalid when it ran.
-QSqlError RunControl(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery query(db);
-    if (query.exec(sql))
-        return QSqlError();
-    return query.lastError();
-}
-
-} // namespace
 
 void UsePrivateTable(const QSqlDatabase& db, const QString& table)
 {
@@ -864,6 +884,39 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     const QSqlError error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
     if (error.isValid())
         Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
+    testWrite();
+}
+
+Transaction::Transaction() : Transaction(Connection()) {}
+
+Transaction::Transaction(const QSqlDatabase& db, const BusyWait& wait) : db_(db)
+{
+    if (!db_.isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    sqlite3* handle = SqliteHandle(db_);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // Each try waits only a moment inside SQLite, so that the caller's
+        // window handles its events in between (as CopyDatabase does).
+        sqlite3_busy_timeout(handle, int(wait.eachTry.count()));
+        const QSqlError error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_busy_timeout(handle, int(kBusyTimeout.count()));
+        if (!error.isValid())
+            break;
+        const std::chrono::milliseconds sofar(waited.elapsed());
+        if ((error.nativeErrorCode().toInt() & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
+            Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
+        if (wait.pause)
+            wait.pause(sofar);
+        else
+            QThread::msleep(static_cast<unsigned long>(wait.eachTry.count()));
+    }
+    testWrite();
+}
+
+void Transaction::testWrite()
+{
     try {
         if (const std::function<void()>* test = WriteTestOf(db_.connectionName()))
             (*test)();
@@ -873,8 +926,6 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     }
     active_ = true;
 }
-
-Transaction::Transaction() : Transaction(Connection()) {}
 
 void SetWriteTest(const QString& connectionName, std::function<void()> test)
 {

@@ -104,10 +104,10 @@ bool InTransaction(const QSqlDatabase& db = Connection());
 // before a statement fails with DatabaseBusy.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
-// How a copy of a whole database waits for the other users of its files: it
-// tries for a short while, then pause() runs (a window says that it waits and
-// handles its events), and so on until the copy goes through or the whole
-// wait has lasted limit.
+// How a long piece of work (a copy of a whole database, an upgrade) waits for
+// the other users of its files: it tries for a short while, then pause() runs
+// (a window says that it waits and handles its events), and so on until the
+// work goes through or the whole wait has lasted limit.
 struct BusyWait {
     std::chrono::milliseconds limit{std::chrono::seconds(30)};
     std::chrono::milliseconds eachTry{100};
@@ -117,7 +117,8 @@ struct BusyWait {
     // before the copy, which keeps the lock to its end: it may read the
     // destination through its connection (no other user can write it
     // between these reads and the copy) and write the source through the
-    // source's connection. Its DatabaseBusy counts as a busy try.
+    // source's connection. Its DatabaseBusy counts as a busy try. A copy's
+    // only.
     std::function<void()> whileLocked;
 };
 
@@ -227,7 +228,9 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, std::initializer_lis
 QVariant Scalar(const QString& sql, std::initializer_list<Param> params = {});
 
 // Runs a script of several statements separated by ";" (comments and quoted
-// texts understood), all in one transaction.
+// texts understood), all in one transaction; inside a transaction of the
+// caller's, as a savepoint of it (whole or not at all, ended by the caller's
+// commit).
 void ExecuteScript(const QSqlDatabase& db, const QString& script);
 
 // Gives the connection its own copy of a table of the company database, of
@@ -252,6 +255,9 @@ class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
     Transaction();
+    // Waits for the other users' locks as wait says, in place of the
+    // connection's own wait: DatabaseBusy once it has lasted wait.limit.
+    Transaction(const QSqlDatabase& db, const BusyWait& wait);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -261,6 +267,9 @@ public:
     bool active() const { return active_; }
 
 private:
+    // The write test of the connection, once the lock is held.
+    void testWrite();
+
     QSqlDatabase db_;
     bool active_ = false;
 };
