@@ -599,8 +599,16 @@ protected:
         messages.forgetAnswers();
         messages.clear();
         messages.expectYes();
+        messages.expectOk();
         main->mnu_log_out->trigger();
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Do you want to exit?")});
+        // The question first; the login that follows may say what it finds in the file, naming it.
+        const QStringList afterwards = messages.texts();
+        ASSERT_FALSE(afterwards.isEmpty());
+        EXPECT_EQ(afterwards.first(), QStringLiteral("Do you want to exit?"));
+        for (const QString& text : afterwards.mid(1)) {
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(live))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
+        }
         QWidget* login = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QStringLiteral("frm_Login") && window->isVisible())
@@ -616,7 +624,7 @@ protected:
         messages.clear();
     }
 
-    // Runs the operation with the fault at one call; false once the call lies past its last.
+    // Runs the operation with the fault at one call and checks what the user meets next.
     void runOnce(Fault fault, int at, int error)
     {
         const Operation& operation = this->operation();
