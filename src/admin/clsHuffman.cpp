@@ -469,28 +469,46 @@ private:
     sqlite3_file* file_ = nullptr;
 };
 
-// What marks a company file whose restore in place has not ended, in place of
-// SQLite's own first sixteen bytes: SQLite, and so this program, refuses the
-// file until its true first page is back.
-const QByteArray kRestoreUnfinishedMark("Being restored.", 16);
-
-// The change counter a file restored in place gets: one that no connection
-// read from it before, so that every connection drops the pages it keeps. A
-// header of SQLite's own gives the last counter read: one more is new. A
-// header lost (zeroed, garbled, marked by a restore cut short) no longer says
-// how far the counter went: a figure drawn from the whole range is new but
-// for a chance of one in four thousand million.
-quint32 NewChangeCounter(const QByteArray& liveHeader, const QByteArray& restored)
+// The change counters a file restored in place gets: the mark's, then the
+// restored file's, each one that no connection read from the file before, so
+// that every connection drops the pages it keeps, first at the mark (which it
+// then meets: nothing of it is read or written until the restore ends) and
+// again at the restored file. A header of SQLite's own gives the last counter
+// read: the next ones are new. A header lost (zeroed, garbled, marked by a
+// restore cut short) no longer says how far the counter went: figures drawn
+// from the whole range are new but for a chance of one in four thousand million.
+struct NewChangeCounters {
+    quint32 mark = 0;
+    quint32 restored = 0;
+};
+NewChangeCounters NewChangeCounter(const QByteArray& liveHeader, const QByteArray& restored)
 {
     const quint32 stood = ChangeCounter(liveHeader);
     const quint32 backup = ChangeCounter(restored);
     if (liveHeader.startsWith(QByteArray("SQLite format 3", 16)))
-        return std::max(stood, backup) + 1;
-    quint32 drawn = 0;
-    do {
-        drawn = QRandomGenerator::global()->generate();
-    } while (drawn == stood || drawn == backup || drawn == backup + 1);
-    return drawn;
+        return {stood + 1, std::max(stood + 1, backup) + 1};
+    const auto draw = [&](quint32 taken) {
+        quint32 drawn = 0;
+        do {
+            drawn = QRandomGenerator::global()->generate();
+        } while (drawn == stood || drawn == taken || drawn == backup || drawn == backup + 1);
+        return drawn;
+    };
+    const quint32 mark = draw(stood);
+    return {mark, draw(mark)};
+}
+
+// The first bytes the mark writes: SQLite's own sixteen replaced, so that
+// SQLite (and so this program) refuses the file until its true first page is
+// back, and the change counter moved to the mark's own.
+QByteArray MarkedHeader(QByteArray header, quint32 counter)
+{
+    constexpr qsizetype kThroughCounter = 28;
+    header = header.leftJustified(kThroughCounter, '\0', true);
+    header.replace(0, platform::db::kRestoreUnfinishedMark.size(), platform::db::kRestoreUnfinishedMark);
+    for (int i = 0; i < 4; ++i)
+        header[24 + i] = static_cast<char>((counter >> (8 * (3 - i))) & 0xff);
+    return header;
 }
 
 // Removes the write-ahead log and its index that a damaged file left beside
@@ -535,16 +553,21 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     const QByteArray journal = QFile::encodeName(live + QStringLiteral("-journal"));
     if (::unlink(journal.constData()) != 0 && errno != ENOENT)
         throw FileError(errno, live + QStringLiteral("-journal"), kDecodeFileSource);
-    SetChangeCounter(bytes, NewChangeCounter(lock.header(), bytes));
+    const QByteArray liveHeader = lock.header();
+    const NewChangeCounters counters = NewChangeCounter(liveHeader, bytes);
+    SetChangeCounter(bytes, counters.restored);
     // Whatever the damage was (a torn page under a sound first page too), the
     // file is marked unreadable before any page is written, and its true
     // first page goes last, once the rest is on disk: a run cut short at any
     // moment leaves a file that nothing opens (never a mix of pages), and a
-    // restore run again completes it. The rest goes in pieces no larger than
-    // SQLite's own pages, as SQLite writes its files.
+    // restore run again completes it. The mark's change counter makes every
+    // other connection drop its pages and meet the mark, so that none reads
+    // them or commits its own first page over the mark. The rest goes in
+    // pieces no larger than SQLite's own pages, as SQLite writes its files.
     const qsizetype firstPage = std::min(PageSize(bytes), bytes.size());
     constexpr qsizetype kPiece = 65536;
-    int code = file->pMethods->xWrite(file, kRestoreUnfinishedMark.constData(), int(kRestoreUnfinishedMark.size()), 0);
+    const QByteArray marked = MarkedHeader(liveHeader, counters.mark);
+    int code = file->pMethods->xWrite(file, marked.constData(), int(marked.size()), 0);
     if (code == SQLITE_OK)
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     for (qsizetype at = firstPage; code == SQLITE_OK && at < bytes.size(); at += kPiece)
@@ -558,10 +581,7 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
     if (code == SQLITE_OK)
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     if (code != SQLITE_OK)
-        throw platform::db::DbError(
-            QStringLiteral("The backup could not be written whole into the damaged company file '%1': %2. Restore "
-                           "it again once the fault is mended.")
-                .arg(Shown(live), QString::fromUtf8(sqlite3_errstr(code))));
+        throw platform::db::DbError(RestoreDidNotEndMessage(live, QString::fromUtf8(sqlite3_errstr(code))), code);
     SyncFolder(live);
 }
 
@@ -632,7 +652,15 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
             try {
                 platform::db::OpenDatabase(live);
             } catch (const platform::db::DbError&) {
-                // Still damaged: its reads say so.
+                // Still refused (its restore did not end, say): the connection
+                // stays on it all the same, so that every read and save of
+                // this copy is refused naming the file, never told of a
+                // closed connection, and the restore can run again.
+                try {
+                    platform::db::OpenRefusedDatabase(live);
+                } catch (const platform::db::DbError&) {
+                    // Gone or not to be opened at all: its reads say so.
+                }
             }
         }
     } sharedAgain{sharedOnLive, live};
@@ -705,6 +733,13 @@ QString RestoreReadOnlyMessage(const QString& companyFile)
     return QStringLiteral("The company file '%1' is read-only (or its folder is): the backup was not restored into it. "
                           "Nothing was changed.")
         .arg(Shown(companyFile));
+}
+
+QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault)
+{
+    return QStringLiteral("The restore of the company file '%1' did not end: %2. Nothing can be read from the file or "
+                          "saved to it until it is restored: mend the fault and restore the backup again.")
+        .arg(Shown(companyFile), fault);
 }
 
 RestoreGaveUp::RestoreGaveUp(const QString& companyFile)

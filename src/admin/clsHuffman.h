@@ -98,6 +98,9 @@ public:
 inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");
 // The restore's refusal of a company file that cannot be written.
 QString RestoreReadOnlyMessage(const QString& companyFile);
+// A restore written in place that failed partway (a full disk, say: the
+// fault): the file stays refused until a restore ends.
+QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault);
 
 // True when the length of the file at path can be read.
 bool PathExists(const QString& path);

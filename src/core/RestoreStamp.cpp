@@ -26,6 +26,19 @@ void EndRestoredLogin()
     if (MDIForm1* main = MainWindow())
         main->LogOffAfterRestore();
 }
+
+// A question waits for no stamp that cannot be read (the file busy, damaged,
+// or its restore cut short): the action's own reads and writes are refused
+// and told, and Exit and Log Off still end.
+void RequireLoginCurrentToAsk()
+{
+    try {
+        RequireLoginCurrent();
+    } catch (const FileRestored&) {
+        throw;
+    } catch (const platform::db::DbError&) {
+    }
+}
 } // namespace
 
 qint64 ReadRestoreStamp(const QSqlDatabase& db)
@@ -56,7 +69,7 @@ void HoldLoginStamp(qint64 stamp)
     App().LoginStamp = stamp;
     platform::db::SetWriteTest(SharedConnection(), RequireLoginCurrent);
     platform::db::SetReadTest(SharedConnection(), RequireLoginCurrent);
-    platform::ui::SetQuestionTest(RequireLoginCurrent);
+    platform::ui::SetQuestionTest(RequireLoginCurrentToAsk);
     platform::ui::ForgetLoginEnd();
     platform::ui::SetLoginEnd(EndRestoredLogin);
 }

@@ -21,8 +21,6 @@
 #include <QtEndian>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "admin/DocumentNumbers.h"
 #include "admin/clsHuffman.h"
@@ -31,13 +29,14 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
+#include "support/CutWrite.h"
 
 namespace {
 
 const char* const kSharedFile = "VELLMARK_SHARED_COMPANY";
 const char* const kSignals = "VELLMARK_SIGNALS";
 const char* const kKilledAtWrite = "VELLMARK_KILLED_AT_WRITE";
-constexpr int kKilledExitCode = 86;
+constexpr int kKilledExitCode = testsupport::CutWrite::kKilledExitCode;
 constexpr int kDocuments = 200;
 constexpr int kFrozenDocument = 100;
 constexpr int kLongDocumentLines = 2000;
@@ -298,43 +297,15 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     expectSoundWithWholeDocuments();
 }
 
-// The copy killed in the middle of a restore: each write into the company
-// file is counted, and the copy ends at once, as if killed, in place of its
-// chosen one.
-struct Killing {
-    dev_t device = 0;
-    ino_t inode = 0;
-    int atWrite = 0;
-    int writes = 0;
-    ssize_t (*pwrite64)(int, const void*, size_t, off_t) = nullptr;
-};
-Killing killing;
-
-ssize_t KilledAtChosenWrite(int fd, const void* bytes, size_t count, off_t offset)
-{
-    struct stat written {};
-    if (::fstat(fd, &written) == 0 && written.st_dev == killing.device && written.st_ino == killing.inode &&
-        ++killing.writes == killing.atWrite)
-        ::_exit(kKilledExitCode);
-    return killing.pwrite64(fd, bytes, count, offset);
-}
-
 TEST(KilledRestore, Copy)
 {
     const QString live = qEnvironmentVariable(kSharedFile);
     if (live.isEmpty() || qEnvironmentVariable(kKilledAtWrite).isEmpty())
         GTEST_SKIP() << "run by ARestoreOverAnyDamageKilledAtAnyWrite as the copy it kills";
-    struct stat file {};
-    ASSERT_EQ(::stat(QFile::encodeName(live).constData(), &file), 0);
-    killing.device = file.st_dev;
-    killing.inode = file.st_ino;
-    killing.atWrite = qEnvironmentVariableIntValue(kKilledAtWrite);
-    // SQLite's own files write through the system call it keeps for them.
-    sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
-    killing.pwrite64 = reinterpret_cast<decltype(killing.pwrite64)>(files->xGetSystemCall(files, "pwrite64"));
-    ASSERT_TRUE(killing.pwrite64);
-    ASSERT_EQ(files->xSetSystemCall(files, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&KilledAtChosenWrite)),
-              SQLITE_OK);
+    // Each write into the company file is counted; the copy ends at once, as
+    // if killed, in place of its chosen one.
+    const testsupport::CutWrite killed(live, {qEnvironmentVariableIntValue(kKilledAtWrite), {}},
+                                       testsupport::CutWrite::How::Kill);
     const QFileInfo company(live);
     core::App().DbFolder = company.absolutePath();
     core::App().DbFileName = QLatin1Char('/') + company.completeBaseName();

@@ -17,9 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPointer>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -135,17 +133,10 @@ protected:
     // as its restore window does.
     void restoreByAnotherCopy(const QString& backup)
     {
-        QProcess copy;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kLiveFile, databasePath());
-        environment.insert(kBackupFile, backup);
-        copy.setProcessEnvironment(environment);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=RestoredUnderScreen.AnotherCopyRestores")});
-        ASSERT_TRUE(copy.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(copy.readAll());
-        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        const testsupport::CopyRun copy =
+            testsupport::RunCopy(QStringLiteral("RestoredUnderScreen.AnotherCopyRestores"),
+                                 {{kLiveFile, databasePath()}, {kBackupFile, backup}});
+        ASSERT_TRUE(copy.passed()) << copy.output.toStdString();
     }
 
     // Employee 2 logs in, as the login window does.

@@ -68,6 +68,23 @@ void Touch(const QString& path)
     return ::testing::AssertionSuccess();
 }
 
+CopyRun RunCopy(const QString& test, std::initializer_list<std::pair<const char*, QString>> environment)
+{
+    QProcess copy;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(QString::fromLatin1(name), value);
+    copy.setProcessEnvironment(variables);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    if (!copy.waitForFinished(120000)) {
+        copy.kill();
+        copy.waitForFinished();
+        return {-1, QStringLiteral("the copy did not end in time: ") + QString::fromLocal8Bit(copy.readAll())};
+    }
+    return {copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1, QString::fromLocal8Bit(copy.readAll())};
+}
+
 OtherUser::OtherUser(const QString& databasePath, const QString& statements)
     : folder_(QDir::tempPath() + QStringLiteral("/vellmark-other-user-XXXXXX"))
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -48,6 +51,17 @@ private:
 // transaction on a connection of their own that never waits for a lock, so
 // they fail while this copy holds any lock on the file (a read it left open).
 ::testing::AssertionResult WriteWithoutWaiting(const QString& databasePath, const QString& statements);
+
+// Another copy of the program for one test: a second process of this test
+// program runs the named test alone, with the variables added to its
+// environment, and is waited for (a copy that does not end in time is ended).
+struct CopyRun {
+    int exitCode = -1;
+    QString output;
+    // Whether the test ran and passed.
+    bool passed() const { return exitCode == 0 && output.contains(QStringLiteral("[  PASSED  ] 1 test")); }
+};
+CopyRun RunCopy(const QString& test, std::initializer_list<std::pair<const char*, QString>> environment);
 
 // The other copy's side, run by every test program's main before the tests:
 // when this process was started as another user, it does its part and

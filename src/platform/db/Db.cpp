@@ -63,6 +63,26 @@ QString Describe(const QSqlError& error)
     Fail(error.nativeErrorCode().toInt(), text.isEmpty() ? fallback : text);
 }
 
+// Whether SQLite refused the file for the mark of a restore that did not
+// end. Its first bytes are read through SQLite's own file, so that no lock of
+// this process on it is lost.
+bool RefusedForRestoreMark(int code, const QString& file)
+{
+    if ((code & 0xff) != SQLITE_NOTADB)
+        return false;
+    sqlite3* handle = nullptr;
+    bool marked = false;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file* opened = nullptr;
+        QByteArray first(kRestoreUnfinishedMark.size(), '\0');
+        marked = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened &&
+                 opened->pMethods && opened->pMethods->xRead(opened, first.data(), int(first.size()), 0) == SQLITE_OK &&
+                 first == kRestoreUnfinishedMark;
+    }
+    sqlite3_close(handle);
+    return marked;
+}
+
 // A step that failed partway through a query's rows (a damaged page, an I/O
 // error): told naming the file, since SQLite's words name none, and never
 // taken for the end of the rows. Another user's lock stays DatabaseBusy.
@@ -70,6 +90,8 @@ QString Describe(const QSqlError& error)
 {
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         throw DatabaseBusy(description);
+    if (RefusedForRestoreMark(code, file))
+        throw DbError(RestoreUnfinishedMessage(file), code);
     throw DbError(
         QStringLiteral("The company file '%1' could not be read: %2.").arg(QDir::toNativeSeparators(file), description),
         code);
@@ -217,7 +239,19 @@ void RequireRecord(const QString& table, const QString& keyColumn, const QVarian
         throw NamedRecordGone(goneMessage);
 }
 
-QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
+QString RestoreUnfinishedMessage(const QString& path)
+{
+    return QStringLiteral("The company file '%1' is being restored, or its restore did not end: nothing can be read "
+                          "from it or saved to it. Restore the backup again.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+namespace {
+
+// The one open of a connection; a file that SQLite refuses is refused here
+// unless kept is asked for.
+enum class Refused { Fails, Kept };
+QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, const OpenCheck& check, Refused refused)
 {
     CloseDatabase(connectionName);
     QFileInfo info(path);
@@ -258,13 +292,25 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, co
     pragma.finish();
     // A file that is not a database fails here rather than on first use.
     QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+    if (refused == Refused::Fails && !probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         Discard(db, connectionName);
         Fail(error);
     }
     return db;
+}
+
+} // namespace
+
+QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
+{
+    return OpenConnection(path, connectionName, check, Refused::Fails);
+}
+
+QSqlDatabase OpenRefusedDatabase(const QString& path, const QString& connectionName)
+{
+    return OpenConnection(path, connectionName, {}, Refused::Kept);
 }
 
 void CloseDatabase(const QString& connectionName)
@@ -418,6 +464,10 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         if (code == SQLITE_OK)
             return;
         const std::chrono::milliseconds sofar(waited.elapsed());
+        // Either file may be one whose restore did not end.
+        for (const QSqlDatabase& db : {from, to})
+            if (RefusedForRestoreMark(code, db.databaseName()))
+                throw DbError(RestoreUnfinishedMessage(db.databaseName()), code);
         if ((code & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
             Fail(code, description);
         if (wait.pause)
@@ -873,6 +923,18 @@ void UsePrivateTable(const QSqlDatabase& db, const QString& table)
     Execute(db, QStringLiteral("CREATE TEMP TABLE ") + definition.mid(match.capturedEnd()));
 }
 
+namespace {
+
+// The begin reads the file's first page: a file refused is told naming it.
+[[noreturn]] void FailBegin(const QSqlDatabase& db, const QSqlError& error)
+{
+    const QString text = Describe(error);
+    FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("BEGIN IMMEDIATE failed") : text,
+                  db.databaseName(), false);
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : db_(db)
 {
     if (!db_.isOpen())
@@ -883,7 +945,7 @@ Transaction::Transaction(const QSqlDatabase& db) : db_(db)
     // write, when waiting no longer helps.
     const QSqlError error = RunControl(db_, QStringLiteral("BEGIN IMMEDIATE"));
     if (error.isValid())
-        Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
+        FailBegin(db_, error);
     testWrite();
 }
 
@@ -906,7 +968,7 @@ Transaction::Transaction(const QSqlDatabase& db, const BusyWait& wait) : db_(db)
             break;
         const std::chrono::milliseconds sofar(waited.elapsed());
         if ((error.nativeErrorCode().toInt() & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
-            Fail(error, QStringLiteral("BEGIN IMMEDIATE failed"));
+            FailBegin(db_, error);
         if (wait.pause)
             wait.pause(sofar);
         else

@@ -82,6 +82,18 @@ using OpenCheck = std::function<void(const QSqlDatabase&)>;
 QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName = kDbConnectionName,
                           const OpenCheck& check = {});
 
+// Opens the named connection on a file that SQLite refuses for now (a restore
+// of it that did not end) rather than leaving none: every statement on it is
+// then refused as the file is, naming it, until the file is restored.
+QSqlDatabase OpenRefusedDatabase(const QString& path, const QString& connectionName = kDbConnectionName);
+
+// What marks a company file whose restore written in place has not ended, in
+// place of SQLite's own first sixteen bytes: SQLite, and so this program,
+// refuses the file until its true first page is back.
+inline const QByteArray kRestoreUnfinishedMark("Being restored.", 16);
+// What a read or write of a file that bears the mark is told.
+QString RestoreUnfinishedMessage(const QString& path);
+
 // Closes and removes the named connection, if it exists.
 void CloseDatabase(const QString& connectionName = kDbConnectionName);
 
