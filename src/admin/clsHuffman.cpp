@@ -578,8 +578,14 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     if (code == SQLITE_OK)
         code = file->pMethods->xWrite(file, bytes.constData(), int(firstPage), 0);
-    if (code == SQLITE_OK)
+    if (code == SQLITE_OK) {
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+        // The true first page may not have reached the disk: the mark goes
+        // back, so that the file stands as the message says (its restore did
+        // not end) rather than restored under the copy that was told it failed.
+        if (code != SQLITE_OK && file->pMethods->xWrite(file, marked.constData(), int(marked.size()), 0) == SQLITE_OK)
+            file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    }
     if (code != SQLITE_OK)
         throw platform::db::DbError(RestoreDidNotEndMessage(live, QString::fromUtf8(sqlite3_errstr(code))), code);
     SyncFolder(live);
