@@ -1,12 +1,14 @@
 // Every write and sync that the program's own file work makes (the restore
 // in place and into a sound file, the backup, the upgrade of an older file,
 // Create New), failed in turn (a full disk, then an I/O error) and ended in
-// turn (the process killed there), each run followed by what the user meets
-// next: the company file opens whole, old or new, or is refused naming it and
-// a restore run again completes it; a copy that read the file before never
-// writes into a file left marked; a failure is told once, naming the file, and
-// the copy can still ask, log off and leave; a backup replaces the last one
-// whole or not at all; no key is given twice.
+// turn (the run forked into a child process that ends at the call, as a kill
+// would end it, while this process stays the copy that read the file before),
+// each run followed by what the user meets next: the company file opens
+// whole, old or new, or is refused naming it and a restore run again
+// completes it; a copy that read the file before never writes into a file
+// left marked; a failure is told once, naming the file, and the copy can
+// still ask, log off and leave; a backup replaces the last one whole or not
+// at all; no key is given twice.
 //
 // SQLite's files are counted through a file layer of the test laid over
 // SQLite's own (its syncs are not among the system calls it lets a program
