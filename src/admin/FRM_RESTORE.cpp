@@ -270,6 +270,8 @@ void FRM_RESTORE::Huffman_Waiting(qint32 seconds)
 
 bool RestoreDamagedAtOpen(const core::DamagedCompanyFile& damaged)
 {
+    // The login's open may come here under its wait cursor.
+    const platform::ui::ArrowOverWait arrow;
     const QString automatic = AutomaticBackupPath(damaged.path());
     const QString offer =
         PathExists(automatic)

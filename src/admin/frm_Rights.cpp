@@ -34,10 +34,8 @@ namespace {
 // The list's columns: the name, the login, and four hidden ones of which
 // "B" shows the login's row and "D" its discount limit. "A" and "C" stay
 // empty: passwords and rights strings are never kept in the list.
-enum EmployeeColumn { kColLogin = 1, kColRightsId = 3, kColDiscount = 5 };
-constexpr int kLoginWidthShort = 1500;
-constexpr int kLoginWidthLong = 1900;
-constexpr int kRowsWithoutScrollBar = 20;
+enum EmployeeColumn { kColName = 0, kColLogin = 1, kColRightsId = 3, kColDiscount = 5 };
+constexpr int kLoginWidth = 1900;
 // Where the splitter stands when the window opens (twips).
 constexpr int kSplitterLeft = 4000;
 constexpr int kSplitterWidth = 10;
@@ -137,8 +135,10 @@ frm_Rights::frm_Rights(QWidget* parent) : QWidget(parent)
     layout->setSpacing(2);
     layout->addWidget(Frame1);
     layout->addWidget(splitter_, 1);
-    // A fixed dialog border: the window keeps its designed size.
-    setFixedSize(TwipsToPixels(8820), TwipsToPixels(7440));
+    // The window keeps its designed size at least; it widens with the main window, its employees' names taking
+    // the room.
+    setMinimumSize(TwipsToPixels(8820), TwipsToPixels(7440));
+    core::NamesTakeRoom(lvw_Employees, {kColName, kColLogin});
     connectHandlers();
 
     // Only the administrator gives the administrator's login and sets discount limits.
@@ -199,6 +199,7 @@ void frm_Rights::buildEntry()
     entries->addWidget(txt_ReType, 4, 2);
     for (int column = 0; column < 3; ++column)
         entries->setColumnMinimumWidth(column, TwipsToPixels(1995));
+    entries->setColumnStretch(3, 1); // a wider window leaves the entries where they were designed
 
     const core::EntryButtons buttons = core::MakeEntryButtons(Frame1, {.editName = QStringLiteral("cmd_Edit"),
                                                                        .verdana = true,
@@ -228,7 +229,7 @@ void frm_Rights::buildLists()
     lvw_Employees->setObjectName(QStringLiteral("lvw_Employees"));
     lvw_Employees->setCheckBoxes(true);
     lvw_Employees->addColumn(QStringLiteral("Employee Name"), 2000);
-    lvw_Employees->addColumn(QStringLiteral("Login Id"), kLoginWidthLong);
+    lvw_Employees->addColumn(QStringLiteral("Login Id"), kLoginWidth);
     for (const QString& hidden : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
         lvw_Employees->addColumn(hidden, 0);
     lvw_Employees->setMinimumWidth(80);
@@ -290,7 +291,6 @@ void frm_Rights::ResetRightsForm()
 {
     platform::ui::TrapErrors([this] {
         mode_ = RightsMode::None;
-        lvw_Employees->setColumnWidthTwips(kColLogin, kLoginWidthLong);
         txt_Name->clear();
         txt_DiscountAllowed->clear();
         cmb_LoginId->setEditText(QString());
@@ -325,10 +325,8 @@ void frm_Rights::FillEmployeeList()
             ListView::setSubItem(row, kColLogin, employee.login);
             ListView::setSubItem(row, kColRightsId, employee.rightsId ? QString::number(employee.rightsId) : QString());
             ListView::setSubItem(row, kColDiscount, employee.discountText);
-            // Room for the vertical scroll bar.
-            if (lvw_Employees->count() > kRowsWithoutScrollBar)
-                lvw_Employees->setColumnWidthTwips(kColLogin, kLoginWidthShort);
         }
+        core::FitNameColumns(lvw_Employees);
     });
 }
 

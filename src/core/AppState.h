@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -43,6 +44,9 @@ struct AppState {
     LoginState Login;
     // The company file's restore stamp as the login read it; every write tests it.
     std::optional<qint64> LoginStamp;
+    // The company files that passed the open's quick check in this run (each
+    // under its one name): a file is checked once a run, not at every login.
+    QSet<QString> CheckedCompanyFiles;
 
     // The working day.
     int TodayAttendanceId = 0;

@@ -2,15 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include "core/AppState.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ReadAhead.h"
 
 namespace core {
 
@@ -139,9 +143,13 @@ template <class Read> void ReadOrDamaged(const QString& path, const Read& read)
 
 // SQLite's quick check of every page. A write-ahead log that a connection
 // finds beside the file is not played into it when the check's connection
-// closes: nothing is written to a file that may be damaged.
+// closes: nothing is written to a file that may be damaged. The check reads
+// the pages tree by tree; the file read ahead in its own order meanwhile comes
+// in several times faster when it is not in memory yet (the first start of
+// the day).
 void QuickCheck(const QSqlDatabase& db, const QString& path)
 {
+    const platform::sys::ReadAhead ahead(path);
     sqlite3* handle = platform::db::SqliteHandle(db);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     QString said;
@@ -163,14 +171,17 @@ const DamagedFileRestorer& DamagedFileRestorerSet()
     return Restorer();
 }
 
-void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade)
+namespace {
+
+// The file under its one name (links resolved), so that each file is checked once however it is reached.
+QString FileIdentity(const QString& path)
 {
-    OpenSteps steps;
-    steps.beforeUpgrade = beforeUpgrade;
-    OpenCompanyDatabase(path, steps);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
-void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
+// The open itself: the refusals, the check the first time in the run, the upgrade.
+void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto refuseOtherFiles = [&](const QSqlDatabase& db) {
@@ -187,10 +198,13 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
         // A header of a write version SQLite does not know makes it take the file read-only.
         if (!platform::db::CanWrite(db))
             throw DamagedCompanyFile(path, QStringLiteral("its header does not let it be written"));
-        if (steps.quickCheck) {
+        QSet<QString>& checked = App().CheckedCompanyFiles;
+        const QString file = FileIdentity(path);
+        if (!checked.contains(file)) {
             if (steps.beforeQuickCheck)
                 steps.beforeQuickCheck();
             QuickCheck(db, path);
+            checked.insert(file);
         }
     };
     try {
@@ -217,6 +231,27 @@ void OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
         throw DbError(QStringLiteral("The company database '%1' is in use by another copy of the program, which "
                                      "keeps it locked. Try again in a moment.")
                           .arg(shown));
+    }
+}
+
+} // namespace
+
+bool OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
+{
+    for (;;) {
+        try {
+            OpenAndUpgrade(path, steps);
+            return true;
+        } catch (const DamagedCompanyFile& damaged) {
+            const DamagedFileRestorer& restore = DamagedFileRestorerSet();
+            if (!restore)
+                throw;
+            if (steps.beforeRestoreOffer)
+                steps.beforeRestoreOffer();
+            // Restored, the file is opened, and checked, again.
+            if (!restore(damaged))
+                return false;
+        }
     }
 }
 

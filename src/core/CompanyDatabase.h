@@ -50,12 +50,12 @@ private:
 
 // The steps an open of a company file takes besides opening it.
 struct OpenSteps {
-    // SQLite's quick check of every page (a second or more on a large
-    // company), after the refusals that need no more than the header and the
-    // schema: the program's own open at start and at a company switch.
-    bool quickCheck = false;
-    // Runs just before the quick check.
+    // Runs just before SQLite's quick check of every page (a second or more
+    // on a large company), which the open makes the first time it opens a
+    // file in a run of the program.
     std::function<void()> beforeQuickCheck;
+    // Runs when the file was found damaged, before the restore is offered.
+    std::function<void()> beforeRestoreOffer;
     // Runs once the file is accepted, just before a file that needs it is
     // brought up to date (not for a current file).
     std::function<void()> beforeUpgrade;
@@ -64,15 +64,18 @@ struct OpenSteps {
 };
 
 // Opens the company database at path as the program's connection and
-// upgrades it (UpgradeCompanyDatabase). A file that is no company database,
-// or that cannot be written, is refused with a message that names it, and is
-// left unchanged; so is a file that another copy keeps locked, said to be in
-// use.
-// beforeUpgrade, when given, runs once the file is accepted and just before
-// a file that needs it is brought up to date (not for a current file).
-// A damaged file is refused with DamagedCompanyFile, naming it.
-void OpenCompanyDatabase(const QString& path, const std::function<void()>& beforeUpgrade = {});
-void OpenCompanyDatabase(const QString& path, const OpenSteps& steps);
+// upgrades it. Every way to a company file goes through here, so the first
+// open of each file in a run of the program checks every page of it with
+// SQLite's quick check, before anyone logs in to it and before anything is
+// written to it (its upgrade included); later opens of the same file in the
+// run do not check it again. A file that is no company database, or that
+// cannot be written, is refused with a message that names it, and is left
+// unchanged; so is a file that another copy keeps locked, said to be in use.
+// A damaged file is told naming it with the restore offered (the
+// DamagedFileRestorer), and opened again once restored; false when the user
+// would not restore it. Without a restorer it is refused with
+// DamagedCompanyFile, naming it.
+bool OpenCompanyDatabase(const QString& path, const OpenSteps& steps = {});
 
 // What restores a backup over a damaged company file found at the open,
 // asking the user first: true once the file was restored. The company

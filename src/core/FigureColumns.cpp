@@ -125,6 +125,15 @@ void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
             grid->setColWidth(col, needed);
 }
 
+int WidestTextTwips(const platform::ui::FlexGrid* grid, int col, int rows)
+{
+    if (col < 0 || col >= grid->cols())
+        return 0;
+    const int end = std::min(grid->rows(), grid->fixedRows() + std::max(rows, 0));
+    return WidestTwips(
+        grid->font(), 0, end, [&](int row) { return grid->textMatrix(row, col); }, QString());
+}
+
 int WidthForColumns(const platform::ui::FlexGrid* grid)
 {
     // Each column's pixels, or the columns' twips together, whichever rounds wider.

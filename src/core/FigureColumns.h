@@ -40,6 +40,10 @@ void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least
 // -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
 // lists, whose figures never pass the largest.
 void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols);
+// The width in twips that shows every text of a grid's column whole, its
+// titles included; of a long list, the texts of its first `rows` rows (a
+// hundred thousand names take a while to measure).
+int WidestTextTwips(const platform::ui::FlexGrid* grid, int col, int rows = 2000);
 // The width in pixels at which a grid shows every column whole beside its
 // vertical scroll bar (the scroll bar's room kept whether or not it shows).
 int WidthForColumns(const platform::ui::FlexGrid* grid);

@@ -80,7 +80,8 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
     // the file just opened among them).
     ReleaseLoginStamp();
     // A fresh connection for the session; the one held before is released.
-    core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath());
+    if (!core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath()))
+        return LoginResult::NotOpened;
     // Read before anything else of the login: a restore after this read
     // refuses every write of the session, the login's own values included.
     const qint64 stamp = ReadRestoreStamp(DbConnection());

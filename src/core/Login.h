@@ -29,9 +29,12 @@ void StoreServerDatabaseLocation(const QString& serverFolder);
 // The folder of a chosen file: the path up to, not including, its last "/".
 QString FolderOfFile(const QString& path);
 
-enum class LoginResult { LoggedIn, Refused };
+// NotOpened: the company file was found damaged and the user would not
+// restore it (told already).
+enum class LoginResult { LoggedIn, Refused, NotOpened };
 
-// Opens a fresh shared connection on the current database, finds the login
+// Opens a fresh shared connection on the current database (the one open:
+// checked the first time in the run), finds the login
 // name (trimmed, without regard to case) and verifies the password. On
 // success it remembers the name in History.inf and fills LoginState and
 // SetupCompanyName. A database or file failure throws (it is no refusal).

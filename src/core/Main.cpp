@@ -1,5 +1,6 @@
 #include "core/Main.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include "core/AppState.h"
@@ -59,48 +60,75 @@ void ReadSampleDatabaseFolder(AppState& app)
     // Any other value leaves the folder as it was.
 }
 
-// Opens the company file at path as the program's connection, checking
-// every page while the splash stands: its two seconds run from its show,
-// around the check. A damaged file is told, naming it, and the user may
-// restore a backup over it from here; the restored file is then opened as any
-// other. False when the user would not restore it.
-bool OpenCheckedWithSplash(const QString& path)
+QString SampleDatabasePath()
 {
-    QPointer<frm_Splash> splash;
-    OpenSteps steps;
-    steps.quickCheck = true;
-    steps.beforeQuickCheck = [&splash] { splash = ShowSplash(); };
-    // The notice of an upgrade stands alone, and the login follows it.
-    bool upgraded = false;
-    steps.beforeUpgrade = [&splash, &upgraded] {
-        upgraded = true;
-        if (splash)
-            splash->hide();
-    };
-    try {
-        OpenCompanyDatabaseSayingUpgrade(path, steps);
-    } catch (const DamagedCompanyFile& damaged) {
-        if (splash)
-            splash->withdraw();
-        const DamagedFileRestorer& restore = DamagedFileRestorerSet();
-        if (!restore)
-            throw;
-        return restore(damaged) && OpenCheckedWithSplash(path);
-    } catch (...) {
-        if (splash)
-            splash->withdraw();
-        throw;
-    }
-    if (upgraded && splash)
-        splash->giveWay();
-    else if (upgraded)
-        ShowLoginWindow();
-    else if (!splash)
-        splash = ShowSplash();
-    return true;
+    return platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db");
 }
 
-bool ChooseCompanyAndShowSplash(AppState& app)
+// The windows of one run of Main: the splash stands while the company files
+// are checked (its two seconds run from its show, around the checks) and
+// stands aside for the notice of an upgrade, after which the login follows
+// at once.
+struct StartWindows {
+    QPointer<frm_Splash> splash;
+    bool upgraded = false;
+
+    // The splash goes without the login: the open it stood for did not go through.
+    void withdraw()
+    {
+        if (splash)
+            splash->withdraw();
+        splash = nullptr;
+    }
+};
+
+// Opens the company file at path as the program's connection. The first open
+// of a file in the run checks every page of it while the splash stands. A
+// damaged file is told, naming it, and the user may restore a backup over it
+// from here; the restored file is then opened as any other. False when the
+// user would not restore it.
+bool OpenWithSplash(const QString& path, StartWindows& start)
+{
+    OpenSteps steps;
+    steps.beforeQuickCheck = [&start] {
+        if (!start.splash)
+            start.splash = ShowSplash();
+        else if (!start.splash->isVisible())
+            start.splash->show();
+    };
+    steps.beforeRestoreOffer = [&start] { start.withdraw(); };
+    // The notice of an upgrade stands alone, and the login follows it.
+    steps.beforeUpgrade = [&start] {
+        start.upgraded = true;
+        if (start.splash)
+            start.splash->hide();
+    };
+    bool opened = false;
+    try {
+        opened = OpenCompanyDatabaseSayingUpgrade(path, steps);
+    } catch (...) {
+        start.withdraw();
+        throw;
+    }
+    if (!opened)
+        start.withdraw();
+    return opened;
+}
+
+// The sample company's working file in a server folder (settings 1 and 2) is
+// opened here too, while the splash stands, so that it is checked, and
+// brought up to date, before anyone logs in to it; the connection then goes
+// back to the sample database, whose settings the login reads. A file that
+// is not there is told by the login, which opens it.
+bool OpenWorkingFileElsewhere(const AppState& app, StartWindows& start)
+{
+    const QString working = app.DatabasePath();
+    if (app.DbFolder.isEmpty() || working == SampleDatabasePath() || !QFileInfo::exists(working))
+        return true;
+    return OpenWithSplash(working, start) && OpenWithSplash(SampleDatabasePath(), start);
+}
+
+bool ChooseCompanyAndOpen(AppState& app, StartWindows& start)
 {
     const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
     const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
@@ -110,21 +138,35 @@ bool ChooseCompanyAndShowSplash(AppState& app)
 
     if (company == 0) {
         app.DbFileName = kSampleFileName;
-        if (!OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db")))
+        if (!OpenWithSplash(SampleDatabasePath(), start))
             return false;
         ReadSampleDatabaseFolder(app);
-    } else if (CompanyFileExists() && companyCount > 0) {
+        return OpenWorkingFileElsewhere(app, start);
+    }
+    if (CompanyFileExists() && companyCount > 0) {
         const CompanyRecord record = ReadCompanyRecord(company);
         app.DbFolder = record.Folder;
         app.DbFileName = record.FileName;
         app.AppTitle += QStringLiteral(" - ") + record.Name;
-        return OpenCheckedWithSplash(app.DatabasePath());
-    } else {
-        // The companies' file is gone: the sample company, in the program's database folder.
-        app.DbFileName = kSampleFileName;
-        app.DbFolder = platform::sys::ProgramDatabaseFolder();
-        return OpenCheckedWithSplash(platform::sys::ProgramDatabaseFolder() + kSampleFileName + QStringLiteral(".db"));
+        return OpenWithSplash(app.DatabasePath(), start);
     }
+    // The companies' file is gone: the sample company, in the program's database folder.
+    app.DbFileName = kSampleFileName;
+    app.DbFolder = platform::sys::ProgramDatabaseFolder();
+    return OpenWithSplash(SampleDatabasePath(), start);
+}
+
+bool ChooseCompanyAndShowSplash(AppState& app)
+{
+    StartWindows start;
+    if (!ChooseCompanyAndOpen(app, start))
+        return false;
+    if (start.upgraded && start.splash)
+        start.splash->giveWay();
+    else if (start.upgraded)
+        ShowLoginWindow();
+    else if (!start.splash)
+        ShowSplash();
     return true;
 }
 

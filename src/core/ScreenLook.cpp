@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -676,6 +677,227 @@ void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol,
     GiveRoomToColumn(grid, nameCol);
 }
 
+std::vector<int> ShareNameRoom(const std::vector<int>& wanted, int room, int least)
+{
+    const int count = int(wanted.size());
+    std::vector<int> widths(wanted.size(), least);
+    if (count == 0 || room <= least * count)
+        return widths;
+    long long wantedTogether = 0;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        widths[i] = std::max(wanted[i], least);
+        wantedTogether += widths[i];
+    }
+    if (wantedTogether <= room) {
+        // Every name shows whole: what is left goes to the columns in proportion to what they want.
+        const long long spare = room - wantedTogether;
+        long long given = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const long long share = i + 1 == widths.size() ? spare - given : spare * widths[i] / wantedTogether;
+            given += share;
+            widths[i] += int(share);
+        }
+        return widths;
+    }
+    // The columns that want least have what they want; the others share the rest equally.
+    std::vector<size_t> order(wanted.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
+    int left = room;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int sharing = int(order.size() - k);
+        if (widths[order[k]] * sharing <= left) {
+            left -= widths[order[k]];
+            continue;
+        }
+        for (size_t m = k; m < order.size(); ++m) {
+            const int share = left / int(order.size() - m);
+            widths[order[m]] = share;
+            left -= share;
+        }
+        break;
+    }
+    return widths;
+}
+
+namespace {
+
+constexpr char kNameRoom[] = "NameRoomKeeper";
+
+// Keeps the name columns of a list sharing its room as its width changes.
+class NameRoomKeeper : public QObject {
+public:
+    NameRoomKeeper(QAbstractScrollArea* list, std::vector<int> nameCols, int leastPixels)
+        : QObject(list), list_(list), nameCols_(std::move(nameCols)), leastPixels_(leastPixels)
+    {
+        setObjectName(QString::fromLatin1(kNameRoom));
+        // The viewport takes its new size after the list: what is placed by the columns then sees both.
+        list->viewport()->installEventFilter(this);
+    }
+
+    static NameRoomKeeper* of(const QWidget* list)
+    {
+        return dynamic_cast<NameRoomKeeper*>(
+            list->findChild<QObject*>(QString::fromLatin1(kNameRoom), Qt::FindDirectChildrenOnly));
+    }
+
+    // What a change of the list's width runs.
+    void setRefit(std::function<void()> refit) { refit_ = std::move(refit); }
+
+    const std::vector<int>& nameCols() const { return nameCols_; }
+    int leastPixels() const { return leastPixels_; }
+
+    // The pixels each name column wants, measured once for the rows a fill
+    // gave (a long list's names take a while): measured again after a fill
+    // (`remeasure`) or when the rows are other than those measured.
+    template <class Measure> const std::vector<int>& wanted(int rows, bool remeasure, Measure measure)
+    {
+        if (remeasure || rows != measuredRows_) {
+            wanted_.clear();
+            for (const int col : nameCols_)
+                wanted_.push_back(measure(col));
+            measuredRows_ = rows;
+        }
+        return wanted_;
+    }
+
+    // Runs a fit, once at a time: the widths it sets may resize the list again.
+    template <class Fit> void fit(Fit fitNow)
+    {
+        if (fitting_)
+            return;
+        fitting_ = true;
+        fitNow();
+        fitting_ = false;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == list_->viewport() && event->type() == QEvent::Resize && refit_)
+            refit_();
+        return false;
+    }
+
+private:
+    QAbstractScrollArea* list_;
+    std::vector<int> nameCols_;
+    int leastPixels_;
+    std::function<void()> refit_;
+    bool fitting_ = false;
+    std::vector<int> wanted_;
+    int measuredRows_ = -1;
+};
+
+// The list follows its layout's width from the width it was laid out with,
+// its followers with it, and its screen takes the main window's free width.
+void FollowScreenWidth(QWidget* list, std::initializer_list<QWidget*> followers)
+{
+    // A list in a pane beside another: the panes take the room, and the list's pane all that they gain.
+    if (auto* panes = qobject_cast<QSplitter*>(list->parentWidget())) {
+        for (int pane = 0; pane < panes->count(); ++pane)
+            panes->setStretchFactor(pane, panes->widget(pane) == list ? 1 : 0);
+        TakesRoom(panes, QWIDGETSIZE_MAX);
+        return;
+    }
+    const int laidOut = std::max(list->minimumWidth(), list->isVisible() ? list->width() : 0);
+    for (QWidget* widget : followers) {
+        widget->setMinimumWidth(laidOut);
+        widget->setMaximumWidth(QWIDGETSIZE_MAX);
+        widget->setSizePolicy(QSizePolicy::Ignored, widget->sizePolicy().verticalPolicy());
+    }
+    list->setMinimumWidth(laidOut);
+    list->setMaximumWidth(QWIDGETSIZE_MAX);
+    list->setSizePolicy(QSizePolicy::Ignored, list->sizePolicy().verticalPolicy());
+    TakesRoom(list, QWIDGETSIZE_MAX);
+}
+
+// The pixels a list view's columns may take beside its vertical scroll bar,
+// less those of the columns that are not names; kept whether or not the
+// scroll bar shows.
+int RoomBesideColumns(const platform::ui::ListView* list, const std::vector<int>& names)
+{
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    int roomPixels = list->width() - 2 * list->frameWidth() - scrollBar;
+    for (int col = 0; col < list->columnCount(); ++col)
+        if (std::find(names.begin(), names.end(), col) == names.end())
+            roomPixels -= TwipsToPixels(list->columnWidthTwips(col));
+    return roomPixels;
+}
+
+void FitGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
+{
+    const std::vector<int>& measured = keeper.wanted(grid->rows(), remeasure, [grid](int col) {
+        return col >= 0 && col < grid->cols() ? TwipsToPixels(WidestTextTwips(grid, col)) : 0;
+    });
+    std::vector<int> names;
+    std::vector<int> wanted;
+    for (size_t i = 0; i < keeper.nameCols().size(); ++i)
+        if (const int col = keeper.nameCols()[i]; col >= 0 && col < grid->cols() && grid->colWidth(col) != 0) {
+            names.push_back(col);
+            wanted.push_back(measured[i]);
+        }
+    if (names.empty())
+        return;
+    const int room =
+        RoomBesideColumns(grid, [&](int col) { return std::find(names.begin(), names.end(), col) != names.end(); });
+    const std::vector<int> widths = ShareNameRoom(wanted, room, keeper.leastPixels());
+    for (size_t i = 0; i < names.size(); ++i)
+        grid->setColWidth(names[i], PixelsToTwips(widths[i]));
+}
+
+void FitListNames(platform::ui::ListView* list, NameRoomKeeper& keeper, bool remeasure)
+{
+    const std::vector<int>& measured = keeper.wanted(list->count(), remeasure, [list](int col) {
+        return col >= 0 && col < list->columnCount()
+                   ? std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(col),
+                              list->header()->sectionSizeHint(col))
+                   : 0;
+    });
+    std::vector<int> names;
+    std::vector<int> wanted;
+    for (size_t i = 0; i < keeper.nameCols().size(); ++i)
+        if (const int col = keeper.nameCols()[i];
+            col >= 0 && col < list->columnCount() && list->columnWidthTwips(col) > 0) {
+            names.push_back(col);
+            wanted.push_back(measured[i]);
+        }
+    if (names.empty())
+        return;
+    const std::vector<int> widths = ShareNameRoom(wanted, RoomBesideColumns(list, names), keeper.leastPixels());
+    for (size_t i = 0; i < names.size(); ++i)
+        list->setColumnWidthTwips(names[i], PixelsToTwips(widths[i]));
+}
+
+} // namespace
+
+void NamesTakeRoom(platform::ui::FlexGrid* grid, std::vector<int> nameCols, std::initializer_list<QWidget*> followers,
+                   int leastNameTwips)
+{
+    FollowScreenWidth(grid, followers);
+    auto* keeper = new NameRoomKeeper(grid, std::move(nameCols), TwipsToPixels(leastNameTwips));
+    keeper->setRefit([grid, keeper] { keeper->fit([&] { FitGridNames(grid, *keeper, false); }); });
+}
+
+void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols, std::initializer_list<QWidget*> followers,
+                   int leastNameTwips)
+{
+    FollowScreenWidth(list, followers);
+    auto* keeper = new NameRoomKeeper(list, std::move(nameCols), TwipsToPixels(leastNameTwips));
+    keeper->setRefit([list, keeper] { keeper->fit([&] { FitListNames(list, *keeper, false); }); });
+}
+
+void FitNameColumns(platform::ui::FlexGrid* grid)
+{
+    if (NameRoomKeeper* keeper = NameRoomKeeper::of(grid))
+        keeper->fit([&] { FitGridNames(grid, *keeper, true); });
+}
+
+void FitNameColumns(platform::ui::ListView* list)
+{
+    if (NameRoomKeeper* keeper = NameRoomKeeper::of(list))
+        keeper->fit([&] { FitListNames(list, *keeper, true); });
+}
 namespace {
 
 // Places a total in `row` under a column from x, width pixels wide, keeping

@@ -253,6 +253,28 @@ void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
 // widens. No column runs past the grid's edge. Call it once the grid has its
 // size and its figure columns their widths.
 void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips = 1000);
+// Marks the name columns of a list of names on a working screen: the list
+// follows the width its screen's layout gives it (never narrower than it was
+// laid out, its `followers`, a totals row under it, likewise) and the screen
+// takes the width its main window leaves free. Each time the list changes
+// width, and when FitNameColumns is called after a fill, the name columns
+// share what the other columns leave beside the vertical scroll bar: each
+// first as wide as its longest name (its title included) wants, so that no
+// name is cut while another column has room to spare; the rest in proportion
+// to what they want; none below leastNameTwips (a name too long is cut in its
+// middle; when even that does not fit, the list scrolls sideways).
+void NamesTakeRoom(platform::ui::FlexGrid* grid, std::vector<int> nameCols,
+                   std::initializer_list<QWidget*> followers = {}, int leastNameTwips = 1000);
+void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols,
+                   std::initializer_list<QWidget*> followers = {}, int leastNameTwips = 1000);
+// Shares the room among the name columns of a list marked by NamesTakeRoom,
+// as its width stands: for a list just filled.
+void FitNameColumns(platform::ui::FlexGrid* grid);
+void FitNameColumns(platform::ui::ListView* list);
+// The widths in pixels that name columns wanting `wanted` pixels take of
+// `room` pixels (see NamesTakeRoom): each what it wants while the room lasts,
+// the ones wanting more sharing the rest equally, none below `least`.
+std::vector<int> ShareNameRoom(const std::vector<int>& wanted, int room, int least);
 // A pick list of customers: its phone and File # columns widen to show the
 // widest phone and File # whole (a prefix and a suffix make File #s long),
 // the name column giving up that width as far as it keeps 1000 twips (the

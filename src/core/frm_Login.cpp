@@ -245,6 +245,9 @@ void frm_Login::cmd_Ok_Click()
             close();
             return;
         }
+        // A damaged company file was told, and left as it is: no failed attempt.
+        if (result == LoginResult::NotOpened)
+            return;
         if (failures_ < 3) {
             platform::ui::inform(QStringLiteral("Invalid user name or password"));
             ++failures_;

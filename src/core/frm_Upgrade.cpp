@@ -95,7 +95,7 @@ void frm_Upgrade::drawNow()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
+bool OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
 {
     std::unique_ptr<frm_Upgrade> notice;
     steps.beforeUpgrade = [&, before = std::move(steps.beforeUpgrade)] {
@@ -112,7 +112,7 @@ void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
         if (notice)
             notice->showWaiting(waited);
     };
-    OpenCompanyDatabase(path, steps);
+    return OpenCompanyDatabase(path, steps);
 }
 
 } // namespace core

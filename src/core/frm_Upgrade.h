@@ -40,7 +40,8 @@ private:
 
 // Opens the company database at path as OpenCompanyDatabase does; while a
 // file of an earlier version is brought up to date, frm_Upgrade says so and
-// shows its progress (after the steps' own beforeUpgrade).
-void OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps = {});
+// shows its progress (after the steps' own beforeUpgrade). False when the
+// file was damaged and the user would not restore it.
+bool OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps = {});
 
 } // namespace core

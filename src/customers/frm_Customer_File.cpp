@@ -226,6 +226,8 @@ void frm_Customer_File::buildSearch(QVBoxLayout* layout)
     grd_Customers->setObjectName(QStringLiteral("grd_Customers"));
     grd_Customers->setMinimumHeight(TwipsToPixels(2400));
     core::GivesWayToRoom(grd_Customers, 750); // on a 1280 x 720 screen: the titles and a row or two
+    core::NamesTakeRoom(grd_Customers, {CustomerCol::Name, CustomerCol::Email, CustomerCol::Address, CustomerCol::City,
+                                        CustomerCol::State, CustomerCol::Country, CustomerCol::Website});
 
     // Floats over the list grid, outside the layouts, just under the search box.
     grd_s_Customers = new platform::ui::FlexGrid(this);
@@ -395,6 +397,7 @@ void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
     // File #s, phones and faxes show whole; names and addresses may be cut.
     for (const int col : {CustomerCol::FileNo, CustomerCol::Phone, CustomerCol::Fax})
         core::FitFigureColumn(grd_Customers, col);
+    core::FitNameColumns(grd_Customers);
     listingAll_ = filter.sql.isEmpty();
 }
 

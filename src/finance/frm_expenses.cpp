@@ -53,10 +53,8 @@ constexpr int kDropDownHeight = 1410;                                      // tw
 
 frm_expenses::frm_expenses(QWidget* parent) : QWidget(parent)
 {
-    core::SetUpWorkingScreen(this, QStringLiteral("frm_expenses"), QStringLiteral("Expenses"), {.firstShown = [this] {
-                                 core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
-                                 Timer2_Timer();
-                             }});
+    core::SetUpWorkingScreen(this, QStringLiteral("frm_expenses"), QStringLiteral("Expenses"),
+                             {.firstShown = [this] { Timer2_Timer(); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
@@ -214,6 +212,9 @@ void frm_expenses::buildList(QVBoxLayout* layout)
     layout->addWidget(grd_Expenses);
     layout->addSpacing(-8);
     layout->addWidget(totalsRow_);
+    core::NamesTakeRoom(grd_Expenses,
+                        {ExpenseCol::Category, ExpenseCol::Description, ExpenseCol::MadeBy, ExpenseCol::Supplier},
+                        {totalsRow_});
 }
 
 void frm_expenses::connectHandlers()
@@ -353,8 +354,7 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     core::ShowList(grd_Expenses, kExpenseListColumns, std::move(list.cells));
     loadingList_ = false;
     core::HoldAmounts(grd_Expenses, {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total});
-    // The category takes the list's spare width (once the screen has its size, see the first show).
-    core::GiveRoomToColumn(grd_Expenses, ExpenseCol::Category);
+    core::FitNameColumns(grd_Expenses);
     for (const int col : {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total})
         grd_Expenses->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     txt_TotalQuantity->setText(platform::db::FormatTotal(list.totals.units));

@@ -89,6 +89,7 @@ frm_Services::frm_Services(QWidget* parent) : QWidget(parent)
     grd_Services->setMinimumWidth(listWidth);
     grd_Services->setFixedHeight(260);
     layout->addWidget(grd_Services);
+    core::NamesTakeRoom(grd_Services, {kSrvColCategory, kSrvColName});
     connectHandlers();
 
     TrapErrors([this] { ResetServiceEntry(); });
@@ -227,6 +228,7 @@ void frm_Services::ListServices(const QString& searchText, const std::vector<int
     grd_Services->setColAlignment(kSrvColPrice, Qt::AlignRight | Qt::AlignVCenter);
     // A price shows whole: the name beside it gives up the room it needs.
     core::FitFigureColumn(grd_Services, kSrvColPrice, core::kWidestAmount, kSrvColName, 1500);
+    core::FitNameColumns(grd_Services);
 }
 
 void frm_Services::updateButtons()

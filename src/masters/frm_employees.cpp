@@ -32,6 +32,10 @@ using platform::ui::WinColor;
 namespace {
 
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Capitals; // "ADD" and "EDIT"
+// The window's designed size (twips) and the pixels its margins take on either side.
+constexpr int kDesignedWidth = 9045;
+constexpr int kDesignedHeight = 7890;
+constexpr int kMargin = 10;
 
 constexpr int kNameLength = 50;
 constexpr int kEmployeesReport = core::Number(core::Report::Employees);
@@ -55,16 +59,20 @@ frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
 {
     core::SetUpWorkingScreen(this, QStringLiteral("frm_employees"), QStringLiteral("Employees"), {.verdana = true});
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(10);
     buildEntry(layout);
     buildSearch(layout);
+    // The window keeps its designed size at least; it widens with the main window, the names taking the room.
+    const int above = layout->sizeHint().height();
     grd_Employee = new platform::ui::FlexGrid(this);
     grd_Employee->setObjectName(QStringLiteral("grd_Employee"));
     grd_Employee->setBackColorBkg(Qt::white);
-    layout->addWidget(grd_Employee, 1);
-    // A fixed border: the window keeps its designed size.
-    setFixedSize(TwipsToPixels(9045), TwipsToPixels(7890));
+    grd_Employee->setMinimumWidth(TwipsToPixels(kDesignedWidth) - 2 * kMargin);
+    grd_Employee->setFixedHeight(TwipsToPixels(kDesignedHeight) - above - layout->spacing());
+    layout->addWidget(grd_Employee);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    core::NamesTakeRoom(grd_Employee, {kEmpColFirstName, kEmpColLastName, kEmpColDepartment, kEmpColDesignation});
     connectHandlers();
 
     loading_ = true;
@@ -120,7 +128,9 @@ void frm_employees::buildEntry(QVBoxLayout* layout)
     entryLayout->setSpacing(12);
     entryLayout->addLayout(fields);
     entryLayout->addLayout(buttons);
-    layout->addWidget(entries);
+    // The entries keep the window's designed width when the list widens the window.
+    entries->setFixedWidth(TwipsToPixels(kDesignedWidth) - 2 * kMargin);
+    layout->addWidget(entries, 0, Qt::AlignLeft);
 }
 
 void frm_employees::buildSearch(QVBoxLayout* layout)
@@ -213,6 +223,7 @@ void frm_employees::LoadEmployeeList(const EmployeeSearch& search)
     core::ShowRowCells(grd_Employee, EmployeeListHeader(), EmployeeListWidths(), rows_);
     // Places and "Hide" share the column: centred, they read as one column.
     grd_Employee->setColAlignment(kEmpColPlace, Qt::AlignCenter);
+    core::FitNameColumns(grd_Employee);
 }
 
 const EmployeeListRow* frm_employees::listedRow(int row) const

@@ -296,6 +296,9 @@ frm_invoice::frm_invoice(QWidget* parent) : QWidget(parent)
     grd_Customers->hide();
 
     connectEvents();
+    // The list is as wide as the screen, never narrower than its columns were laid out, and its names take
+    // the room its other columns leave (its totals placed after them, see eventFilter).
+    core::NamesTakeRoom(grd_Invoice, {ColEmployee, ColCustomer, ColMadeBy}, {totalsRow_});
     TrapErrors([this] { Form_Load(); });
 }
 
@@ -531,11 +534,8 @@ void frm_invoice::buildSearch()
 
     grd_Invoice = new FlexGrid(this);
     grd_Invoice->setObjectName(QStringLiteral("grd_Invoice"));
-    // The list is as wide as the screen, never narrower than its columns were
-    // laid out: it follows the screen as it takes or gives up room.
     grd_Invoice->setFixedHeight(TwipsToPixels(2600));
     grd_Invoice->setMinimumWidth(TwipsToPixels(14100));
-    grd_Invoice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     core::GivesWayToRoom(grd_Invoice, 1000);
     grd_Invoice->setMouseTracking(true);
     totalsRow_ = new QWidget(this);
@@ -544,8 +544,6 @@ void frm_invoice::buildSearch()
     txt_Tot_Paid = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Paid"));
     txt_Tot_Balance = core::MakeTotalField(totalsRow_, QStringLiteral("txt_Tot_Balance"));
     totalsRow_->setFixedHeight(txt_Tot_Fee->sizeHint().height());
-    totalsRow_->setMinimumWidth(grd_Invoice->minimumWidth());
-    totalsRow_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void frm_invoice::connectEvents()
@@ -598,6 +596,7 @@ void frm_invoice::connectEvents()
     // The totals stay under their columns when the list scrolls sideways.
     connect(grd_Invoice->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
     grd_Invoice->installEventFilter(this);
+    grd_Invoice->viewport()->installEventFilter(this); // resized after the list's names take their room
 
     core::DaysFollowMonth(cmb_s_DayFrom, cmb_s_MonthFrom, cmb_s_YearFrom);
     core::DaysFollowMonth(cmb_s_DayTo, cmb_s_MonthTo, cmb_s_YearTo);
@@ -656,7 +655,8 @@ void frm_invoice::closeEvent(QCloseEvent* event)
 
 bool frm_invoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grd_Invoice && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if ((watched == grd_Invoice || watched == grd_Invoice->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeTotals();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -1363,6 +1363,8 @@ void frm_invoice::refreshDeal(const QString& number, std::initializer_list<int> 
             grd_Invoice->setCellValue(row, ColNo, row);
     }
 
+    core::FitNameColumns(grd_Invoice);
+
     const InvoiceListTotals removed = ListTotals(before);
     const InvoiceListTotals added = ListTotals(found);
     totals_.amount += added.amount - removed.amount;
@@ -1388,6 +1390,7 @@ void frm_invoice::SearchInvoices()
     loadingList_ = true;
     FlagReset loading{loadingList_};
     FillInvoiceGrid(grd_Invoice, listed_);
+    core::FitNameColumns(grd_Invoice);
     totals_ = ListTotals(listed_);
     showTotals();
 }

@@ -171,9 +171,9 @@ void frm_Attendance::buildSearch()
         lvw_Attendance->addColumn(QString::fromLatin1(columns[i].title), columns[i].width);
         lvw_Attendance->setColumnAlignment(i, columns[i].alignment);
     }
-    // Every column shows beside the scroll bar, the approvals taking what room is left.
-    lvw_Attendance->header()->setSectionResizeMode(kColApproval, QHeaderView::Stretch);
+    // Every column shows beside the scroll bar, the employees and the approvals taking what room is left.
     lvw_Attendance->setMinimumWidth(core::WidthForColumns(lvw_Attendance));
+    core::NamesTakeRoom(lvw_Attendance, {kColEmployee, kColApproval});
     lvw_Attendance->setMinimumHeight(TwipsToPixels(4440));
     core::GivesWayToRoom(lvw_Attendance, 3300); // the details still lie within it
 
@@ -393,6 +393,7 @@ void frm_Attendance::LoadAttendanceDays()
             rows.push_back(std::move(texts));
         }
         lvw_Attendance->addItems(std::move(rows));
+        core::FitNameColumns(lvw_Attendance);
     });
 }
 

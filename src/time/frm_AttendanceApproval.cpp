@@ -179,6 +179,7 @@ void frm_AttendanceApproval::buildSearch()
         lsv_Entry->addColumn(QString::fromLatin1(column.title), column.width);
     lsv_Entry->setMinimumHeight(TwipsToPixels(3500));
     core::GivesWayToRoom(lsv_Entry, 1500);
+    core::NamesTakeRoom(lsv_Entry, {kEntryEmployee, kEntryReason});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fra_Entry);
@@ -298,6 +299,7 @@ void frm_AttendanceApproval::LoadTimeEntries(const TimeEntrySearch& search)
         rows.push_back({TimeEntryKey(entry.timeEntryId), std::move(texts)});
     }
     lsv_Entry->addItems(std::move(rows));
+    core::FitNameColumns(lsv_Entry);
 }
 
 void frm_AttendanceApproval::UpdateApprovalSaveButton()

@@ -191,12 +191,14 @@ void frm_Tasks::buildList(QVBoxLayout* layout)
         lvw_Tasks->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         core::FitFigureColumn(lvw_Tasks, column, core::kWidestAmount);
     }
-    lvw_Tasks->setFixedSize(std::max(TwipsToPixels(9500), core::WidthForColumns(lvw_Tasks)), TwipsToPixels(3000));
+    lvw_Tasks->setMinimumWidth(std::max(TwipsToPixels(9500), core::WidthForColumns(lvw_Tasks)));
+    lvw_Tasks->setFixedHeight(TwipsToPixels(3000));
     totalsRow_ = new QWidget(this);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
     txt_TotalHours = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalHours"));
     txt_TotalDays = core::MakeTotalField(totalsRow_, QStringLiteral("txt_TotalDays"));
-    totalsRow_->setFixedSize(lvw_Tasks->width(), txt_TotalDays->sizeHint().height());
+    totalsRow_->setFixedHeight(txt_TotalDays->sizeHint().height());
+    core::NamesTakeRoom(lvw_Tasks, {kColProject, kColTask}, {totalsRow_});
     cmd_Start =
         core::MakeBoldButton(this, QStringLiteral("Start"), QStringLiteral("cmd_Start"), core::ButtonColour::Print);
     cmd_Start->setEnabled(false);
@@ -286,6 +288,7 @@ void frm_Tasks::setMode(bool choice)
         for (QWidget* keeping : std::initializer_list<QWidget*>{cmd_Clear, cmd_Save, cmd_Edit, cmd_Delete, cmd_Print,
                                                                 printCaption_, cmb_Print, cmd_AddProject})
             keeping->hide();
+    core::FitNameColumns(lvw_Tasks); // a tick box beside each project
     placeTotals();
 }
 
@@ -393,6 +396,7 @@ void frm_Tasks::LoadTaskList(const TaskSearch& search)
     txt_TotalDays->setText(ListNumber(totals.days));
     // No task is ticked in a fresh list, so there is nothing to start.
     cmd_Start->setEnabled(false);
+    core::FitNameColumns(lvw_Tasks);
     placeTotals();
 }
 

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "admin/Logins.h"
@@ -122,7 +124,8 @@ TEST_F(RightsWindow, OpensEmptyWithEveryEmployeeAndEveryModule)
         EXPECT_EQ(ListView::subItem(list->item(index), 2), "");
         EXPECT_EQ(ListView::subItem(list->item(index), 4), "");
     }
-    EXPECT_EQ(list->columnWidthTwips(1), 1900);
+    for (int index = 0; index < list->count(); ++index)
+        EXPECT_EQ(list->shownText(list->item(index), 1), ListView::subItem(list->item(index), 1));
     EXPECT_EQ(window->tvw_Rights->nodeCount(), kModules);
     EXPECT_EQ(treeChecks(window.get()), Rights({}));
     EXPECT_EQ(window->mode(), RightsMode::None);
@@ -368,13 +371,15 @@ TEST_F(RightsWindow, AGapInTheModulesRefusesTheSave)
     EXPECT_EQ(storedRights(5), Rights({8, 14}));
 }
 
-TEST_F(RightsWindow, ManyEmployeesNarrowTheLoginColumn)
+TEST_F(RightsWindow, ManyEmployeesLeaveTheScrollBarItsRoom)
 {
     for (int id = 10; id < 27; ++id)
         testsupport::AddEmployee(id, QStringLiteral("Extra%1").arg(id), "Person");
     open();
-    EXPECT_EQ(window->lvw_Employees->count(), 21);
-    EXPECT_EQ(window->lvw_Employees->columnWidthTwips(1), 1500);
+    ListView* list = window->lvw_Employees;
+    EXPECT_EQ(list->count(), 21);
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->width() - 2 * list->frameWidth() - scrollBar);
 }
 
 // --- two administrators at once ----------------------------------------------

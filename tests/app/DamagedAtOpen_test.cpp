@@ -1,8 +1,10 @@
-// A company file found damaged where the program opens it (at start and at a
-// company switch) is told naming it, and a backup may be restored over it
-// there, the automatic backup beside it proposed first, with the restore's
-// progress; then the splash and the login follow. Declined, the program ends
-// as a refused file ends it, and the file stays byte for byte as it was.
+// A company file found damaged where the program opens it (at start, at a
+// company switch and at the login, in the program's folder or in a server
+// folder) is told naming it, and a backup may be restored over it there, the
+// automatic backup beside it proposed first, with the restore's progress;
+// then the splash and the login follow. Declined, the program ends as a
+// refused file ends it (the login window stays, at a login), and the file
+// stays byte for byte as it was.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -22,8 +26,11 @@
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
+#include "core/CompanyDatabase.h"
+#include "core/Login.h"
 #include "core/Main.h"
 #include "core/RecordFiles.h"
+#include "core/RestoreStamp.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"
@@ -162,6 +169,8 @@ TEST_F(DamagedAtOpen, EachDamageIsToldNamingTheFileAndTheAutomaticBackupRestores
         WriteFile(path, damaged);
         if (damage.log)
             WriteFile(path + damage.log, kGarbage);
+        // Each kind of damage is met by a new run of the program.
+        core::App().CheckedCompanyFiles.clear();
         messages.clear();
         endProgramCalls = 0;
 
@@ -259,6 +268,184 @@ TEST_F(DamagedAtOpen, WithoutAnAutomaticBackupOneIsChosenAndTheWindowClosedUnuse
     EXPECT_EQ(scalar("PRAGMA quick_check").toString(), "ok");
     EXPECT_EQ(count("customers"), 30);
     EXPECT_EQ(Shown<core::frm_Splash>().size(), 1);
+}
+
+// The sample company keeps its working file in a server folder (settings 1
+// and 2 of the sample database in the program's folder), a file of the
+// version before this one whose customers' page is torn.
+class DamagedInAServerFolder : public DamagedAtOpen {
+protected:
+    void SetUp() override
+    {
+        DamagedAtOpen::SetUp();
+        core::SetMainWindowOpener([this] { ++mainWindowsOpened; });
+        serverFolder = programFolder() + "/server";
+        QDir().mkpath(serverFolder);
+        serverFile = serverFolder + "/company.db";
+        QByteArray older = sound;
+        older.replace(60, 4, QByteArray(3, '\0') + char(core::kSchemaVersion - 1)); // its user_version
+        serverSound = older;
+        serverDamaged = older;
+        TearCustomers(serverDamaged, customersPage);
+        WriteFile(serverFile, serverDamaged);
+        WriteFile(admin::AutomaticBackupPath(serverFile), Encoded(serverSound));
+    }
+    void TearDown() override
+    {
+        core::SetMainWindowOpener({});
+        DamagedAtOpen::TearDown();
+    }
+
+    void setLocation(const QString& setting1, const QString& setting2)
+    {
+        {
+            const QSqlDatabase db = platform::db::OpenDatabase(databasePath(), "settings");
+            platform::db::Execute(db, "update settings set setting_value = :value where setting_id = 1",
+                                  {{":value", setting1}});
+            platform::db::Execute(db, "update settings set setting_value = :value where setting_id = 2",
+                                  {{":value", setting2}});
+        }
+        platform::db::CloseDatabase("settings");
+    }
+
+    // The splash gives way to the login window.
+    static core::frm_Login* loginAfterTheSplash()
+    {
+        const QList<core::frm_Splash*> splashes = Shown<core::frm_Splash>();
+        if (splashes.size() != 1)
+            return nullptr;
+        splashes.first()->Timer1->start(0);
+        if (!QTest::qWaitFor([] { return Shown<core::frm_Login>().size() == 1; }, 2000))
+            return nullptr;
+        return Shown<core::frm_Login>().first();
+    }
+
+    // The first start's question answered with the server folder's file.
+    void chooseTheServerFolder(core::frm_Login* login)
+    {
+        ASSERT_TRUE(login->fra_FirstTime->isVisible());
+        login->opt_ServerPath->click();
+        openFileAnswers << serverFile;
+        login->cmd_Browse->click();
+        login->cmd_SrvPathOk->click();
+        ASSERT_FALSE(login->fra_FirstTime->isVisible());
+    }
+
+    void cleanUpWindows()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Splash*>(widget) || qobject_cast<core::frm_Login*>(widget))
+                delete widget;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The login ends as at a log off, and the next try is a new run of the program.
+        core::ReleaseLoginStamp();
+        platform::db::CloseDatabase();
+        core::App().CheckedCompanyFiles.clear();
+    }
+
+    QString serverFolder;
+    QString serverFile;
+    QByteArray serverSound;
+    QByteArray serverDamaged;
+    int mainWindowsOpened = 0;
+};
+
+// Every way to the working file in a server folder checks it before the
+// login to it, and writes nothing to it, its upgrade included, until it
+// passed: at start, at a company switch to the sample company, and at the
+// login after the first start's choice of the server folder.
+TEST_F(DamagedInAServerFolder, EveryWayInTellsTheDamageNamingTheFileAndRestoresBeforeTheLogin)
+{
+    struct Way {
+        const char* name;
+        const char* setting1;        // 2: the server folder chosen before; 0: the first start asks
+        bool atTheLogin;             // the damage is found by the login's open, not by Main's
+        std::function<bool()> reach; // false when the open did not go through
+    };
+    const Way ways[] = {
+        {"start", "2", false, [] { return core::Main(); }},
+        {"company switch from a listed company", "2", false,
+         [this] {
+             core::WriteHistoryText(core::kHistoryCurrentCompany, "1");
+             EXPECT_TRUE(core::Main());
+             EXPECT_EQ(core::DbConnection().databaseName(), path);
+             for (core::frm_Splash* splash : Shown<core::frm_Splash>())
+                 delete splash;
+             core::WriteHistoryText(core::kHistoryCurrentCompany, "0");
+             return core::Main();
+         }},
+        {"the first start's choice of the server folder", "0", true,
+         [this] {
+             EXPECT_TRUE(core::Main());
+             core::frm_Login* login = loginAfterTheSplash();
+             EXPECT_NE(login, nullptr);
+             if (!login)
+                 return false;
+             chooseTheServerFolder(login);
+             login->cmd_Ok->click();
+             return mainWindowsOpened == 1;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto start = [&] {
+            setLocation(way.setting1, serverFolder);
+            core::WriteHistoryText(core::kHistoryCurrentCompany, "0");
+            messages.clear();
+            endProgramCalls = 0;
+            mainWindowsOpened = 0;
+        };
+        WriteFile(serverFile, serverDamaged);
+
+        // Declined: nothing opened, nothing written.
+        start();
+        messages.expectNo();
+        EXPECT_FALSE(way.reach());
+        ASSERT_EQ(messages.boxes().size(), 1u) << messages.texts().join('|').toStdString();
+        EXPECT_TRUE(messages.last().yesNo);
+        EXPECT_TRUE(messages.last().text.contains("'" + QDir::toNativeSeparators(serverFile) + "' is damaged"))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(QDir::toNativeSeparators(admin::AutomaticBackupPath(serverFile))))
+            << messages.last().text.toStdString();
+        EXPECT_EQ(ReadFile(serverFile), serverDamaged) << "written to";
+        EXPECT_EQ(mainWindowsOpened, 0);
+        if (way.atTheLogin) {
+            // The login window stays; the told damage is no failed attempt.
+            EXPECT_EQ(Shown<core::frm_Login>().size(), 1);
+            EXPECT_EQ(endProgramCalls, 0);
+        } else {
+            EXPECT_EQ(endProgramCalls, 1);
+            EXPECT_TRUE(Shown<core::frm_Splash>().isEmpty());
+        }
+        cleanUpWindows();
+
+        // Accepted: the automatic backup beside the server file is restored, then the login goes on to it.
+        start();
+        messages.expectYes();
+        QString chosen;
+        WhenRestoreWindowShows restore([&](admin::FRM_RESTORE* window) {
+            chosen = window->Label1->text();
+            window->CMD_RESTORE->click();
+        });
+        const bool reached = way.reach();
+        EXPECT_TRUE(restore.acted);
+        EXPECT_EQ(chosen, admin::AutomaticBackupPath(serverFile));
+        if (!way.atTheLogin) {
+            EXPECT_TRUE(reached);
+            core::frm_Login* login = loginAfterTheSplash();
+            ASSERT_NE(login, nullptr);
+            login->cmd_Ok->click();
+        }
+        EXPECT_EQ(mainWindowsOpened, 1);
+        EXPECT_EQ(messages.boxes().size(), 1u) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(endProgramCalls, 0);
+        ASSERT_TRUE(platform::db::IsOpen());
+        EXPECT_EQ(core::DbConnection().databaseName(), serverFile);
+        EXPECT_EQ(scalar("PRAGMA quick_check").toString(), "ok");
+        EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
+        EXPECT_EQ(count("customers"), 30);
+        cleanUpWindows();
+    }
 }
 
 } // namespace

@@ -79,9 +79,12 @@ protected:
                                          .arg(QStringList{"Ibrahim", "Hassan", "Khalil", "Yousef"}[id - 2]));
         exec("insert into service_category values (1, 'Cameras', 0, 1)");
         exec("insert into services values "
-             "(1, 'Global Camera Digital Zoom Lens Kit Model 100', 45.5, 1, 1, '2026-01-02', '2026-01-02'),"
-             "(2, 'Global Camera Digital Zoom Lens Kit Model 200', 55.5, 1, 1, '2026-01-02', '2026-01-02'),"
-             "(3, 'Global Camera Digital Zoom Lens Kit Model 300', 65.5, 1, 1, '2026-01-02', '2026-01-02'),"
+             "(1, 'Global Camera Digital Zoom Lens Kit With Case And Strap For Travel Model 100', 45.5, 1, 1, "
+             "'2026-01-02', '2026-01-02'),"
+             "(2, 'Global Camera Digital Zoom Lens Kit With Case And Strap For Travel Model 200', 55.5, 1, 1, "
+             "'2026-01-02', '2026-01-02'),"
+             "(3, 'Global Camera Digital Zoom Lens Kit With Case And Strap For Travel Model 300', 65.5, 1, 1, "
+             "'2026-01-02', '2026-01-02'),"
              "(4, 'Tripod', 5, 1, 1, '2026-01-02', '2026-01-02')");
     }
 

@@ -16,8 +16,10 @@
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/Login.h"
 #include "core/Main.h"
 #include "core/RecordFiles.h"
+#include "core/RestoreStamp.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "core/frm_Upgrade.h"
@@ -496,6 +498,8 @@ TEST_F(MainStart, TheQuickCheckRunsWhileTheSplashStandsAndADamagedFileGoesToTheR
         if (qobject_cast<frm_Splash*>(widget))
             delete widget;
     platform::db::CloseDatabase();
+    // The file passed its check in this run: it is checked again at the next start.
+    ResetAppState();
 
     // A torn page: its lost cells read as rows of key 0, which only the check finds.
     const qsizetype pageSize = qFromBigEndian<quint16>(sound.constData() + 16);
@@ -554,8 +558,9 @@ TEST_F(MainStart, TheQuickCheckRunsWhileTheSplashStandsAndADamagedFileGoesToTheR
     }
     SetDamagedFileRestorer({});
 
-    // Without a restore to offer, the damage is told naming the file.
+    // Without a restore to offer, the damage is told naming the file (at the next start).
     platform::db::CloseDatabase();
+    ResetAppState();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -567,6 +572,48 @@ TEST_F(MainStart, TheQuickCheckRunsWhileTheSplashStandsAndADamagedFileGoesToTheR
     EXPECT_TRUE(messages.last().text.contains("'" + QDir::toNativeSeparators(path) + "' is damaged"))
         << messages.last().text.toStdString();
     EXPECT_EQ(ReadFile(path), damaged);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(WatchQuickCheckConnection));
+    g_quickCheck = nullptr;
+}
+
+// The sample company's working file in a server folder is checked while the
+// splash of the start stands, once in a run of the program: not again at the
+// login, at a later login of the day or at a company switch back to it.
+TEST_F(MainStart, AServerFoldersWorkingFileIsCheckedOnceARunWhileTheSplashStands)
+{
+    const QString server = programFolder() + "/server";
+    QDir().mkpath(server);
+    const QString working = server + "/company.db";
+    ASSERT_TRUE(QFile::copy(databasePath(), working));
+    setSetting(1, "2");
+    setSetting(2, server);
+    QuickCheckWatch watch;
+    watch.file = QFile::encodeName(QFileInfo(working).canonicalFilePath());
+    g_quickCheck = &watch;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchQuickCheckConnection));
+
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(watch.checks, 1);
+    EXPECT_TRUE(watch.splashStood);
+    EXPECT_EQ(App().DbFolder, server);
+    // The login window reads its settings from the sample database, as ever.
+    EXPECT_EQ(DbConnection().databaseName(), databasePath());
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        ASSERT_EQ(CheckLogin("admin", "1234"), LoginResult::LoggedIn);
+        EXPECT_EQ(DbConnection().databaseName(), working);
+        ReleaseLoginStamp();
+    }
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(watch.checks, 1);
+
+    // The next run of the program checks it again.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<frm_Splash*>(widget))
+            delete widget;
+    ResetAppState();
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(watch.checks, 2);
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(WatchQuickCheckConnection));
     g_quickCheck = nullptr;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -227,6 +228,26 @@ TEST_F(ScreenKit, AListColumnTakesTheRoomTheOthersLeaveButNeverShrinks)
     GiveRoomToColumn(grid, 1);
     EXPECT_EQ(grid->colWidth(1), before);
     GiveRoomToColumn(grid, 9); // no such column: nothing happens
+}
+
+TEST(NameRoom, EachNameColumnHasWhatItWantsBeforeAnyIsCut)
+{
+    const struct {
+        const char* name;
+        std::vector<int> wanted;
+        int room;
+        std::vector<int> widths;
+    } cases[] = {
+        {"room for every name: the rest in proportion", {100, 300}, 600, {150, 450}},
+        {"the short names whole, the long ones share the rest", {80, 300, 200}, 400, {80, 160, 160}},
+        {"a column below the least is given the least", {10, 400}, 300, {67, 233}},
+        {"less room than the least of each", {300, 300}, 100, {67, 67}},
+        {"no name columns", {}, 500, {}},
+    };
+    for (const auto& shareCase : cases) {
+        SCOPED_TRACE(shareCase.name);
+        EXPECT_EQ(ShareNameRoom(shareCase.wanted, shareCase.room, 67), shareCase.widths);
+    }
 }
 
 TEST_F(ScreenKit, ATotalStandsUnderItsColumnAndGrowsLeftForALongFigure)

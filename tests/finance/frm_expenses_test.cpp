@@ -131,9 +131,9 @@ TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
     const int gridLeft = window->grd_Expenses->mapTo(window.get(), QPoint(0, 0)).x();
     const int amountLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_EQ(amountLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
-    // A wider description moves them right; scrolled sideways they move back,
-    // each time within the timer's 100 ms.
-    window->grd_Expenses->setColWidth(9, 4500);
+    // A wider date column moves them right (the names giving up what they can); scrolled sideways they move
+    // back, each time within the timer's 100 ms.
+    window->grd_Expenses->setColWidth(7, window->grd_Expenses->colWidth(7) + 6000);
     QTest::qWait(150);
     const int widenedLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_GT(widenedLeft, amountLeft);

@@ -6,12 +6,14 @@
 
 #include <stdexcept>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 
 #include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
+#include "support/CheckWhileShown.h"
 #include "support/CompanyFixture.h"
 #include "support/Controls.h"
 
@@ -136,6 +138,24 @@ TEST_F(LoginEnd, AQuestionIsNotAskedWhenItsTestRefuses)
     messages.clear();
     messages.expectYes();
     EXPECT_TRUE(platform::ui::question(QStringLiteral("Are you sure to delete?")));
+}
+
+// A box asked in the middle of work under a wait cursor (the login's open
+// offering a restore) shows the arrow, and the wait cursor comes back after it.
+TEST_F(LoginEnd, ABoxShownUnderAWaitCursorShowsTheArrow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Qt::CursorShape shown = Qt::WaitCursor;
+    {
+        const testsupport::CheckWhileShown check(messages, [&] { shown = QApplication::overrideCursor()->shape(); });
+        messages.expectYes();
+        EXPECT_TRUE(platform::ui::question(QStringLiteral("Do you want to restore a backup over it now?")));
+    }
+    EXPECT_EQ(shown, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -160,7 +160,10 @@ TEST_F(AttendanceWindow, ALoginWithoutAnEmployeeSeesEveryoneAndCannotApply)
     EXPECT_EQ(window->cmb_s_Employee->currentText(), "All");
     EXPECT_FALSE(window->cmb_s_Employee->isEnabled());
     EXPECT_FALSE(window->fra_Entry->isEnabled());
-    EXPECT_EQ(window->lvw_Attendance->columnWidthTwips(worktime::kColEmployee), 2000);
+    // The employees' column shows, each name whole.
+    for (int row = 0; row < window->lvw_Attendance->count(); ++row)
+        EXPECT_EQ(window->lvw_Attendance->shownText(window->lvw_Attendance->item(row), worktime::kColEmployee),
+                  platform::ui::ListView::subItem(window->lvw_Attendance->item(row), worktime::kColEmployee));
     EXPECT_EQ(column(worktime::kColEmployee), (QStringList{"Otto Berg", "Nora Quill"}));
     EXPECT_EQ(column(worktime::kColDay), (QStringList{"Mon", "Sat"}));
     EXPECT_EQ(column(worktime::kColStatus), (QStringList{"Present", "Week Off"}));

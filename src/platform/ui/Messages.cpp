@@ -59,6 +59,22 @@ QWidget* BoxParent()
     return QApplication::activeWindow();
 }
 
+} // namespace
+
+ArrowOverWait::ArrowOverWait() : set_(QApplication::overrideCursor() != nullptr)
+{
+    if (set_)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+ArrowOverWait::~ArrowOverWait()
+{
+    if (set_)
+        QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
 Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bool abortRetryIgnore = false)
 {
     // After the one message of an ended login, nothing more is said or asked.
@@ -66,6 +82,7 @@ Answer Show(Icon icon, const QString& text, const QString& title, bool yesNo, bo
         return abortRetryIgnore ? Answer::Abort : (yesNo ? Answer::No : Answer::Ok);
     CheckFileNotHeld(text);
     MessageBox box{icon, title.isEmpty() ? DefaultTitle() : title, text, yesNo, abortRetryIgnore};
+    const ArrowOverWait arrow;
     if (Responder())
         return Responder()->respond(box);
     QMessageBox::Icon qtIcon = QMessageBox::Information;

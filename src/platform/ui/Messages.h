@@ -35,6 +35,20 @@ public:
     }
 };
 
+// While it lives, a wait cursor set for some work gives way to the arrow:
+// a box or window that asks the user something in the middle of that work
+// shows the pointer that clicks.
+class ArrowOverWait {
+public:
+    ArrowOverWait();
+    ~ArrowOverWait();
+    ArrowOverWait(const ArrowOverWait&) = delete;
+    ArrowOverWait& operator=(const ArrowOverWait&) = delete;
+
+private:
+    bool set_;
+};
+
 // Installs a responder (nullptr restores the real boxes).
 void SetMessageResponder(MessageResponder* responder);
 // The title used when a box is given none: the program's AppTitle.
