@@ -288,13 +288,6 @@ QString Differences(const QString& found, const QString& expected)
 
 class Swept;
 
-core::OpenSteps QuickChecked()
-{
-    core::OpenSteps steps;
-    steps.quickCheck = true;
-    return steps;
-}
-
 struct Operation {
     const char* name;
     // The files as they stand before the run.
@@ -324,6 +317,8 @@ protected:
     {
         LayOverSqliteFiles();
         AdminWindowFixture::SetUp();
+        // A damaged file is refused at the open, naming it; the checks restore it themselves.
+        core::SetDamagedFileRestorer({});
         live = databasePath();
         backup = programFolder() + QStringLiteral("/Database/swept.bk");
         // The backup holds 10 customers; the company then gave 30 keys more.
@@ -472,10 +467,15 @@ public:
         testsupport::WriteFile(live, older);
         before = older;
     }
-    void upgrade() { core::OpenCompanyDatabase(live, QuickChecked()); }
+    // The program's one open of the company file, as at a start of the program: checked, then upgraded.
+    void openAtStart()
+    {
+        core::App().CheckedCompanyFiles.clear();
+        core::OpenCompanyDatabase(live);
+    }
     void upgradeAsUser()
     {
-        platform::ui::TrapErrors([this] { upgrade(); });
+        platform::ui::TrapErrors([this] { openAtStart(); });
     }
     void checkUpgrade(bool)
     {
@@ -485,7 +485,7 @@ public:
         EXPECT_TRUE(found == olderUpgraded.first || found == olderUpgraded.second)
             << Differences(found, olderUpgraded.first).toStdString();
         // The next start opens it: the old version whole or the new one whole, and brought up to date.
-        platform::ui::TrapErrors([this] { upgrade(); });
+        platform::ui::TrapErrors([this] { openAtStart(); });
         EXPECT_TRUE(platform::db::IsOpen());
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(scalar("PRAGMA user_version").toInt(), core::kSchemaVersion);
@@ -565,7 +565,7 @@ protected:
         platform::db::CloseDatabase();
         QString refusal;
         try {
-            core::OpenCompanyDatabase(live, QuickChecked());
+            openAtStart();
         } catch (const platform::db::DbError& error) {
             refusal = error.description();
         }
@@ -733,7 +733,7 @@ const Operation kOperations[] = {
     {"RestoreInPlace", &Swept::prepareDamaged, &Swept::restore, &Swept::restoreAsUser, &Swept::checkRestore, true},
     {"RestoreIntoSoundFile", &Swept::prepareSound, &Swept::restore, &Swept::restoreAsUser, &Swept::checkRestore, true},
     {"Backup", &Swept::prepareBackup, &Swept::backUp, &Swept::backUpAsUser, &Swept::checkBackup, true},
-    {"Upgrade", &Swept::prepareUpgrade, &Swept::upgrade, &Swept::upgradeAsUser, &Swept::checkUpgrade, false},
+    {"Upgrade", &Swept::prepareUpgrade, &Swept::openAtStart, &Swept::upgradeAsUser, &Swept::checkUpgrade, false},
     {"CreateNew", &Swept::prepareCreateNew, &Swept::createNew, &Swept::createNewAsUser, &Swept::checkCreateNew, true},
 };
 
