@@ -51,19 +51,17 @@ constexpr int kConnectionWaitMs = 5000; // the busy timeout every connection of 
 
 CopyRun RunCopy(const QString& test, std::initializer_list<std::pair<const char*, QString>> environment)
 {
-    QProcess copy;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    std::vector<std::pair<QString, QString>> variables;
     for (const auto& [name, value] : environment)
-        variables.insert(QString::fromLatin1(name), value);
-    copy.setProcessEnvironment(variables);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    if (!copy.waitForFinished(120000)) {
-        copy.kill();
-        copy.waitForFinished();
-        return {-1, QStringLiteral("the copy did not end in time: ") + QString::fromLocal8Bit(copy.readAll())};
+        variables.emplace_back(QString::fromLatin1(name), value);
+    const std::unique_ptr<QProcess> copy = StartCopy(test, variables);
+    if (!copy->waitForFinished(2 * kPatienceMs)) {
+        copy->kill();
+        copy->waitForFinished();
+        return {-1, QStringLiteral("the copy did not end in time: ") + QString::fromLocal8Bit(copy->readAll())};
     }
-    return {copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1, QString::fromLocal8Bit(copy.readAll())};
+    return {copy->exitStatus() == QProcess::NormalExit ? copy->exitCode() : -1,
+            QString::fromLocal8Bit(copy->readAll())};
 }
 
 OtherUser::OtherUser(const QString& databasePath, const QString& statements)
