@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/LoginEnd.h"
 
 namespace admin {
 
@@ -362,6 +364,18 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value, progress,
                   [&held] { held.reset(); });
         platform::db::CloseDatabase(connectionName);
+    } catch (const platform::db::DbError& error) {
+        platform::db::CloseDatabase(connectionName);
+        // The current company's own refusals (busy, restored, damaged) say so
+        // already; a full or failing disk under the new file is told naming
+        // it: SQLite's words alone name no file.
+        if (platform::ui::CurrentErrorEndsLogin() || dynamic_cast<const platform::db::DatabaseBusy*>(&error) ||
+            error.description().contains(QDir::toNativeSeparators(source.path)))
+            throw;
+        throw platform::db::DbError(
+            QStringLiteral("The new company's file '%1' could not be made: %2. Nothing was made.")
+                .arg(QDir::toNativeSeparators(target), error.description()),
+            error.code());
     } catch (...) {
         platform::db::CloseDatabase(connectionName);
         throw;

@@ -27,9 +27,11 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/sys/FileWrites.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
 #include "core/RestoreStamp.h"
+#include "platform/ui/LoginEnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 
@@ -113,27 +115,12 @@ QByteArray ReadWholeFile(const QString& path, const QString& source)
     return bytes;
 }
 
-// Writes every byte; the error number of a failure, or 0.
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        done += written;
-    }
-    return 0;
-}
-
 void SyncFolder(const QString& path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0)
-        ::fsync(directory.get());
+        platform::sys::SyncFile(directory.get());
 }
 
 // A file this run made for its own work, removed on every way out unless
@@ -248,9 +235,9 @@ void RemoveLeftWorkFiles(const QString& stem)
 // Writes the bytes into the work file and makes them durable.
 void WriteWorkFile(const WorkFile& file, const QByteArray& bytes, const QString& errorPath, const QString& source)
 {
-    int error = WriteAll(file.descriptor(), bytes);
-    if (error == 0 && ::fsync(file.descriptor()) != 0)
-        error = errno;
+    int error = platform::sys::WriteAll(file.descriptor(), bytes);
+    if (error == 0)
+        error = platform::sys::SyncFile(file.descriptor());
     if (error != 0)
         throw FileError(error, errorPath, source);
 }
@@ -315,14 +302,27 @@ QByteArray SnapshotBytes(const QString& database, const QString& backup, const p
         // on it: a connection of its own would first wait, without the window
         // saying so, for another user's commit to end.
         const QSqlDatabase shared = platform::db::Connection();
-        if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(database)) {
-            platform::db::CopyDatabase(shared, copy.db(), wait);
-        } else {
-            const OwnConnection source(database, QStringLiteral("BackupSource-"));
-            platform::db::CopyDatabase(source.db(), copy.db(), wait);
-        }
         const QString shown = QDir::toNativeSeparators(database);
         const QString kept = QDir::toNativeSeparators(backup);
+        try {
+            if (shared.isOpen() && QFileInfo(shared.databaseName()) == QFileInfo(database)) {
+                platform::db::CopyDatabase(shared, copy.db(), wait);
+            } else {
+                const OwnConnection source(database, QStringLiteral("BackupSource-"));
+                platform::db::CopyDatabase(source.db(), copy.db(), wait);
+            }
+        } catch (const platform::db::DbError& error) {
+            // The company file's own refusals say so already; a full disk or
+            // a failing one beside the backup is told naming the files:
+            // SQLite's words alone name none.
+            if (platform::ui::CurrentErrorEndsLogin() || dynamic_cast<const platform::db::DatabaseBusy*>(&error) ||
+                error.description().contains(shown))
+                throw;
+            throw platform::db::DbError(QStringLiteral("The company database '%1' could not be backed up into '%2': "
+                                                       "%3. '%2' was left as it was.")
+                                            .arg(shown, kept, error.description()),
+                                        error.code());
+        }
         switch (CheckCompanyDatabase(copy.db())) {
         case Soundness::Sound: break;
         case Soundness::NotCompanyDatabase:
@@ -578,8 +578,14 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     if (code == SQLITE_OK)
         code = file->pMethods->xWrite(file, bytes.constData(), int(firstPage), 0);
-    if (code == SQLITE_OK)
+    if (code == SQLITE_OK) {
         code = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+        // The true first page may not have reached the disk: the mark goes
+        // back, so that the file stands as the message says (its restore did
+        // not end) rather than restored under the copy that was told it failed.
+        if (code != SQLITE_OK && file->pMethods->xWrite(file, marked.constData(), int(marked.size()), 0) == SQLITE_OK)
+            file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    }
     if (code != SQLITE_OK)
         throw platform::db::DbError(RestoreDidNotEndMessage(live, QString::fromUtf8(sqlite3_errstr(code))), code);
     SyncFolder(live);
@@ -689,19 +695,19 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
 void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const platform::db::BusyWait& wait)
 {
     const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
-    // A backup made by an earlier version is brought up to date before anyone sees it.
-    core::UpgradeCompanyDatabase(restored.db());
-    // Screens that read their records before the restore must not write them back over it.
-    core::StampRestoredFile(restored.db());
-    // The work file is checked and up to date: what follows copies it.
     try {
+        // A backup made by an earlier version is brought up to date before anyone sees it.
+        core::UpgradeCompanyDatabase(restored.db());
+        // Screens that read their records before the restore must not write them back over it.
+        core::StampRestoredFile(restored.db());
+        // The work file is checked and up to date: what follows copies it.
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
         throw RestoreGaveUp(live);
     } catch (const platform::db::DbError& error) {
         if ((error.code() & 0xff) == SQLITE_READONLY && !platform::db::CanWriteFile(live))
             throw platform::db::DbError(RestoreReadOnlyMessage(live));
-        if (error.description().contains(Shown(live)))
+        if (platform::ui::CurrentErrorEndsLogin() || error.description().contains(Shown(live)))
             throw;
         throw platform::db::DbError(
             QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")

@@ -215,7 +215,19 @@ void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
         if (NeedsUpgrade(db)) {
             if (steps.beforeUpgrade)
                 steps.beforeUpgrade();
-            UpgradeCompanyDatabase(db, steps.upgrade);
+            try {
+                UpgradeCompanyDatabase(db, steps.upgrade);
+            } catch (const platform::db::DatabaseBusy&) {
+                throw;
+            } catch (const DbError& error) {
+                // A full disk or a failing one: SQLite's words alone name no file.
+                if (error.description().contains(shown))
+                    throw;
+                throw DbError(QStringLiteral("The company database '%1' could not be brought up to date for this "
+                                             "version of the program: %2. Mend the fault and open it again.")
+                                  .arg(shown, error.description()),
+                              error.code());
+            }
         }
     } catch (const platform::db::DatabaseBusy&) {
         platform::db::CloseDatabase();
