@@ -689,13 +689,23 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
     ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
 }
 
+// A restore that failed before it wrote into the company file: SQLite's
+// words, or the work file's, name no company file.
+platform::db::DbError NothingRestored(const QString& live, const QString& fault)
+{
+    return platform::db::DbError(
+        QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
+            .arg(Shown(live), fault));
+}
+
 // Copies the checked work file over the live company database (see
 // CopyOverCompanyFile). Every failure of the company file is told naming it;
 // nothing was changed then.
 void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const platform::db::BusyWait& wait)
 {
-    const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
     try {
+        // The backup's own refusals (damaged, not a company database) say so as they are.
+        const OwnConnection restored(workFile, QStringLiteral("RestoreCheck-"), RequireSoundCompanyDatabase);
         // A backup made by an earlier version is brought up to date before anyone sees it.
         core::UpgradeCompanyDatabase(restored.db());
         // Screens that read their records before the restore must not write them back over it.
@@ -709,9 +719,7 @@ void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const
             throw platform::db::DbError(RestoreReadOnlyMessage(live));
         if (platform::ui::CurrentErrorEndsLogin() || error.description().contains(Shown(live)))
             throw;
-        throw platform::db::DbError(
-            QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
-                .arg(Shown(live), error.description()));
+        throw NothingRestored(live, error.description());
     }
 }
 
@@ -822,9 +830,15 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     DecodeByte(buffer, static_cast<qint32>(buffer.size()));
     // The work file is one this call creates: a file already at DestFile
     // (another company's database, say) is never replaced or deleted.
-    const WorkFile workFile(DestFile, DestFile, kDecodeFileSource);
-    WriteWorkFile(workFile, buffer, DestFile, kDecodeFileSource);
-    CopyIntoCompanyDatabase(workFile.path(), live, busyWait());
+    std::optional<WorkFile> workFile;
+    try {
+        workFile.emplace(DestFile, DestFile, kDecodeFileSource);
+        WriteWorkFile(*workFile, buffer, DestFile, kDecodeFileSource);
+    } catch (const HuffmanError& error) {
+        // A full disk or a folder refused beside the company file.
+        throw NothingRestored(live, error.description());
+    }
+    CopyIntoCompanyDatabase(workFile->path(), live, busyWait());
 }
 
 QString clsHuffman::companyFile() const

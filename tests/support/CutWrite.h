@@ -24,9 +24,16 @@ public:
         int write = 1;                // the write counted, from 1
         std::optional<qint64> offset; // when set, only writes at this offset into the file count
     };
+    // Files known by their names' start and end, made or not yet: a work
+    // file of a random name, say, or its journal.
+    struct Named {
+        QString start;
+        QString end;
+    };
     static constexpr int kKilledExitCode = testsupport::kKilledExitCode;
 
     CutWrite(const QString& path, At at, How how, int error = ENOSPC);
+    CutWrite(const Named& named, At at, How how, int error = ENOSPC);
     ~CutWrite();
     CutWrite(const CutWrite&) = delete;
     CutWrite& operator=(const CutWrite&) = delete;

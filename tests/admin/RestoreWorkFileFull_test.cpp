@@ -1,0 +1,130 @@
+// A restore that finds the disk beside the company file full: at the write of
+// its work file, or once that was written whole, at SQLite's later writes
+// into it or into its journal. The window tells it once, naming the company
+// file and that nothing was changed, over a damaged file (restored in place)
+// and over a sound one.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "admin/BackupFiles.h"
+#include "admin/FRM_RESTORE.h"
+#include "admin/clsHuffman.h"
+#include "platform/db/Db.h"
+#include "platform/sys/FileWrites.h"
+#include "platform/ui/CommandButton.h"
+#include "support/CompanyRows.h"
+#include "support/CutWrite.h"
+#include "AdminWindowFixture.h"
+
+namespace {
+
+using testsupport::CutWrite;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class RestoreWorkFileFull : public testsupport::AdminWindowFixture {
+protected:
+    void SetUp() override
+    {
+        AdminWindowFixture::SetUp();
+        live = databasePath();
+        backup = programFolder() + QStringLiteral("/Database/friday.bk");
+        sound = ReadFile(live);
+        damaged = sound;
+        // A write version SQLite does not know: the restore writes in place.
+        damaged[18] = 3;
+    }
+
+    // The restore window's run over the company file as it stood before, from
+    // a backup of the given file, the disk full as full() lays it; whether the
+    // cut came.
+    bool restore(const QByteArray& before, const QByteArray& backedUp,
+                 const std::function<bool(const std::function<void()>&)>& full)
+    {
+        platform::db::CloseDatabase();
+        WriteFile(live, before);
+        QByteArray encoded = backedUp;
+        admin::clsHuffman().EncodeByte(encoded, qint32(encoded.size()));
+        WriteFile(backup, encoded);
+        messages.clear();
+        admin::FRM_RESTORE window(live, nullptr);
+        window.show();
+        window.Label1->setText(backup);
+        messages.expectOk();
+        const bool cut = full([&] { window.CMD_RESTORE->click(); });
+        restored = window.restored();
+        return cut;
+    }
+
+    // Told once, naming the company file and that nothing was changed; the file as it stood.
+    void expectToldNothingChanged(const QString& fault, const QByteArray& before)
+    {
+        EXPECT_EQ(messages.texts().join('|').toStdString(),
+                  QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was "
+                                 "changed.")
+                      .arg(QDir::toNativeSeparators(live), fault)
+                      .toStdString());
+        EXPECT_EQ(ReadFile(live), before) << "the company file changed";
+        EXPECT_FALSE(restored);
+    }
+
+    QString live;
+    QString backup;
+    QByteArray sound;
+    QByteArray damaged;
+    bool restored = false;
+};
+
+TEST_F(RestoreWorkFileFull, AFullDiskAtSqlitesWritesIntoTheWorkFileOrItsJournalIsToldNamingTheCompanyFile)
+{
+    // A backup of this version, and one of an earlier version that the restore brings up to date.
+    const QString earlierFile = programFolder() + QStringLiteral("/Database/earlier.db");
+    testsupport::WriteEarlierCompanyFile(earlierFile, {}, {}, 6);
+    const QByteArray earlier = ReadFile(earlierFile);
+    QFile::remove(earlierFile);
+    // Every write into the work file or its journal, failing from there on as a full disk fails.
+    for (const auto& [backupName, backedUp] :
+         {std::pair{"backup of this version", sound}, std::pair{"backup of an earlier version", earlier}})
+        for (const auto& [name, before] : {std::pair{"damaged file", damaged}, std::pair{"sound file", sound}})
+            for (const QString end : {QStringLiteral(".tmp-journal"), QStringLiteral(".tmp")})
+                for (int write = 1;; ++write) {
+                    SCOPED_TRACE(
+                        QStringLiteral("%1, %2, %3 write %4").arg(backupName, name, end).arg(write).toStdString());
+                    const bool cut = restore(before, backedUp, [&](const std::function<void()>& run) {
+                        const CutWrite full({admin::RestoreWorkFile(live), end}, {write}, CutWrite::How::Fail, ENOSPC);
+                        run();
+                        return full.cut();
+                    });
+                    if (!cut) {
+                        ASSERT_GT(write, 1) << "no write into the file";
+                        EXPECT_TRUE(restored);
+                        break;
+                    }
+                    expectToldNothingChanged(QStringLiteral("database or disk is full"), before);
+                }
+}
+
+TEST_F(RestoreWorkFileFull, AWorkFileThatDoesNotFitIsToldNamingTheCompanyFile)
+{
+    for (const auto& [name, before] : {std::pair{"damaged file", damaged}, std::pair{"sound file", sound}}) {
+        SCOPED_TRACE(name);
+        restore(before, sound, [](const std::function<void()>& run) {
+            platform::sys::SetFileCallTest(
+                [](platform::sys::FileCall call) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
+            run();
+            platform::sys::SetFileCallTest({});
+            return true;
+        });
+        expectToldNothingChanged(
+            QStringLiteral("Disk full (%1)").arg(QDir::toNativeSeparators(admin::RestoreWorkFile(live))), before);
+    }
+}
+
+} // namespace
