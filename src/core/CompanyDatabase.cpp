@@ -137,6 +137,9 @@ template <class Read> void ReadOrDamaged(const QString& path, const Read& read)
     } catch (const platform::db::DatabaseBusy&) {
         throw;
     } catch (const DbError& error) {
+        // The refusal of a file marked by a restore names the file itself: told in a few words here.
+        if (error.description() == platform::db::RestoreUnfinishedMessage(path))
+            throw DamagedCompanyFile(path, QStringLiteral("its restore did not end"));
         throw DamagedCompanyFile(path, Found(error.description()));
     }
 }

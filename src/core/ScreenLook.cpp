@@ -631,36 +631,6 @@ void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col)
         grid->setColWidth(col, PixelsToTwips(roomPixels));
 }
 
-void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips)
-{
-    std::vector<int> names;
-    for (const int col : nameCols)
-        if (col >= 0 && col < grid->cols())
-            names.push_back(col);
-    if (names.empty())
-        return;
-    const auto isName = [&](int col) { return std::find(names.begin(), names.end(), col) != names.end(); };
-    int roomPixels = RoomBesideColumns(grid, isName);
-    const int leastPixels = TwipsToPixels(leastNameTwips);
-    const int leastRoom = leastPixels * int(names.size());
-    if (roomPixels < leastRoom) {
-        grid->setFixedWidth(grid->width() + leastRoom - roomPixels);
-        roomPixels = leastRoom;
-    }
-    // Above the least width, each name takes its share of the rest.
-    long long laidOut = 0;
-    for (const int col : names)
-        laidOut += std::max(grid->colWidth(col), 1);
-    const int spare = roomPixels - leastRoom;
-    int given = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const int share =
-            i + 1 == names.size() ? spare - given : int(spare * std::max(grid->colWidth(names[i]), 1) / laidOut);
-        given += share;
-        grid->setColWidth(names[i], PixelsToTwips(leastPixels + share));
-    }
-}
-
 void FitPickListColumns(platform::ui::FlexGrid* grid, int nameCol, int phoneCol, int fileCol, int mostPixels)
 {
     constexpr int kLeastNameTwips = 1000;
@@ -825,23 +795,36 @@ int RoomBesideColumns(const platform::ui::ListView* list, const std::vector<int>
     return roomPixels;
 }
 
-void FitGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
+// The name columns a grid shows, the pixels each wants and the room they share.
+struct GridNames {
+    std::vector<int> cols;
+    std::vector<int> wanted;
+    int room = 0;
+};
+
+GridNames ShownGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
 {
     const std::vector<int>& measured = keeper.wanted(grid->rows(), remeasure, [grid](int col) {
         return col >= 0 && col < grid->cols() ? TwipsToPixels(WidestTextTwips(grid, col)) : 0;
     });
-    std::vector<int> names;
-    std::vector<int> wanted;
+    GridNames names;
     for (size_t i = 0; i < keeper.nameCols().size(); ++i)
         if (const int col = keeper.nameCols()[i]; col >= 0 && col < grid->cols() && grid->colWidth(col) != 0) {
-            names.push_back(col);
-            wanted.push_back(measured[i]);
+            names.cols.push_back(col);
+            names.wanted.push_back(measured[i]);
         }
+    names.room = RoomBesideColumns(
+        grid, [&](int col) { return std::find(names.cols.begin(), names.cols.end(), col) != names.cols.end(); });
+    return names;
+}
+
+void FitGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
+{
+    const GridNames shown = ShownGridNames(grid, keeper, remeasure);
+    const std::vector<int>& names = shown.cols;
     if (names.empty())
         return;
-    const int room =
-        RoomBesideColumns(grid, [&](int col) { return std::find(names.begin(), names.end(), col) != names.end(); });
-    const std::vector<int> widths = ShareNameRoom(wanted, room, keeper.leastPixels());
+    const std::vector<int> widths = ShareNameRoom(shown.wanted, shown.room, keeper.leastPixels());
     for (size_t i = 0; i < names.size(); ++i)
         grid->setColWidth(names[i], PixelsToTwips(widths[i]));
 }
@@ -897,6 +880,18 @@ void FitNameColumns(platform::ui::ListView* list)
 {
     if (NameRoomKeeper* keeper = NameRoomKeeper::of(list))
         keeper->fit([&] { FitListNames(list, *keeper, true); });
+}
+
+int NamesLackRoom(platform::ui::FlexGrid* grid)
+{
+    NameRoomKeeper* keeper = NameRoomKeeper::of(grid);
+    if (!keeper)
+        return 0;
+    const GridNames shown = ShownGridNames(grid, *keeper, false);
+    int wanted = 0;
+    for (const int pixels : shown.wanted)
+        wanted += std::max(pixels, keeper->leastPixels());
+    return std::max(0, wanted - shown.room);
 }
 namespace {
 

@@ -246,13 +246,6 @@ void HideWhenFocusLeaves(QWidget* pickList, std::function<const QWidget*()> owne
 // beside the vertical scroll bar, so that long names show whole; a column
 // never becomes narrower than it was. Call it once the grid has its size.
 void GiveRoomToColumn(platform::ui::FlexGrid* grid, int col);
-// Lays every column of a filled list within its grid: the name columns
-// share the room the others leave beside the vertical scroll bar, in
-// proportion to their widths as laid out and none below leastNameTwips (a
-// name too long is cut with "…"); when even that does not fit, the grid
-// widens. No column runs past the grid's edge. Call it once the grid has its
-// size and its figure columns their widths.
-void FitColumnsToGrid(platform::ui::FlexGrid* grid, std::initializer_list<int> nameCols, int leastNameTwips = 1000);
 // Marks the name columns of a list of names on a working screen: the list
 // follows the width its screen's layout gives it (never narrower than it was
 // laid out, its `followers`, a totals row under it, likewise) and the screen
@@ -271,6 +264,9 @@ void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols,
 // as its width stands: for a list just filled.
 void FitNameColumns(platform::ui::FlexGrid* grid);
 void FitNameColumns(platform::ui::ListView* list);
+// The pixels a list marked by NamesTakeRoom lacks, as its width stands, for
+// every name to show whole: for a window that sizes itself to its lists.
+int NamesLackRoom(platform::ui::FlexGrid* grid);
 // The widths in pixels that name columns wanting `wanted` pixels take of
 // `room` pixels (see NamesTakeRoom): each what it wants while the room lasts,
 // the ones wanting more sharing the rest equally, none below `least`.

@@ -1,6 +1,7 @@
 #include "core/frm_Alerts.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include <QApplication>
@@ -11,12 +12,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include "core/AppState.h"
 #include "core/FigureColumns.h"
 #include "core/InputRoutines.h"
+#include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
 #include "core/Reminders.h"
 #include "core/Rights.h"
@@ -50,12 +54,15 @@ QFrame* VerticalLine(QWidget* parent, const QString& name)
     return line;
 }
 
-platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name)
+platform::ui::FlexGrid* ListGrid(QWidget* parent, const QString& name, std::vector<int> nameCols)
 {
     auto* grid = new platform::ui::FlexGrid(parent);
     grid->setObjectName(name);
     // Wider than 3840 twips, so that a customer's name and the amount beside it show without scrolling.
     grid->setFixedSize(5100 / kTwipsPerPixel, 3645 / kTwipsPerPixel);
+    NamesTakeRoom(grid, std::move(nameCols));
+    // The window gives each list its width (TakeRoomForNames): the layout keeps it.
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return grid;
 }
 
@@ -70,6 +77,28 @@ void ShowFiguresWhole(platform::ui::FlexGrid* grid, std::initializer_list<int> c
         amount = false;
     }
     grid->setFixedWidth(std::max(grid->width(), WidthForColumns(grid)));
+}
+
+// The names of each list share its room, each first as wide as its longest
+// name wants; a list too narrow for its figures and its names' least width widens.
+void FitNames(platform::ui::FlexGrid* grid)
+{
+    FitNameColumns(grid);
+    if (WidthForColumns(grid) > grid->width()) {
+        grid->setFixedWidth(WidthForColumns(grid));
+        FitNameColumns(grid);
+    }
+}
+
+// The width this window may take: the main window's working area it opens
+// over, or the screen's when there is none, less a frame's border.
+int RoomForWindow(const QWidget* window)
+{
+    constexpr int kFrameBorder = 16;
+    if (const MDIForm1* main = MainWindow(); main && main->isVisible())
+        return main->MdiClient->viewport()->width() - kFrameBorder;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() - kFrameBorder : window->width();
 }
 
 QLineEdit* TotalBox(QWidget* parent, const QString& name)
@@ -128,18 +157,18 @@ frm_Alerts::frm_Alerts(QWidget* parent)
 
     lbl_TodayAppointment = new QLabel(QStringLiteral("Today's Sales Calls"), this);
     lbl_TodayAppointment->setObjectName(QStringLiteral("lbl_TodayAppointment"));
-    grd_TodayAppointment = ListGrid(this, QStringLiteral("grd_TodayAppointment"));
+    grd_TodayAppointment = ListGrid(this, QStringLiteral("grd_TodayAppointment"), {CallCustomer, CallService});
     cmb_TodayApointment = PrintButton(this, QStringLiteral("cmb_TodayApointment"));
 
     lbl_Invoice_due = new QLabel(QStringLiteral("Invoice Due"), this);
     lbl_Invoice_due->setObjectName(QStringLiteral("lbl_Invoice_due"));
-    grd_InvoiceBalance = ListGrid(this, QStringLiteral("grd_InvoiceBalance"));
+    grd_InvoiceBalance = ListGrid(this, QStringLiteral("grd_InvoiceBalance"), {BalanceCustomer});
     txt_InvoiceBalance = TotalBox(this, QStringLiteral("txt_InvoiceBalance"));
     cmd_PrintInvoiceBalance = PrintButton(this, QStringLiteral("cmd_PrintInvoiceBalance"));
 
     lbl_Expense_due = new QLabel(QStringLiteral("Expenses Due"), this);
     lbl_Expense_due->setObjectName(QStringLiteral("lbl_Expense_due"));
-    grd_Expenses = ListGrid(this, QStringLiteral("grd_Expenses"));
+    grd_Expenses = ListGrid(this, QStringLiteral("grd_Expenses"), {ExpenseDueCategory});
     txt_ExpenseBalance = TotalBox(this, QStringLiteral("txt_ExpenseBalance"));
     cmd_PrintExpenseBalance = PrintButton(this, QStringLiteral("cmd_PrintExpenseBalance"));
 
@@ -188,6 +217,7 @@ void frm_Alerts::Form_Load()
         // Filled first: the lists widen to show their figures whole before the window takes its size and place.
         LoadReminders();
         adjustSize();
+        TakeRoomForNames();
         PlaceForm(this, true, nullptr, true);
         chk_ShowReminder->setChecked(App().ShowAlertsAtStart == 1);
     });
@@ -207,7 +237,7 @@ void frm_Alerts::LoadReminders()
         // Times and phones show whole; the customer and the service share what the grid has left.
         for (const int col : {CallFrom, CallTo, CallPhone})
             FitFigureColumn(grd_TodayAppointment, col);
-        FitColumnsToGrid(grd_TodayAppointment, {CallCustomer, CallService});
+        FitNames(grd_TodayAppointment);
     });
     if (platform::ui::BusyTold())
         return;
@@ -221,6 +251,7 @@ void frm_Alerts::LoadReminders()
                      kInvoiceBalancesHeader);
         grd_InvoiceBalance->setColAlignment(BalanceAmount, Qt::AlignRight | Qt::AlignVCenter);
         ShowFiguresWhole(grd_InvoiceBalance, {BalanceAmount, BalanceDate, BalanceNumber});
+        FitNames(grd_InvoiceBalance);
     });
     txt_InvoiceBalance->setText(platform::db::FormatMoney(SumMoneyColumn(balances_)));
     // A sum of many documents may pass even a total of billions: the box widens to it.
@@ -236,9 +267,33 @@ void frm_Alerts::LoadReminders()
         ShowListRows(grd_Expenses, kExpensesDueHeader, kExpensesDueWidths, std::move(values));
         grd_Expenses->setColAlignment(ExpenseDueAmount, Qt::AlignRight | Qt::AlignVCenter);
         ShowFiguresWhole(grd_Expenses, {ExpenseDueAmount, ExpenseDueDate});
+        FitNames(grd_Expenses);
     });
     txt_ExpenseBalance->setText(platform::db::FormatMoney(SumMoneyColumn(expenses_)));
     FitFigureBox(txt_ExpenseBalance, txt_ExpenseBalance->text());
+}
+
+void frm_Alerts::TakeRoomForNames()
+{
+    // The lists widen by what their names lack, as far as the room lets the
+    // window widen; lacking more, they share that room.
+    const std::array<platform::ui::FlexGrid*, 3> grids{grd_TodayAppointment, grd_InvoiceBalance, grd_Expenses};
+    std::vector<int> lacking;
+    int lackingTogether = 0;
+    for (platform::ui::FlexGrid* grid : grids) {
+        lacking.push_back(NamesLackRoom(grid));
+        lackingTogether += lacking.back();
+    }
+    layout()->activate();
+    const int free = std::max(0, RoomForWindow(this) - width());
+    const std::vector<int> more = lackingTogether <= free ? lacking : ShareNameRoom(lacking, free, 0);
+    for (size_t i = 0; i < grids.size(); ++i) {
+        if (more[i] <= 0)
+            continue;
+        grids[i]->setFixedWidth(grids[i]->width() + more[i]);
+        FitNameColumns(grids[i]);
+    }
+    adjustSize();
 }
 
 void frm_Alerts::cmb_TodayApointment_Click()

@@ -44,6 +44,8 @@ public:
 private:
     void Form_Load();
     void LoadReminders();
+    // The window widens, within its room, for the names its lists cut.
+    void TakeRoomForNames();
     void Form_Unload();
 
     void cmb_TodayApointment_Click();

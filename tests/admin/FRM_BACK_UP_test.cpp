@@ -28,11 +28,13 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Dialogs.h"
 #include "support/HeldLock.h"
+#include "support/Patience.h"
 #include "AdminWindowFixture.h"
 
 using namespace admin;
 using testsupport::DamagedPastQuickCheck;
 using testsupport::HeldLock;
+using testsupport::kPatienceMs;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -220,7 +222,7 @@ TEST_F(BackupWindowTest, ExitWritesTheAutomaticBackupBesideTheDatabaseAndEndsThe
     EXPECT_FALSE(QFile::exists(automaticBackup()));
 
     messages.expectOk();
-    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, kPatienceMs);
     EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", kBackupSavedMessage}));
     EXPECT_EQ(testsupport::WithoutChangeCounters(Decoded(automaticBackup())),
               testsupport::WithoutChangeCounters(ReadFile(databasePath())));
@@ -235,7 +237,7 @@ TEST_F(BackupWindowTest, AFailedAutomaticBackupIsReportedAndTheExitGoesOn)
     messages.expectYes();
     main->mnu_exit->trigger();
     messages.expectOk();
-    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, kPatienceMs);
     EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", "-2147221504\r\nSource file does not exist"}));
     EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"*.bk", "*.tmp"}, QDir::Files).isEmpty());
 }
@@ -274,7 +276,7 @@ TEST_F(BackupWindowTest, ADamagedCompanyFileIsNeverBackedUpOverTheLastGoodBackup
     messages.expectYes();
     main->mnu_exit->trigger();
     messages.expectOk();
-    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, kPatienceMs);
     ASSERT_EQ(messages.texts().size(), 2);
     expectSaysDamaged(automaticBackup());
     EXPECT_EQ(ReadFile(automaticBackup()), good);
@@ -287,8 +289,11 @@ TEST_F(BackupWindowTest, EscapeBeforeTheFirstTickKeepsTheMainWindowWithTheExitCo
     messages.expectYes();
     main->mnu_exit->trigger();
     ASSERT_TRUE(backupWindow());
+    const QPointer<QTimer> firstTick = backupWindow()->Timer1;
     QTest::keyClick(backupWindow()->txt_Path, Qt::Key_Escape);
     EXPECT_FALSE(backupWindow());
+    // Its timer is gone with it, whatever the time the tick was due.
+    EXPECT_TRUE(!firstTick || !firstTick->isActive());
     QTest::qWait(1300);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(core::App().ExitConfirmed);
@@ -338,7 +343,7 @@ TEST_F(BackupSwitchTest, TheSwitchWaitsForTheBackupAndThenOpensTheChosenCompany)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "0");
     messages.expectOk();
-    QTRY_VERIFY_WITH_TIMEOUT(!main, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!main, kPatienceMs);
     EXPECT_TRUE(QFile::exists(automaticBackup())) << "the backup is of the company that was open";
     EXPECT_EQ(core::ReadHistoryText(core::kHistoryCurrentCompany), "1");
     EXPECT_EQ(core::App().AppTitle, "Vellmark Software - Acme");
@@ -402,7 +407,7 @@ TEST_F(BusyDayTest, TheBusyDayDoesNotHideTheRefusalOfTheChosenCompanysFile)
     main->mnu_File.at(1)->trigger();
     ASSERT_NO_FATAL_FAILURE(holdTheFileOnceTheBackupHasReadIt(other));
     messages.expectOk(3);
-    QTRY_VERIFY_WITH_TIMEOUT(!main, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!main, kPatienceMs);
     ASSERT_TRUE(other && other->holding());
     const QStringList texts = messages.texts();
     ASSERT_EQ(texts.size(), 4) << texts.join('|').toStdString();
@@ -426,7 +431,7 @@ TEST_F(BusyDayTest, AClickBusyWhileTheBackupRunsDoesNotHideTheBusyDayOfItsExit)
     main->mnu_exit->trigger();
     ASSERT_NO_FATAL_FAILURE(holdTheFileOnceTheBackupHasReadIt(other, numbering.cmd_Save));
     messages.expectOk(3);
-    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, kPatienceMs);
     ASSERT_TRUE(other && other->holding());
     EXPECT_EQ(messages.texts(), (QStringList{"Do you want to exit?", platform::db::kDatabaseBusy, kBackupSavedMessage,
                                              platform::db::kDatabaseBusy}))

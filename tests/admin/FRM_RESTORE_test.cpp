@@ -261,8 +261,9 @@ TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
     ASSERT_TRUE(window);
     choose(window, "friday.bk");
     QStringList shown;
+    QStringList told;
     QList<int> bars;
-    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Waiting, window, [&](qint32) {
+    QObject::connect(window->findChild<clsHuffman*>(), &clsHuffman::Waiting, window, [&](qint32 seconds) {
         if (shown.isEmpty()) {
             EXPECT_TRUE(window->working());
             EXPECT_FALSE(window->CMD_RESTORE->isEnabled());
@@ -270,15 +271,21 @@ TEST_F(RestoreWindowTest, ARestoreWaitsForAnotherUsersSaveShowingThatItWaits)
             EXPECT_TRUE(window->isVisible()) << "Escape waits for the restore";
         }
         shown << window->Label3->text();
+        told << WaitingText(seconds);
         bars << window->ProgressBar1->value();
+        // The other save ends once the window has counted a whole second of
+        // waiting, however long the decode before the wait took.
+        if (seconds >= 1)
+            other.release();
     });
-    other.releaseAfter(1500);
     window->CMD_RESTORE->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
     EXPECT_FALSE(other.holding()) << "the restore went through only after the other save";
-    ASSERT_GT(shown.size(), 2);
+    // It says so at every try, counting the seconds from 0.
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown, told);
     EXPECT_EQ(shown.first(), WaitingText(0));
-    EXPECT_TRUE(shown.contains(WaitingText(1))) << shown.join('|').toStdString();
+    EXPECT_NE(shown.last(), WaitingText(0)) << shown.join('|').toStdString();
     // The backup is decoded before the wait: the bar stands at 0 until the copy is made, not at 100.
     EXPECT_EQ(bars, QList<int>(bars.size(), 0));
     ASSERT_TRUE(window);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "admin/clsHuffman.h"
 #include "platform/db/Db.h"
@@ -572,11 +573,11 @@ TEST_F(clsHuffmanFiles, ABackupWaitsForAnotherUsersCommitAndPastItsLimitSaysTheF
         EXPECT_EQ(ReadFile(backup), "the last backup");
         EXPECT_FALSE(waited.empty());
     }
-    // Let go while the backup waits: it goes through.
+    // Let go while the backup waits (at its first pause): it goes through.
     coder.setWaitLimit(std::chrono::seconds(20));
     waited.clear();
     HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
-    other.releaseAfter(700);
+    QObject::connect(&coder, &clsHuffman::Waiting, [&] { other.release(); });
     messages.clear();
     messages.expectOk();
     coder.EncodeFile(databasePath(), backup);
@@ -615,13 +616,14 @@ TEST_F(clsHuffmanFiles, TheNextBackupOrRestoreRemovesWorkFilesLeftBehindButNoneI
     // of the same file starts (and soon gives up): it must not take the first
     // one's work file, or its journal, from under it.
     HeldLock other(databasePath(), HeldLock::Kind::Exclusive);
-    other.releaseAfter(800);
     clsHuffman running;
     int checks = 0;
     QString runningJournal;
     QObject::connect(&running, &clsHuffman::Waiting, [&](qint32) {
         if (checks++ > 0)
             return;
+        // The other user lets go once the second backup has given up.
+        const auto letGo = qScopeGuard([&] { other.release(); });
         // Its own work file, the one new file beside the backup (those left
         // by killed backups are gone by now).
         QStringList inUse;

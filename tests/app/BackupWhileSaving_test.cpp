@@ -7,17 +7,13 @@
 // each of its writes into the file in turn.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDriver>
-#include <QThread>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -29,6 +25,7 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
+#include "support/CopyProcess.h"
 #include "support/CutWrite.h"
 
 namespace {
@@ -40,28 +37,6 @@ constexpr int kKilledExitCode = testsupport::CutWrite::kKilledExitCode;
 constexpr int kDocuments = 200;
 constexpr int kFrozenDocument = 100;
 constexpr int kLongDocumentLines = 2000;
-// How long the test lets the frozen copy wait once its own backup or
-// restore has started; the backup or restore must wait for it.
-constexpr int kHoldMs = 1000;
-
-bool WaitFor(const QString& path, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(path)) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Touch(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-}
-
 sqlite3* Handle(const QSqlDatabase& db)
 {
     return *static_cast<sqlite3* const*>(db.driver()->handle().constData());
@@ -96,8 +71,8 @@ int FrozenCommit(void* argument)
     const QString shared = qEnvironmentVariable(kSharedFile);
     // The file already holds pages of the unfinished save.
     freeze->spilled = QFileInfo(shared).size() > freeze->sizeBefore && QFile::exists(shared + "-journal");
-    Touch(freeze->folder + "/inside");
-    WaitFor(freeze->folder + "/go");
+    testsupport::TouchFile(freeze->folder + "/inside");
+    testsupport::WaitForFile(freeze->folder + "/go");
     return 0;
 }
 
@@ -155,12 +130,14 @@ protected:
     }
     QString signal(const QString& name) const { return programFolder() + "/signals/" + name; }
 
-    // Lets the frozen copy go on a while after the caller's own work started.
-    std::jthread letGoLater() const
+    // Lets the frozen copy go on once the coder waits for it: the backup or
+    // restore must wait for its save. Whether it did is counted.
+    void letGoWhenWaiting(admin::clsHuffman& coder, int& waits) const
     {
-        return std::jthread([go = signal("go")] {
-            QThread::msleep(kHoldMs);
-            Touch(go);
+        waits = 0;
+        QObject::connect(&coder, &admin::clsHuffman::Waiting, [&waits, go = signal("go")] {
+            if (waits++ == 0)
+                testsupport::TouchFile(go);
         });
     }
 
@@ -215,20 +192,17 @@ TEST_F(SharedFile, ABackupWhileAnotherCopySavesHoldsOnlyWholeDocuments)
     if (IsCopy())
         GTEST_SKIP() << "a copy does not start copies";
     const auto copy = startCopy("SharedFile.SavingCopy");
-    ASSERT_TRUE(WaitFor(signal("inside")));
+    ASSERT_TRUE(testsupport::WaitForFile(signal("inside"), copy.get()));
 
     // The copy is inside its commit, the file half written.
     const QString backup = programFolder() + "/Company_Backup.bk";
-    std::jthread letGo = letGoLater();
-    QElapsedTimer took;
-    took.start();
     admin::clsHuffman coder;
+    int waits = 0;
+    letGoWhenWaiting(coder, waits);
     messages.expectOk();
     coder.EncodeFile(databasePath(), backup);
-    const qint64 waited = took.elapsed();
-    letGo.join();
     ASSERT_EQ(messages.texts(), QStringList{admin::kBackupSavedMessage});
-    EXPECT_GE(waited, kHoldMs - 100) << "the backup did not wait for the save";
+    EXPECT_GT(waits, 0) << "the backup did not wait for the save";
     expectPassed(*copy);
     ASSERT_EQ(count("invoices"), kDocuments);
 
@@ -250,7 +224,7 @@ TEST_F(SharedFile, CopyInsideASave)
     const QString folder = qEnvironmentVariable(kSignals);
     platform::db::OpenDatabase(qEnvironmentVariable(kSharedFile));
     SaveFrozenLongDocument(folder);
-    ASSERT_TRUE(WaitFor(folder + "/restored"));
+    ASSERT_TRUE(testsupport::WaitForFile(folder + "/restored"));
     EXPECT_EQ(setting5(), "30");
     ASSERT_EQ(sales::SaveDocument(Document(1), {}, admin::kNumberingAutomatic).result, sales::SaveResult::Stored);
     exec("update settings set setting_value = '50' where setting_id = 5");
@@ -271,14 +245,11 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     exec("update settings set setting_value = '45' where setting_id = 5");
 
     const auto copy = startCopy("SharedFile.CopyInsideASave");
-    ASSERT_TRUE(WaitFor(signal("inside")));
-    std::jthread letGo = letGoLater();
-    QElapsedTimer took;
-    took.start();
+    ASSERT_TRUE(testsupport::WaitForFile(signal("inside"), copy.get()));
+    int waits = 0;
+    letGoWhenWaiting(coder, waits);
     coder.DecodeFile(backup, workFile());
-    const qint64 waited = took.elapsed();
-    letGo.join();
-    EXPECT_GE(waited, kHoldMs - 100) << "the restore did not wait for the save";
+    EXPECT_GT(waits, 0) << "the restore did not wait for the save";
     // The restore came after the save: the file holds the backup's data, whole.
     expectSoundWithWholeDocuments();
     EXPECT_EQ(setting5(), "30");
@@ -286,7 +257,7 @@ TEST_F(SharedFile, ARestoreWhileAnotherCopySavesLeavesBothWorkingOnASoundFile)
     EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
 
     // Both copies go on saving on the restored file.
-    Touch(signal("restored"));
+    testsupport::TouchFile(signal("restored"));
     expectPassed(*copy);
     EXPECT_EQ(setting5(), "50");
     EXPECT_EQ(count("invoices"), invoicesInBackup + 1);

@@ -37,6 +37,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
+#include "support/Patience.h"
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -222,7 +223,7 @@ TEST_F(DamagedAtOpen, EachDamageIsToldNamingTheFileAndTheAutomaticBackupRestores
         ASSERT_EQ(splashes.size(), 1);
         EXPECT_TRUE(splashes.first()->Timer1->isActive());
         splashes.first()->Timer1->start(0);
-        QTRY_COMPARE_WITH_TIMEOUT(Shown<core::frm_Login>().size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(Shown<core::frm_Login>().size(), 1, testsupport::kPatienceMs);
         for (core::frm_Login* login : Shown<core::frm_Login>())
             delete login;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -315,7 +316,7 @@ protected:
         if (splashes.size() != 1)
             return nullptr;
         splashes.first()->Timer1->start(0);
-        if (!QTest::qWaitFor([] { return Shown<core::frm_Login>().size() == 1; }, 2000))
+        if (!QTest::qWaitFor([] { return Shown<core::frm_Login>().size() == 1; }, testsupport::kPatienceMs))
             return nullptr;
         return Shown<core::frm_Login>().first();
     }

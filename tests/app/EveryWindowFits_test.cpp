@@ -409,6 +409,31 @@ protected:
              "from employees where emp_id between 2 and 5");
     }
 
+    // A name of `list` is cut only when the list has no room left for it:
+    // the window took the room it has (`tookRoom`), no grey stands beside
+    // the columns and no other name column is wider than its names want.
+    static void expectCutOnlyWithoutRoom(const ListLook& list, const std::vector<int>& nameCols,
+                                         const std::function<void()>& tookRoom)
+    {
+        for (const int col : nameCols) {
+            SCOPED_TRACE(col);
+            if (!list.anyCut(col))
+                continue;
+            tookRoom();
+            EXPECT_GE(list.together(), list.room() - 1) << "no room is left beside the columns";
+            // No other name column has room to give: a few pixels less cut one of its names.
+            for (const int other : nameCols) {
+                if (other == col || list.width(other) == 0)
+                    continue;
+                SCOPED_TRACE(other);
+                const int width = list.width(other);
+                list.setWidth(other, width - 8);
+                EXPECT_TRUE(list.anyCut(other)) << "a column of names wider than its names want: " << width;
+                list.setWidth(other, width);
+            }
+        }
+    }
+
     QWidget* open(const ScreenCase& screenCase, const QRect& mainWindow)
     {
         window->setGeometry(mainWindow);
@@ -427,25 +452,41 @@ TEST_F(NamesTakeTheRoom, ANameIsCutOnlyWhenItsListHasNoRoomLeftForIt)
         ASSERT_TRUE(screen);
         const ListLook list = screenCase.list(screen);
         ASSERT_GE(list.rows(), 3) << "the case needs its names listed";
-        for (const int col : screenCase.nameCols) {
-            SCOPED_TRACE(col);
-            if (!list.anyCut(col))
-                continue;
+        expectCutOnlyWithoutRoom(list, screenCase.nameCols, [&] {
             EXPECT_GE(screen->parentWidget()->width(), room().width() - 2)
                 << "the screen takes the main window's width before it cuts a name";
-            EXPECT_GE(list.together(), list.room() - 1) << "no room is left beside the columns";
-            // No other name column has room to give: a few pixels less cut one of its names.
-            for (const int other : screenCase.nameCols) {
-                if (other == col || list.width(other) == 0)
-                    continue;
-                SCOPED_TRACE(other);
-                const int width = list.width(other);
-                list.setWidth(other, width - 8);
-                EXPECT_TRUE(list.anyCut(other)) << "a column of names wider than its names want: " << width;
-                list.setWidth(other, width);
-            }
-        }
+        });
         core::CloseScreenWindow(screenCase.screen);
+    }
+}
+
+// The reminders window opens over the main window: its lists widen with it
+// as far as that room lets, before a name is cut.
+TEST_F(NamesTakeTheRoom, TheRemindersListsTakeTheRoomBeforeANameIsCut)
+{
+    exec("insert into appointments (app_id, app_customer_id, app_employee_id, app_service_id, app_time_from,"
+         " app_time_to, app_date, app_status) values (1, 1, 1, 1, 1, 2, '2026-03-10', 1),"
+         " (2, 2, 1, 2, 2, 3, '2026-03-10', 1), (3, 3, 1, 3, 3, 4, '2026-03-10', 1)");
+    exec("update expenses set exp_status = 2");
+    exec("insert into inv_payments (inv_id, inv_pay_amount) values (1, 10), (2, 10), (3, 10), (4, 10)");
+    core::App().Login.CurrentEmpId = 1;
+    std::unique_ptr<core::frm_Alerts> alerts(new core::frm_Alerts(window));
+    ASSERT_TRUE(testsupport::ShowExposed(alerts.get()));
+    const struct {
+        FlexGrid* grid;
+        std::vector<int> nameCols;
+    } lists[] = {{alerts->grd_TodayAppointment, {core::CallCustomer, core::CallService}},
+                 {alerts->grd_InvoiceBalance, {core::BalanceCustomer}},
+                 {alerts->grd_Expenses, {core::ExpenseDueCategory}}};
+    for (const auto& listCase : lists) {
+        SCOPED_TRACE(listCase.grid->objectName().toStdString());
+        const ListLook list = LookOf(listCase.grid);
+        ASSERT_GE(list.rows(), 4) << "the case needs its names listed";
+        EXPECT_LE(list.together(), list.room()) << "the columns stand within the list beside its scroll bar";
+        expectCutOnlyWithoutRoom(list, listCase.nameCols, [&] {
+            EXPECT_GE(alerts->frameGeometry().width(), room().width() - 20)
+                << "the window takes the main window's width before it cuts a name";
+        });
     }
 }
 

@@ -26,6 +26,7 @@
 #include "platform/ui/FileLists.h"
 #include "support/CutWrite.h"
 #include "support/OtherUser.h"
+#include "support/Patience.h"
 #include "../admin/AdminWindowFixture.h"
 
 namespace {
@@ -256,7 +257,7 @@ TEST_F(RestoreCutShort, AFullDiskAtTheTrueFirstPageIsToldOnceAndTheCopyCanRestor
             messages.expectYes();
             messages.expectOk(); // the automatic backup cannot read the file
             main->mnu_exit->trigger();
-            QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, testsupport::kPatienceMs);
             EXPECT_FALSE(main && main->isVisible());
             EXPECT_EQ(messages.texts().join('|').toStdString(), "Do you want to exit?|" + told.toStdString());
             break;

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
+#include <QTemporaryDir>
 
 #include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
@@ -16,12 +17,13 @@
 #include "platform/db/Db.h"
 #include "sales/SalesRecords.h"
 #include "support/CompanyFixture.h"
+#include "support/CopyProcess.h"
 
 namespace {
 
 const char* const kSharedFile = "VELLMARK_SHARED_COMPANY";
 const char* const kWriterName = "VELLMARK_WRITER";
-const char* const kStartAt = "VELLMARK_START_AT";
+const char* const kSignals = "VELLMARK_SIGNALS";
 constexpr int kRounds = 40;
 
 class TwoUsers : public testsupport::CompanyFixture {};
@@ -34,10 +36,10 @@ TEST_F(TwoUsers, Writer)
     if (shared.isEmpty())
         GTEST_SKIP() << "run by SavingAtOnce as one of its two copies";
     platform::db::OpenDatabase(shared);
-    // Both copies start saving at the same moment.
-    const qint64 startAt = qEnvironmentVariable(kStartAt).toLongLong();
-    while (QDateTime::currentMSecsSinceEpoch() < startAt)
-        QThread::msleep(1);
+    // Both copies start saving at the same moment: once both stand ready.
+    const QDir handshake(qEnvironmentVariable(kSignals));
+    testsupport::TouchFile(handshake.filePath(writer));
+    ASSERT_TRUE(testsupport::WaitForFile(handshake.filePath(QStringLiteral("go"))));
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         sales::DocumentEntry document;
@@ -79,19 +81,25 @@ TEST_F(TwoUsers, SavingAtOnce)
     exec("insert into expense_category(exp_cat_id,exp_name,exp_parentid,exp_status) values(1,'Travel',0,1)");
     const int customersBefore = count("customers");
     std::vector<std::unique_ptr<QProcess>> copies;
-    const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
-    for (const char* writer : {"first", "second"}) {
+    const QTemporaryDir folder;
+    const QDir handshake(folder.path());
+    const char* const writers[] = {"first", "second"};
+    for (const char* writer : writers) {
         auto copy = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kSharedFile, databasePath());
         environment.insert(kWriterName, writer);
-        environment.insert(kStartAt, startAt);
+        environment.insert(kSignals, handshake.path());
         copy->setProcessEnvironment(environment);
         copy->setProcessChannelMode(QProcess::MergedChannels);
         copy->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TwoUsers.Writer")});
         ASSERT_TRUE(copy->waitForStarted());
         copies.push_back(std::move(copy));
     }
+    for (size_t copy = 0; copy < copies.size(); ++copy)
+        ASSERT_TRUE(testsupport::WaitForFile(handshake.filePath(writers[copy]), copies[copy].get()))
+            << copies[copy]->readAll().toStdString();
+    testsupport::TouchFile(handshake.filePath("go"));
     for (auto& copy : copies) {
         ASSERT_TRUE(copy->waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(copy->readAll());

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,6 +22,8 @@
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/CopyProcess.h"
+#include "support/Patience.h"
 #include "time/Attendance.h"
 
 namespace {
@@ -32,7 +33,6 @@ const char* const kRaceFolder = "VELLMARK_RACE_FOLDER";
 const char* const kRaceWork = "VELLMARK_RACE_WORK";
 constexpr int kNora = 5;
 constexpr int kOtto = 6;
-constexpr int kWaitMs = 60000;
 
 sqlite3* Handle(const QSqlDatabase& db)
 {
@@ -40,30 +40,12 @@ sqlite3* Handle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool WaitForFile(const QString& path)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(path)) {
-        if (clock.elapsed() > kWaitMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void Touch(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-}
-
 // The frozen copy's trigger calls this: it says where it stands, then waits for the word to go on.
 void FreezeHere(sqlite3_context* context, int, sqlite3_value**)
 {
     const QDir folder(qEnvironmentVariable(kRaceFolder));
-    Touch(folder.filePath(QStringLiteral("frozen")));
-    WaitForFile(folder.filePath(QStringLiteral("go")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("frozen")));
+    testsupport::WaitForFile(folder.filePath(QStringLiteral("go")));
     sqlite3_result_null(context);
 }
 
@@ -76,9 +58,9 @@ int LetTheOtherCopyGo(void* data, int)
 {
     auto* wait = static_cast<BusyWait*>(data);
     if (wait->calls++ == 0)
-        Touch(wait->go);
+        testsupport::TouchFile(wait->go);
     QThread::msleep(2);
-    return wait->calls < kWaitMs / 2 ? 1 : 0;
+    return wait->calls < testsupport::kPatienceMs / 2 ? 1 : 0;
 }
 
 // Opening the day of Nora (at 09:05, late, on her second computer) or continuing
@@ -125,7 +107,8 @@ protected:
         copy.setProcessChannelMode(QProcess::MergedChannels);
         copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WorkingDayRaces.Copy")});
         ASSERT_TRUE(copy.waitForStarted());
-        ASSERT_TRUE(WaitForFile(folder.filePath(QStringLiteral("frozen")))) << copy.readAll().toStdString();
+        ASSERT_TRUE(testsupport::WaitForFile(folder.filePath(QStringLiteral("frozen")), &copy))
+            << copy.readAll().toStdString();
 
         BusyWait wait{folder.filePath(QStringLiteral("go"))};
         sqlite3* db = Handle(core::DbConnection());
@@ -137,8 +120,8 @@ protected:
             failure = QString::fromUtf8(error.what());
         }
         sqlite3_busy_timeout(db, 5000);
-        Touch(wait.go); // in case this copy never had to wait
-        ASSERT_TRUE(copy.waitForFinished(kWaitMs));
+        testsupport::TouchFile(wait.go); // in case this copy never had to wait
+        ASSERT_TRUE(copy.waitForFinished(testsupport::kPatienceMs));
         const QString output = QString::fromLocal8Bit(copy.readAll());
         EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 
@@ -460,5 +461,26 @@ TEST_F(CompanySchema, AFileThatCannotBeWrittenIsRefusedSayingWhyAndOnlyATrulyRea
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.bytes);
         file.close();
+    }
+}
+
+// A file left marked by a restore that did not end is refused saying so, the
+// file named once: not the refusal's own words, which name it again.
+TEST_F(CompanySchema, AFileLeftMarkedByARestoreIsRefusedSayingItsRestoreDidNotEnd)
+{
+    const QString path = programFolder() + "/Database/other.db";
+    ASSERT_TRUE(QFile::copy(databasePath(), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(platform::db::kRestoreUnfinishedMark), platform::db::kRestoreUnfinishedMark.size());
+    file.close();
+    try {
+        core::OpenCompanyDatabase(path);
+        ADD_FAILURE() << "opened";
+    } catch (const platform::db::DbError& error) {
+        const QString said = error.description();
+        EXPECT_EQ(said.toStdString(),
+                  core::DamagedCompanyFile(path, "its restore did not end").description().toStdString());
+        EXPECT_EQ(said.count(QDir::toNativeSeparators(path)), 1) << said.toStdString();
     }
 }

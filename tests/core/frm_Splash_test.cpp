@@ -1,17 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "support/CompanyFixture.h"
+#include "support/Patience.h"
 
 using namespace core;
 
 class Splash : public testsupport::CompanyFixture {};
+
+// What a check gives at each tick of a timer, just before the timer's owner handles it.
+class SeenAtTick : public QObject {
+public:
+    SeenAtTick(QTimer* timer, std::function<bool()> check) : check_(std::move(check))
+    {
+        timer->installEventFilter(this);
+    }
+    QList<bool> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            seen << check_();
+        return false;
+    }
+
+private:
+    std::function<bool()> check_;
+};
 
 TEST_F(Splash, LooksLikeTheProgram)
 {
@@ -44,9 +69,13 @@ TEST_F(Splash, GivesWayAfterTwoSeconds)
     QPointer<frm_Splash> splash = ShowSplash();
     EXPECT_EQ(splash->Timer1->interval(), 2000);
     EXPECT_TRUE(splash->Timer1->isActive());
-    QTest::qWait(1500);
-    EXPECT_TRUE(splash && splash->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull() || !splash->isVisible(), 2000);
+    // It stands until its timer's tick (seen before the splash handles it), whenever that comes.
+    SeenAtTick standing(splash->Timer1, [&] { return splash && splash->isVisible(); });
+    QSignalSpy tick(splash->Timer1, &QTimer::timeout);
+    ASSERT_TRUE(tick.wait(testsupport::kPatienceMs));
+    EXPECT_EQ(standing.seen, QList<bool>{true});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull() || !splash->isVisible());
     EXPECT_EQ(endProgramCalls, 0);
     bool loginShown = false;
     for (QWidget* widget : QApplication::topLevelWidgets())

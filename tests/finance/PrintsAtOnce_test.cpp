@@ -9,11 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
 #include "core/AppState.h"
 #include "core/ReportKinds.h"
@@ -23,6 +21,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "support/CopyProcess.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -105,18 +104,6 @@ const PrintCase* FindCase(const QString& name)
     return nullptr;
 }
 
-bool WaitForFile(const QString& path)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(path)) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class PrintsAtOnce : public testsupport::CompanyFixture {
 protected:
     void SetUp() override
@@ -185,7 +172,7 @@ TEST_F(PrintsAtOnce, SecondCopy)
     platform::db::OpenDatabase(qEnvironmentVariable(kSharedFile));
     print->print(true, [&] {
         QFile(handshake.filePath("filled")).open(QIODevice::WriteOnly);
-        ASSERT_TRUE(WaitForFile(handshake.filePath("go")));
+        ASSERT_TRUE(testsupport::WaitForFile(handshake.filePath("go")));
     });
     ExpectOnly(printedText("second"), print->secondFigures, print->firstFigures);
     EXPECT_TRUE(messages.boxes().empty());
@@ -210,7 +197,7 @@ TEST_F(PrintsAtOnce, EachReportHoldsItsOwnRows)
         ASSERT_TRUE(second.waitForStarted());
 
         // The second copy's rows are in its work table, its report not yet shown.
-        ASSERT_TRUE(WaitForFile(QDir(handshake.path()).filePath("filled")));
+        ASSERT_TRUE(testsupport::WaitForFile(QDir(handshake.path()).filePath("filled"), &second));
         print.print(false, [] {});
         ExpectOnly(printedText(QStringLiteral("first-") + print.name), print.firstFigures, print.secondFigures);
         testsupport::CloseReportWindow();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "platform/ui/TreeView.h"
 #include "support/Controls.h"
 #include "support/CutText.h"
+#include "support/Patience.h"
 #include "support/ScreenFixture.h"
 
 using finance::frm_expenses;
@@ -132,14 +134,15 @@ TEST_F(ExpensesWindow, OpensOnTheFinancialYearWithItsTotals)
     const int amountLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_EQ(amountLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
     // A wider date column moves them right (the names giving up what they can); scrolled sideways they move
-    // back, each time within the timer's 100 ms.
+    // back, each time at the timer's next tick.
+    QSignalSpy ticks(window->Timer2, &QTimer::timeout);
     window->grd_Expenses->setColWidth(7, window->grd_Expenses->colWidth(7) + 6000);
-    QTest::qWait(150);
+    ASSERT_TRUE(ticks.wait(testsupport::kPatienceMs));
     const int widenedLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_GT(widenedLeft, amountLeft);
     EXPECT_EQ(widenedLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());
     window->grd_Expenses->setLeftCol(9);
-    QTest::qWait(150);
+    ASSERT_TRUE(ticks.wait(testsupport::kPatienceMs));
     const int scrolledLeft = window->txt_TotalAmount->mapTo(window.get(), QPoint(0, 0)).x();
     EXPECT_LT(scrolledLeft, widenedLeft);
     EXPECT_EQ(scrolledLeft - gridLeft, window->grd_Expenses->cellRect(1, 12).left());

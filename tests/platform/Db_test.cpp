@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <memory>
@@ -149,34 +150,41 @@ TEST_F(DbLayer, ACopyWaitsForAnotherUserBetweenShortTriesUpToItsLimit)
     QFile::copy(databasePath(), to);
     QSqlDatabase copy = OpenDatabase(to, "copy");
     Execute(copy, "update settings set setting_value = 'copy' where setting_id = 5");
-    int pauses = 0;
+    std::optional<HeldLock> other;
+    std::vector<std::chrono::milliseconds> pauses;
+    int letGoAt = 0;
     BusyWait wait;
-    wait.pause = [&](std::chrono::milliseconds) {
-        ++pauses;
+    wait.pause = [&](std::chrono::milliseconds waited) {
+        pauses.push_back(waited);
+        if (static_cast<int>(pauses.size()) == letGoAt)
+            other->release();
         QTest::qWait(20);
     };
 
-    // Kept longer than the limit: nothing copied.
-    wait.limit = std::chrono::milliseconds(400);
-    {
-        HeldLock other(to, HeldLock::Kind::Writing);
-        QElapsedTimer took;
-        took.start();
-        EXPECT_THROW(CopyDatabase(Connection(), copy, wait), DatabaseBusy);
-        EXPECT_GE(took.elapsed(), 400);
-        EXPECT_LT(took.elapsed(), 3000);
-    }
-    EXPECT_GT(pauses, 1);
+    // Kept longer than the limit: nothing copied. It tried several times
+    // within a limit shorter than a connection's busy timeout (each try
+    // waits a tenth of a second, the limit leaves room for many more under
+    // any load), pausing between its tries with the time waited so far, each
+    // under the limit, and gave up at the first try past it.
+    wait.limit = std::chrono::milliseconds(2000);
+    other.emplace(to, HeldLock::Kind::Writing);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_THROW(CopyDatabase(Connection(), copy, wait), DatabaseBusy);
+    EXPECT_GE(took.elapsed(), 2000);
+    ASSERT_GT(pauses.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(pauses.begin(), pauses.end()));
+    EXPECT_LT(pauses.back(), wait.limit);
+    other.reset();
     EXPECT_EQ(Scalar(copy, "select setting_value from settings where setting_id = 5").toString(), "copy");
 
-    // Let go after several tries (each waits far less than a connection's
-    // busy timeout): the copy goes through.
+    // Let go after several tries: the copy goes through at the next.
     wait.limit = std::chrono::seconds(20);
-    pauses = 0;
-    HeldLock other(to, HeldLock::Kind::Writing);
-    other.releaseAfter(700);
+    pauses.clear();
+    letGoAt = 3;
+    other.emplace(to, HeldLock::Kind::Writing);
     CopyDatabase(Connection(), copy, wait);
-    EXPECT_GT(pauses, 1);
+    EXPECT_EQ(pauses.size(), 3u);
     EXPECT_EQ(Scalar(copy, "select setting_value from settings where setting_id = 5").toString(),
               scalar("select setting_value from settings where setting_id = 5").toString());
     copy = QSqlDatabase();
@@ -206,8 +214,9 @@ TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "written");
 
+    // Its first try comes back well within the limit, however busy the machine.
     exec("update settings set setting_value = 'before' where setting_id = 5");
-    wait.limit = std::chrono::milliseconds(300);
+    wait.limit = std::chrono::milliseconds(1000);
     pauses = 0;
     letGoAt = 0;
     other.emplace(databasePath(), HeldLock::Kind::Writing);

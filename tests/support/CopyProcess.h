@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CutWrite.h"
+
 // Another copy of the program for the tests of two copies on one file: a
 // second process of the same test program, started by the test to run one
 // of its tests, which the copy's environment tells it to do.
 namespace testsupport {
-
-// The exit code of a copy that EndAtWrite ended.
-inline constexpr int kKilledExitCode = 86;
 
 // Starts a copy of this test program that runs the named test alone, with
 // the environment's variables added; waits until it has started.
@@ -32,7 +31,7 @@ void TouchFile(const QString& path);
 
 // The copy's part: from now on, SQLite's writes into the file at path are
 // counted, and the process ends at once with kKilledExitCode, as if killed,
-// in place of the write-th (counted from 1).
+// in place of the write-th (counted from 1): a CutWrite kept until it ends.
 void EndAtWrite(const QString& path, int write);
 
 } // namespace testsupport

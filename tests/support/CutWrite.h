@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// The exit code of a copy ended at a chosen write, as if killed.
+inline constexpr int kKilledExitCode = 86;
+
 // A write into one file cut short, as a full disk, a failing disk or a kill
 // cuts it. SQLite's writes into the file (through its own pwrite64 system
 // call, which every connection of this process uses) are counted, and from
@@ -21,7 +24,7 @@ public:
         int write = 1;                // the write counted, from 1
         std::optional<qint64> offset; // when set, only writes at this offset into the file count
     };
-    static constexpr int kKilledExitCode = 86;
+    static constexpr int kKilledExitCode = testsupport::kKilledExitCode;
 
     CutWrite(const QString& path, At at, How how, int error = ENOSPC);
     ~CutWrite();

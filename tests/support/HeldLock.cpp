@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSqlDriver>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -33,14 +32,6 @@ void HeldLock::release()
     if (holding_)
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     holding_ = false;
-}
-
-void HeldLock::releaseAfter(int ms)
-{
-    timer_ = std::make_unique<QTimer>();
-    timer_->setSingleShot(true);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { release(); });
-    timer_->start(ms);
 }
 
 void SetSharedConnectionWait(int ms)

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-
 #include <QString>
-
-class QTimer;
 
 struct sqlite3;
 
@@ -28,14 +24,10 @@ public:
     bool holding() const { return holding_; }
     // Ends the transaction (a write commits its row) and lets the file go.
     void release();
-    // Releases it from the event loop after ms milliseconds: a backup or a
-    // restore that waits keeps the loop running.
-    void releaseAfter(int ms);
 
 private:
     sqlite3* db_ = nullptr;
     bool holding_ = false;
-    std::unique_ptr<QTimer> timer_;
 };
 
 // How long the program's shared connection waits for another user's lock

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlDriver>
@@ -12,6 +11,8 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
+#include "support/CopyProcess.h"
+#include "support/Patience.h"
 
 namespace testsupport {
 
@@ -21,27 +22,7 @@ const char* const kSharedFile = "VELLMARK_OTHER_USER_COMPANY";
 const char* const kHeldSql = "VELLMARK_OTHER_USER_SQL";
 const char* const kHeldFile = "VELLMARK_OTHER_USER_HELD";
 const char* const kGoFile = "VELLMARK_OTHER_USER_GO";
-constexpr int kPatienceMs = 60000;
 constexpr int kConnectionWaitMs = 5000; // the busy timeout every connection of the program has
-
-bool WaitForFile(const QString& path, const QProcess* whileRunning = nullptr)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(path)) {
-        if (waited.elapsed() > kPatienceMs || (whileRunning && whileRunning->state() == QProcess::NotRunning))
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void Touch(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.close();
-}
 
 } // namespace
 
@@ -70,19 +51,17 @@ void Touch(const QString& path)
 
 CopyRun RunCopy(const QString& test, std::initializer_list<std::pair<const char*, QString>> environment)
 {
-    QProcess copy;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    std::vector<std::pair<QString, QString>> variables;
     for (const auto& [name, value] : environment)
-        variables.insert(QString::fromLatin1(name), value);
-    copy.setProcessEnvironment(variables);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    if (!copy.waitForFinished(120000)) {
-        copy.kill();
-        copy.waitForFinished();
-        return {-1, QStringLiteral("the copy did not end in time: ") + QString::fromLocal8Bit(copy.readAll())};
+        variables.emplace_back(QString::fromLatin1(name), value);
+    const std::unique_ptr<QProcess> copy = StartCopy(test, variables);
+    if (!copy->waitForFinished(2 * kPatienceMs)) {
+        copy->kill();
+        copy->waitForFinished();
+        return {-1, QStringLiteral("the copy did not end in time: ") + QString::fromLocal8Bit(copy->readAll())};
     }
-    return {copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1, QString::fromLocal8Bit(copy.readAll())};
+    return {copy->exitStatus() == QProcess::NormalExit ? copy->exitCode() : -1,
+            QString::fromLocal8Bit(copy->readAll())};
 }
 
 OtherUser::OtherUser(const QString& databasePath, const QString& statements)
@@ -134,7 +113,7 @@ int OtherUser::RefusedTheLock(void* self, int tries)
 
 void OtherUser::letGo()
 {
-    Touch(go_);
+    TouchFile(go_);
 }
 
 bool RunAsOtherUser(int& exitCode)
@@ -148,7 +127,7 @@ bool RunAsOtherUser(int& exitCode)
         platform::db::Transaction transaction;
         for (const QString& statement : qEnvironmentVariable(kHeldSql).split(';', Qt::SkipEmptyParts))
             platform::db::Execute(statement);
-        Touch(qEnvironmentVariable(kHeldFile));
+        TouchFile(qEnvironmentVariable(kHeldFile));
         if (!WaitForFile(qEnvironmentVariable(kGoFile))) {
             fprintf(stderr, "never told to commit\n");
             return true;
