@@ -1,6 +1,6 @@
 #include "admin/NewCompany.h"
 
-#include <cmath>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -15,7 +15,11 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/AppState.h"
+#include "core/CompanyMenus.h"
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
@@ -225,6 +229,27 @@ void BuildCopy(const SourceCompany& source, const QString& path, const QString& 
     progress(++value);
 }
 
+// A run cut short after its copy took the target's name and before the
+// copy's record was written leaves one file under two names: the target and
+// its work name beside it. No record lists it and no one has opened it, so
+// it is taken away and the name is free again; any other file stays.
+bool RemoveCopyCutShort(const QString& folder, const QString& fileName, const QString& target)
+{
+    struct stat made {};
+    if (::stat(QFile::encodeName(target).constData(), &made) != 0)
+        return false;
+    const QStringList works =
+        QDir(folder).entryList({QStringLiteral(".") + fileName + QStringLiteral("-*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : works) {
+        const QString work = folder + name;
+        struct stat found {};
+        if (::stat(QFile::encodeName(work).constData(), &found) == 0 && found.st_dev == made.st_dev &&
+            found.st_ino == made.st_ino)
+            return QFile::remove(target) && QFile::remove(work);
+    }
+    return false;
+}
+
 // Restores company.inf to the size it had before the new record was written.
 void RestoreCompanyFile(qint64 oldSize)
 {
@@ -294,16 +319,6 @@ bool NewCompanyFileRecorded(const QString& folder, const QString& trimmedName, i
     return false;
 }
 
-int RecordedCompanyCount()
-{
-    const double count = core::ReadHistoryNumber(core::kHistoryCompanyCount);
-    if (!(count > 0))
-        return 0;
-    if (count >= std::numeric_limits<int>::max())
-        throw core::RecordFileError(QStringLiteral("Overflow"));
-    return static_cast<int>(std::floor(count));
-}
-
 void ClearNewCompanyDatabase(const QString& connectionName, const QString& companyName,
                              const QSet<QString>& clearedModules, const std::function<void(int)>& advance)
 {
@@ -335,7 +350,9 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     const QString fileName = request.fileName.trimmed();
     // History.inf may have been reset while company.inf still lists
     // companies: the new record goes after both, never over a company.
-    const int count = std::max(RecordedCompanyCount(), core::CompanyFileRecordCount());
+    const int count = std::max(core::CountedCompanyRecords(), core::CompanyFileRecordCount());
+    if (count >= std::numeric_limits<int>::max())
+        throw core::RecordFileError(QStringLiteral("Overflow"));
 
     if (!ValidNewCompanyFileName(fileName))
         return {false, kBadFileName};
@@ -344,7 +361,7 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!FolderRecordable(folder))
         return {false, kFolderNotRecordable};
     const QString target = folder + fileName + QStringLiteral(".db");
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target) && !RemoveCopyCutShort(folder, fileName, target))
         return {false, kFileExists};
 
     int value = startProgress + 1;
@@ -381,11 +398,20 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         throw;
     }
 
-    // The rename never replaces a file that appeared meanwhile.
-    if (!copy.rename(target))
-        throw std::runtime_error(
-            QStringLiteral("Could not create '%1': %2").arg(target, copy.errorString()).toStdString());
-    copy.setAutoRemove(false);
+    // The copy takes the target's name as a second name, never replacing a
+    // file that appeared meanwhile; its work name goes once its record is
+    // written (see RemoveCopyCutShort). A folder that keeps no second names
+    // gets the copy renamed, as the only way there.
+    if (::link(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
+            throw std::runtime_error(
+                QStringLiteral("Could not create '%1': %2").arg(target, qt_error_string(error)).toStdString());
+        if (!copy.rename(target))
+            throw std::runtime_error(
+                QStringLiteral("Could not create '%1': %2").arg(target, copy.errorString()).toStdString());
+        copy.setAutoRemove(false);
+    }
 
     const QFileInfo companyFile(core::CompanyFilePath());
     const qint64 oldSize = companyFile.exists() ? companyFile.size() : -1;
@@ -396,6 +422,10 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         company.FileName = fileName;
         company.Status = 1;
         core::WriteCompanyRecord(count + 1, company);
+        if (copy.autoRemove())
+            copy.remove();
+        // From here the company is made: the menus and the next start count
+        // a record past History.inf's count whose file exists.
         core::WriteHistoryNumber(core::kHistoryCompanyCount, count + 1);
     } catch (...) {
         // Without its record the company was never made: its file goes too.

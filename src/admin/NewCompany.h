@@ -37,9 +37,6 @@ bool ValidNewCompanyFileName(const QString& trimmedName);
 // included) names the file folder + trimmedName exactly.
 bool NewCompanyFileRecorded(const QString& folder, const QString& trimmedName, int count);
 
-// The number of company.inf records that History.inf counts.
-int RecordedCompanyCount();
-
 // Empties and seeds a copied company database on its own connection, inside
 // the caller's transaction; `advance` is told each step of the way.
 void ClearNewCompanyDatabase(const QString& connectionName, const QString& companyName,

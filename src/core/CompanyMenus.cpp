@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFileInfo>
 
@@ -31,14 +32,27 @@ CompanyMenuModel MakeCompanyMenus(int current, const QList<CompanyRecord>& recor
     return model;
 }
 
+int CountedCompanyRecords()
+{
+    const double recorded = ReadHistoryNumber(kHistoryCompanyCount);
+    const int counted =
+        recorded > 0 ? static_cast<int>(std::min<double>(std::floor(recorded), std::numeric_limits<int>::max())) : 0;
+    for (int record = CompanyFileRecordCount(); record > counted; --record) {
+        const CompanyRecord company = ReadCompanyRecord(record);
+        if (!company.FileName.isEmpty() && QFileInfo::exists(CompanyDatabaseFile(company)))
+            return record;
+    }
+    return counted;
+}
+
 CompanyMenuModel ReadCompanyMenus()
 {
     const int current = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
-    const double count = ReadHistoryNumber(kHistoryCompanyCount);
+    const int count = CountedCompanyRecords();
     QList<CompanyRecord> records;
     if (count > 0 && CompanyFileExists()) {
         // Records past the end of the file read blank and are never offered.
-        const int last = static_cast<int>(std::min<double>(std::floor(count), CompanyFileRecordCount()));
+        const int last = std::min(count, CompanyFileRecordCount());
         for (int record = 1; record <= last; ++record)
             records.append(ReadCompanyRecord(record));
     }

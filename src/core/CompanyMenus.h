@@ -32,6 +32,11 @@ CompanyMenuModel MakeCompanyMenus(int current, const QList<CompanyRecord>& recor
 // The same read from History.inf and company.inf in the program folder.
 CompanyMenuModel ReadCompanyMenus();
 
+// The records of company.inf that are companies: History.inf's count, and
+// past it every record up to the last one whose database file exists (a new
+// company whose count was not yet raised when its run was cut short).
+int CountedCompanyRecords();
+
 // Rewrites the status of record `record` of company.inf (1 listed, 2
 // removed), the other fields as read; returns the record.
 CompanyRecord SetCompanyStatus(int record, qint16 status);

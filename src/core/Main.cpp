@@ -5,6 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/CompanyMenus.h"
 #include "core/InputRoutines.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenControls.h"
@@ -131,7 +132,7 @@ bool OpenWorkingFileElsewhere(const AppState& app, StartWindows& start)
 bool ChooseCompanyAndOpen(AppState& app, StartWindows& start)
 {
     const int company = ReadHistoryLeadingNumber(kHistoryCurrentCompany);
-    const double companyCount = ReadHistoryNumber(kHistoryCompanyCount);
+    const int companyCount = CountedCompanyRecords();
 
     // A company switch: the old connection goes before the new one opens.
     platform::db::CloseDatabase();

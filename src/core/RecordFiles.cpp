@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "core/InputRoutines.h"
+#include "platform/sys/FileWrites.h"
 #include "platform/sys/ProgramFolder.h"
 
 namespace core {
@@ -54,8 +55,8 @@ void CheckRecordNumber(int record)
 
 void OpenRecordFile(QFile& file)
 {
-    // Opening a missing file creates it empty.
-    if (!file.open(QIODevice::ReadWrite))
+    // Opening a missing file creates it empty. Unbuffered: the writes go to its descriptor.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         throw RecordFileError(QStringLiteral("Could not open '%1': %2").arg(file.fileName(), file.errorString()));
 }
 
@@ -95,8 +96,10 @@ void WriteRecord(const QString& path, int length, int record, const QByteArray& 
             data += empty(static_cast<int>(r));
     }
     data += bytes;
-    if (!file.seek(offset) || file.write(data) != data.size() || !file.flush())
+    if (!file.seek(offset))
         throw RecordFileError(QStringLiteral("Could not write '%1': %2").arg(path, file.errorString()));
+    if (const int error = platform::sys::WriteAll(file.handle(), data))
+        throw RecordFileError(QStringLiteral("Could not write '%1': %2").arg(path, qt_error_string(error)));
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include "admin/frm_CreateCompany.h"
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
+#include "core/CompanyMenus.h"
 #include "core/DataRoutines.h"
 #include "core/MDIForm1.h"
 #include "core/RecordFiles.h"
@@ -504,15 +505,16 @@ public:
             QFile::remove(programFolder() + "/Database/" + left);
         core::WriteHistoryNumber(core::kHistoryCompanyCount, 0);
     }
-    void createNew()
+    admin::NewCompanyResult makeNewCompany()
     {
         admin::NewCompanyRequest request;
         request.companyName = QStringLiteral("Swept Company");
         request.fileName = QStringLiteral("swept");
         for (const admin::ClearableModule& module : admin::ClearableModules())
             request.clearedModules.insert(module.key);
-        admin::CreateNewCompany(request, 0, [](int) {});
+        return admin::CreateNewCompany(request, 0, [](int) {});
     }
+    void createNew() { makeNewCompany(); }
     void createNewAsUser()
     {
         admin::frm_CreateCompany dialog(main);
@@ -520,21 +522,39 @@ public:
         dialog.txt_FileName->setText(QStringLiteral("swept"));
         dialog.cmd_Save->click();
     }
-    void checkCreateNew(bool)
+    // Listed in the Company menus, and its file whole and as made.
+    void expectNewCompanyListed()
     {
-        EXPECT_EQ(testsupport::ReadFile(live), before) << "Create New changed the current company's file";
-        const bool listed = admin::RecordedCompanyCount() == 1;
-        if (listed) {
+        const core::CompanyMenuModel menus = core::ReadCompanyMenus();
+        ASSERT_EQ(menus.open.size(), 1);
+        EXPECT_EQ(menus.open.first().caption, "Swept Company");
+        EXPECT_EQ(core::CompanyDatabaseFile(core::ReadCompanyRecord(menus.open.first().record)), newCompanyFile());
+        {
             const QSqlDatabase made = platform::db::OpenDatabase(newCompanyFile(), QStringLiteral("made"));
             EXPECT_EQ(platform::db::Scalar(made, "PRAGMA integrity_check").toString(), "ok");
             EXPECT_EQ(platform::db::Scalar(made, "select setup_company from setup").toString(), "Swept Company");
             EXPECT_EQ(platform::db::Scalar(made, "select count(*) from customers").toInt(), 0);
         }
         platform::db::CloseDatabase(QStringLiteral("made"));
-        if (!listed) {
-            // Never made: the user makes it again under the same name.
-            EXPECT_FALSE(QFile::exists(newCompanyFile())) << "a company file left that no record lists";
+    }
+    void checkCreateNew(bool)
+    {
+        EXPECT_EQ(testsupport::ReadFile(live), before) << "Create New changed the current company's file";
+        if (core::CountedCompanyRecords() > 0) {
+            expectNewCompanyListed();
+            return;
         }
+        // Never made: nothing is listed, and when the run left a file under
+        // the name, the user makes the company again under that name.
+        EXPECT_TRUE(core::ReadCompanyMenus().open.isEmpty());
+        if (!QFile::exists(newCompanyFile()))
+            return;
+        ASSERT_EQ(core::CountedCompanyRecords(), 0);
+        if (!platform::db::IsOpen())
+            platform::db::OpenDatabase(live);
+        const admin::NewCompanyResult again = makeNewCompany();
+        EXPECT_TRUE(again.created) << again.refusal.toStdString();
+        expectNewCompanyListed();
     }
 
 protected:
