@@ -93,12 +93,13 @@ TEST_F(RestoreWorkFileFull, AFullDiskAtSqlitesWritesIntoTheWorkFileOrItsJournalI
     for (const auto& [backupName, backedUp] :
          {std::pair{"backup of this version", sound}, std::pair{"backup of an earlier version", earlier}})
         for (const auto& [name, before] : {std::pair{"damaged file", damaged}, std::pair{"sound file", sound}})
-            for (const QString end : {QStringLiteral(".tmp-journal"), QStringLiteral(".tmp")})
+            for (const QString& end : {QStringLiteral(".tmp-journal"), QStringLiteral(".tmp")})
                 for (int write = 1;; ++write) {
                     SCOPED_TRACE(
                         QStringLiteral("%1, %2, %3 write %4").arg(backupName, name, end).arg(write).toStdString());
                     const bool cut = restore(before, backedUp, [&](const std::function<void()>& run) {
-                        const CutWrite full({admin::RestoreWorkFile(live), end}, {write}, CutWrite::How::Fail, ENOSPC);
+                        const CutWrite full({admin::RestoreWorkFile(live), end}, {write, std::nullopt},
+                                            CutWrite::How::Fail, ENOSPC);
                         run();
                         return full.cut();
                     });
