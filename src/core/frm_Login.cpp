@@ -38,15 +38,6 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QString& 
     return button;
 }
 
-// The wait cursor while a login is checked (the password check takes a moment).
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 frm_Login::frm_Login(QWidget* parent)
@@ -232,7 +223,8 @@ void frm_Login::cmd_Ok_Click()
     platform::ui::TrapErrors([this] {
         LoginResult result = LoginResult::Refused;
         {
-            const WaitCursor wait;
+            // The password check takes a moment.
+            const platform::ui::WaitCursor wait;
             result = CheckLogin(txt_UserName->text(), txt_Password->text());
         }
         if (result == LoginResult::LoggedIn) {

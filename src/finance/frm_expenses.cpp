@@ -579,10 +579,7 @@ void frm_expenses::cmd_Print_Click()
             if (!searchRange_.inOrder())
                 return;
             // The hourglass shows until the report window has the report.
-            struct WaitCursor {
-                WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-                ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-            } wait;
+            const platform::ui::WaitCursor wait;
             const ExpenseSearch search = searchFields(false);
             core::ReportRequest& request = core::App().Report;
             request.ReportType = core::Number(core::Report::Expenses);

@@ -421,10 +421,7 @@ void frm_Services::cmd_Print_Click()
 {
     TrapErrors([this] {
         // The hourglass shows until the report window has the report.
-        struct WaitCursor {
-            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-        } wait;
+        const platform::ui::WaitCursor wait;
         core::ReportRequest& request = core::App().Report;
         request.ReportSelectionFormula =
             ServicesSelectionFormula(s_txt_SearchString->text(), SearchCategoryIds(searchCategoryTag_));

@@ -45,14 +45,6 @@ int MaxAppEmployees()
     return core::App().MaxAppEmployees;
 }
 
-// The hourglass while a report request is built.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 frm_employees::frm_employees(QWidget* parent) : QWidget(parent)
@@ -370,7 +362,8 @@ void frm_employees::cmd_Print_Click()
     // The print's failure box carries the program's own name, not the company's.
     TrapErrors(
         [this] {
-            WaitCursor wait;
+            // The hourglass while a report request is built.
+            const platform::ui::WaitCursor wait;
             core::ReportRequest& request = core::App().Report;
             request.ReportSelectionFormula = EmployeeSelectionFormula(search());
             request.ReportFormulaValues[1] = QString::number(MaxAppEmployees());

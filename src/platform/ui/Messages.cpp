@@ -61,6 +61,16 @@ QWidget* BoxParent()
 
 } // namespace
 
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 ArrowOverWait::ArrowOverWait() : set_(QApplication::overrideCursor() != nullptr)
 {
     if (set_)

@@ -35,6 +35,15 @@ public:
     }
 };
 
+// The hourglass while it lives: work the user waits for.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // While it lives, a wait cursor set for some work gives way to the arrow:
 // a box or window that asks the user something in the middle of that work
 // shows the pointer that clicks.
