@@ -118,7 +118,7 @@ TEST_F(RestoreWorkFileFull, AWorkFileThatDoesNotFitIsToldNamingTheCompanyFile)
         SCOPED_TRACE(name);
         restore(before, sound, [](const std::function<void()>& run) {
             platform::sys::SetFileCallTest(
-                [](platform::sys::FileCall call) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
+                [](platform::sys::FileCall call, int) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
             run();
             platform::sys::SetFileCallTest({});
             return true;

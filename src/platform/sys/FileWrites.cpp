@@ -8,15 +8,15 @@ namespace platform::sys {
 
 namespace {
 
-std::function<int(FileCall)>& Test()
+std::function<int(FileCall, int)>& Test()
 {
-    static std::function<int(FileCall)> test;
+    static std::function<int(FileCall, int)> test;
     return test;
 }
 
-int Tested(FileCall call)
+int Tested(FileCall call, int fd)
 {
-    return Test() ? Test()(call) : 0;
+    return Test() ? Test()(call, fd) : 0;
 }
 
 } // namespace
@@ -25,7 +25,7 @@ int WriteAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        if (const int failed = Tested(FileCall::Write))
+        if (const int failed = Tested(FileCall::Write, fd))
             return failed;
         const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written < 0 && errno == EINTR)
@@ -39,12 +39,12 @@ int WriteAll(int fd, const QByteArray& bytes)
 
 int SyncFile(int fd)
 {
-    if (const int failed = Tested(FileCall::Sync))
+    if (const int failed = Tested(FileCall::Sync, fd))
         return failed;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-void SetFileCallTest(std::function<int(FileCall)> test)
+void SetFileCallTest(std::function<int(FileCall, int)> test)
 {
     Test() = std::move(test);
 }

@@ -18,8 +18,9 @@ int WriteAll(int fd, const QByteArray& bytes);
 // Makes the file's bytes (a folder's entries, for a folder) durable; 0, or the error number.
 int SyncFile(int fd);
 
-// Tests: runs before each call above; an error number it returns fails the
-// call with it, as the system would. Empty: every call goes to the system.
-void SetFileCallTest(std::function<int(FileCall)> test);
+// Tests: runs before each call above, given the file's descriptor; an error
+// number it returns fails the call with it, as the system would. Empty: every
+// call goes to the system.
+void SetFileCallTest(std::function<int(FileCall, int fd)> test);
 
 } // namespace platform::sys
