@@ -1,27 +1,34 @@
 // Every write and sync that the program's own file work makes (the restore
 // in place and into a sound file, the backup, the upgrade of an older file,
-// Create New), failed in turn (a full disk, then an I/O error) and ended in
-// turn (the run forked into a child process that ends at the call, as a kill
-// would end it, while this process stays the copy that read the file before),
-// each run followed by what the user meets next: the company file opens
-// whole, old or new, or is refused naming it and a restore run again
-// completes it; a copy that read the file before never writes into a file
-// left marked; a failure is told once, naming the file, and the copy can
-// still ask, log off and leave; a backup replaces the last one whole or not
-// at all; no key is given twice.
+// Create New), failed in turn (a full disk, then an I/O error), failed from
+// there on until the test frees the disk, and ended in turn (the run forked
+// into a child process that ends at the call, as a kill would end it, while
+// this process stays the copy that read the file before), each run followed
+// by what the user meets next: the company file opens whole, old or new, or
+// is refused naming it and a restore run again completes it; the copy that
+// read the file before reads, saves, prints and asks through its own shared
+// connection, and is refused each, naming the file, while a restore cut short
+// marks it, never writing into it; a failure is told once, naming the file,
+// and what is told is what is true; Log Off and Exit end; a backup replaces
+// the last one whole, with the company file's contents, or not at all; a run
+// that ends removes what a cut run left; no key is given twice. Beside the
+// sweep, the order of the syncs that keep the restore and the backup whole.
 //
 // SQLite's files are counted through a file layer of the test laid over
 // SQLite's own (its syncs are not among the system calls it lets a program
 // replace); the program's own writes through the program's seam for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +36,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSqlDriver>
+#include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -50,13 +61,17 @@
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Login.h"
+#include "core/frm_Report.h"
 #include "platform/db/Db.h"
 #include "platform/sys/FileWrites.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "support/CompanyRows.h"
+#include "support/Patience.h"
+#include "support/ScreenFixture.h"
 #include "AdminWindowFixture.h"
 
 QT_BEGIN_NAMESPACE
@@ -68,10 +83,14 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testsupport::ReadFile;
+using testsupport::WithoutChangeCounters;
+
 constexpr int kKilledExitCode = 86;
 
-// What happens at the chosen call.
-enum class Fault { None, Count, Fail, Kill };
+// What happens at the chosen call: it fails; it and every call after it fail
+// (a disk that stays full or failing); or the process ends there.
+enum class Fault { None, Count, Fail, FailOn, Kill };
 struct Sweep {
     Fault fault = Fault::None;
     int at = 0;
@@ -85,11 +104,33 @@ int AtCall()
 {
     if (sweep.fault == Fault::None)
         return 0;
-    if (++sweep.calls != sweep.at)
+    ++sweep.calls;
+    if (sweep.fault == Fault::FailOn)
+        return sweep.calls >= sweep.at ? sweep.error : 0;
+    if (sweep.calls != sweep.at)
         return 0;
     if (sweep.fault == Fault::Kill)
         ::_exit(kKilledExitCode);
     return sweep.fault == Fault::Fail ? sweep.error : 0;
+}
+
+// A write, truncation, sync or removal of a file, as the order test records it.
+struct FileEvent {
+    enum Kind { Write, Truncate, Sync, Remove } kind;
+    QString file;
+    qint64 at = 0;
+    QByteArray start; // a write's first 16 bytes
+};
+std::vector<FileEvent>* recorded = nullptr;
+
+void Record(FileEvent::Kind kind, const QString& file, qint64 at = 0, const void* bytes = nullptr, int size = 0)
+{
+    if (!recorded)
+        return;
+    FileEvent event{kind, file, at, {}};
+    if (bytes)
+        event.start = QByteArray(static_cast<const char*>(bytes), std::min(size, 16));
+    recorded->push_back(event);
 }
 
 // The file layer laid over SQLite's own: every write, truncation and sync of
@@ -98,6 +139,7 @@ int AtCall()
 struct SweptFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name; // SQLite keeps it until the file is closed; none for a temporary file
 };
 sqlite3_vfs* realFiles = nullptr;
 sqlite3_vfs sweptFiles;
@@ -106,6 +148,12 @@ sqlite3_io_methods sweptMethods;
 sqlite3_file* Real(sqlite3_file* file)
 {
     return reinterpret_cast<SweptFile*>(file)->real;
+}
+
+QString Name(sqlite3_file* file)
+{
+    const char* name = reinterpret_cast<SweptFile*>(file)->name;
+    return name ? QString::fromUtf8(name) : QString();
 }
 
 int Failed(int error, int ioError)
@@ -117,6 +165,7 @@ int SweptOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
 {
     auto* swept = reinterpret_cast<SweptFile*>(file);
     swept->real = reinterpret_cast<sqlite3_file*>(swept + 1);
+    swept->name = name;
     const int opened = realFiles->xOpen(realFiles, name, swept->real, flags, outFlags);
     swept->base.pMethods = swept->real->pMethods ? &sweptMethods : nullptr;
     return opened;
@@ -131,6 +180,10 @@ void LayOverSqliteFiles()
     sweptFiles.zName = "swept";
     sweptFiles.szOsFile = int(sizeof(SweptFile)) + realFiles->szOsFile;
     sweptFiles.xOpen = SweptOpen;
+    sweptFiles.xDelete = [](sqlite3_vfs*, const char* name, int syncFolder) {
+        Record(FileEvent::Remove, QString::fromUtf8(name));
+        return realFiles->xDelete(realFiles, name, syncFolder);
+    };
     sqlite3_io_methods& m = sweptMethods;
     m.iVersion = 3;
     m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
@@ -138,17 +191,22 @@ void LayOverSqliteFiles()
         return Real(f)->pMethods->xRead(Real(f), b, n, at);
     };
     m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+        Record(FileEvent::Write, Name(f), at, b, n);
         if (const int error = AtCall())
             return Failed(error, SQLITE_IOERR_WRITE);
         return Real(f)->pMethods->xWrite(Real(f), b, n, at);
     };
     m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+        Record(FileEvent::Truncate, Name(f), size);
         if (const int error = AtCall())
             return Failed(error, SQLITE_IOERR_TRUNCATE);
         return Real(f)->pMethods->xTruncate(Real(f), size);
     };
-    // Counted, not made: nothing here outlives the machine, and the sweep stays quick.
-    m.xSync = [](sqlite3_file*, int) { return AtCall() ? SQLITE_IOERR_FSYNC : SQLITE_OK; };
+    // Counted and recorded, not made: nothing here outlives the machine, and the sweep stays quick.
+    m.xSync = [](sqlite3_file* f, int) {
+        Record(FileEvent::Sync, Name(f));
+        return AtCall() ? SQLITE_IOERR_FSYNC : SQLITE_OK;
+    };
     m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
     m.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
     m.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
@@ -175,7 +233,14 @@ void LayOverSqliteFiles()
         return Real(f)->pMethods->xUnfetch(Real(f), at, page);
     };
     sqlite3_vfs_register(&sweptFiles, 1);
-    platform::sys::SetFileCallTest([](platform::sys::FileCall) { return AtCall(); });
+    // The program's own writes are known by their descriptor: its name now
+    // (a work file renamed over a backup has the backup's name).
+    platform::sys::SetFileCallTest([](platform::sys::FileCall call, int fd) {
+        if (recorded)
+            Record(call == platform::sys::FileCall::Write ? FileEvent::Write : FileEvent::Sync,
+                   QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)));
+        return AtCall();
+    });
 }
 
 // What a user finds in the company file: the rows it was made with before the
@@ -186,44 +251,13 @@ const QString kOldCustomers = QStringLiteral("Live");
 const QString kNewCustomers = QStringLiteral("Backup");
 constexpr int kOldCount = 30;
 constexpr int kNewCount = 10;
-
-// A copy of the program already running: its own connection, which read the
-// customers before the run and keeps their pages.
-class RunningCopy {
-public:
-    explicit RunningCopy(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~RunningCopy() { sqlite3_close_v2(db_); }
-    RunningCopy(const RunningCopy&) = delete;
-    RunningCopy& operator=(const RunningCopy&) = delete;
-
-    // The customers' names joined, or nothing when the read is refused.
-    std::optional<QString> read()
-    {
-        sqlite3_stmt* statement = nullptr;
-        std::optional<QString> names;
-        if (sqlite3_prepare_v2(db_,
-                               "select ifnull(group_concat(customer_name, ','), '') from (select customer_name from "
-                               "customers order by customer_id)",
-                               -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            names = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return names;
-    }
-    // A save that changes a page and commits; whether it went through.
-    bool save()
-    {
-        return sqlite3_exec(db_, "update settings set setting_value = setting_value where setting_id = 5", nullptr,
-                            nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+const QString kNamesRead = QStringLiteral(
+    "select ifnull(group_concat(customer_name, ','), '') from (select customer_name from customers order by "
+    "customer_id)");
+constexpr int kCustomerList = 10;
+const QString kExitQuestion = QStringLiteral("Do you want to exit?");
+const QString kCompanyCreated =
+    QStringLiteral("The new company has been created. You can access it from System Task->Company->Open");
 
 QString Names(const QString& stem, int count)
 {
@@ -240,6 +274,23 @@ Contents Classify(const QString& names)
     if (names == Names(kNewCustomers, kNewCount))
         return Contents::New;
     return Contents::Other;
+}
+
+// The customers' names as a connection of its own finds them now (a journal
+// left by a run cut short is played back first, as the next open of any copy
+// does); nothing when SQLite refuses the file.
+std::optional<QString> NamesIn(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    std::optional<QString> names;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, kNamesRead.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        names = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    return names;
 }
 
 const QByteArray kMark("Being restored.", 16);
@@ -287,19 +338,50 @@ QString Differences(const QString& found, const QString& expected)
     return missing.join(QLatin1Char('\n'));
 }
 
-class Swept;
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+std::string Joined(const QStringList& texts)
+{
+    return texts.join(QStringLiteral(" / ")).toStdString();
+}
+
+// Whether the text names one of the files.
+bool NamesOneOf(const QString& text, const QStringList& files)
+{
+    for (const QString& file : files)
+        if (text.contains(Shown(file)))
+            return true;
+    return false;
+}
+
+core::frm_Login* ShownLogin()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* login = qobject_cast<core::frm_Login*>(window); login && login->isVisible())
+            return login;
+    return nullptr;
+}
+
+class SweptFixture;
 
 struct Operation {
     const char* name;
     // The files as they stand before the run.
-    void (Swept::*prepare)();
+    void (SweptFixture::*prepare)();
     // The work itself, as the killed copy runs it.
-    void (Swept::*run)();
-    // The same as the user starts it, in the copy whose call fails.
-    void (Swept::*runAsUser)();
-    // What the user meets next; killed: the copy ended at the call.
-    void (Swept::*check)(bool killed);
-    // Whether the copy is logged in at its main window while it runs.
+    void (SweptFixture::*run)();
+    // The same as the user starts it, in the copy whose calls fail.
+    void (SweptFixture::*runAsUser)();
+    // What the user was told by runAsUser (texts) against what the files
+    // show; whether the work ended whole.
+    bool (SweptFixture::*told)(const QStringList& texts);
+    // What the user meets next in the files.
+    void (SweptFixture::*check)();
+    // Whether the copy is logged in at its main window while it runs (the
+    // upgrade runs at the open, before any login).
     bool loggedIn;
 };
 
@@ -308,16 +390,13 @@ void PrintTo(const Operation& operation, std::ostream* out)
     *out << operation.name;
 }
 
-// Each operation's points are shared out over this many runs of the test, which ctest runs side by side.
-constexpr int kShares = 6;
-using Share = std::tuple<Operation, int>;
-
-class Swept : public testsupport::AdminWindowFixture, public ::testing::WithParamInterface<Share> {
+class SweptFixture : public testsupport::AdminWindowFixture {
 protected:
     void SetUp() override
     {
         LayOverSqliteFiles();
         AdminWindowFixture::SetUp();
+        ASSERT_TRUE(installTemplates({QStringLiteral("CRT_CUSTOMERS.rpt")}));
         // A damaged file is refused at the open, naming it; the checks restore it themselves.
         core::SetDamagedFileRestorer({});
         live = databasePath();
@@ -337,23 +416,27 @@ protected:
         highestKey = kNewCount + kOldCount;
         closeMain();
         platform::db::CloseDatabase();
-        sound = testsupport::ReadFile(live);
+        sound = ReadFile(live);
     }
     void TearDown() override
     {
         sweep = {};
-        copy.reset();
+        recorded = nullptr;
+        held.reset();
+        testsupport::CloseReportWindow();
         AdminWindowFixture::TearDown();
     }
 
     void closeMain()
     {
+        testsupport::CloseReportWindow();
         if (main) {
             core::App().ExitConfirmed = true;
             main->close();
-            core::App().ExitConfirmed = false;
             delete main;
         }
+        // An exit that ended the program leaves it set, as the next start would not.
+        core::App().ExitConfirmed = false;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QStringLiteral("frm_Login"))
                 delete window;
@@ -393,15 +476,35 @@ public:
         window->Label1->setText(backup);
         window->CMD_RESTORE->click();
     }
-    void checkRestore(bool)
+    bool toldRestore(const QStringList& texts)
+    {
+        const std::optional<QString> names = NamesIn(live);
+        if (names && Classify(*names) == Contents::New) {
+            EXPECT_TRUE(texts.isEmpty()) << "a restore that ended was told: " << Joined(texts);
+            return true;
+        }
+        EXPECT_EQ(texts.size(), 1) << "a restore that did not end was told: " << Joined(texts);
+        const bool marked = Marked(live);
+        for (const QString& text : texts) {
+            EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
+            // What is told is what is true: a file left marked is said to be
+            // so, and a file left as it was is never said to be marked.
+            EXPECT_EQ(text.contains(QStringLiteral("did not end")), marked)
+                << text.toStdString() << (marked ? " (the file is marked)" : " (the file is not marked)");
+        }
+        return false;
+    }
+    void checkRestore()
     {
         expectFileWholeOrRefused();
-        // The user restores again: it completes.
+        // The user restores again: it completes, and leaves no work file of its own or of a cut run.
         restore();
         if (!platform::db::IsOpen())
             platform::db::OpenDatabase(live);
         EXPECT_EQ(Classify(namesInFile()), Contents::New);
         expectNoKeyGivenAgain();
+        EXPECT_EQ(workFilesLeft(QFileInfo(admin::RestoreWorkFile(live)).fileName() + QStringLiteral(".*")),
+                  QStringList{});
     }
 
     QString newBackup() const { return programFolder() + QStringLiteral("/Database/again.bk"); }
@@ -411,7 +514,7 @@ public:
         // The last backup, of other contents, stands where the new one goes.
         QFile::remove(newBackup());
         QFile::copy(backup, newBackup());
-        lastBackup = testsupport::ReadFile(newBackup());
+        lastBackup = ReadFile(newBackup());
     }
     void backUp() { admin::clsHuffman().EncodeFile(live, newBackup()); }
     void backUpAsUser()
@@ -422,23 +525,51 @@ public:
         window->txt_Path->setText(newBackup());
         window->but_gen_rpt->click();
     }
-    void checkBackup(bool)
+    bool toldBackup(const QStringList& texts)
     {
-        EXPECT_EQ(testsupport::ReadFile(live), before) << "the backup changed the company file";
-        // The backup file is the last one, whole, or the new one, whole.
-        const QByteArray stands = testsupport::ReadFile(newBackup());
-        if (stands != lastBackup) {
-            QByteArray decoded = stands;
-            admin::clsHuffman().DecodeByte(decoded, qint32(decoded.size()));
-            EXPECT_EQ(decoded.size(), sound.size());
+        if (ReadFile(newBackup()) != lastBackup) {
+            EXPECT_EQ(texts, QStringList{admin::kBackupSavedMessage});
+            return true;
         }
+        EXPECT_EQ(texts.size(), 1) << "a backup that did not take the last one's place was told: " << Joined(texts);
+        for (const QString& text : texts) {
+            EXPECT_NE(text, admin::kBackupSavedMessage);
+            EXPECT_TRUE(NamesOneOf(text, {live, newBackup()})) << text.toStdString();
+        }
+        return false;
+    }
+    // The backup holds, coded, the company file's own pages.
+    void expectBackupOf(const QByteArray& coded, const QByteArray& company)
+    {
+        QByteArray decoded = coded;
+        admin::clsHuffman().DecodeByte(decoded, qint32(decoded.size()));
+        decoded = WithoutChangeCounters(decoded);
+        const QByteArray expected = WithoutChangeCounters(company);
+        qsizetype differs = 0;
+        while (differs < std::min(decoded.size(), expected.size()) && decoded[differs] == expected[differs])
+            ++differs;
+        EXPECT_TRUE(decoded == expected) << "the backup's " << decoded.size() << " bytes differ from the company "
+                                         << "file's " << expected.size() << " from byte " << differs;
+    }
+    void checkBackup()
+    {
+        EXPECT_EQ(WithoutChangeCounters(ReadFile(live)), WithoutChangeCounters(before))
+            << "the backup changed the company file";
+        // The backup file is the last one, whole, or the new one, whole.
+        const QByteArray stands = ReadFile(newBackup());
+        if (stands != lastBackup)
+            expectBackupOf(stands, before);
         // The user backs up again: it completes, and no work file of the run is left.
         messages.forgetAnswers();
         messages.clear();
         messages.expectOk();
+        if (!platform::db::IsOpen())
+            platform::db::OpenDatabase(live);
+        const QByteArray company = ReadFile(live);
         backUp();
         EXPECT_EQ(messages.texts(), QStringList{admin::kBackupSavedMessage});
-        EXPECT_TRUE(QDir(programFolder() + "/Database").entryList({"again.bk.*"}, QDir::Files).isEmpty());
+        expectBackupOf(ReadFile(newBackup()), company);
+        EXPECT_EQ(workFilesLeft(QStringLiteral("again.bk.*")), QStringList{});
     }
 
     void prepareUpgrade()
@@ -455,7 +586,7 @@ public:
                                "insert into inv_payments (inv_id, inv_pay_amount) values (1, 40);"
                                "update inv_totals set inv_net = 0;"),
                 6);
-            older = testsupport::ReadFile(path);
+            older = ReadFile(path);
             olderUpgraded.first = Upgraded(path);
             {
                 const QSqlDatabase db = platform::db::OpenDatabase(path, QStringLiteral("upgraded"));
@@ -478,7 +609,18 @@ public:
     {
         platform::ui::TrapErrors([this] { openAtStart(); });
     }
-    void checkUpgrade(bool)
+    bool toldUpgrade(const QStringList& texts)
+    {
+        if (Upgraded(live) == olderUpgraded.second) {
+            EXPECT_EQ(texts, QStringList{}) << "an upgrade that ended was told";
+            return true;
+        }
+        EXPECT_EQ(texts.size(), 1) << "an upgrade that did not end was told: " << Joined(texts);
+        for (const QString& text : texts)
+            EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
+        return false;
+    }
+    void checkUpgrade()
     {
         platform::db::CloseDatabase();
         // The old version whole, or the new one whole: never the new work under the old version.
@@ -498,11 +640,10 @@ public:
     void prepareCreateNew()
     {
         prepareSound();
+        // The company the last run made goes, as its user would take it away;
+        // whatever a cut run left beside it stays for the next run to meet.
         QFile::remove(newCompanyFile());
         QFile::remove(core::CompanyFilePath());
-        for (const QString& left :
-             QDir(programFolder() + "/Database").entryList({".swept-*"}, QDir::Files | QDir::Hidden))
-            QFile::remove(programFolder() + "/Database/" + left);
         core::WriteHistoryNumber(core::kHistoryCompanyCount, 0);
     }
     admin::NewCompanyResult makeNewCompany()
@@ -522,6 +663,21 @@ public:
         dialog.txt_FileName->setText(QStringLiteral("swept"));
         dialog.cmd_Save->click();
     }
+    bool toldCreateNew(const QStringList& texts)
+    {
+        if (core::CountedCompanyRecords() > 0) {
+            EXPECT_EQ(texts, QStringList{kCompanyCreated});
+            // A Create New that ended leaves no work file in the folder: neither its own nor one a cut run left.
+            EXPECT_EQ(workFilesLeft(QStringLiteral(".swept-*")), QStringList{});
+            return true;
+        }
+        EXPECT_EQ(texts.size(), 1) << "a Create New that made nothing was told: " << Joined(texts);
+        for (const QString& text : texts)
+            EXPECT_TRUE(NamesOneOf(text, {newCompanyFile(), live, core::CompanyFilePath(), core::HistoryFilePath(),
+                                          programFolder() + QStringLiteral("/Database")}))
+                << text.toStdString();
+        return false;
+    }
     // Listed in the Company menus, and its file whole and as made.
     void expectNewCompanyListed()
     {
@@ -537,51 +693,42 @@ public:
         }
         platform::db::CloseDatabase(QStringLiteral("made"));
     }
-    void checkCreateNew(bool)
+    void checkCreateNew()
     {
-        EXPECT_EQ(testsupport::ReadFile(live), before) << "Create New changed the current company's file";
+        EXPECT_EQ(WithoutChangeCounters(ReadFile(live)), WithoutChangeCounters(before))
+            << "Create New changed the current company's file";
         if (core::CountedCompanyRecords() > 0) {
             expectNewCompanyListed();
             return;
         }
-        // Never made: nothing is listed, and when the run left a file under
-        // the name, the user makes the company again under that name.
+        // Never made: nothing is listed, and the user makes the company again,
+        // under the name a cut run may have left a file under; it ends, and
+        // leaves no work file of its own or of a cut run.
         EXPECT_TRUE(core::ReadCompanyMenus().open.isEmpty());
-        if (!QFile::exists(newCompanyFile()))
-            return;
-        ASSERT_EQ(core::CountedCompanyRecords(), 0);
         if (!platform::db::IsOpen())
             platform::db::OpenDatabase(live);
         const admin::NewCompanyResult again = makeNewCompany();
         EXPECT_TRUE(again.created) << again.refusal.toStdString();
         expectNewCompanyListed();
+        EXPECT_EQ(workFilesLeft(QStringLiteral(".swept-*")), QStringList{});
     }
 
 protected:
     // ---- what the user meets after a run ----
 
-    QString namesInFile()
+    QString namesInFile() { return scalar(kNamesRead).toString(); }
+
+    // The files of the Database folder that match the pattern.
+    QStringList workFilesLeft(const QString& pattern) const
     {
-        return scalar("select ifnull(group_concat(customer_name, ','), '') from (select customer_name from customers "
-                      "order by customer_id)")
-            .toString();
+        return QDir(programFolder() + QStringLiteral("/Database"))
+            .entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System);
     }
 
-    // The copy that read the file before the run, then the program's own open.
+    // The program's own open of the company file: whole, old or new, or refused naming it.
     void expectFileWholeOrRefused()
     {
-        const bool marked = Marked(live);
-        const std::optional<QString> read = copy->read();
-        if (marked) {
-            EXPECT_FALSE(read) << "a copy read a file marked by a restore cut short";
-        } else if (read) {
-            EXPECT_NE(Classify(*read), Contents::Other) << read->toStdString();
-        }
-        if (marked) {
-            EXPECT_FALSE(copy->save()) << "a copy saved into a file marked by a restore cut short";
-            EXPECT_TRUE(Marked(live)) << "a copy's save removed the mark";
-        }
-        copy.reset();
+        held.reset();
         platform::db::CloseDatabase();
         QString refusal;
         try {
@@ -593,57 +740,225 @@ protected:
             EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
             EXPECT_NE(Classify(namesInFile()), Contents::Other) << namesInFile().toStdString();
         } else {
-            EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(live))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(Shown(live))) << refusal.toStdString();
         }
     }
 
     void expectNoKeyGivenAgain() { EXPECT_GT(core::NextId("customers", "customer_id"), highestKey); }
 
-    // The copy whose call failed: told once, in words naming the file; it
-    // still asks its question and logs off, and its login then ends the program.
-    void expectToldOnceAndFree(const QStringList& names)
+    // The copy's shared connection reads the customers before the run, and
+    // keeps the statement it read them with.
+    void readBeforeTheRun()
     {
-        const QStringList texts = messages.texts();
-        if (!texts.isEmpty() &&
-            !texts.contains(QStringLiteral("The new company has been created. You can access it "
-                                           "from System Task->Company->Open")) &&
-            !texts.contains(admin::kBackupSavedMessage)) {
-            EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
-            bool named = false;
-            for (const QString& name : names)
-                named = named || texts.first().contains(QDir::toNativeSeparators(name));
-            EXPECT_TRUE(named) << texts.join(" / ").toStdString();
+        if (!platform::db::IsOpen())
+            platform::db::OpenDatabase(live);
+        held.emplace(kNamesRead);
+        held->exec();
+        ASSERT_TRUE(held->next());
+        ASSERT_NE(Classify(held->value(0).toString()), Contents::Other);
+        while (held->next()) {
         }
-        for (const QString& text : texts)
-            EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
-        if (!operation().loggedIn || !main || !main->isVisible())
+    }
+    // A read through the statement held from before the run, while the
+    // shared connection is the one it was made on; through a new statement
+    // on it once the program has opened the connection anew.
+    QString readAgain()
+    {
+        const QSqlDriver* driver = held ? held->query().driver() : nullptr;
+        if (!driver || driver != platform::db::Connection().driver())
+            held.emplace(kNamesRead);
+        held->exec();
+        QString names;
+        if (held->next())
+            names = held->value(0).toString();
+        while (held->next()) {
+        }
+        return names;
+    }
+
+    bool loginEnded() const { return !core::App().LoginStamp.has_value(); }
+
+    // What the copy that read the file before does next through its shared
+    // connection: a read, a save, a print and a question each work, or are
+    // told once naming the file (or that the file was restored since its
+    // login, which ends it); while a restore cut short marks the file, each
+    // but the question is refused and none writes over the mark.
+    void expectCopyWorksOrIsRefused()
+    {
+        const bool marked = Marked(live);
+        struct Step {
+            const char* name;
+            std::function<void()> work;
+            bool refusedWhileMarked;
+        };
+        const Step steps[] = {
+            {"a read through the statement held from before",
+             [this] {
+                 const QString names = readAgain();
+                 EXPECT_NE(Classify(names), Contents::Other) << names.toStdString();
+             },
+             true},
+            {"a save",
+             [] {
+                 platform::db::Transaction save;
+                 platform::db::Execute(
+                     QStringLiteral("update settings set setting_value = setting_value where setting_id = 5"));
+                 save.commit();
+             },
+             true},
+            {"a print",
+             [] {
+                 core::App().Report.ReportType = kCustomerList;
+                 core::frm_Report::ShowReport(false);
+             },
+             true},
+            {"a question", [] { platform::ui::question(kExitQuestion); }, false},
+        };
+        for (const Step& step : steps) {
+            // Back at its login, the copy has nothing of the file open.
+            if (loginEnded())
+                break;
+            SCOPED_TRACE(step.name);
+            messages.forgetAnswers();
+            messages.clear();
+            messages.expectNo();
+            messages.expectOk(2);
+            platform::ui::TrapErrors(step.work);
+            QStringList told = messages.texts();
+            told.removeAll(kExitQuestion);
+            EXPECT_LE(told.size(), 1) << Joined(told);
+            if (marked && step.refusedWhileMarked) {
+                EXPECT_EQ(told.size(), 1) << "not refused while the file is marked by a restore cut short";
+            }
+            for (const QString& text : told) {
+                EXPECT_TRUE(text.contains(Shown(live)) || text == core::kFileRestored) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
+            }
+            if (marked) {
+                EXPECT_TRUE(Marked(live)) << "the copy wrote over the mark";
+            }
+            testsupport::CloseReportWindow();
+        }
+        held.reset();
+        messages.forgetAnswers();
+        messages.clear();
+    }
+
+    // Log Off asks its question and ends at the login (which may say what it
+    // finds in the file, naming it), whose Cancel ends the program; a copy
+    // already back at its login ends there.
+    void expectLogOffEnds()
+    {
+        messages.forgetAnswers();
+        messages.clear();
+        if (main && main->isVisible()) {
+            messages.expectYes();
+            messages.expectOk(2);
+            main->mnu_log_out->trigger();
+            const QStringList afterwards = messages.texts();
+            ASSERT_FALSE(afterwards.isEmpty());
+            EXPECT_EQ(afterwards.first(), kExitQuestion);
+            EXPECT_LE(afterwards.size(), 2) << Joined(afterwards);
+            for (const QString& text : afterwards.mid(1)) {
+                EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
+            }
+        }
+        core::frm_Login* login = ShownLogin();
+        ASSERT_TRUE(login) << "the log off did not end at the login";
+        EXPECT_FALSE(main && main->isVisible());
+        endProgramCalls = 0;
+        login->cmb_Cancel->click();
+        EXPECT_GE(endProgramCalls, 1) << "the program did not end";
+        endProgramCalls = 0;
+        messages.forgetAnswers();
+        messages.clear();
+    }
+
+    // Exit asks its question, writes the automatic backup (which may say
+    // what it finds in the file, naming it) and ends the program.
+    void expectExitEnds()
+    {
+        if (!main || !main->isVisible()) {
+            expectLogOffEnds();
             return;
+        }
         messages.forgetAnswers();
         messages.clear();
         messages.expectYes();
-        messages.expectOk();
-        main->mnu_log_out->trigger();
-        // The question first; the login that follows may say what it finds in the file, naming it.
+        messages.expectOk(2);
+        endProgramCalls = 0;
+        main->mnu_exit->trigger();
+        // The automatic backup starts at its window's first tick: here at once.
+        if (auto* automatic = qobject_cast<admin::FRM_BACK_UP*>(core::ScreenWindow(31)))
+            automatic->Timer1->setInterval(0);
+
+        EXPECT_TRUE(QTest::qWaitFor([this] { return endProgramCalls >= 1; }, testsupport::kPatienceMs))
+            << "the program did not end";
         const QStringList afterwards = messages.texts();
         ASSERT_FALSE(afterwards.isEmpty());
-        EXPECT_EQ(afterwards.first(), QStringLiteral("Do you want to exit?"));
+        EXPECT_EQ(afterwards.first(), kExitQuestion);
+        EXPECT_LE(afterwards.size(), 2) << Joined(afterwards);
         for (const QString& text : afterwards.mid(1)) {
-            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(live))) << text.toStdString();
+            EXPECT_TRUE(text.contains(Shown(live)) || text == admin::kBackupSavedMessage) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
         }
-        QWidget* login = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QStringLiteral("frm_Login") && window->isVisible())
-                login = window;
-        EXPECT_TRUE(login) << "the log off did not end";
-        if (auto* form = qobject_cast<core::frm_Login*>(login)) {
-            endProgramCalls = 0;
-            form->cmb_Cancel->click();
-            EXPECT_GE(endProgramCalls, 1) << "the program did not end";
-            endProgramCalls = 0;
-        }
+        endProgramCalls = 0;
         messages.forgetAnswers();
         messages.clear();
+    }
+
+    void resetAfterRun()
+    {
+        sweep = {};
+        held.reset();
+        core::ReleaseLoginStamp();
+        closeMain();
+        platform::db::CloseDatabase();
+        messages.forgetAnswers();
+        messages.clear();
+    }
+
+    QString live;
+    QString backup;
+    QByteArray sound;
+    QByteArray before;
+    QByteArray lastBackup;
+    QByteArray older;
+    // Upgraded() of the older file, as it stands and once brought up to date.
+    std::pair<QString, QString> olderUpgraded;
+    int highestKey = 0;
+    // The statement the copy read the customers with before the run.
+    std::optional<platform::db::Statement> held;
+};
+
+// Each operation's points are shared out over this many runs of the test, which ctest runs side by side.
+constexpr int kShares = 6;
+using Share = std::tuple<Operation, int>;
+
+class Swept : public SweptFixture, public ::testing::WithParamInterface<Share> {
+protected:
+    const Operation& operation() const { return std::get<0>(GetParam()); }
+
+    // What the user does once the disk that kept failing is freed: the work
+    // again (it ends whole), Log Off or Exit, one of them at each point.
+    void afterTheDiskIsFreed(int at, bool endedWhole)
+    {
+        const Operation& operation = this->operation();
+        switch (at % 3) {
+        case 0:
+            if (!endedWhole && main && main->isVisible()) {
+                messages.forgetAnswers();
+                messages.clear();
+                messages.expectOk(2);
+                (this->*operation.runAsUser)();
+                EXPECT_TRUE((this->*operation.told)(messages.texts())) << "run again, the work did not end";
+            }
+            expectLogOffEnds();
+            break;
+        case 1: expectLogOffEnds(); break;
+        default: expectExitEnds(); break;
+        }
     }
 
     // Runs the operation with the fault at one call and checks what the user meets next.
@@ -651,10 +966,13 @@ protected:
     {
         const Operation& operation = this->operation();
         (this->*operation.prepare)();
-        copy.emplace(live);
-        ASSERT_TRUE(copy->read());
+        if (operation.loggedIn) {
+            ASSERT_NO_FATAL_FAILURE(readBeforeTheRun());
+            logIn();
+        }
         messages.forgetAnswers();
         messages.clear();
+        bool endedWhole = false;
         if (fault == Fault::Kill) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
@@ -672,27 +990,29 @@ protected:
             ASSERT_TRUE(WIFEXITED(status));
             ASSERT_EQ(WEXITSTATUS(status), kKilledExitCode) << "the copy did not reach call " << at;
         } else {
-            if (operation.loggedIn)
-                logIn();
             messages.expectOk(2);
             sweep = {fault, at, 0, error};
             (this->*operation.runAsUser)();
+            // The disk is freed.
             sweep = {};
-            expectToldOnceAndFree({live, backup, newBackup(), admin::RestoreWorkFile(live), newCompanyFile(),
-                                   core::CompanyFilePath(), core::HistoryFilePath()});
+            const QStringList told = messages.texts();
+            for (const QString& text : told)
+                EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
+            endedWhole = (this->*operation.told)(told);
+        }
+        if (operation.loggedIn) {
+            expectCopyWorksOrIsRefused();
+            if (fault == Fault::FailOn)
+                afterTheDiskIsFreed(at, endedWhole);
+            else
+                expectLogOffEnds();
         }
         messages.forgetAnswers();
         messages.clear();
         messages.expectOk(4);
-        (this->*operation.check)(fault == Fault::Kill);
-        closeMain();
-        copy.reset();
-        platform::db::CloseDatabase();
-        messages.forgetAnswers();
-        messages.clear();
+        (this->*operation.check)();
+        resetAfterRun();
     }
-
-    const Operation& operation() const { return std::get<0>(GetParam()); }
 
     // A check that throws is a failure of its point; the next point starts afresh.
     void runCaught(Fault fault, int at, int error)
@@ -701,26 +1021,11 @@ protected:
             runOnce(fault, at, error);
         } catch (const std::exception& thrown) {
             ADD_FAILURE() << thrown.what();
-            sweep = {};
-            core::ReleaseLoginStamp();
-            closeMain();
-            copy.reset();
-            platform::db::CloseDatabase();
-            messages.forgetAnswers();
-            messages.clear();
+            resetAfterRun();
         }
+        if (HasFatalFailure())
+            resetAfterRun();
     }
-
-    QString live;
-    QString backup;
-    QByteArray sound;
-    QByteArray before;
-    QByteArray lastBackup;
-    QByteArray older;
-    // Upgraded() of the older file, as it stands and once brought up to date.
-    std::pair<QString, QString> olderUpgraded;
-    int highestKey = 0;
-    std::optional<RunningCopy> copy;
 };
 
 TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
@@ -744,17 +1049,31 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
             SCOPED_TRACE(QStringLiteral("call %1 failed with %2").arg(at).arg(std::strerror(error)).toStdString());
             runCaught(Fault::Fail, at, error);
         }
+        {
+            // A disk that stays full at one point, that stays failing at the next.
+            const int error = (at - 1) / kShares % 2 == 0 ? ENOSPC : EIO;
+            SCOPED_TRACE(QStringLiteral("every call from %1 on failed with %2, then the disk freed")
+                             .arg(at)
+                             .arg(std::strerror(error))
+                             .toStdString());
+            runCaught(Fault::FailOn, at, error);
+        }
         SCOPED_TRACE(QStringLiteral("killed at call %1").arg(at).toStdString());
         runCaught(Fault::Kill, at, 0);
     }
 }
 
 const Operation kOperations[] = {
-    {"RestoreInPlace", &Swept::prepareDamaged, &Swept::restore, &Swept::restoreAsUser, &Swept::checkRestore, true},
-    {"RestoreIntoSoundFile", &Swept::prepareSound, &Swept::restore, &Swept::restoreAsUser, &Swept::checkRestore, true},
-    {"Backup", &Swept::prepareBackup, &Swept::backUp, &Swept::backUpAsUser, &Swept::checkBackup, true},
-    {"Upgrade", &Swept::prepareUpgrade, &Swept::openAtStart, &Swept::upgradeAsUser, &Swept::checkUpgrade, false},
-    {"CreateNew", &Swept::prepareCreateNew, &Swept::createNew, &Swept::createNewAsUser, &Swept::checkCreateNew, true},
+    {"RestoreInPlace", &SweptFixture::prepareDamaged, &SweptFixture::restore, &SweptFixture::restoreAsUser,
+     &SweptFixture::toldRestore, &SweptFixture::checkRestore, true},
+    {"RestoreIntoSoundFile", &SweptFixture::prepareSound, &SweptFixture::restore, &SweptFixture::restoreAsUser,
+     &SweptFixture::toldRestore, &SweptFixture::checkRestore, true},
+    {"Backup", &SweptFixture::prepareBackup, &SweptFixture::backUp, &SweptFixture::backUpAsUser,
+     &SweptFixture::toldBackup, &SweptFixture::checkBackup, true},
+    {"Upgrade", &SweptFixture::prepareUpgrade, &SweptFixture::openAtStart, &SweptFixture::upgradeAsUser,
+     &SweptFixture::toldUpgrade, &SweptFixture::checkUpgrade, false},
+    {"CreateNew", &SweptFixture::prepareCreateNew, &SweptFixture::createNew, &SweptFixture::createNewAsUser,
+     &SweptFixture::toldCreateNew, &SweptFixture::checkCreateNew, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, Swept,
@@ -763,5 +1082,130 @@ INSTANTIATE_TEST_SUITE_P(Operations, Swept,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param) + 1);
                          });
+
+// The order in which the work reaches the disk, as the file layer records it.
+class SyncOrder : public SweptFixture {
+protected:
+    std::vector<FileEvent> record(void (SweptFixture::*prepare)(), void (SweptFixture::*run)())
+    {
+        (this->*prepare)();
+        messages.expectOk();
+        std::vector<FileEvent> events;
+        recorded = &events;
+        (this->*run)();
+        recorded = nullptr;
+        platform::db::CloseDatabase();
+        return events;
+    }
+    // The index of the last write or truncation of the file before `to` (and after `from`), or -1.
+    static qsizetype LastWriteBefore(const std::vector<FileEvent>& events, const QString& file, qsizetype to,
+                                     qsizetype from = -1)
+    {
+        for (qsizetype i = to - 1; i > from; --i)
+            if (events[i].file == file && events[i].kind != FileEvent::Sync && events[i].kind != FileEvent::Remove)
+                return i;
+        return -1;
+    }
+    // The index of the first event of that kind on the file after `from`, or -1.
+    static qsizetype FirstAfter(const std::vector<FileEvent>& events, const QString& file, FileEvent::Kind kind,
+                                qsizetype from = -1)
+    {
+        for (qsizetype i = from + 1; i < qsizetype(events.size()); ++i)
+            if (events[i].file == file && events[i].kind == kind)
+                return i;
+        return -1;
+    }
+    // Whether the file is synced after the event `from` and before the event `to`.
+    static bool SyncedBetween(const std::vector<FileEvent>& events, const QString& file, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from + 1; i < to; ++i)
+            if (events[i].file == file && events[i].kind == FileEvent::Sync)
+                return true;
+        return false;
+    }
+};
+
+// A damaged file restored in place: its mark is synced before any page is
+// written, and its true first page, the last write, comes once every other
+// page is synced, and is synced itself.
+TEST_F(SyncOrder, TheRestoreInPlaceWritesTheTrueFirstPageOnlyOnceEveryOtherPageIsSynced)
+{
+    const std::vector<FileEvent> events = record(&SweptFixture::prepareDamaged, &SweptFixture::restore);
+    ASSERT_EQ(Classify(NamesIn(live).value_or(QString())), Contents::New);
+    const qsizetype end = qsizetype(events.size());
+
+    const qsizetype mark = FirstAfter(events, live, FileEvent::Write);
+    ASSERT_GE(mark, 0);
+    EXPECT_EQ(events[mark].at, 0);
+    EXPECT_EQ(events[mark].start, kMark);
+    const qsizetype firstPage = FirstAfter(events, live, FileEvent::Write, mark);
+    ASSERT_GE(firstPage, 0);
+    EXPECT_TRUE(SyncedBetween(events, live, mark, firstPage)) << "a page was written before the mark was synced";
+
+    const qsizetype truePage = LastWriteBefore(events, live, end);
+    ASSERT_GT(truePage, firstPage);
+    EXPECT_EQ(events[truePage].kind, FileEvent::Write);
+    EXPECT_EQ(events[truePage].at, 0);
+    EXPECT_EQ(events[truePage].start, QByteArray("SQLite format 3", 16));
+    const qsizetype lastOther = LastWriteBefore(events, live, truePage);
+    EXPECT_TRUE(SyncedBetween(events, live, lastOther, truePage))
+        << "the true first page was written before the other pages were synced";
+    EXPECT_TRUE(SyncedBetween(events, live, truePage, end)) << "the true first page was never synced";
+}
+
+// A sound file restored through SQLite's rollback journal: the journal's
+// header, which makes it count, is written once the rest of the journal is
+// synced, and synced before any page of the company file is written; the
+// journal goes only once those pages are synced.
+TEST_F(SyncOrder, TheRestoreIntoASoundFileWritesItsPagesOnlyOnceTheJournalIsSyncedAndEndsItOnlyOnceThePagesAre)
+{
+    const std::vector<FileEvent> events = record(&SweptFixture::prepareSound, &SweptFixture::restore);
+    ASSERT_EQ(Classify(NamesIn(live).value_or(QString())), Contents::New);
+    const QString journal = live + QStringLiteral("-journal");
+
+    const qsizetype firstPage = FirstAfter(events, live, FileEvent::Write);
+    ASSERT_GE(firstPage, 0);
+    const qsizetype header = LastWriteBefore(events, journal, firstPage);
+    ASSERT_GE(header, 0) << "the company file was written without a journal";
+    EXPECT_EQ(events[header].at, 0);
+    EXPECT_EQ(events[header].start.left(8), QByteArray::fromHex("d9d505f920a163d7"));
+    EXPECT_TRUE(SyncedBetween(events, journal, LastWriteBefore(events, journal, header), header))
+        << "the journal's header was written before the rest of the journal was synced";
+    EXPECT_TRUE(SyncedBetween(events, journal, header, firstPage))
+        << "the company file was written before the journal's header was synced";
+
+    const qsizetype removed = FirstAfter(events, journal, FileEvent::Remove, firstPage);
+    ASSERT_GE(removed, 0);
+    EXPECT_TRUE(SyncedBetween(events, live, LastWriteBefore(events, live, removed), removed))
+        << "the journal went before the company file's pages were synced";
+}
+
+TEST_F(SyncOrder, TheBackupsWorkFileIsSyncedBeforeItTakesTheBackupsName)
+{
+    const std::vector<FileEvent> events = record(&SweptFixture::prepareBackup, &SweptFixture::backUp);
+    ASSERT_NE(ReadFile(newBackup()), lastBackup);
+    const QString folder = QFileInfo(newBackup()).canonicalPath();
+    const QString named = QFileInfo(newBackup()).canonicalFilePath();
+    // The program's own writes: the coded backup into its work file, which
+    // is synced while it still has its work name; then the folder that took
+    // the new name.
+    qsizetype lastWrite = -1;
+    for (qsizetype i = 0; i < qsizetype(events.size()); ++i)
+        if (events[i].kind == FileEvent::Write && events[i].file.startsWith(folder + QStringLiteral("/again.bk.")))
+            lastWrite = i;
+    ASSERT_GE(lastWrite, 0);
+    const QString workFile = events[lastWrite].file;
+    EXPECT_TRUE(workFile.endsWith(QStringLiteral(".tmp"))) << workFile.toStdString();
+    qsizetype synced = -1;
+    for (qsizetype i = lastWrite + 1; i < qsizetype(events.size()) && synced < 0; ++i) {
+        EXPECT_NE(events[i].file, named) << "the work file took the backup's name before it was synced";
+        if (events[i].kind == FileEvent::Sync && events[i].file == workFile)
+            synced = i;
+    }
+    EXPECT_GE(synced, 0) << "the backup's work file was never synced under its work name";
+    EXPECT_TRUE(std::any_of(events.begin() + std::max(synced, lastWrite), events.end(), [&](const FileEvent& event) {
+        return event.kind == FileEvent::Sync && event.file == folder;
+    })) << "the folder that took the backup's name was never synced";
+}
 
 } // namespace
