@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,8 +200,11 @@ TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
     std::optional<HeldLock> other;
     int pauses = 0;
     int letGoAt = 3;
+    // The time waited as the program tells it at each pause.
+    std::vector<std::chrono::milliseconds> waited;
     BusyWait wait;
-    wait.pause = [&](std::chrono::milliseconds) {
+    wait.pause = [&](std::chrono::milliseconds sofar) {
+        waited.push_back(sofar);
         if (++pauses == letGoAt)
             other->release();
     };
@@ -214,14 +218,19 @@ TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "written");
 
-    // Its first try comes back well within the limit, however busy the machine.
+    // Kept past its limit: however long each try takes on a busy machine,
+    // the program's own clock decides. It paused only before its limit, and
+    // gave up with nothing written.
     exec("update settings set setting_value = 'before' where setting_id = 5");
     wait.limit = std::chrono::milliseconds(1000);
     pauses = 0;
     letGoAt = 0;
+    waited.clear();
     other.emplace(databasePath(), HeldLock::Kind::Writing);
     EXPECT_THROW(write(), DatabaseBusy);
-    EXPECT_GT(pauses, 0);
+    EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+    EXPECT_TRUE(
+        std::all_of(waited.begin(), waited.end(), [&](std::chrono::milliseconds sofar) { return sofar < wait.limit; }));
     other.reset();
     EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "before");
 }
