@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,11 +30,14 @@
 #include "core/MDIForm1.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
+#include "core/RecordFiles.h"
 #include "core/WorkingDay.h"
 #include "core/frm_Login.h"
+#include "core/frm_Splash.h"
 #include "finance/FinanceScreens.h"
 #include "finance/frm_ProfitAndLoss.h"
 #include "platform/db/Db.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
 #include "support/CutWrite.h"
@@ -149,6 +153,7 @@ protected:
         platform::db::OpenDatabase(databasePath());
         exec("update settings set setting_value = '45' where setting_id = 5");
         core::AppState& app = core::App();
+        app.ExitConfirmed = false; // an exit before ended only in the seam
         if (!main) {
             app.Login.CurrentEmpId = 0; // the day below is set, not loaded
             main = new core::MDIForm1;
@@ -204,6 +209,7 @@ protected:
     }
 
     QString marked() const { return platform::db::RestoreUnfinishedMessage(databasePath()); }
+    QString otherCompany() const { return programFolder() + QStringLiteral("/Database/other.db"); }
     QString setting5() { return scalar("select setting_value from settings where setting_id = 5").toString(); }
 
     QString backup;
@@ -212,7 +218,7 @@ protected:
 
 TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNothingAndEnds)
 {
-    enum class End { AtTheLogin, ProgramEnded };
+    enum class End { AtTheLogin, ProgramEnded, Switched };
     struct Case {
         const char* name;
         std::function<void()> before; // on the day, before the restore
@@ -258,6 +264,20 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
          {"Yes"},
          {question, marked()},
          End::ProgramEnded},
+        {"the company switch",
+         [this] {
+             platform::sys::SetSingleInstanceSeam([] { return true; });
+             ASSERT_TRUE(QFile::copy(databasePath(), otherCompany()));
+             core::WriteCompanyRecord(1, {QStringLiteral("Other"), QFileInfo(otherCompany()).absolutePath() + "/",
+                                          QStringLiteral("other"), 1});
+             core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
+             core::WriteHistoryText(core::kHistoryCurrentCompany, QStringLiteral("0"));
+             main->BuildCompanyMenus();
+         },
+         [](core::MDIForm1* main) { main->mnu_File.at(1)->trigger(); },
+         {"Yes"},
+         {question, marked()},
+         End::Switched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,9 +295,12 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
         c.act(window);
         if (c.end == End::ProgramEnded)
             QTRY_COMPARE_WITH_TIMEOUT(endProgramCalls, 1, testsupport::kPatienceMs);
+        if (c.end == End::Switched)
+            QTRY_VERIFY_WITH_TIMEOUT(core::DbConnection().databaseName() == otherCompany(), testsupport::kPatienceMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        EXPECT_EQ(messages.texts(), c.told);
+        EXPECT_EQ(messages.texts().join(QStringLiteral(" | ")).toStdString(),
+                  c.told.join(QStringLiteral(" | ")).toStdString());
         EXPECT_FALSE(window && window->isVisible());
         if (screens) {
             for (QMdiSubWindow* screen : screens->subWindowList())
@@ -288,6 +311,13 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
         EXPECT_FALSE(core::App().LoginStamp.has_value());
         EXPECT_EQ(FileStart(databasePath()), platform::db::kRestoreUnfinishedMark) << "written over the mark";
 
+        int splashes = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frm_Splash*>(widget)) {
+                splashes += widget->isVisible() ? 1 : 0;
+                delete widget;
+            }
+        EXPECT_EQ(splashes, c.end == End::Switched ? 1 : 0);
         delete window;
         for (core::frm_Login* login : ShownLogins())
             delete login;
