@@ -480,8 +480,15 @@ public:
     {
         const std::optional<QString> names = NamesIn(live);
         if (names && Classify(*names) == Contents::New) {
-            EXPECT_TRUE(texts.isEmpty()) << "a restore that ended was told: " << Joined(texts);
-            return true;
+            // Ended: nothing told, or that the disk failed as it ended, never that it did not end.
+            EXPECT_LE(texts.size(), 1) << Joined(texts);
+            for (const QString& text : texts) {
+                EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("did not end")) ||
+                             text.contains(QStringLiteral("Nothing was changed")))
+                    << "a restore that ended was told: " << text.toStdString();
+            }
+            return texts.isEmpty();
         }
         EXPECT_EQ(texts.size(), 1) << "a restore that did not end was told: " << Joined(texts);
         const bool marked = Marked(live);
