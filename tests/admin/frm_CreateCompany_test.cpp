@@ -26,7 +26,6 @@
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
-#include "platform/sys/WorkFiles.h"
 #include "platform/ui/ListView.h"
 #include "support/CopyProcess.h"
 #include "support/CutWrite.h"
