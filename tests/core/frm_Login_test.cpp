@@ -194,15 +194,18 @@ TEST_F(LoginWindow, CancelWhileWaitingBehindAnotherCopysUpgradeLeavesTheLoginSta
             if (!said.isEmpty())
                 continue;
             said = notice->Label3->text();
-            // The user clicks OK again, then Cancel.
-            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                              window->cmd_Ok->mapTo(window, window->cmd_Ok->rect().center()));
             auto* cancel = notice->findChild<QPushButton*>("cmd_Cancel");
             if (!cancel || !cancel->isVisible()) {
                 ADD_FAILURE() << "no Cancel on the notice";
                 other.release();
                 return;
             }
+            // The user clicks OK again, then Cancel.
+            if (QApplication::activeModalWidget() == notice)
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  window->cmd_Ok->mapTo(window, window->cmd_Ok->rect().center()));
+            else
+                ADD_FAILURE() << "the login window takes input while the notice waits";
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
     });
