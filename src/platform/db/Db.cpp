@@ -5,6 +5,7 @@
 
 #include "platform/db/Formats.h"
 #include "platform/db/ReadTest.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/db/TextRules.h"
 
 #include <QDir>
@@ -70,28 +71,21 @@ bool RefusedForRestoreMark(int code, const QString& file)
 {
     if ((code & 0xff) != SQLITE_NOTADB)
         return false;
-    sqlite3* handle = nullptr;
-    bool marked = false;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_file* opened = nullptr;
-        QByteArray first(kRestoreUnfinishedMark.size(), '\0');
-        marked = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened &&
-                 opened->pMethods && opened->pMethods->xRead(opened, first.data(), int(first.size()), 0) == SQLITE_OK &&
-                 first == kRestoreUnfinishedMark;
-    }
-    sqlite3_close(handle);
-    return marked;
+    const SqliteFile opened(file);
+    return opened.isOpen() && opened.first(int(kRestoreUnfinishedMark.size())) == kRestoreUnfinishedMark;
 }
+
+[[noreturn]] void RefuseMarked(const QString& connectionName, const QString& file, int code);
 
 // A step that failed partway through a query's rows (a damaged page, an I/O
 // error): told naming the file, since SQLite's words name none, and never
 // taken for the end of the rows. Another user's lock stays DatabaseBusy.
-[[noreturn]] void FailRead(int code, const QString& description, const QString& file)
+[[noreturn]] void FailRead(int code, const QString& description, const QString& file, const QString& connectionName)
 {
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         throw DatabaseBusy(description);
     if (RefusedForRestoreMark(code, file))
-        throw DbError(RestoreUnfinishedMessage(file), code);
+        RefuseMarked(connectionName, file, code);
     throw DbError(
         QStringLiteral("The company file '%1' could not be read: %2.").arg(QDir::toNativeSeparators(file), description),
         code);
@@ -105,13 +99,32 @@ bool IsDamage(int code)
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
+// A write that SQLite refuses as read-only: said of the file as it truly is.
+// A file and folder that may be written are taken read-only by SQLite only
+// for a header it does not know (its write version): damage.
+QString ReadOnlyMessage(const QString& file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (CanWriteFile(file))
+        return QStringLiteral("The company file '%1' cannot be saved to: its header is damaged. Nothing was changed: "
+                              "restore a backup over it.")
+            .arg(shown);
+    return QStringLiteral("The company file '%1' is read-only (or its folder is): nothing was saved to it. Make it "
+                          "writable and try again.")
+        .arg(shown);
+}
+
 // A statement that failed: a read's failure, or any statement's damaged
-// page, is told naming the file; a write's own fault (a key taken) keeps
-// SQLite's words; another user's lock stays DatabaseBusy.
-[[noreturn]] void FailStatement(int code, const QString& description, const QString& file, bool reads)
+// page, is told naming the file, and so is a write refused as read-only; a
+// write's own fault (a key taken) keeps SQLite's words; another user's lock
+// stays DatabaseBusy.
+[[noreturn]] void FailStatement(int code, const QString& description, const QString& file, bool reads,
+                                const QString& connectionName)
 {
     if (reads || IsDamage(code))
-        FailRead(code, description, file);
+        FailRead(code, description, file, connectionName);
+    if ((code & 0xff) == SQLITE_READONLY)
+        throw DbError(ReadOnlyMessage(file), code);
     Fail(code, description);
 }
 
@@ -195,6 +208,19 @@ void TestRead(const QSqlDatabase& db, const std::function<void()>& letGo)
     }
 }
 
+// What the connection read before stands in a marked file no more, as after
+// a restore: its read test (a login's guard) says so first, when it has one.
+[[noreturn]] void RefuseMarked(const QString& connectionName, const QString& file, int code)
+{
+    const auto found = ReadTests().constFind(connectionName);
+    if (UntestedDepth() == 0 && found != ReadTests().constEnd()) {
+        const std::function<void()> test = found->test;
+        const UntestedStatements untested;
+        test();
+    }
+    throw RestoreUnfinished(file, code);
+}
+
 // A connection opened anew is tested at its first read.
 void ForgetPassedReads(const QString& connectionName)
 {
@@ -268,6 +294,11 @@ QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, 
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
     }
     ForgetPassedReads(connectionName);
+    // Until the file passes its check nothing is written to it: a write-ahead
+    // log that another tool left beside it is read, not played into the file
+    // when a refused connection closes. The journal's switch comes after too.
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
@@ -279,6 +310,7 @@ QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, 
         Discard(db, connectionName);
         throw;
     }
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // DELETE journal: a company file can live in a shared folder.
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -467,7 +499,7 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         // Either file may be one whose restore did not end.
         for (const QSqlDatabase& db : {from, to})
             if (RefusedForRestoreMark(code, db.databaseName()))
-                throw DbError(RestoreUnfinishedMessage(db.databaseName()), code);
+                RefuseMarked(db.connectionName(), db.databaseName(), code);
         if ((code & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
             Fail(code, description);
         if (wait.pause)
@@ -484,7 +516,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), quer
     query_.setForwardOnly(true);
     if (!query_.prepare(sql)) {
         const QSqlError error = query_.lastError();
-        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db.databaseName(), false);
+        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db.databaseName(), false, db.connectionName());
     }
 }
 
@@ -519,7 +551,7 @@ Statement& Statement::exec()
         query_.finish();
         // A query that reads everything on its first step (a sum) fails there.
         FailStatement(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName(),
-                      handle && sqlite3_stmt_readonly(handle) != 0);
+                      handle && sqlite3_stmt_readonly(handle) != 0, db_.connectionName());
     }
     if (own)
         own->commit();
@@ -536,7 +568,7 @@ bool Statement::next()
     const QSqlError error = query_.lastError();
     if (error.isValid()) {
         query_.finish();
-        FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
+        FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName(), db_.connectionName());
     }
     return false;
 }
@@ -585,7 +617,8 @@ RowReader::RowReader(const QSqlDatabase& db, const QString& sql) : connection_(d
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        FailStatement(prepared, message, QString::fromUtf8(sqlite3_db_filename(db_, "main")), false);
+        FailStatement(prepared, message, QString::fromUtf8(sqlite3_db_filename(db_, "main")), false,
+                      connection_.connectionName());
     }
     columns_ = sqlite3_column_count(statement_);
 }
@@ -677,7 +710,7 @@ bool RowReader::next()
     sqlite3_reset(statement_);
     // A write (a print's work rows) that fails of itself keeps SQLite's own words.
     FailStatement(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")),
-                  sqlite3_stmt_readonly(statement_) != 0);
+                  sqlite3_stmt_readonly(statement_) != 0, connection_.connectionName());
 }
 
 void RowReader::reset()
@@ -930,7 +963,7 @@ namespace {
 {
     const QString text = Describe(error);
     FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("BEGIN IMMEDIATE failed") : text,
-                  db.databaseName(), false);
+                  db.databaseName(), false, db.connectionName());
 }
 
 } // namespace
@@ -1032,7 +1065,7 @@ void Transaction::commit()
         // SQLite refuses the commit of a write that met a damaged page.
         const QString text = Describe(error);
         FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("COMMIT failed") : text,
-                      db_.databaseName(), false);
+                      db_.databaseName(), false, db_.connectionName());
     }
     active_ = false;
 }
