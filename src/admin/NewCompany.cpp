@@ -231,10 +231,9 @@ void BuildCopy(const SourceCompany& source, const QString& path, const QString& 
 
 // The work files that runs cut short left in the folder: a copy being built,
 // with its journal, or one that took its target's name as a second name
-// before its work name went (no record lists it then), which frees that name.
-// A copy still built by a running copy of the program is left, and so is
-// every file that a company record lists (or the current company's), whatever
-// its name.
+// before its record was written, which frees that name. A copy still built by
+// a running copy of the program is left, and so is every file that a company
+// record lists (or the current company's), whatever its name.
 void RemoveLeftCopies(const QString& folder, const QString& current)
 {
     std::vector<struct stat> listed;
@@ -402,14 +401,10 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     }
 
     // The copy takes the target's name as a second name, never replacing a
-    // file that appeared meanwhile, and its work name goes before its record
-    // is written: a run cut short between the two leaves a pair that no record
-    // of any installation lists, which a later Create New takes away whole
-    // (RemoveLeftCopies). A folder that keeps no second names gets the copy
-    // renamed, as the only way there.
-    if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(target).constData()) == 0) {
-        ::unlink(QFile::encodeName(copy.path()).constData());
-    } else {
+    // file that appeared meanwhile; its work name goes once its record is
+    // written (see RemoveLeftCopies). A folder that keeps no second names
+    // gets the copy renamed, as the only way there.
+    if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
             throw std::runtime_error(
@@ -418,8 +413,8 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         if (!renamed.rename(target))
             throw std::runtime_error(
                 QStringLiteral("Could not create '%1': %2").arg(target, renamed.errorString()).toStdString());
+        copy.keep();
     }
-    copy.keep();
 
     const QFileInfo companyFile(core::CompanyFilePath());
     const qint64 oldSize = companyFile.exists() ? companyFile.size() : -1;

@@ -556,10 +556,10 @@ TEST_F(CreateNewLeftovers, AWorkFileThatARunningCreateNewHoldsIsLeft)
     EXPECT_EQ(filesIn(localFolder()), (QStringList{"beta.db", "company.db", "gamma.db"}));
 }
 
-// A run cut short after its copy took its target's name as a second name,
-// before its work name went, leaves a pair that no record lists: the next
-// Create New takes both names away. A file that a company record lists is
-// never removed, even under a second name like a work file's.
+// A run cut short after its copy took its target's name as a second name
+// leaves both names: before its record was written the next Create New takes
+// both away; after it, the company's file is never removed, under either
+// name, and stays as it was.
 TEST_F(CreateNewLeftovers, AFileThatACompanyRecordListsIsNeverRemovedWhateverItsName)
 {
     const QString listed = localFolder() + "listed.db";
