@@ -12,7 +12,6 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -24,6 +23,7 @@
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/WorkFiles.h"
 #include "platform/ui/LoginEnd.h"
 
 namespace admin {
@@ -229,25 +229,29 @@ void BuildCopy(const SourceCompany& source, const QString& path, const QString& 
     progress(++value);
 }
 
-// A run cut short after its copy took the target's name and before the
-// copy's record was written leaves one file under two names: the target and
-// its work name beside it. No record lists it and no one has opened it, so
-// it is taken away and the name is free again; any other file stays.
-bool RemoveCopyCutShort(const QString& folder, const QString& fileName, const QString& target)
+// The work files that runs cut short left in the folder: a copy being built,
+// with its journal, or one that took its target's name as a second name
+// before its record was written, which frees that name. A copy still built by
+// a running copy of the program is left, and so is every file that a company
+// record lists (or the current company's), whatever its name.
+void RemoveLeftCopies(const QString& folder, const QString& current)
 {
-    struct stat made {};
-    if (::stat(QFile::encodeName(target).constData(), &made) != 0)
-        return false;
-    const QStringList works =
-        QDir(folder).entryList({QStringLiteral(".") + fileName + QStringLiteral("-*.tmp")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : works) {
-        const QString work = folder + name;
+    std::vector<struct stat> listed;
+    QStringList files{current};
+    for (int record = 1; record <= core::CompanyFileRecordCount(); ++record)
+        files << core::CompanyDatabaseFile(core::ReadCompanyRecord(record));
+    for (const QString& file : files) {
         struct stat found {};
-        if (::stat(QFile::encodeName(work).constData(), &found) == 0 && found.st_dev == made.st_dev &&
-            found.st_ino == made.st_ino)
-            return QFile::remove(target) && QFile::remove(work);
+        if (::stat(QFile::encodeName(file).constData(), &found) == 0)
+            listed.push_back(found);
     }
-    return false;
+    // A new company's file name holds no dot.
+    platform::sys::RemoveLeftWorkFiles(folder, QStringLiteral("\\.[^./]+"), [&](const struct stat& file) {
+        for (const struct stat& company : listed)
+            if (company.st_dev == file.st_dev && company.st_ino == file.st_ino)
+                return true;
+        return false;
+    });
 }
 
 // Restores company.inf to the size it had before the new record was written.
@@ -361,24 +365,22 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!FolderRecordable(folder))
         return {false, kFolderNotRecordable};
     const QString target = folder + fileName + QStringLiteral(".db");
-    if (QFileInfo::exists(target) && !RemoveCopyCutShort(folder, fileName, target))
+    RemoveLeftCopies(folder, source.path);
+    if (QFileInfo::exists(target))
         return {false, kFileExists};
 
     int value = startProgress + 1;
     progress(value);
 
-    // The copy is built under a temporary name beside the target and takes
-    // the target's name only once it is complete; on any failure it goes.
-    QTemporaryFile copy(folder + QStringLiteral(".") + fileName + QStringLiteral("-XXXXXX.tmp"));
-    if (!copy.open())
-        throw std::runtime_error(
-            QStringLiteral("Could not create a file in '%1': %2").arg(folder, copy.errorString()).toStdString());
-    // The new file is shared like the current one (a temporary file starts private).
-    copy.setPermissions(QFile(source.path).permissions());
+    // The copy is built under a work name beside the target and takes the
+    // target's name only once it is complete; on any failure it goes.
+    platform::sys::WorkFile copy(folder + QStringLiteral(".") + fileName);
+    // The new file is shared like the current one.
+    QFile::setPermissions(copy.path(), QFile(source.path).permissions());
 
     const QString connectionName = QStringLiteral("NewCompany-") + QUuid::createUuid().toString();
     try {
-        BuildCopy(source, copy.fileName(), connectionName, request.companyName, request.clearedModules, value, progress,
+        BuildCopy(source, copy.path(), connectionName, request.companyName, request.clearedModules, value, progress,
                   [&held] { held.reset(); });
         platform::db::CloseDatabase(connectionName);
     } catch (const platform::db::DbError& error) {
@@ -400,17 +402,18 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
 
     // The copy takes the target's name as a second name, never replacing a
     // file that appeared meanwhile; its work name goes once its record is
-    // written (see RemoveCopyCutShort). A folder that keeps no second names
+    // written (see RemoveLeftCopies). A folder that keeps no second names
     // gets the copy renamed, as the only way there.
-    if (::link(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
             throw std::runtime_error(
                 QStringLiteral("Could not create '%1': %2").arg(target, qt_error_string(error)).toStdString());
-        if (!copy.rename(target))
+        QFile renamed(copy.path());
+        if (!renamed.rename(target))
             throw std::runtime_error(
-                QStringLiteral("Could not create '%1': %2").arg(target, copy.errorString()).toStdString());
-        copy.setAutoRemove(false);
+                QStringLiteral("Could not create '%1': %2").arg(target, renamed.errorString()).toStdString());
+        copy.keep();
     }
 
     const QFileInfo companyFile(core::CompanyFilePath());
@@ -422,8 +425,6 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
         company.FileName = fileName;
         company.Status = 1;
         core::WriteCompanyRecord(count + 1, company);
-        if (copy.autoRemove())
-            copy.remove();
         // From here the company is made: the menus and the next start count
         // a record past History.inf's count whose file exists.
         core::WriteHistoryNumber(core::kHistoryCompanyCount, count + 1);

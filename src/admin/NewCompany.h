@@ -51,7 +51,9 @@ struct NewCompanyResult {
 // login's guard: a file restored since the login throws before any check.
 // `progress` is told the bar's value at each step, starting from
 // `startProgress`. A refusal leaves everything as it was; an error throws its
-// description and leaves no new file and no new record.
+// description and leaves no new file and no new record. Past the refusals, the
+// work files that runs cut short left in the folder go first, those that a
+// running copy still builds and the files of company records excepted.
 NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startProgress,
                                   const std::function<void(int)>& progress);
 

@@ -30,6 +30,7 @@
 #include "platform/db/ReadTest.h"
 #include "platform/db/SqliteFile.h"
 #include "platform/sys/FileWrites.h"
+#include "platform/sys/WorkFiles.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
 #include "core/RestoreStamp.h"
@@ -117,113 +118,24 @@ void SyncFolder(const QString& path)
         platform::sys::SyncFile(directory.get());
 }
 
-// A file this run made for its own work, removed on every way out unless
-// kept. While it lives it holds an advisory lock on its first byte, which
-// tells a later run that this file is still being written; a file that an
-// interrupted run left behind holds none. (An open-file-description lock: it
-// stays when SQLite closes its own descriptors of the file, and SQLite's locks
-// lie far from the first byte.)
-class WorkFile {
+// A work file of the coder's (see platform::sys::WorkFile), whose failure is
+// told as the coder tells a file's.
+class WorkFile : public platform::sys::WorkFile {
 public:
-    // Creates a new empty file named stem + ".<random>.tmp", never an existing one.
     WorkFile(const QString& stem, const QString& errorPath, const QString& source)
-    {
-        for (int attempt = 0; fd_ < 0; ++attempt) {
-            if (attempt > 100)
-                throw FileError(EEXIST, errorPath, source);
-            const QByteArray name = QFile::encodeName(
-                stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd < 0)
-                throw FileError(errno, errorPath, source);
-            // Another run's clean-up may have taken the file in the moment
-            // between its making and its lock: then it is that run's to
-            // remove. A file system without such locks leaves the file unlocked,
-            // and a clean-up then leaves it alone.
-            const int locked = LockFirstByte(fd, F_WRLCK);
-            if (locked != EAGAIN && locked != EACCES && SameFile(fd, name)) {
-                fd_ = fd;
-                path_ = QFile::decodeName(name);
-            } else {
-                ::close(fd);
-            }
-        }
+    try : platform
+        ::sys::WorkFile(stem) {}
+    catch (const platform::sys::WorkFileError& error) {
+        throw FileError(error.error(), errorPath, source);
     }
-    ~WorkFile()
-    {
-        if (!kept_)
-            ::unlink(QFile::encodeName(path_).constData());
-        ::close(fd_);
-    }
-    WorkFile(const WorkFile&) = delete;
-    WorkFile& operator=(const WorkFile&) = delete;
-
-    const QString& path() const { return path_; }
-    int descriptor() const { return fd_; }
-    // The file has taken its place under another name: it is no work file any more.
-    void keep() { kept_ = true; }
-
-    // Locks the first byte of the open file without waiting; 0, or the error number.
-    static int LockFirstByte(int fd, short type)
-    {
-        struct flock lock {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 1;
-        return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
-    }
-    // Whether the name still leads to the open file.
-    static bool SameFile(int fd, const QByteArray& name)
-    {
-        struct stat open {};
-        struct stat named {};
-        return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-               open.st_ino == named.st_ino;
-    }
-
-private:
-    QString path_;
-    int fd_ = -1;
-    bool kept_ = false;
 };
 
 // Removes the work files named stem + ".<random>.tmp" that interrupted runs
-// left behind, each with the rollback journal that SQLite may have left
-// beside it (its name + "-journal"), and the journals whose work file is gone.
-// A file that a running copy still writes holds its lock and is left alone
-// with its journal, and so is any file that cannot be opened or locked.
+// left behind, with their journals; those still written are left.
 void RemoveLeftWorkFiles(const QString& stem)
 {
     const QFileInfo info(stem);
-    const QDir folder = info.absoluteDir();
-    const QRegularExpression workFile(
-        QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp(-journal)?$").arg(QRegularExpression::escape(info.fileName())));
-    const QString journal = QStringLiteral("-journal");
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = workFile.match(entry);
-        if (!match.hasMatch())
-            continue;
-        const bool isJournal = match.hasCaptured(1);
-        const QByteArray name = QFile::encodeName(folder.filePath(isJournal ? entry.chopped(journal.size()) : entry));
-        FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (file.get() < 0) {
-            // A journal whose work file is gone: its run ended, or was killed
-            // (a run removes its work file only after its last transaction).
-            if (isJournal && errno == ENOENT)
-                ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
-            continue;
-        }
-        // A journal goes with its work file, which takes it when its turn comes.
-        if (isJournal)
-            continue;
-        if (WorkFile::LockFirstByte(file.get(), F_RDLCK) == 0 && WorkFile::SameFile(file.get(), name)) {
-            ::unlink((name + journal.toLatin1()).constData());
-            ::unlink(name.constData());
-        }
-    }
+    platform::sys::RemoveLeftWorkFiles(info.absolutePath(), QRegularExpression::escape(info.fileName()));
 }
 
 // Writes the bytes into the work file and makes them durable.

@@ -247,6 +247,10 @@ bool OpenCompanyDatabase(const QString& path, const OpenSteps& steps)
             // Restored, the file is opened, and checked, again.
             if (!restore(damaged))
                 return false;
+        } catch (const OpenGivenUp&) {
+            // As a declined restore: the file as it was, and no connection left on it.
+            platform::db::CloseDatabase();
+            return false;
         }
     }
 }

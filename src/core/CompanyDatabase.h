@@ -59,9 +59,14 @@ struct OpenSteps {
     // Runs once the file is accepted, just before a file that needs it is
     // brought up to date (not for a current file).
     std::function<void()> beforeUpgrade;
-    // What the upgrade tells as it goes and waits.
+    // What the upgrade tells as it goes and waits. Its waiting may throw
+    // OpenGivenUp, before the file's write lock is this copy's.
     UpgradeReport upgrade;
 };
+
+// The user gave the open up while it waited for another copy that holds the
+// file (bringing it up to date, most often): nothing was written to it.
+class OpenGivenUp {};
 
 // Opens the company database at path as the program's connection and
 // upgrades it. Every way to a company file goes through here, so the first
@@ -73,8 +78,9 @@ struct OpenSteps {
 // unchanged; so is a file that another copy keeps locked, said to be in use.
 // A damaged file is told naming it with the restore offered (the
 // DamagedFileRestorer), and opened again once restored; false when the user
-// would not restore it. Without a restorer it is refused with
-// DamagedCompanyFile, naming it.
+// would not restore it, or gave up the wait for another copy (OpenGivenUp),
+// the connection closed then. Without a restorer a damaged file is refused
+// with DamagedCompanyFile, naming it.
 bool OpenCompanyDatabase(const QString& path, const OpenSteps& steps = {});
 
 // What restores a backup over a damaged company file found at the open,

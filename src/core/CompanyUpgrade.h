@@ -35,7 +35,8 @@ inline constexpr std::chrono::milliseconds kUpgradeWaitLimit = std::chrono::minu
 struct UpgradeReport {
     // The share of the upgrade done, 0 to 1, as its steps go.
     std::function<void(double done)> progress;
-    // Between tries while another copy holds the file, with the time waited so far.
+    // Between tries while another copy holds the file, with the time waited
+    // so far; what it throws ends the wait, nothing written.
     std::function<void(std::chrono::milliseconds waited)> waiting;
     std::chrono::milliseconds waitLimit = kUpgradeWaitLimit;
 };

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/AppState.h"
@@ -36,6 +39,8 @@ frm_Upgrade::frm_Upgrade(const QString& path, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_Upgrade"));
     setWindowTitle(kProgramName);
+    // The windows behind it wait for the open (the login's OK): only this one takes input.
+    setWindowModality(Qt::ApplicationModal);
     ApplyProgramColours(this);
     lbl_Message = new QLabel(kUpgradeMessage, this);
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
@@ -49,6 +54,12 @@ frm_Upgrade::frm_Upgrade(const QString& path, QWidget* parent)
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
     }
+    cmd_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
+    cmd_Cancel->setAutoDefault(true);
+    cmd_Cancel->setMinimumWidth(90);
+    cmd_Cancel->hide();
+    connect(cmd_Cancel, &QPushButton::clicked, this, &frm_Upgrade::cmd_Cancel_Click);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 24, 30, 24);
     layout->setSpacing(12);
@@ -56,6 +67,7 @@ frm_Upgrade::frm_Upgrade(const QString& path, QWidget* parent)
     layout->addWidget(lbl_File);
     layout->addWidget(ProgressBar1);
     layout->addWidget(Label3);
+    layout->addWidget(cmd_Cancel, 0, Qt::AlignHCenter);
     setFixedWidth(440);
 }
 
@@ -76,6 +88,11 @@ void frm_Upgrade::showProgress(double done)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(percent);
     Label3->clear();
+    // The file is this copy's now: its upgrade runs to its end or rolls back whole.
+    if (cmd_Cancel->isVisible()) {
+        cmd_Cancel->hide();
+        adjustSize();
+    }
     drawNow();
 }
 
@@ -86,12 +103,39 @@ void frm_Upgrade::showWaiting(std::chrono::milliseconds waited)
     ProgressBar1->setRange(0, 0);
     Label3->show();
     Label3->setText(WaitingText(waited));
-    drawNow();
+    if (cmd_Cancel->isHidden()) {
+        cmd_Cancel->show();
+        cmd_Cancel->setFocus();
+        adjustSize();
+        PlaceForm(this, true, nullptr, false);
+    }
+    // The user may give the wait up: nothing of the file is this copy's yet.
+    QApplication::processEvents();
+}
+
+void frm_Upgrade::cmd_Cancel_Click()
+{
+    cancelled_ = true;
+}
+
+void frm_Upgrade::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && cmd_Cancel->isVisible())
+        cmd_Cancel_Click();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void frm_Upgrade::closeEvent(QCloseEvent* event)
+{
+    if (cmd_Cancel->isVisible())
+        cmd_Cancel_Click();
+    event->ignore();
 }
 
 void frm_Upgrade::drawNow()
 {
-    // A click now would reach windows whose work waits for the upgrade (the login's OK).
+    // The upgrade itself is not given up: what the user types waits for its end.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -109,8 +153,11 @@ bool OpenCompanyDatabaseSayingUpgrade(const QString& path, OpenSteps steps)
             notice->showProgress(done);
     };
     steps.upgrade.waiting = [&](std::chrono::milliseconds waited) {
-        if (notice)
-            notice->showWaiting(waited);
+        if (!notice)
+            return;
+        notice->showWaiting(waited);
+        if (notice->cancelled())
+            throw OpenGivenUp();
     };
     return OpenCompanyDatabase(path, steps);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -9,18 +13,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "admin/AdminScreens.h"
+#include "admin/NewCompany.h"
 #include "admin/frm_CreateCompany.h"
 #include "core/AppState.h"
 #include "core/MenuWindows.h"
 #include "core/RecordFiles.h"
 #include "platform/db/Db.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ListView.h"
+#include "support/CopyProcess.h"
+#include "support/CutWrite.h"
+#include "support/Patience.h"
 #include "support/ScreenFixture.h"
+#include "AdminWindowFixture.h"
 
 using namespace admin;
 
@@ -412,6 +423,164 @@ TEST_F(CreateCompanyDialog, OpensModallyFromTheCompanyMenu)
     EXPECT_TRUE(seen);
     EXPECT_TRUE(QFile::exists(localFolder() + "acme.db"));
     EXPECT_EQ(companyCount(), 1.0);
+}
+
+// ---- Work files that a Create New cut short left behind ----
+
+const char* const kCopyFolder = "VELLMARK_CREATE_NEW_FOLDER";
+const char* const kCopyKilledIn = "VELLMARK_CREATE_NEW_KILLED_IN";
+const char* const kCopyKilledAt = "VELLMARK_CREATE_NEW_KILLED_AT";
+const char* const kCopyStopsAt = "VELLMARK_CREATE_NEW_STOPS_AT";
+
+// The other copy: Create New of "Acme" (file "acme") in the program's
+// Database folder, killed at a chosen write into its work file (the file's
+// name ending as told: the copy, or its journal), or stopped at a step of its
+// progress, its work file held, until it is ended.
+TEST(CreateNewCopy, MakesAcme)
+{
+    const QString folder = qEnvironmentVariable(kCopyFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests of the work files Create New leaves, as the copy cut short";
+    platform::sys::SetProgramFolder(folder);
+    core::App().DbFolder = platform::sys::ProgramDatabaseFolder();
+    core::App().DbFileName = "/company";
+    platform::db::OpenDatabase(core::App().DatabasePath());
+    std::optional<testsupport::CutWrite> killed;
+    if (qEnvironmentVariableIsSet(kCopyKilledAt))
+        killed.emplace(
+            testsupport::CutWrite::Named{core::App().DbFolder + "/.acme.", qEnvironmentVariable(kCopyKilledIn)},
+            testsupport::CutWrite::At{qEnvironmentVariableIntValue(kCopyKilledAt), std::nullopt},
+            testsupport::CutWrite::How::Kill);
+    const int stopAt = qEnvironmentVariableIntValue(kCopyStopsAt);
+    int steps = 0;
+    CreateNewCompany({"Acme", "acme", false, {}}, 0, [&](int) {
+        if (++steps == stopAt) {
+            testsupport::TouchFile(folder + "/stopped");
+            testsupport::WaitForFile(folder + "/never");
+        }
+    });
+    ADD_FAILURE() << "not cut short";
+}
+
+class CreateNewLeftovers : public CreateCompanyDialog {
+protected:
+    // Runs the other copy to its end, cut short as the environment says.
+    std::unique_ptr<QProcess> startCopy(std::vector<std::pair<QString, QString>> environment)
+    {
+        environment.push_back({kCopyFolder, programFolder()});
+        return testsupport::StartCopy("CreateNewCopy.MakesAcme", environment);
+    }
+    // The hidden files beside the companies whose names start so.
+    QStringList hidden(const QString& start) const
+    {
+        return QDir(localFolder()).entryList({start + "*"}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // Create New as the user makes it in the dialog.
+    void createNew(const QString& name, const QString& fileName)
+    {
+        open();
+        type(*window, name, fileName);
+        messages.expectOk();
+        QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"The new company has been created. You can access it from System Task->Company->Open"})
+            << fileName.toStdString();
+        messages.clear();
+    }
+};
+
+// A Create New killed partway (at a write into its copy, or into the copy's
+// journal) leaves its work files, the size of a company; the next Create New
+// in that folder takes them away, whatever name it is given.
+TEST_F(CreateNewLeftovers, AKilledCreateNewLeavesWorkFilesThatTheNextOneInTheFolderRemoves)
+{
+    const struct {
+        const char* name;
+        const char* file; // the end of the name of the file written
+        int write;
+    } cases[] = {
+        {"at the copy's first write", ".tmp", 1},
+        {"at the copy's tenth write", ".tmp", 10},
+        {"at the journal's second write", ".tmp-journal", 2},
+    };
+    int made = 0;
+    for (const auto& cut : cases) {
+        SCOPED_TRACE(cut.name);
+        const auto copy = startCopy({{kCopyKilledIn, cut.file}, {kCopyKilledAt, QString::number(cut.write)}});
+        ASSERT_TRUE(copy->waitForFinished(testsupport::kPatienceMs));
+        ASSERT_EQ(copy->exitCode(), testsupport::kKilledExitCode) << copy->readAll().toStdString();
+        const QStringList left = hidden(".acme.");
+        ASSERT_FALSE(left.isEmpty());
+        EXPECT_TRUE(QRegularExpression("^\\.acme\\.[0-9a-f]{8}\\.tmp$").match(left.first()).hasMatch())
+            << left.join(' ').toStdString();
+        if (QString(cut.file) == ".tmp-journal") {
+            EXPECT_EQ(left.size(), 2) << "the copy and its journal: " << left.join(' ').toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(localFolder() + "acme.db"));
+
+        const QString fileName = QStringLiteral("other%1").arg(++made);
+        createNew("Other", fileName);
+        EXPECT_EQ(hidden(".acme."), QStringList{});
+        EXPECT_EQ(hidden("."), QStringList{}) << "the new company's own work file stays";
+        EXPECT_TRUE(QFile::exists(localFolder() + fileName + ".db"));
+    }
+    // The name the killed runs had is free.
+    createNew("Acme", "acme");
+    EXPECT_EQ(filesIn(localFolder()), (QStringList{"acme.db", "company.db", "other1.db", "other2.db", "other3.db"}));
+}
+
+// A Create New that another copy of the program is running holds its work
+// file: a Create New beside it leaves the file and its journal; once that
+// copy was killed, the next one removes them.
+TEST_F(CreateNewLeftovers, AWorkFileThatARunningCreateNewHoldsIsLeft)
+{
+    // Stopped in the middle of emptying its lists: its journal is written.
+    const auto copy = startCopy({{kCopyStopsAt, "5"}});
+    ASSERT_TRUE(testsupport::WaitForFile(programFolder() + "/stopped", copy.get())) << copy->readAll().toStdString();
+    const QStringList held = hidden(".acme.");
+    ASSERT_EQ(held.size(), 2) << held.join(' ').toStdString();
+    EXPECT_TRUE(held.last().endsWith(".tmp-journal"));
+    QList<QByteArray> bytes;
+    for (const QString& file : held)
+        bytes << testsupport::ReadFile(localFolder() + file);
+
+    createNew("Beta", "beta");
+    EXPECT_EQ(hidden(".acme."), held);
+    for (qsizetype index = 0; index < held.size(); ++index)
+        EXPECT_EQ(testsupport::ReadFile(localFolder() + held[index]), bytes[index]) << held[index].toStdString();
+
+    copy->kill();
+    ASSERT_TRUE(copy->waitForFinished(testsupport::kPatienceMs));
+    createNew("Gamma", "gamma");
+    EXPECT_EQ(hidden("."), QStringList{});
+    EXPECT_EQ(filesIn(localFolder()), (QStringList{"beta.db", "company.db", "gamma.db"}));
+}
+
+// A run cut short after its copy took its target's name as a second name
+// leaves both names: before its record was written the next Create New takes
+// both away; after it, the company's file is never removed, under either
+// name, and stays as it was.
+TEST_F(CreateNewLeftovers, AFileThatACompanyRecordListsIsNeverRemovedWhateverItsName)
+{
+    const QString listed = localFolder() + "listed.db";
+    const QString unlisted = localFolder() + "unlisted.db";
+    for (const QString& file : {listed, unlisted})
+        ASSERT_TRUE(QFile::copy(databasePath(), file));
+    ASSERT_EQ(::link(QFile::encodeName(listed).constData(),
+                     QFile::encodeName(localFolder() + ".listed.0badf00d.tmp").constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(unlisted).constData(),
+                     QFile::encodeName(localFolder() + ".unlisted.0badf00d.tmp").constData()),
+              0);
+    core::WriteCompanyRecord(1, {"Listed", localFolder(), "listed", 1});
+    core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
+    const QByteArray sound = testsupport::ReadFile(listed);
+
+    createNew("Other", "other");
+    EXPECT_FALSE(QFile::exists(unlisted));
+    EXPECT_EQ(hidden("."), QStringList{".listed.0badf00d.tmp"});
+    EXPECT_EQ(testsupport::ReadFile(listed), sound);
+    EXPECT_EQ(filesIn(localFolder()), (QStringList{".listed.0badf00d.tmp", "company.db", "listed.db", "other.db"}));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QWindow>
 #include <QtEndian>
 #include <QTimer>
@@ -441,6 +443,59 @@ TEST_F(MainStart, AnEarlierFileIsBroughtUpToDateWhileAWindowSaysSo)
     EXPECT_EQ(splashCount(), 1);
     qApp->removeEventFilter(&events);
     g_watch = nullptr;
+}
+
+// A copy that starts while another copy brings the company file up to date
+// waits behind it, saying so, with Cancel: Cancel gives the start up as a
+// declined restore does. The program ends, no box is shown, and the file is
+// left byte for byte as it was.
+TEST_F(MainStart, CancelWhileWaitingBehindAnotherCopysUpgradeEndsTheProgramAndLeavesTheFile)
+{
+    const QString folder = programFolder() + "/companies/";
+    QDir().mkpath(folder);
+    const QString path = folder + "older.db";
+    testsupport::WriteEarlierCompanyFile(path, {}, {}, 6);
+    WriteCompanyRecord(1, {"Older", folder, "older", 1});
+    WriteHistoryText(kHistoryCurrentCompany, "1");
+    WriteHistoryNumber(kHistoryCompanyCount, 1);
+    const QByteArray before = ReadFile(path);
+    // Another copy holds the file's write lock, as its upgrade holds it.
+    testsupport::HeldLock other(path, testsupport::HeldLock::Kind::Writing);
+    ASSERT_TRUE(other.holding());
+
+    // The user clicks Cancel once the notice says that it waits.
+    QString said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* notice = qobject_cast<frm_Upgrade*>(widget);
+            if (!notice || !notice->isVisible() || notice->Label3->text().isEmpty() || !said.isEmpty())
+                continue;
+            said = notice->Label3->text();
+            auto* cancel = notice->findChild<QPushButton*>("cmd_Cancel");
+            if (!cancel || !cancel->isVisible()) {
+                ADD_FAILURE() << "no Cancel on the notice";
+                other.release();
+                return;
+            }
+            EXPECT_EQ(cancel->text(), "Cancel");
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    user.start(5);
+    EXPECT_FALSE(Main());
+    user.stop();
+
+    EXPECT_TRUE(said.contains("Waiting for another copy of the program")) << said.toStdString();
+    EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(splashCount(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
+    EXPECT_FALSE(platform::db::IsOpen());
+    other.release();
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
 }
 
 namespace {

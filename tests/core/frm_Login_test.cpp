@@ -2,20 +2,25 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
 #include "core/Login.h"
 #include "core/RecordFiles.h"
 #include "core/frm_Login.h"
+#include "core/frm_Upgrade.h"
 #include "platform/db/Db.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/HeldLock.h"
 #include "support/OtherUser.h"
 
 using namespace core;
@@ -155,6 +160,74 @@ TEST_F(LoginWindow, ThreeFailuresAreAnnouncedAndTheFourthEndsTheProgram)
     EXPECT_EQ(messages.boxes().size(), 3u); // the fourth ends the program without a box
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_EQ(mainWindowsOpened, 0);
+}
+
+// The login's open waits behind another copy's upgrade of the file, its
+// notice saying so with Cancel; meanwhile a click on the login window reaches
+// nothing. Cancel leaves the login as a declined restore leaves it: standing,
+// with no box and no failed attempt counted, and the file byte for byte as it
+// was; once the other copy is done, OK logs in.
+TEST_F(LoginWindow, CancelWhileWaitingBehindAnotherCopysUpgradeLeavesTheLoginStandingAndTheFile)
+{
+    testsupport::AddEmployee(2, "Jane", "Doe");
+    testsupport::AddLogin(2, 2, "Jane", "Secret", "10110", 15);
+    frm_Login* window = open();
+    exec("PRAGMA user_version = 6");
+    const QByteArray before = [&] {
+        QFile read(databasePath());
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }();
+    // Another copy holds the file's write lock, as its upgrade holds it.
+    testsupport::HeldLock other(databasePath(), testsupport::HeldLock::Kind::Writing);
+    ASSERT_TRUE(other.holding());
+
+    QList<frm_Upgrade*> notices;
+    QString said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* notice = qobject_cast<frm_Upgrade*>(widget);
+            if (!notice || !notice->isVisible() || notice->Label3->text().isEmpty())
+                continue;
+            if (!notices.contains(notice))
+                notices << notice;
+            if (!said.isEmpty())
+                continue;
+            said = notice->Label3->text();
+            auto* cancel = notice->findChild<QPushButton*>("cmd_Cancel");
+            if (!cancel || !cancel->isVisible()) {
+                ADD_FAILURE() << "no Cancel on the notice";
+                other.release();
+                return;
+            }
+            // The user clicks OK again, then Cancel.
+            if (QApplication::activeModalWidget() == notice)
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  window->cmd_Ok->mapTo(window, window->cmd_Ok->rect().center()));
+            else
+                ADD_FAILURE() << "the login window takes input while the notice waits";
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    user.start(5);
+    logIn(window, "Jane", "Secret");
+    user.stop();
+
+    EXPECT_TRUE(said.contains("Waiting for another copy of the program")) << said.toStdString();
+    EXPECT_EQ(notices.size(), 1) << "the click on the login window reached it";
+    EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mainWindowsOpened, 0);
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(platform::db::IsOpen());
+    other.release();
+    QFile read(databasePath());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), before);
+
+    logIn(window, "Jane", "Secret");
+    EXPECT_EQ(mainWindowsOpened, 1);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), kSchemaVersion);
 }
 
 TEST_F(LoginWindow, TheAdministratorWithoutEmployeeANullLastNameAndAnEmptySetup)

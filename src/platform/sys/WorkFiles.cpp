@@ -1,0 +1,131 @@
+#include "platform/sys/WorkFiles.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace platform::sys {
+
+namespace {
+
+// Locks the first byte of the open file without waiting; 0, or the error number.
+int LockFirstByte(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+bool SameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the name still leads to the open file.
+bool StillNamed(int fd, const QByteArray& name)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(open, named);
+}
+
+} // namespace
+
+WorkFileError::WorkFileError(const QString& folder, int error)
+    : std::runtime_error(QStringLiteral("Could not create a file in '%1': %2")
+                             .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)))
+                             .toStdString()),
+      error_(error)
+{
+}
+
+WorkFile::WorkFile(const QString& stem)
+{
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        if (attempt > 100)
+            throw WorkFileError(QFileInfo(stem).absolutePath(), EEXIST);
+        const QByteArray name = QFile::encodeName(
+            stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            throw WorkFileError(QFileInfo(stem).absolutePath(), errno);
+        // Another run's clean-up may have taken the file in the moment
+        // between its making and its lock: then it is that run's to
+        // remove. A file system without such locks leaves the file unlocked,
+        // and a clean-up then leaves it alone.
+        const int locked = LockFirstByte(fd, F_WRLCK);
+        if (locked != EAGAIN && locked != EACCES && StillNamed(fd, name)) {
+            fd_ = fd;
+            path_ = QFile::decodeName(name);
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+WorkFile::~WorkFile()
+{
+    if (!kept_)
+        ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
+                         const std::function<bool(const struct stat&)>& spared)
+{
+    const QDir dir(folder);
+    const QRegularExpression workFile(QStringLiteral("^(?:%1)\\.[0-9a-f]{8}\\.tmp(-journal)?$").arg(stemPattern));
+    const QString journal = QStringLiteral("-journal");
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = workFile.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const bool isJournal = match.hasCaptured(1);
+        const QByteArray name = QFile::encodeName(dir.filePath(isJournal ? entry.chopped(journal.size()) : entry));
+        struct stat named {};
+        if (::lstat(name.constData(), &named) != 0) {
+            // A journal whose work file is gone: its run ended, or was killed
+            // (a run removes its work file only after its last transaction).
+            if (isJournal && errno == ENOENT)
+                ::unlink(QFile::encodeName(dir.filePath(entry)).constData());
+            continue;
+        }
+        // A journal goes with its work file, which takes it when its turn comes.
+        if (isJournal || !S_ISREG(named.st_mode) || (spared && spared(named)))
+            continue;
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        const auto close = qScopeGuard([fd] { ::close(fd); });
+        if (LockFirstByte(fd, F_RDLCK) != 0 || !StillNamed(fd, name))
+            continue;
+        // A run cut short after its work file took its place under a second name.
+        if (named.st_nlink > 1)
+            for (const QString& other : entries) {
+                const QByteArray otherName = QFile::encodeName(dir.filePath(other));
+                struct stat found {};
+                if (otherName != name && ::lstat(otherName.constData(), &found) == 0 && SameFile(found, named))
+                    ::unlink(otherName.constData());
+            }
+        ::unlink((name + journal.toLatin1()).constData());
+        ::unlink(name.constData());
+    }
+}
+
+} // namespace platform::sys

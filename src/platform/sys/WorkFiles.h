@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+#include <QString>
+
+struct stat;
+
+// The files a run makes beside a company file for its own work (a backup's
+// snapshot, a restore's decoded copy, a new company being built) and takes
+// away again; and the removal of those that a run cut short left behind.
+namespace platform::sys {
+
+// A work file could not be made; error() is the system's error number.
+class WorkFileError : public std::runtime_error {
+public:
+    WorkFileError(const QString& folder, int error);
+    int error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// A file this run made for its own work, removed on every way out unless
+// kept. While it lives it holds an advisory lock on its first byte, which
+// tells a later run that this file is still being written; a file that an
+// interrupted run left behind holds none. (An open-file-description lock: it
+// stays when SQLite closes its own descriptors of the file, and SQLite's locks
+// lie far from the first byte.) Its descriptor is closed last, after every
+// connection to the file is gone, since a close drops SQLite's own locks.
+class WorkFile {
+public:
+    // Creates a new empty file named stem + ".<8 hex digits>.tmp", never an
+    // existing one; throws WorkFileError.
+    explicit WorkFile(const QString& stem);
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const QString& path() const { return path_; }
+    int descriptor() const { return fd_; }
+    // The file has taken its place under another name: it is no work file any more.
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// Removes from folder the work files whose stem's file name matches
+// stemPattern (a regular expression) that interrupted runs left behind, each
+// with the rollback journal SQLite may have left beside it (its name +
+// "-journal") and any other name it took in the folder, and the journals whose
+// work file is gone. A file that a running copy still writes holds its lock
+// and is left alone with its journal; so is any file that cannot be opened or
+// locked, and any file that spared() names (by its status, read before the
+// file is opened: a company file is never opened and closed here).
+void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
+                         const std::function<bool(const struct stat& file)>& spared = {});
+
+} // namespace platform::sys
