@@ -271,6 +271,15 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// A restore that failed before it wrote into the company file: SQLite's
+// words, or the work file's, name no company file.
+platform::db::DbError NothingRestored(const QString& live, const QString& fault)
+{
+    return platform::db::DbError(
+        QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
+            .arg(Shown(live), fault));
+}
+
 // Whether SQLite refused the live file for damage: anything it says but
 // another user's lock, a file it cannot open (gone), a full disk, memory, or
 // a file or folder that truly is read-only.
@@ -499,6 +508,9 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
         const QByteArray now = lock.header();
         if (now == bytes.left(now.size()))
             throw RestoredDespiteFault(live, fault);
+        // The mark itself never reached the file: it stands as it was.
+        if (now == liveHeader)
+            throw NothingRestored(live, fault);
         throw platform::db::DbError(RestoreDidNotEndMessage(live, fault), code);
     }
     SyncFolder(live);
@@ -600,15 +612,6 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
     }
     RemoveLeftLogs(live);
     ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
-}
-
-// A restore that failed before it wrote into the company file: SQLite's
-// words, or the work file's, name no company file.
-platform::db::DbError NothingRestored(const QString& live, const QString& fault)
-{
-    return platform::db::DbError(
-        QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
-            .arg(Shown(live), fault));
 }
 
 // Copies the checked work file over the live company database (see
