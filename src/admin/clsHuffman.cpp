@@ -27,6 +27,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/sys/FileWrites.h"
 #include "core/CompanyDatabase.h"
 #include "core/KeysGiven.h"
@@ -88,30 +89,22 @@ private:
     int fd_;
 };
 
+// Read through SQLite's own file: the file may be a company file that one of
+// this process's connections holds locked, and a descriptor of our own, once
+// closed, would let go of every such lock.
 QByteArray ReadWholeFile(const QString& path, const QString& source)
 {
-    const QByteArray name = QFile::encodeName(path);
-    FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        throw FileError(errno, path, source);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        throw FileError(errno, path, source);
-    if (status.st_size > std::numeric_limits<qint32>::max())
+    const platform::db::SqliteFile file(path);
+    if (!file.isOpen())
+        throw FileError(file.openError(), path, source);
+    const qint64 size = file.size();
+    if (size < 0)
+        throw FileError(EIO, path, source);
+    if (size > std::numeric_limits<qint32>::max())
         throw HuffmanError(source, QStringLiteral("The file is too large (%1)").arg(path), kErrorOverflow);
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw FileError(errno, path, source);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(done);
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (size > 0 && !file.read(bytes.data(), static_cast<int>(size), 0))
+        throw FileError(EIO, path, source);
     return bytes;
 }
 

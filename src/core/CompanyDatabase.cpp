@@ -6,15 +6,13 @@
 #include <QSet>
 #include <QUuid>
 
-#include <sqlite3.h>
-
 #include "core/AppState.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"
 #include "platform/db/Formats.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/ReadAhead.h"
+#include "platform/db/ReadAhead.h"
 
 namespace core {
 
@@ -144,22 +142,17 @@ template <class Read> void ReadOrDamaged(const QString& path, const Read& read)
     }
 }
 
-// SQLite's quick check of every page. A write-ahead log that a connection
-// finds beside the file is not played into it when the check's connection
-// closes: nothing is written to a file that may be damaged. The check reads
-// the pages tree by tree; the file read ahead in its own order meanwhile comes
-// in several times faster when it is not in memory yet (the first start of
-// the day).
+// SQLite's quick check of every page, run while the open writes nothing. It
+// reads the pages tree by tree; the file read ahead in its own order
+// meanwhile comes in several times faster when it is not in memory yet (the
+// first start of the day).
 void QuickCheck(const QSqlDatabase& db, const QString& path)
 {
-    const platform::sys::ReadAhead ahead(path);
-    sqlite3* handle = platform::db::SqliteHandle(db);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const platform::db::ReadAhead ahead(path);
     QString said;
     ReadOrDamaged(path, [&] { said = platform::db::Scalar(db, QStringLiteral("PRAGMA quick_check(1)")).toString(); });
     if (said != QStringLiteral("ok"))
         throw DamagedCompanyFile(path, Found(said));
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include "core/AppState.h"
 #include "core/CompanyDatabase.h"
@@ -482,5 +486,81 @@ TEST_F(CompanySchema, AFileLeftMarkedByARestoreIsRefusedSayingItsRestoreDidNotEn
         EXPECT_EQ(said.toStdString(),
                   core::DamagedCompanyFile(path, "its restore did not end").description().toStdString());
         EXPECT_EQ(said.count(QDir::toNativeSeparators(path)), 1) << said.toStdString();
+    }
+}
+
+// A file refused at its open has nothing written to it, nor to the
+// write-ahead log that another SQLite tool left beside it: the log is read as
+// SQLite finds it, never played into the file by the refused connection's close.
+TEST_F(CompanySchema, AFileRefusedAtItsOpenAndTheLogBesideItStayByteForByte)
+{
+    const QString path = programFolder() + "/Database/other.db";
+    const QString log = path + "-wal";
+    const auto readFile = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeAt = [](const QString& name, qint64 at, const QByteArray& bytes) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const qint64 pageSize = scalar("PRAGMA page_size").toLongLong();
+    const qint64 customersPage =
+        (scalar("select rootpage from sqlite_master where name = 'customers'").toInt() - 1) * pageSize;
+    const struct {
+        const char* name;
+        // Makes the file at path, before its log is written.
+        std::function<void()> make;
+        // Damages the file once its log stands beside it.
+        std::function<void()> damage;
+        const char* said;
+    } cases[] = {
+        {"its schema page torn", [&] { QFile::copy(databasePath(), path); },
+         // The first page's tree header, past the file's header: the log holds no copy of that page.
+         [&] { writeAt(path, 100, QByteArray(8, '\x7f')); }, "is damaged"},
+        {"a table's page torn", [&] { QFile::copy(databasePath(), path); },
+         [&] { writeAt(path, customersPage, QByteArray(int(pageSize), '\x7f')); }, "is damaged"},
+        {"another program's database",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.toUtf8().constData(), &db);
+             sqlite3_exec(db,
+                          "create table settings (setting_id, setting_value); insert into settings values (1, 'one')",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         [] {}, "is not a company database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : {path, log, path + "-shm"})
+            QFile::remove(name);
+        c.make();
+        // A log with one commit in it, left by a tool that closed without playing it in.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "update settings set setting_value = setting_value || 'x' where setting_id = 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+        c.damage();
+        const QByteArray file = readFile(path);
+        const QByteArray logged = readFile(log);
+        ASSERT_FALSE(logged.isEmpty());
+        core::App().CheckedCompanyFiles.clear();
+        try {
+            core::OpenCompanyDatabase(path);
+            ADD_FAILURE() << "opened";
+        } catch (const platform::db::DbError& error) {
+            EXPECT_TRUE(error.description().contains(QDir::toNativeSeparators(path)))
+                << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(c.said)) << error.description().toStdString();
+        }
+        EXPECT_EQ(readFile(path), file);
+        EXPECT_EQ(readFile(log), logged);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/db/Formats.h"
 #include "platform/db/ReadTest.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/db/TextRules.h"
 
 #include <QDir>
@@ -70,17 +71,8 @@ bool RefusedForRestoreMark(int code, const QString& file)
 {
     if ((code & 0xff) != SQLITE_NOTADB)
         return false;
-    sqlite3* handle = nullptr;
-    bool marked = false;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_file* opened = nullptr;
-        QByteArray first(kRestoreUnfinishedMark.size(), '\0');
-        marked = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened &&
-                 opened->pMethods && opened->pMethods->xRead(opened, first.data(), int(first.size()), 0) == SQLITE_OK &&
-                 first == kRestoreUnfinishedMark;
-    }
-    sqlite3_close(handle);
-    return marked;
+    const SqliteFile opened(file);
+    return opened.isOpen() && opened.first(int(kRestoreUnfinishedMark.size())) == kRestoreUnfinishedMark;
 }
 
 // A step that failed partway through a query's rows (a damaged page, an I/O
@@ -268,6 +260,11 @@ QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, 
         throw DbError(text.isEmpty() ? QStringLiteral("Could not open '%1'.").arg(path) : text);
     }
     ForgetPassedReads(connectionName);
+    // Until the file passes its check nothing is written to it: a write-ahead
+    // log that another tool left beside it is read, not played into the file
+    // when a refused connection closes. The journal's switch comes after too.
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Texts compare without regard to the case of any letter, on every connection.
     try {
         RegisterTextRules(db);
@@ -279,6 +276,7 @@ QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, 
         Discard(db, connectionName);
         throw;
     }
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // DELETE journal: a company file can live in a shared folder.
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
