@@ -180,7 +180,8 @@ void FRM_BACK_UP::but_gen_rpt_Click()
         ProgressBar1->show();
         {
             WorkingGuard guard([this](bool on) { setWorking(on); });
-            Huffman->EncodeFile(core::App().DatabasePath(), txt_Path->text());
+            // A login that the backup's failure ends is told once; the exit still goes on.
+            platform::ui::TrapErrors([this] { Huffman->EncodeFile(core::App().DatabasePath(), txt_Path->text()); });
         }
         ProgressBar1->setValue(0);
         close();

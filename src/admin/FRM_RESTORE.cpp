@@ -228,6 +228,7 @@ void FRM_RESTORE::CMD_RESTORE_Click()
         ProgressBar1->show();
         Label3->show();
         QString gaveUp;
+        QString fault;
         bool restored = false;
         {
             WorkingGuard guard([this](bool on) { setWorking(on); });
@@ -235,10 +236,13 @@ void FRM_RESTORE::CMD_RESTORE_Click()
                 Huffman->DecodeFile(Label1->text(),
                                     companyFile_.isEmpty() ? RestoreWorkFile() : RestoreWorkFile(companyFile_));
                 restored = true;
-                restored_ = true;
             } catch (const RestoreGaveUp& error) {
                 gaveUp = error.description();
+            } catch (const RestoredDespiteFault& error) {
+                fault = error.description();
+                restored = true;
             }
+            restored_ = restored_ || restored;
         }
         ProgressBar1->setValue(0);
         if (!gaveUp.isEmpty()) {
@@ -247,6 +251,8 @@ void FRM_RESTORE::CMD_RESTORE_Click()
             Label3->setText(kRestoreGaveUpStatus);
             platform::ui::inform(gaveUp);
         }
+        if (!fault.isEmpty())
+            platform::ui::inform(fault);
         close();
         // Nothing this copy read before the restore may be written to the
         // file now: back to the login, as Log Off goes. At the open no login

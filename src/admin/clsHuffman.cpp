@@ -27,6 +27,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Db.h"
+#include "platform/db/ReadTest.h"
 #include "platform/db/SqliteFile.h"
 #include "platform/sys/FileWrites.h"
 #include "core/CompanyDatabase.h"
@@ -579,8 +580,15 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
         if (code != SQLITE_OK && file->pMethods->xWrite(file, marked.constData(), int(marked.size()), 0) == SQLITE_OK)
             file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     }
-    if (code != SQLITE_OK)
-        throw platform::db::DbError(RestoreDidNotEndMessage(live, QString::fromUtf8(sqlite3_errstr(code))), code);
+    if (code != SQLITE_OK) {
+        // What is told is what the file holds now, read back: the mark, or
+        // (the disk failing on) the restored file's true first page.
+        const QString fault = QString::fromUtf8(sqlite3_errstr(code));
+        const QByteArray now = lock.header();
+        if (now == bytes.left(now.size()))
+            throw RestoredDespiteFault(live, fault);
+        throw platform::db::DbError(RestoreDidNotEndMessage(live, fault), code);
+    }
     SyncFolder(live);
 }
 
@@ -703,7 +711,9 @@ void CopyIntoCompanyDatabase(const QString& workFile, const QString& live, const
         core::UpgradeCompanyDatabase(restored.db());
         // Screens that read their records before the restore must not write them back over it.
         core::StampRestoredFile(restored.db());
-        // The work file is checked and up to date: what follows copies it.
+        // The work file is checked and up to date: what follows copies it,
+        // whatever the live file holds (restored or marked since the login).
+        const platform::db::UntestedStatements untested;
         CopyOverCompanyFile(restored.db(), workFile, live, wait);
     } catch (const platform::db::DatabaseBusy&) {
         throw RestoreGaveUp(live);
@@ -747,6 +757,14 @@ QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault
     return QStringLiteral("The restore of the company file '%1' did not end: %2. Nothing can be read from the file or "
                           "saved to it until it is restored: mend the fault and restore the backup again.")
         .arg(Shown(companyFile), fault);
+}
+
+RestoredDespiteFault::RestoredDespiteFault(const QString& companyFile, const QString& fault)
+    : platform::db::DbError(QStringLiteral("The backup was restored into the company file '%1', but the disk "
+                                           "failed as the restore ended: %2. The file reads as restored; it may "
+                                           "not stay so on the disk. Mend the fault and restore the backup again.")
+                                .arg(Shown(companyFile), fault))
+{
 }
 
 RestoreGaveUp::RestoreGaveUp(const QString& companyFile)
@@ -801,6 +819,9 @@ void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
         ReportEncodeFailure(kErrorOutOfMemory, QStringLiteral("Out of memory"));
         return;
     } catch (const platform::db::DbError&) {
+        // A login that this failure ends is told once, by the caller's handler.
+        if (platform::ui::CurrentErrorEndsLogin())
+            throw;
         // The company file's own state (busy, damaged) is told in words alone.
         platform::ui::inform(platform::ui::CurrentErrorDescription());
         return;

@@ -94,6 +94,13 @@ class RestoreGaveUp : public platform::db::DbError {
 public:
     explicit RestoreGaveUp(const QString& companyFile);
 };
+// A restore written in place whose last writes failed (a failing disk)
+// after the file's true first page was written, so that the file reads as
+// restored: the restore stands, told with the fault.
+class RestoredDespiteFault : public platform::db::DbError {
+public:
+    RestoredDespiteFault(const QString& companyFile, const QString& fault);
+};
 // The restore window's status after the restore gave up.
 inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");
 // The restore's refusal of a company file that cannot be written.

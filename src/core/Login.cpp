@@ -24,9 +24,14 @@ QString DefaultAdministratorPassword()
 {
     if (!platform::db::IsOpen())
         return QString();
-    return platform::db::Scalar(QStringLiteral("select setting_value from settings where setting_id=:setting_id"),
-                                {{QStringLiteral(":setting_id"), kSettingDefaultAdminPassword}})
-        .toString();
+    try {
+        return platform::db::Scalar(QStringLiteral("select setting_value from settings where setting_id=:setting_id"),
+                                    {{QStringLiteral(":setting_id"), kSettingDefaultAdminPassword}})
+            .toString();
+    } catch (const platform::db::RestoreUnfinished&) {
+        // Told already, or told by the OK's open, which offers the restore.
+        return QString();
+    }
 }
 
 std::function<void()>& MainWindowOpener()
@@ -80,8 +85,14 @@ LoginResult CheckLogin(const QString& userName, const QString& password)
     // the file just opened among them).
     ReleaseLoginStamp();
     // A fresh connection for the session; the one held before is released.
-    if (!core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath()))
+    bool restoreOffered = false;
+    OpenSteps steps;
+    steps.beforeRestoreOffer = [&restoreOffered] { restoreOffered = true; };
+    if (!core::OpenCompanyDatabaseSayingUpgrade(app.DatabasePath(), steps))
         return LoginResult::NotOpened;
+    // What was typed before the restore was typed for another file.
+    if (restoreOffered)
+        return LoginResult::Restored;
     // Read before anything else of the login: a restore after this read
     // refuses every write of the session, the login's own values included.
     const qint64 stamp = ReadRestoreStamp(DbConnection());

@@ -30,8 +30,9 @@ void StoreServerDatabaseLocation(const QString& serverFolder);
 QString FolderOfFile(const QString& path);
 
 // NotOpened: the company file was found damaged and the user would not
-// restore it (told already).
-enum class LoginResult { LoggedIn, Refused, NotOpened };
+// restore it (told already). Restored: found damaged, it was restored; the
+// login is tried afresh on the restored file.
+enum class LoginResult { LoggedIn, Refused, NotOpened, Restored };
 
 // Opens a fresh shared connection on the current database (the one open:
 // checked the first time in the run), finds the login

@@ -77,7 +77,15 @@ void HoldLoginStamp(qint64 stamp)
 void RequireLoginCurrent()
 {
     const std::optional<qint64> held = App().LoginStamp;
-    if (held && ReadRestoreStamp(DbConnection()) != *held)
+    if (!held)
+        return;
+    qint64 stamp = 0;
+    try {
+        stamp = ReadRestoreStamp(DbConnection());
+    } catch (const platform::db::RestoreUnfinished& marked) {
+        throw FileBeingRestored(marked);
+    }
+    if (stamp != *held)
         throw FileRestored();
 }
 

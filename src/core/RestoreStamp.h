@@ -29,6 +29,15 @@ public:
     FileRestored() : DbError(kFileRestored) {}
 };
 
+// A read, write or question of a copy whose login came before the company
+// file was marked by a restore written in place that has not ended (this
+// copy's own, cut short, say): what the login read is as gone as after a
+// restore, and the mark's refusal, naming the file, is the one message.
+class FileBeingRestored : public platform::db::RestoreUnfinished, public platform::ui::EndsLogin {
+public:
+    explicit FileBeingRestored(const platform::db::RestoreUnfinished& refused) : RestoreUnfinished(refused) {}
+};
+
 // The file's stamp: one row read.
 qint64 ReadRestoreStamp(const QSqlDatabase& db);
 
@@ -48,8 +57,9 @@ void HoldLoginStamp(qint64 stamp);
 // The end of a login (log off, exit, company switch, a new login): no write,
 // read or question is tested until the next login holds its stamp.
 void ReleaseLoginStamp();
-// FileRestored when the company file was restored since the login; nothing
-// while no login holds a stamp.
+// FileRestored when the company file was restored since the login,
+// FileBeingRestored while it bears the mark of a restore that has not ended;
+// nothing while no login holds a stamp.
 void RequireLoginCurrent();
 
 } // namespace core

@@ -240,6 +240,11 @@ void frm_Login::cmd_Ok_Click()
         // A damaged company file was told, and left as it is: no failed attempt.
         if (result == LoginResult::NotOpened)
             return;
+        // Restored over: the window stands ready as at a start, filled from the restored file.
+        if (result == LoginResult::Restored) {
+            InitLoginScreen();
+            return;
+        }
         if (failures_ < 3) {
             platform::ui::inform(QStringLiteral("Invalid user name or password"));
             ++failures_;

@@ -431,7 +431,13 @@ TEST_F(DamagedInAServerFolder, EveryWayInTellsTheDamageNamingTheFileAndRestoresB
         const bool reached = way.reach();
         EXPECT_TRUE(restore.acted);
         EXPECT_EQ(chosen, admin::AutomaticBackupPath(serverFile));
-        if (!way.atTheLogin) {
+        if (way.atTheLogin) {
+            // Restored from the login's OK: the login stands ready, tries nothing, and its next OK logs in.
+            EXPECT_FALSE(reached);
+            const QList<core::frm_Login*> logins = Shown<core::frm_Login>();
+            ASSERT_EQ(logins.size(), 1);
+            logins.first()->cmd_Ok->click();
+        } else {
             EXPECT_TRUE(reached);
             core::frm_Login* login = loginAfterTheSplash();
             ASSERT_NE(login, nullptr);

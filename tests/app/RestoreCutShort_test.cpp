@@ -245,12 +245,12 @@ TEST_F(RestoreCutShort, AFullDiskAtTheTrueFirstPageIsToldOnceAndTheCopyCanRestor
             break;
         case Then::LogOff:
             messages.expectYes();
-            messages.expectOk(); // the login window cannot read the file either
             main->mnu_log_out->trigger();
             EXPECT_FALSE(main && main->isVisible());
             EXPECT_FALSE(window && window->isVisible());
             EXPECT_EQ(endProgramCalls, 0);
-            EXPECT_EQ(messages.texts().join('|').toStdString(), "Do you want to exit?|" + told.toStdString());
+            // Nothing of a day to write: the file's state is told by the login's OK, which offers the restore.
+            EXPECT_EQ(messages.texts().join('|').toStdString(), "Do you want to exit?");
             EXPECT_EQ(VisibleLoginWindows(), 1);
             break;
         case Then::Exit:

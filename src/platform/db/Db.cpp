@@ -75,15 +75,17 @@ bool RefusedForRestoreMark(int code, const QString& file)
     return opened.isOpen() && opened.first(int(kRestoreUnfinishedMark.size())) == kRestoreUnfinishedMark;
 }
 
+[[noreturn]] void RefuseMarked(const QString& connectionName, const QString& file, int code);
+
 // A step that failed partway through a query's rows (a damaged page, an I/O
 // error): told naming the file, since SQLite's words name none, and never
 // taken for the end of the rows. Another user's lock stays DatabaseBusy.
-[[noreturn]] void FailRead(int code, const QString& description, const QString& file)
+[[noreturn]] void FailRead(int code, const QString& description, const QString& file, const QString& connectionName)
 {
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         throw DatabaseBusy(description);
     if (RefusedForRestoreMark(code, file))
-        throw DbError(RestoreUnfinishedMessage(file), code);
+        RefuseMarked(connectionName, file, code);
     throw DbError(
         QStringLiteral("The company file '%1' could not be read: %2.").arg(QDir::toNativeSeparators(file), description),
         code);
@@ -97,13 +99,32 @@ bool IsDamage(int code)
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
+// A write that SQLite refuses as read-only: said of the file as it truly is.
+// A file and folder that may be written are taken read-only by SQLite only
+// for a header it does not know (its write version): damage.
+QString ReadOnlyMessage(const QString& file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (CanWriteFile(file))
+        return QStringLiteral("The company file '%1' cannot be saved to: its header is damaged. Nothing was changed: "
+                              "restore a backup over it.")
+            .arg(shown);
+    return QStringLiteral("The company file '%1' is read-only (or its folder is): nothing was saved to it. Make it "
+                          "writable and try again.")
+        .arg(shown);
+}
+
 // A statement that failed: a read's failure, or any statement's damaged
-// page, is told naming the file; a write's own fault (a key taken) keeps
-// SQLite's words; another user's lock stays DatabaseBusy.
-[[noreturn]] void FailStatement(int code, const QString& description, const QString& file, bool reads)
+// page, is told naming the file, and so is a write refused as read-only; a
+// write's own fault (a key taken) keeps SQLite's words; another user's lock
+// stays DatabaseBusy.
+[[noreturn]] void FailStatement(int code, const QString& description, const QString& file, bool reads,
+                                const QString& connectionName)
 {
     if (reads || IsDamage(code))
-        FailRead(code, description, file);
+        FailRead(code, description, file, connectionName);
+    if ((code & 0xff) == SQLITE_READONLY)
+        throw DbError(ReadOnlyMessage(file), code);
     Fail(code, description);
 }
 
@@ -185,6 +206,19 @@ void TestRead(const QSqlDatabase& db, const std::function<void()>& letGo)
         passed->passedOn = handle;
         passed->passedAt = version;
     }
+}
+
+// What the connection read before stands in a marked file no more, as after
+// a restore: its read test (a login's guard) says so first, when it has one.
+[[noreturn]] void RefuseMarked(const QString& connectionName, const QString& file, int code)
+{
+    const auto found = ReadTests().constFind(connectionName);
+    if (UntestedDepth() == 0 && found != ReadTests().constEnd()) {
+        const std::function<void()> test = found->test;
+        const UntestedStatements untested;
+        test();
+    }
+    throw RestoreUnfinished(file, code);
 }
 
 // A connection opened anew is tested at its first read.
@@ -465,7 +499,7 @@ void CopyDatabase(const QSqlDatabase& from, const QSqlDatabase& to, const BusyWa
         // Either file may be one whose restore did not end.
         for (const QSqlDatabase& db : {from, to})
             if (RefusedForRestoreMark(code, db.databaseName()))
-                throw DbError(RestoreUnfinishedMessage(db.databaseName()), code);
+                RefuseMarked(db.connectionName(), db.databaseName(), code);
         if ((code & 0xff) != SQLITE_BUSY || sofar >= wait.limit)
             Fail(code, description);
         if (wait.pause)
@@ -482,7 +516,7 @@ Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), quer
     query_.setForwardOnly(true);
     if (!query_.prepare(sql)) {
         const QSqlError error = query_.lastError();
-        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db.databaseName(), false);
+        FailStatement(error.nativeErrorCode().toInt(), Describe(error), db.databaseName(), false, db.connectionName());
     }
 }
 
@@ -517,7 +551,7 @@ Statement& Statement::exec()
         query_.finish();
         // A query that reads everything on its first step (a sum) fails there.
         FailStatement(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName(),
-                      handle && sqlite3_stmt_readonly(handle) != 0);
+                      handle && sqlite3_stmt_readonly(handle) != 0, db_.connectionName());
     }
     if (own)
         own->commit();
@@ -534,7 +568,7 @@ bool Statement::next()
     const QSqlError error = query_.lastError();
     if (error.isValid()) {
         query_.finish();
-        FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName());
+        FailRead(error.nativeErrorCode().toInt(), Describe(error), db_.databaseName(), db_.connectionName());
     }
     return false;
 }
@@ -583,7 +617,8 @@ RowReader::RowReader(const QSqlDatabase& db, const QString& sql) : connection_(d
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        FailStatement(prepared, message, QString::fromUtf8(sqlite3_db_filename(db_, "main")), false);
+        FailStatement(prepared, message, QString::fromUtf8(sqlite3_db_filename(db_, "main")), false,
+                      connection_.connectionName());
     }
     columns_ = sqlite3_column_count(statement_);
 }
@@ -675,7 +710,7 @@ bool RowReader::next()
     sqlite3_reset(statement_);
     // A write (a print's work rows) that fails of itself keeps SQLite's own words.
     FailStatement(step, description, QString::fromUtf8(sqlite3_db_filename(db_, "main")),
-                  sqlite3_stmt_readonly(statement_) != 0);
+                  sqlite3_stmt_readonly(statement_) != 0, connection_.connectionName());
 }
 
 void RowReader::reset()
@@ -928,7 +963,7 @@ namespace {
 {
     const QString text = Describe(error);
     FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("BEGIN IMMEDIATE failed") : text,
-                  db.databaseName(), false);
+                  db.databaseName(), false, db.connectionName());
 }
 
 } // namespace
@@ -1030,7 +1065,7 @@ void Transaction::commit()
         // SQLite refuses the commit of a write that met a damaged page.
         const QString text = Describe(error);
         FailStatement(error.nativeErrorCode().toInt(), text.isEmpty() ? QStringLiteral("COMMIT failed") : text,
-                      db_.databaseName(), false);
+                      db_.databaseName(), false, db_.connectionName());
     }
     active_ = false;
 }

@@ -93,6 +93,12 @@ QSqlDatabase OpenRefusedDatabase(const QString& path, const QString& connectionN
 inline const QByteArray kRestoreUnfinishedMark("Being restored.", 16);
 // What a read or write of a file that bears the mark is told.
 QString RestoreUnfinishedMessage(const QString& path);
+// A read or write refused for the mark; its description is
+// RestoreUnfinishedMessage of the file.
+class RestoreUnfinished : public DbError {
+public:
+    RestoreUnfinished(const QString& path, int code) : DbError(RestoreUnfinishedMessage(path), code) {}
+};
 
 // Closes and removes the named connection, if it exists.
 void CloseDatabase(const QString& connectionName = kDbConnectionName);
