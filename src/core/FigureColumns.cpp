@@ -117,6 +117,30 @@ void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least
     }
 }
 
+void SizeFigureColumn(platform::ui::FlexGrid* grid, int col)
+{
+    if (col < 0 || col >= grid->cols())
+        return;
+    grid->setColWidth(
+        col, WidestTwips(
+                 grid->font(), 0, grid->rows(), [&](int row) { return grid->textMatrix(row, col); }, QString()));
+}
+
+void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& texts)
+{
+    if (col < 0 || col >= grid->cols())
+        return;
+    const int titles = WidestTwips(
+        grid->font(), 0, grid->fixedRows(), [&](int row) { return grid->textMatrix(row, col); }, QString());
+    grid->setColWidth(col, std::max(titles, WidestFigureTwips(grid->font(), texts)));
+}
+
+void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text)
+{
+    if (col >= 0 && col < grid->cols())
+        grid->setColWidth(col, std::max(grid->colWidth(col), FigureWidthTwips(grid->font(), text)));
+}
+
 void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
 {
     const int needed = FigureWidthTwips(grid->font(), kWidestAmount);

@@ -36,6 +36,16 @@ int FigureWidthTwips(const QFont& font, const QString& text);
 // far as it keeps `keepTwips`: the list keeps its overall width.
 void FitFigureColumn(platform::ui::FlexGrid* grid, int col, const QString& least = QString(), int giveFrom = -1,
                      int keepTwips = 600);
+// Sets column `col` of a filled grid as wide as its widest text, its titles
+// included, narrower too: a figure column keeps no room its figures do not
+// need, and the names beside it take the rest.
+void SizeFigureColumn(platform::ui::FlexGrid* grid, int col);
+// The same with `texts` standing for the rows' texts: the widest figures of a
+// long list, known from its values without reading its rows.
+void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& texts);
+// Widens column `col` (never narrows it) to show `text` whole: a row just
+// written into a list whose columns were sized to its other rows.
+void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text);
 // Widens amount columns (never narrows them) to hold any figure from
 // -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
 // lists, whose figures never pass the largest.

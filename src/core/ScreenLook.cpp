@@ -897,33 +897,51 @@ namespace {
 
 // Places a total in `row` under a column from x, width pixels wide, keeping
 // its figure whole (see PlaceTotalUnder); shown when `shown`.
+// The box's own font size, kept from the first placing: a figure too wide for its column is drawn a little
+// smaller (down to three quarters of it), and only one wider still makes the box grow to the left, so that
+// neighbouring totals rarely overlap and a figure is never cut.
+constexpr char kBaseSize[] = "totalBasePointSize";
+
+// The pixels a total's box takes to show its figure whole in `font`: the
+// frame and the box's own inner margin take a few pixels on each side.
+int TotalPixels(const QLineEdit* total, const QFont& font)
+{
+    const QMargins margins = total->textMargins();
+    return QFontMetrics(font).horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
+}
+
 void PlaceTotalAt(QLineEdit* total, int x, int width, const QWidget* row, bool shown)
 {
-    // The box's own font size, kept from the first placing: a figure too wide for its column is drawn a little
-    // smaller (down to three quarters of it), and only one wider still makes the box grow to the left, so that
-    // neighbouring totals rarely overlap and a figure is never cut.
-    constexpr char kBaseSize[] = "totalBasePointSize";
     if (!total->property(kBaseSize).isValid())
         total->setProperty(kBaseSize, total->font().pointSizeF());
     const double baseSize = total->property(kBaseSize).toDouble();
-    const QMargins margins = total->textMargins();
-    // The frame and the box's own inner margin take a few pixels on each side.
-    const int room = width - margins.left() - margins.right() - 12;
     QFont font = total->font();
     for (double size = baseSize; size >= baseSize * 0.75 - 0.01; size -= 0.25) {
         font.setPointSizeF(size);
-        if (QFontMetrics(font).horizontalAdvance(total->text()) <= room)
+        if (TotalPixels(total, font) <= width)
             break;
     }
     if (font != total->font())
         total->setFont(font);
-    const int needed = QFontMetrics(font).horizontalAdvance(total->text()) + margins.left() + margins.right() + 12;
+    const int needed = TotalPixels(total, font);
     const int boxWidth = std::max(width, needed);
     total->setGeometry(x + width - boxWidth, 0, boxWidth, row->height());
     total->setVisible(shown);
 }
 
 } // namespace
+
+bool HoldTotal(platform::ui::FlexGrid* grid, int col, const QLineEdit* total)
+{
+    QFont font = total->font();
+    if (const QVariant baseSize = total->property(kBaseSize); baseSize.isValid())
+        font.setPointSizeF(baseSize.toDouble());
+    const int needed = PixelsToTwips(TotalPixels(total, font));
+    if (col < 0 || col >= grid->cols() || grid->colWidth(col) >= needed)
+        return false;
+    grid->setColWidth(col, needed);
+    return true;
+}
 
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int col, const QWidget* row, bool shown)
 {

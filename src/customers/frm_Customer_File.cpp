@@ -47,6 +47,10 @@ namespace {
 
 constexpr core::ModeSpelling kModeSpelling = core::ModeSpelling::Title; // "Add" and "Edit"
 const QString kSelectWithBlank = QStringLiteral("- Select - ");
+// The list's columns that show whole (File #s, grades, phones, faxes, zip codes), each as wide as its widest
+// text or its title; the names and addresses take the rest, and may be cut.
+constexpr int kFigureCols[] = {CustomerCol::FileNo, CustomerCol::Grade, CustomerCol::Phone, CustomerCol::Fax,
+                               CustomerCol::Zip};
 
 ListBox* MakeTickList(QWidget* parent, const QString& name)
 {
@@ -394,9 +398,8 @@ void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
         grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
         [&ids](const platform::db::RowReader& row) { ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer)); });
     listedIds_ = std::move(ids);
-    // File #s, phones and faxes show whole; names and addresses may be cut.
-    for (const int col : {CustomerCol::FileNo, CustomerCol::Phone, CustomerCol::Fax})
-        core::FitFigureColumn(grd_Customers, col);
+    for (const int col : kFigureCols)
+        core::SizeFigureColumn(grd_Customers, col);
     core::FitNameColumns(grd_Customers);
     listingAll_ = filter.sql.isEmpty();
 }
@@ -440,6 +443,9 @@ bool frm_Customer_File::mendGrid(ListChange change, int customerId, const Custom
         int col = CustomerCol::Id;
         for (QVariant& cell : CustomerListCells(stored))
             grid->setCellValue(row, col++, std::move(cell));
+        for (const int figureCol : kFigureCols)
+            core::ShowFigureWhole(grid, figureCol, grid->textMatrix(row, figureCol));
+        core::FitNameColumns(grid);
     }
     grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
     grid->setTopRow(grid->fixedRows());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QCloseEvent>
 #include <QStyle>
@@ -119,10 +120,35 @@ struct FlagReset {
     ~FlagReset() { flag = false; }
 };
 
-// Widens the list's Mode column to show a payment mode whole.
-void ShowModeWhole(FlexGrid* grid, const QString& mode)
+// The figure a row shows in an amount column (Amount to Balance); none where the cell is empty.
+std::optional<double> ListFigure(const InvoiceListRow& row, int col)
 {
-    grid->setColWidth(ColMode, std::max(grid->colWidth(ColMode), core::FigureWidthTwips(grid->font(), mode)));
+    switch (col) {
+    case ColAmount: return row.amount;
+    case ColDiscount: return row.discount;
+    case ColNetAmount: return row.net;
+    case ColPaid: return row.paid;
+    case ColBalance: return row.paid ? std::optional<double>(row.balance.value_or(0)) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// The widest texts of an amount column: a figure's width goes with its digits
+// and sign alone, so the largest and the least figure stand for every row.
+QStringList WidestFigures(const std::vector<InvoiceListRow>& rows, int col)
+{
+    std::optional<double> largest;
+    std::optional<double> least;
+    for (const InvoiceListRow& row : rows)
+        if (const std::optional<double> figure = ListFigure(row, col)) {
+            largest = std::max(largest.value_or(*figure), *figure);
+            least = std::min(least.value_or(*figure), *figure);
+        }
+    QStringList texts;
+    for (const std::optional<double>& figure : {largest, least})
+        if (figure)
+            texts << FormatMoney(*figure);
+    return texts;
 }
 
 } // namespace
@@ -168,26 +194,19 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         grid->setColWidth(col, widths[col].toInt());
     for (int col = ColAmount; col <= ColBalance && col < grid->cols(); ++col)
         grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    // Amounts and document numbers show whole; names may be cut. Only a file of
-    // older documents beyond the largest figure needs its amounts measured.
-    const auto beyond = [](double figure) { return std::abs(figure) > core::kLargestFigure; };
-    if (std::any_of(rows.begin(), rows.end(), [&](const InvoiceListRow& row) {
-            return beyond(row.amount) || beyond(row.net) || beyond(row.paid.value_or(0)) ||
-                   beyond(row.balance.value_or(0));
-        })) {
-        for (int col : {ColAmount, ColNetAmount, ColPaid, ColBalance})
-            core::FitFigureColumn(grid, col, core::kWidestAmount);
-    } else {
-        core::HoldAmounts(grid, {ColAmount, ColNetAmount, ColPaid, ColBalance});
-    }
-    core::FitFigureColumn(grid, ColNumber);
+    // Figures, dates and document numbers show whole, each column as wide as its
+    // widest figure or its title; the names take the rest, and may be cut.
+    for (int col = ColAmount; col <= ColBalance; ++col)
+        core::SizeFigureColumn(grid, col, WidestFigures(rows, col));
+    core::SizeFigureColumn(grid, ColNumber);
+    core::SizeFigureColumn(grid, ColDate);
     // A payment mode shows whole ("Bank Transfer"); the modes are few, each measured once.
     QStringList modes;
     for (const InvoiceListRow& row : rows)
         if (!modes.contains(row.mode))
             modes << row.mode;
     for (const QString& mode : modes)
-        ShowModeWhole(grid, mode);
+        core::ShowFigureWhole(grid, ColMode, mode);
     // The rows are shaded by their document type; the empty row of an empty list is white.
     for (int row = 1; row < grid->rows(); ++row)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
@@ -204,7 +223,9 @@ void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
         grid->setCellValue(gridRow, col, texts[size_t(col)]);
     grid->setCellValue(gridRow, ColType, row.type);
     grid->setCellValue(gridRow, ColNotes, texts[ColNotes]);
-    ShowModeWhole(grid, row.mode);
+    // A written row's figures widen their columns as far as they need.
+    for (int figureCol : {ColNumber, ColDate, ColAmount, ColDiscount, ColNetAmount, ColPaid, ColBalance, ColMode})
+        core::ShowFigureWhole(grid, figureCol, texts[size_t(figureCol)]);
     grid->setRowBackColor(gridRow, RowShade(row.type));
 }
 
@@ -1380,6 +1401,15 @@ void frm_invoice::showTotals()
     txt_Tot_NetFee->setText(FormatMoney(totals_.net));
     txt_Tot_Paid->setText(FormatMoney(totals_.paid));
     txt_Tot_Balance->setText(FormatMoney(totals_.balance));
+    // A total shown under its column is one of its figures: the column holds it, the names giving way.
+    if (cmb_s_Scr_Type->currentIndex() > 0) {
+        bool widened = false;
+        for (const auto& [total, col] : {std::pair{txt_Tot_Fee, ColAmount}, std::pair{txt_Tot_NetFee, ColNetAmount},
+                                         std::pair{txt_Tot_Paid, ColPaid}, std::pair{txt_Tot_Balance, ColBalance}})
+            widened = core::HoldTotal(grd_Invoice, col, total) || widened;
+        if (widened)
+            core::FitNameColumns(grd_Invoice);
+    }
     placeTotals();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -456,6 +457,53 @@ TEST_F(NamesTakeTheRoom, ANameIsCutOnlyWhenItsListHasNoRoomLeftForIt)
             EXPECT_GE(screen->parentWidget()->width(), room().width() - 2)
                 << "the screen takes the main window's width before it cuts a name";
         });
+        core::CloseScreenWindow(screenCase.screen);
+    }
+}
+
+// A figure column of a list of names is as wide as its widest figure or its
+// title, no wider: the room it does not need goes to the names beside it.
+TEST_F(NamesTakeTheRoom, AFigureColumnIsAsWideAsItsWidestFigureOrTitle)
+{
+    const struct {
+        const char* name;
+        int screen;
+        const char* grid;
+        std::vector<int> figureCols;
+    } cases[] = {
+        {"sales documents",
+         core::Number(core::Screen::SalesDocuments),
+         "grd_Invoice",
+         {sales::ColNumber, sales::ColDate, sales::ColAmount, sales::ColDiscount, sales::ColNetAmount, sales::ColPaid,
+          sales::ColBalance}},
+        {"customers",
+         16,
+         "grd_Customers",
+         {customers::CustomerCol::FileNo, customers::CustomerCol::Grade, customers::CustomerCol::Phone,
+          customers::CustomerCol::Fax, customers::CustomerCol::Zip}},
+    };
+    // Payments, so that the sales list shows paid amounts and balances.
+    exec("insert into inv_payments (inv_id, inv_pay_amount) values (1, 10), (2, 12345.5)");
+    exec("update customers set customer_file = 'CF-' || customer_id, customer_grade = 'A', "
+         "customer_phone = '+44 20 7333 333' || customer_id, customer_zip = '9425' || customer_id");
+    for (const auto& screenCase : cases) {
+        SCOPED_TRACE(screenCase.name);
+        QWidget* screen = open({screenCase.name, screenCase.screen, {}, {}}, kMaximisedOnSmallScreen);
+        ASSERT_TRUE(screen);
+        auto* grid = screen->findChild<FlexGrid*>(QString::fromLatin1(screenCase.grid));
+        ASSERT_TRUE(grid);
+        ASSERT_GE(grid->rows(), 4) << "the case needs its rows listed";
+        const QFontMetrics metrics(grid->font());
+        for (const int col : screenCase.figureCols) {
+            SCOPED_TRACE(grid->textMatrix(0, col).toStdString());
+            int widest = 0;
+            for (int row = 0; row < grid->rows(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(grid->textMatrix(row, col)));
+            // A cell's margins, its line and a pixel to spare; a pixel more where twips round.
+            const int width = TwipsToPixels(grid->colWidth(col));
+            EXPECT_GE(width, widest + 4) << "a figure or title cut";
+            EXPECT_LE(width, widest + 8) << "room kept beyond the widest figure or title";
+        }
         core::CloseScreenWindow(screenCase.screen);
     }
 }

@@ -279,8 +279,20 @@ TEST_F(FigureColumns, TheLargestFiguresStandWholeInEveryBoxAndColumn)
              for (QLineEdit* total :
                   {invoice->txt_Tot_Fee, invoice->txt_Tot_NetFee, invoice->txt_Tot_Paid, invoice->txt_Tot_Balance})
                  ExpectTotal(total);
-             for (int col : {sales::ColAmount, sales::ColNetAmount, sales::ColPaid, sales::ColBalance})
-                 ExpectAmountColumn(invoice->grd_Invoice, col);
+             // The list's amount columns are as wide as the figures they show, the largest among them.
+             FlexGrid* list = invoice->grd_Invoice;
+             for (int col : {sales::ColAmount, sales::ColNetAmount, sales::ColPaid, sales::ColBalance}) {
+                 EXPECT_TRUE(list->colAlignment(col) & Qt::AlignRight);
+                 ExpectWhole(list, col, QString(), false);
+             }
+             const auto shows = [list](int col, const QString& figure) {
+                 for (int row = list->fixedRows(); row < list->rows(); ++row)
+                     if (list->textMatrix(row, col) == figure)
+                         return true;
+                 return false;
+             };
+             EXPECT_TRUE(shows(sales::ColAmount, "999,999,999.99"));
+             EXPECT_TRUE(shows(sales::ColBalance, "-999,999,999.98"));
              ExpectWhole(invoice->grd_Invoice, sales::ColNumber, QString(), false);
              ExpectAmountColumn(invoice->lsv_Services, 2);
              ExpectAmountColumn(invoice->grd_PaymentHistory, sales::HistoryPaid);

@@ -1,7 +1,9 @@
 // The shipped report templates fed rows of their own: with the largest figures
 // the program keeps, every money and quantity field holds -999,999,999.99 in
-// its own font and each report shows every figure whole; with names that share
-// a long beginning, each report tells them apart.
+// its own font and each report shows every figure whole; every date field holds
+// the widest date of its format; a name beside figure columns holds a name of
+// ordinary length wherever those columns have room to give; with names that
+// share a long beginning, each report tells them apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <set>
 
 #include <QFile>
+#include <QDateTime>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +60,52 @@ void ForEachObject(const Section& section, const std::function<void(const Report
             if (object.subreport)
                 ForEachObject(*object.subreport, visit);
         }
+}
+
+void ForEachSection(const Section& section, const std::function<void(const Section&)>& visit)
+{
+    visit(section);
+    for (const Band& band : section.bands)
+        for (const ReportObject& object : band.objects)
+            if (object.subreport)
+                ForEachSection(*object.subreport, visit);
+}
+
+// The width `text` takes in the widest of the fonts the object prints in.
+double WidestAdvance(const ReportObject& object, const QString& text)
+{
+    double widest = 0;
+    for (const FontSpec& font : ObjectFonts(object))
+        widest = std::max(widest, PageFontMetrics(ReportFont(font)).horizontalAdvance(text));
+    return widest;
+}
+
+bool IsDateFormat(const QString& format)
+{
+    return format == "date" || format == "dmy" || format == "datetime" || format == "time" || format == "hm";
+}
+
+// The widest text a date or time field prints: each month's, every digit the
+// font's widest.
+double WidestDate(const ReportObject& object)
+{
+    double widest = 0;
+    for (const FontSpec& spec : ObjectFonts(object)) {
+        const QFontMetricsF metrics = PageFontMetrics(ReportFont(spec));
+        QChar widestDigit = QLatin1Char('0');
+        for (char digit = '1'; digit <= '9'; ++digit)
+            if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+                widestDigit = QLatin1Char(digit);
+        for (int month = 1; month <= 12; ++month) {
+            const QDateTime moment(QDate(2026, month, 28), QTime(23, 58, 58));
+            QString text = FormatValue(Value::fromDateTime(moment), object.format, object.decimals);
+            for (QChar& c : text)
+                if (c.isDigit())
+                    c = widestDigit;
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+    }
+    return widest;
 }
 
 // The column a field shows when its value is one plain reference.
@@ -268,6 +317,113 @@ TEST_F(TemplateFiguresTest, EveryMoneyAndQuantityFieldHoldsTheLargestFigureInIts
             }
         });
     }
+}
+
+TEST_F(TemplateFiguresTest, EveryDateFieldHoldsTheWidestDateOfItsFormatInItsOwnFont)
+{
+    const QStringList names = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(names));
+    int dates = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ForEachObject(load(name).main, [&](const ReportObject& object) {
+            if (object.type != ObjectType::Field || !IsDateFormat(object.format))
+                return;
+            ++dates;
+            EXPECT_LE(WidestDate(object), object.w)
+                << (object.name.isEmpty() ? object.value.text() : object.name).toStdString() << " ("
+                << object.format.toStdString() << ")";
+        });
+    }
+    EXPECT_GT(dates, 40);
+}
+
+// A name beside figure columns (a customer, an employee, a supplier, a
+// description...) holds a name of ordinary length, 25 characters of wide
+// letters, or else the columns around it have nothing left to give: each
+// figure column is no wider than its widest figure, bold totals and heading
+// included, each date no wider than its widest date, and no more than a
+// narrow gap stands beside the name. Every figure field still holds its
+// largest figure.
+TEST_F(TemplateFiguresTest, ANameBesideFigureColumnsTakesTheRoomTheyDoNotNeed)
+{
+    const QString ordinaryName = QStringLiteral("Mohammed Wormwood-Mumford");
+    ASSERT_EQ(ordinaryName.size(), 25);
+    constexpr int kSpareTwips = 60; // what a column may keep beyond its widest text
+    constexpr int kGapTwips = 100;  // the widest gap beside a name that wants more room
+    const QStringList names = ShippedTemplates();
+    ASSERT_TRUE(installTemplates(names));
+    int bandsWithNames = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        // The forecast sheet's month columns share the page as the report window lays them out, whatever the
+        // template says.
+        if (name == "CRT_FORECAST_SCREEN.rpt")
+            continue;
+        ForEachSection(load(name).main, [&](const Section& section) {
+            // A right-aligned column: every object of the section with that right edge.
+            const auto columnNeeds = [&](int right) {
+                double widest = 0;
+                for (const Band& band : section.bands)
+                    for (const ReportObject& object : band.objects) {
+                        if (object.x + object.w != right || object.align != HAlign::Right)
+                            continue;
+                        if (IsMoneyOrQuantity(object))
+                            widest = std::max(widest, WidestAdvance(object, Largest(object)));
+                        else if (object.type == ObjectType::Text)
+                            widest = std::max(widest, WidestAdvance(object, object.text));
+                    }
+                return widest;
+            };
+            for (const Band& band : section.bands) {
+                if (band.type != BandType::Detail)
+                    continue;
+                std::vector<const ReportObject*> nameFields;
+                std::vector<const ReportObject*> figures;
+                for (const ReportObject& object : band.objects) {
+                    const QString column = PlainColumn(object.value).section('.', -1);
+                    if (object.type == ObjectType::Field && object.format.isEmpty() && !column.isEmpty() &&
+                        (IsNameColumn(column) || column == "details"))
+                        nameFields.push_back(&object);
+                    if (IsMoneyOrQuantity(object))
+                        figures.push_back(&object);
+                }
+                if (nameFields.empty() || figures.empty())
+                    continue;
+                ++bandsWithNames;
+                for (const ReportObject* figure : figures)
+                    EXPECT_LE(WidestAdvance(*figure, Largest(*figure)), figure->w)
+                        << figure->value.text().toStdString();
+                for (const ReportObject* nameField : nameFields) {
+                    SCOPED_TRACE(nameField->value.text().toStdString());
+                    const double wanted = WidestAdvance(*nameField, ordinaryName);
+                    if (wanted <= nameField->w)
+                        continue;
+                    for (const ReportObject* figure : figures) {
+                        const double needs = columnNeeds(figure->x + figure->w);
+                        EXPECT_LE(figure->w, needs + kSpareTwips)
+                            << figure->value.text().toStdString() << " keeps room a name of " << wanted
+                            << " twips wants; its column needs " << needs;
+                    }
+                    // The gaps to the nearest objects on either side of the name.
+                    int leftGap = -1; // none
+                    int rightGap = -1;
+                    for (const ReportObject& object : band.objects) {
+                        if (object.type == ObjectType::Field && IsDateFormat(object.format)) {
+                            EXPECT_LE(object.w, WidestDate(object) + kSpareTwips) << object.value.text().toStdString();
+                        }
+                        if (const int gap = nameField->x - (object.x + object.w); gap >= 0)
+                            leftGap = leftGap < 0 ? gap : std::min(leftGap, gap);
+                        if (const int gap = object.x - (nameField->x + nameField->w); gap >= 0)
+                            rightGap = rightGap < 0 ? gap : std::min(rightGap, gap);
+                    }
+                    EXPECT_LE(leftGap, kGapTwips);
+                    EXPECT_LE(rightGap, kGapTwips);
+                }
+            }
+        });
+    }
+    EXPECT_GE(bandsWithNames, 10);
 }
 
 // Phones and file numbers are never cut: a field that shows one wraps in its
