@@ -337,25 +337,13 @@ qsizetype PageSize(const QByteArray& bytes)
 // descriptor of our own, once closed, would drop them all).
 class SqliteFileLock {
 public:
-    explicit SqliteFileLock(const QString& path)
+    explicit SqliteFileLock(const QString& path) : opened_(path, platform::db::SqliteFile::Access::ReadWrite)
     {
-        const int opened = sqlite3_open_v2(path.toUtf8().constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr);
-        if (opened != SQLITE_OK) {
-            const QString description = QString::fromUtf8(sqlite3_errmsg(handle_));
-            sqlite3_close(handle_);
-            throw platform::db::DbError(description, opened);
-        }
-        if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || file_ == nullptr ||
-            file_->pMethods == nullptr) {
-            sqlite3_close(handle_);
-            throw platform::db::DbError(QStringLiteral("The file could not be opened."));
-        }
+        if (!opened_.isOpen())
+            throw opened_.openFailure();
+        file_ = opened_.file();
     }
-    ~SqliteFileLock()
-    {
-        file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
-        sqlite3_close(handle_);
-    }
+    ~SqliteFileLock() { file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE); }
     SqliteFileLock(const SqliteFileLock&) = delete;
     SqliteFileLock& operator=(const SqliteFileLock&) = delete;
 
@@ -372,15 +360,10 @@ public:
     }
     sqlite3_file* file() const { return file_; }
     // The file's first 100 bytes, its header; a short file reads as zeros.
-    QByteArray header() const
-    {
-        QByteArray bytes(100, '\0');
-        file_->pMethods->xRead(file_, bytes.data(), int(bytes.size()), 0);
-        return bytes;
-    }
+    QByteArray header() const { return opened_.first(100); }
 
 private:
-    sqlite3* handle_ = nullptr;
+    platform::db::SqliteFile opened_;
     sqlite3_file* file_ = nullptr;
 };
 

@@ -6,11 +6,14 @@
 
 namespace platform::db {
 
-SqliteFile::SqliteFile(const QString& path)
+SqliteFile::SqliteFile(const QString& path, Access access)
 {
     // Opening a connection opens its file and reads nothing: no lock is
     // taken, no journal looked at, and the bytes are read with no statement.
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    openCode_ = sqlite3_open_v2(path.toUtf8().constData(), &handle_, flags, nullptr);
+    if (openCode_ != SQLITE_OK) {
+        openDescription_ = QString::fromUtf8(sqlite3_errmsg(handle_));
         openError_ = sqlite3_system_errno(handle_);
         if (openError_ == 0)
             openError_ = EIO;
@@ -18,10 +21,12 @@ SqliteFile::SqliteFile(const QString& path)
     }
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file != nullptr &&
-        file->pMethods != nullptr)
+        file->pMethods != nullptr) {
         file_ = file;
-    else
+    } else {
         openError_ = EIO;
+        openDescription_ = QStringLiteral("The file could not be opened.");
+    }
 }
 
 SqliteFile::~SqliteFile()

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/db/Db.h"
+
 struct sqlite3;
 struct sqlite3_file;
 
@@ -17,8 +19,10 @@ namespace platform::db {
 // thread that works with the file's connections.
 class SqliteFile {
 public:
-    // Opens the file for reading; isOpen() is false when it cannot be opened.
-    explicit SqliteFile(const QString& path);
+    enum class Access { Read, ReadWrite };
+    // Opens the file (read-write for taking SQLite's locks and writing
+    // through it); isOpen() is false when it cannot be opened.
+    explicit SqliteFile(const QString& path, Access access = Access::Read);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
@@ -26,6 +30,10 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     // The system's error number when the file could not be opened, else 0.
     int openError() const { return openError_; }
+    // Why the file could not be opened, in SQLite's words, with its code.
+    DbError openFailure() const { return DbError(openDescription_, openCode_); }
+    // SQLite's file itself, for its locks and writes; null when not open.
+    sqlite3_file* file() const { return file_; }
     // The file's size in bytes; -1 when it is not open or cannot be told.
     qint64 size() const;
     // Reads size bytes from offset into into: false when they could not all be
@@ -39,6 +47,8 @@ private:
     sqlite3* handle_ = nullptr;
     sqlite3_file* file_ = nullptr;
     int openError_ = 0;
+    int openCode_ = 0;
+    QString openDescription_;
 };
 
 } // namespace platform::db
