@@ -3,10 +3,14 @@
 #include <functional>
 #include <utility>
 
+#include <QApplication>
 #include <QFile>
+#include <QObject>
 #include <QPointer>
 
 #include "admin/AdminScreens.h"
+#include "admin/FRM_RESTORE.h"
+#include "admin/clsHuffman.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
 #include "core/ScreenSwitcher.h"
@@ -20,6 +24,40 @@ inline QByteArray ReadFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The bytes as a backup holds them, coded by the backup's own coder.
+inline QByteArray Encoded(QByteArray bytes)
+{
+    admin::clsHuffman().EncodeByte(bytes, static_cast<qint32>(bytes.size()));
+    return bytes;
+}
+
+// Acts once on the restore window as soon as it stands, while the work that
+// shows it waits for it (the window runs a loop of its own).
+class WhenRestoreWindowShows : public QObject {
+public:
+    explicit WhenRestoreWindowShows(std::function<void(admin::FRM_RESTORE*)> act) : act_(std::move(act))
+    {
+        startTimer(10);
+    }
+    bool acted = false;
+
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        if (acted)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<admin::FRM_RESTORE*>(widget); window && window->isVisible()) {
+                acted = true;
+                act_(window);
+                return;
+            }
+    }
+
+private:
+    std::function<void(admin::FRM_RESTORE*)> act_;
+};
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -32,19 +32,13 @@
 
 using namespace admin;
 using testsupport::DamagedPastQuickCheck;
+using testsupport::Encoded;
 using testsupport::HeldLock;
 using testsupport::MadeDatabase;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-
-QByteArray Encoded(QByteArray bytes)
-{
-    clsHuffman coder;
-    coder.EncodeByte(bytes, static_cast<qint32>(bytes.size()));
-    return bytes;
-}
 
 QStringList Items(const QListWidget* list)
 {

@@ -39,17 +39,12 @@
 #include "platform/ui/FileLists.h"
 #include "support/Patience.h"
 
+using testsupport::Encoded;
 using testsupport::ReadFile;
+using testsupport::WhenRestoreWindowShows;
 using testsupport::WriteFile;
 
 namespace {
-
-QByteArray Encoded(QByteArray bytes)
-{
-    admin::clsHuffman coder;
-    coder.EncodeByte(bytes, static_cast<qint32>(bytes.size()));
-    return bytes;
-}
 
 template <class Window> QList<Window*> Shown()
 {
@@ -59,29 +54,6 @@ template <class Window> QList<Window*> Shown()
             shown << window;
     return shown;
 }
-
-// Acts once on the restore window as soon as it stands, while the open waits for it.
-class WhenRestoreWindowShows : public QObject {
-public:
-    explicit WhenRestoreWindowShows(std::function<void(admin::FRM_RESTORE*)> act) : act_(std::move(act))
-    {
-        startTimer(10);
-    }
-    bool acted = false;
-
-protected:
-    void timerEvent(QTimerEvent*) override
-    {
-        const QList<admin::FRM_RESTORE*> windows = Shown<admin::FRM_RESTORE>();
-        if (acted || windows.isEmpty())
-            return;
-        acted = true;
-        act_(windows.first());
-    }
-
-private:
-    std::function<void(admin::FRM_RESTORE*)> act_;
-};
 
 class DamagedAtOpen : public testsupport::CompanyFixture {
 protected:

@@ -32,6 +32,7 @@
 namespace {
 
 using testsupport::CutWrite;
+using testsupport::Encoded;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -40,12 +41,6 @@ const char* const kBackupFile = "VELLMARK_CUT_RESTORE_BACKUP";
 
 // The restore in place writes the file's start twice: its mark first, its true first page last.
 const CutWrite::At kTrueFirstPage{2, 0};
-
-QByteArray Encoded(QByteArray bytes)
-{
-    admin::clsHuffman().EncodeByte(bytes, static_cast<qint32>(bytes.size()));
-    return bytes;
-}
 
 // Damage that makes SQLite take the file as read-only (an unknown write
 // version), so that the restore writes in place. The change counter stays

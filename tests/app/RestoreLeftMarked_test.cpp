@@ -48,15 +48,11 @@
 namespace {
 
 using testsupport::CutWrite;
+using testsupport::Encoded;
 using testsupport::FailingDisk;
 using testsupport::ReadFile;
+using testsupport::WhenRestoreWindowShows;
 using testsupport::WriteFile;
-
-QByteArray Encoded(QByteArray bytes)
-{
-    admin::clsHuffman().EncodeByte(bytes, static_cast<qint32>(bytes.size()));
-    return bytes;
-}
 
 // Damage that makes SQLite take the file as read-only (a write version it
 // does not know), so that a restore writes in place; the change counter
@@ -86,32 +82,6 @@ QList<core::frm_Login*> ShownLogins()
             shown << login;
     return shown;
 }
-
-// Acts on the restore window once it shows (it runs a loop of its own).
-class WhenRestoreWindowShows : public QObject {
-public:
-    explicit WhenRestoreWindowShows(std::function<void(admin::FRM_RESTORE*)> act) : act_(std::move(act))
-    {
-        startTimer(10);
-    }
-    bool acted = false;
-
-protected:
-    void timerEvent(QTimerEvent*) override
-    {
-        if (acted)
-            return;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<admin::FRM_RESTORE*>(widget); window && window->isVisible()) {
-                acted = true;
-                act_(window);
-                return;
-            }
-    }
-
-private:
-    std::function<void(admin::FRM_RESTORE*)> act_;
-};
 
 class RestoreLeftMarked : public testsupport::AdminWindowFixture {
 protected:
