@@ -271,14 +271,17 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// A restore that failed before it wrote into the company file: SQLite's
-// words, or the work file's, name no company file.
+} // namespace
+
+// SQLite's words, or the work file's, name no company file: this names it.
 platform::db::DbError NothingRestored(const QString& live, const QString& fault)
 {
     return platform::db::DbError(
         QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
             .arg(Shown(live), fault));
 }
+
+namespace {
 
 // Whether SQLite refused the live file for damage: anything it says but
 // another user's lock, a file it cannot open (gone), a full disk, memory, or

@@ -101,6 +101,9 @@ class RestoredDespiteFault : public platform::db::DbError {
 public:
     RestoredDespiteFault(const QString& companyFile, const QString& fault);
 };
+// A restore that failed before it wrote into the company file (fault): the
+// file stands as it was. Its description names the file.
+platform::db::DbError NothingRestored(const QString& companyFile, const QString& fault);
 // The restore window's status after the restore gave up.
 inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");
 // The restore's refusal of a company file that cannot be written.

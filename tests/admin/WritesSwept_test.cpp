@@ -348,6 +348,16 @@ std::string Joined(const QStringList& texts)
     return texts.join(QStringLiteral(" / ")).toStdString();
 }
 
+// Whether the text is the message that `message` makes of some fault: the
+// program's own words around it, so that a change of words moves both.
+bool IsMessage(const QString& text, const std::function<QString(const QString& fault)>& message)
+{
+    const QString fault = QStringLiteral("\x1f");
+    const QStringList around = message(fault).split(fault);
+    return around.size() == 2 && text.size() >= around[0].size() + around[1].size() && text.startsWith(around[0]) &&
+           text.endsWith(around[1]);
+}
+
 // Whether the text names one of the files.
 bool NamesOneOf(const QString& text, const QStringList& files)
 {
@@ -482,23 +492,24 @@ public:
         if (names && Classify(*names) == Contents::New) {
             // Ended: nothing told, or that the disk failed as it ended, never that it did not end.
             EXPECT_LE(texts.size(), 1) << Joined(texts);
-            for (const QString& text : texts) {
-                EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
-                EXPECT_FALSE(text.contains(QStringLiteral("did not end")) ||
-                             text.contains(QStringLiteral("Nothing was changed")))
+            for (const QString& text : texts)
+                EXPECT_TRUE(IsMessage(
+                    text,
+                    [&, this](const QString& fault) { return admin::RestoredDespiteFault(live, fault).description(); }))
                     << "a restore that ended was told: " << text.toStdString();
-            }
             return texts.isEmpty();
         }
         EXPECT_EQ(texts.size(), 1) << "a restore that did not end was told: " << Joined(texts);
+        // What is told is what is true: a file left marked is said not to have
+        // ended, and a file left as it was is said to be unchanged.
         const bool marked = Marked(live);
-        for (const QString& text : texts) {
-            EXPECT_TRUE(text.contains(Shown(live))) << text.toStdString();
-            // What is told is what is true: a file left marked is said to be
-            // so, and a file left as it was is never said to be marked.
-            EXPECT_EQ(text.contains(QStringLiteral("did not end")), marked)
-                << text.toStdString() << (marked ? " (the file is marked)" : " (the file is not marked)");
-        }
+        for (const QString& text : texts)
+            EXPECT_TRUE(IsMessage(text,
+                                  [&, this](const QString& fault) {
+                                      return marked ? admin::RestoreDidNotEndMessage(live, fault)
+                                                    : admin::NothingRestored(live, fault).description();
+                                  }))
+                << text.toStdString() << (marked ? " (the file is marked)" : " (the file stands as it was)");
         return false;
     }
     void checkRestore()
@@ -1000,8 +1011,10 @@ protected:
             messages.expectOk(2);
             sweep = {fault, at, 0, error};
             (this->*operation.runAsUser)();
+            const int reached = sweep.calls;
             // The disk is freed.
             sweep = {};
+            EXPECT_GE(reached, at) << "the run did not reach call " << at;
             const QStringList told = messages.texts();
             for (const QString& text : told)
                 EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
