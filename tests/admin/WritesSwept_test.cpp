@@ -14,9 +14,10 @@
 // that ends removes what a cut run left; no key is given twice. Beside the
 // sweep, the order of the syncs that keep the restore and the backup whole.
 //
-// SQLite's files are counted through a file layer of the test laid over
+// SQLite's files are counted through the tests' failing disk laid over
 // SQLite's own (its syncs are not among the system calls it lets a program
-// replace); the program's own writes through the program's seam for them.
+// replace); the program's own writes through the program's seam for them,
+// in the same series.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
 #include "support/CompanyRows.h"
+#include "support/FailingDisk.h"
 #include "support/Patience.h"
 #include "support/ScreenFixture.h"
 #include "AdminWindowFixture.h"
@@ -83,165 +85,13 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testsupport::FailingDisk;
 using testsupport::ReadFile;
 using testsupport::WithoutChangeCounters;
 
-constexpr int kKilledExitCode = 86;
-
-// What happens at the chosen call: it fails; it and every call after it fail
-// (a disk that stays full or failing); or the process ends there.
-enum class Fault { None, Count, Fail, FailOn, Kill };
-struct Sweep {
-    Fault fault = Fault::None;
-    int at = 0;
-    int calls = 0;
-    int error = 0; // ENOSPC or EIO
-};
-Sweep sweep;
-
-// Counts a write or sync; the error number to fail it with, or 0. A kill ends the process here.
-int AtCall()
-{
-    if (sweep.fault == Fault::None)
-        return 0;
-    ++sweep.calls;
-    if (sweep.fault == Fault::FailOn)
-        return sweep.calls >= sweep.at ? sweep.error : 0;
-    if (sweep.calls != sweep.at)
-        return 0;
-    if (sweep.fault == Fault::Kill)
-        ::_exit(kKilledExitCode);
-    return sweep.fault == Fault::Fail ? sweep.error : 0;
-}
-
 // A write, truncation, sync or removal of a file, as the order test records it.
-struct FileEvent {
-    enum Kind { Write, Truncate, Sync, Remove } kind;
-    QString file;
-    qint64 at = 0;
-    QByteArray start; // a write's first 16 bytes
-};
+using FileEvent = testsupport::FailingDisk::Event;
 std::vector<FileEvent>* recorded = nullptr;
-
-void Record(FileEvent::Kind kind, const QString& file, qint64 at = 0, const void* bytes = nullptr, int size = 0)
-{
-    if (!recorded)
-        return;
-    FileEvent event{kind, file, at, {}};
-    if (bytes)
-        event.start = QByteArray(static_cast<const char*>(bytes), std::min(size, 16));
-    recorded->push_back(event);
-}
-
-// The file layer laid over SQLite's own: every write, truncation and sync of
-// every file SQLite writes (the company file, its journal, the work files)
-// passes AtCall first and fails as SQLite's own layer fails on that error.
-struct SweptFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-    const char* name; // SQLite keeps it until the file is closed; none for a temporary file
-};
-sqlite3_vfs* realFiles = nullptr;
-sqlite3_vfs sweptFiles;
-sqlite3_io_methods sweptMethods;
-
-sqlite3_file* Real(sqlite3_file* file)
-{
-    return reinterpret_cast<SweptFile*>(file)->real;
-}
-
-QString Name(sqlite3_file* file)
-{
-    const char* name = reinterpret_cast<SweptFile*>(file)->name;
-    return name ? QString::fromUtf8(name) : QString();
-}
-
-int Failed(int error, int ioError)
-{
-    return error == ENOSPC ? SQLITE_FULL : ioError;
-}
-
-int SweptOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
-{
-    auto* swept = reinterpret_cast<SweptFile*>(file);
-    swept->real = reinterpret_cast<sqlite3_file*>(swept + 1);
-    swept->name = name;
-    const int opened = realFiles->xOpen(realFiles, name, swept->real, flags, outFlags);
-    swept->base.pMethods = swept->real->pMethods ? &sweptMethods : nullptr;
-    return opened;
-}
-
-void LayOverSqliteFiles()
-{
-    if (realFiles)
-        return;
-    realFiles = sqlite3_vfs_find(nullptr);
-    sweptFiles = *realFiles;
-    sweptFiles.zName = "swept";
-    sweptFiles.szOsFile = int(sizeof(SweptFile)) + realFiles->szOsFile;
-    sweptFiles.xOpen = SweptOpen;
-    sweptFiles.xDelete = [](sqlite3_vfs*, const char* name, int syncFolder) {
-        Record(FileEvent::Remove, QString::fromUtf8(name));
-        return realFiles->xDelete(realFiles, name, syncFolder);
-    };
-    sqlite3_io_methods& m = sweptMethods;
-    m.iVersion = 3;
-    m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-    m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
-        return Real(f)->pMethods->xRead(Real(f), b, n, at);
-    };
-    m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
-        Record(FileEvent::Write, Name(f), at, b, n);
-        if (const int error = AtCall())
-            return Failed(error, SQLITE_IOERR_WRITE);
-        return Real(f)->pMethods->xWrite(Real(f), b, n, at);
-    };
-    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-        Record(FileEvent::Truncate, Name(f), size);
-        if (const int error = AtCall())
-            return Failed(error, SQLITE_IOERR_TRUNCATE);
-        return Real(f)->pMethods->xTruncate(Real(f), size);
-    };
-    // Counted and recorded, not made: nothing here outlives the machine, and the sweep stays quick.
-    m.xSync = [](sqlite3_file* f, int) {
-        Record(FileEvent::Sync, Name(f));
-        return AtCall() ? SQLITE_IOERR_FSYNC : SQLITE_OK;
-    };
-    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
-    m.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
-    m.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
-    m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
-        return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
-    };
-    m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-        return Real(f)->pMethods->xFileControl(Real(f), op, arg);
-    };
-    m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
-    m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
-    };
-    m.xShmLock = [](sqlite3_file* f, int at, int n, int flags) {
-        return Real(f)->pMethods->xShmLock(Real(f), at, n, flags);
-    };
-    m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
-    m.xShmUnmap = [](sqlite3_file* f, int remove) { return Real(f)->pMethods->xShmUnmap(Real(f), remove); };
-    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return Real(f)->pMethods->xFetch(Real(f), at, n, out);
-    };
-    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* page) {
-        return Real(f)->pMethods->xUnfetch(Real(f), at, page);
-    };
-    sqlite3_vfs_register(&sweptFiles, 1);
-    // The program's own writes are known by their descriptor: its name now
-    // (a work file renamed over a backup has the backup's name).
-    platform::sys::SetFileCallTest([](platform::sys::FileCall call, int fd) {
-        if (recorded)
-            Record(call == platform::sys::FileCall::Write ? FileEvent::Write : FileEvent::Sync,
-                   QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)));
-        return AtCall();
-    });
-}
 
 // What a user finds in the company file: the rows it was made with before the
 // run, the backup's, or neither (refused, or a mix).
@@ -404,7 +254,20 @@ class SweptFixture : public testsupport::AdminWindowFixture {
 protected:
     void SetUp() override
     {
-        LayOverSqliteFiles();
+        // Every write, truncation and sync of every file SQLite writes (the
+        // company file, its journal, the work files) and of the program's own
+        // writes, counted in one series, the order test recording them.
+        disk.emplace(FailingDisk::EveryFile{false, [](const FileEvent& event) {
+                                                if (recorded)
+                                                    recorded->push_back(event);
+                                            }});
+        platform::sys::SetFileCallTest([this](platform::sys::FileCall call, int fd) {
+            // Known by its descriptor: its name now (a work file renamed over a backup has the backup's name).
+            const QString file =
+                recorded ? QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) : QString();
+            return disk->pass(
+                call == platform::sys::FileCall::Write ? FailingDisk::Call::Write : FailingDisk::Call::Sync, file);
+        });
         AdminWindowFixture::SetUp();
         ASSERT_TRUE(installTemplates({QStringLiteral("CRT_CUSTOMERS.rpt")}));
         // A damaged file is refused at the open, naming it; the checks restore it themselves.
@@ -430,11 +293,13 @@ protected:
     }
     void TearDown() override
     {
-        sweep = {};
+        disk->mend();
         recorded = nullptr;
         held.reset();
         testsupport::CloseReportWindow();
         AdminWindowFixture::TearDown();
+        platform::sys::SetFileCallTest({});
+        disk.reset();
     }
 
     void closeMain()
@@ -928,7 +793,7 @@ protected:
 
     void resetAfterRun()
     {
-        sweep = {};
+        disk->mend();
         held.reset();
         core::ReleaseLoginStamp();
         closeMain();
@@ -937,6 +802,7 @@ protected:
         messages.clear();
     }
 
+    std::optional<FailingDisk> disk;
     QString live;
     QString backup;
     QByteArray sound;
@@ -980,7 +846,7 @@ protected:
     }
 
     // Runs the operation with the fault at one call and checks what the user meets next.
-    void runOnce(Fault fault, int at, int error)
+    void runOnce(FailingDisk::Fault fault, int at, int error)
     {
         const Operation& operation = this->operation();
         (this->*operation.prepare)();
@@ -991,11 +857,11 @@ protected:
         messages.forgetAnswers();
         messages.clear();
         bool endedWhole = false;
-        if (fault == Fault::Kill) {
+        if (fault == FailingDisk::Fault::Kill) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                sweep = {Fault::Kill, at, 0, 0};
+                disk->failAt(at, fault);
                 try {
                     (this->*operation.run)();
                 } catch (...) {
@@ -1006,15 +872,15 @@ protected:
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status));
-            ASSERT_EQ(WEXITSTATUS(status), kKilledExitCode) << "the copy did not reach call " << at;
+            ASSERT_EQ(WEXITSTATUS(status), testsupport::kKilledExitCode) << "the copy did not reach call " << at;
         } else {
             messages.expectOk(2);
-            sweep = {fault, at, 0, error};
+            disk->failAt(at, fault, error);
             (this->*operation.runAsUser)();
-            const int reached = sweep.calls;
+            const bool reached = disk->failing();
             // The disk is freed.
-            sweep = {};
-            EXPECT_GE(reached, at) << "the run did not reach call " << at;
+            disk->mend();
+            EXPECT_TRUE(reached) << "the run did not reach call " << at;
             const QStringList told = messages.texts();
             for (const QString& text : told)
                 EXPECT_FALSE(text.contains(QStringLiteral("closed"), Qt::CaseInsensitive)) << text.toStdString();
@@ -1022,7 +888,7 @@ protected:
         }
         if (operation.loggedIn) {
             expectCopyWorksOrIsRefused();
-            if (fault == Fault::FailOn)
+            if (fault == FailingDisk::Fault::FailOn)
                 afterTheDiskIsFreed(at, endedWhole);
             else
                 expectLogOffEnds();
@@ -1035,7 +901,7 @@ protected:
     }
 
     // A check that throws is a failure of its point; the next point starts afresh.
-    void runCaught(Fault fault, int at, int error)
+    void runCaught(FailingDisk::Fault fault, int at, int error)
     {
         try {
             runOnce(fault, at, error);
@@ -1054,10 +920,10 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
     // The points: every call the whole run makes.
     (this->*operation.prepare)();
     messages.expectOk();
-    sweep = {Fault::Count, 0, 0, 0};
+    disk->mend();
     (this->*operation.run)();
-    const int points = sweep.calls;
-    sweep = {};
+    const int points = disk->calls();
+    disk->mend();
     messages.forgetAnswers();
     messages.clear();
     platform::db::CloseDatabase();
@@ -1067,7 +933,7 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
     for (int at = share + 1; at <= points; at += kShares) {
         for (const int error : {ENOSPC, EIO}) {
             SCOPED_TRACE(QStringLiteral("call %1 failed with %2").arg(at).arg(std::strerror(error)).toStdString());
-            runCaught(Fault::Fail, at, error);
+            runCaught(FailingDisk::Fault::Fail, at, error);
         }
         {
             // A disk that stays full at one point, that stays failing at the next.
@@ -1076,10 +942,10 @@ TEST_P(Swept, EveryWriteAndSyncFailedAndKilledLeavesWhatTheUserMeetsNextSound)
                              .arg(at)
                              .arg(std::strerror(error))
                              .toStdString());
-            runCaught(Fault::FailOn, at, error);
+            runCaught(FailingDisk::Fault::FailOn, at, error);
         }
         SCOPED_TRACE(QStringLiteral("killed at call %1").arg(at).toStdString());
-        runCaught(Fault::Kill, at, 0);
+        runCaught(FailingDisk::Fault::Kill, at, 0);
     }
 }
 

@@ -1,22 +1,34 @@
 #include "support/FailingDisk.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace testsupport {
 
 namespace {
 
+using Call = FailingDisk::Call;
+using Event = FailingDisk::Event;
+
 struct Disk {
-    QString path; // canonical
-    FailingDisk::Call call = FailingDisk::Call::Write;
-    int number = 1;
-    int writes = 0;
-    int syncs = 0;
-    bool failing = false;
     bool standing = false;
+    QString path;             // canonical; empty: every file
+    std::optional<Call> only; // the one kind of call counted; none: every kind
+    bool syncsMade = true;
+    std::function<void(const Event&)> watch;
+    std::optional<FailingDisk::Fault> fault;
+    int at = 0;
+    int error = EIO;
+    int calls = 0;
+    bool reached = false;
     sqlite3_vfs* real = nullptr;
 };
 
@@ -30,6 +42,7 @@ Disk& TheDisk()
 struct WrappedFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name; // SQLite keeps it until the file is closed; none for a temporary file
     bool chosen;
 };
 
@@ -38,16 +51,52 @@ sqlite3_file* Real(sqlite3_file* file)
     return reinterpret_cast<WrappedFile*>(file)->real;
 }
 
-// Whether this call into the file fails: the chosen one and every write or sync after it.
-bool Fails(sqlite3_file* file, FailingDisk::Call call)
+QString Name(sqlite3_file* file)
+{
+    const char* name = reinterpret_cast<WrappedFile*>(file)->name;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+bool Chosen(sqlite3_file* file)
+{
+    return TheDisk().standing && reinterpret_cast<WrappedFile*>(file)->chosen;
+}
+
+// The error number a call fails with, or 0; a kill ends the process here.
+// A disk counting one kind of call fails the others (truncations aside)
+// once its chosen call came, as a disk that keeps failing would.
+int Passes(Call call, bool chosen, const Event& event)
 {
     Disk& disk = TheDisk();
-    if (!disk.standing || !reinterpret_cast<WrappedFile*>(file)->chosen)
-        return false;
-    const int counted = call == FailingDisk::Call::Write ? ++disk.writes : ++disk.syncs;
-    if (call == disk.call && counted == disk.number)
-        disk.failing = true;
-    return disk.failing;
+    if (!disk.standing || !chosen)
+        return 0;
+    if (disk.watch)
+        disk.watch(event);
+    const bool counted = !disk.only || *disk.only == call;
+    if (counted)
+        ++disk.calls;
+    if (!disk.fault)
+        return 0;
+    if (counted && disk.calls == disk.at) {
+        disk.reached = true;
+        if (*disk.fault == FailingDisk::Fault::Kill)
+            ::_exit(kKilledExitCode);
+        return disk.error;
+    }
+    const bool failingOn = *disk.fault == FailingDisk::Fault::FailOn && disk.reached;
+    return failingOn && (counted || call != Call::Truncate) ? disk.error : 0;
+}
+
+// A write or truncation failed as SQLite's own files fail on that error number.
+int Failed(int error, int ioError)
+{
+    return error == ENOSPC ? SQLITE_FULL : ioError;
+}
+
+// An event's kinds begin with the calls, in their order.
+int Passes(sqlite3_file* file, const Event& event)
+{
+    return Passes(Call(event.kind), Chosen(file), event);
 }
 
 int Close(sqlite3_file* file)
@@ -61,18 +110,23 @@ int Read(sqlite3_file* file, void* bytes, int count, sqlite3_int64 offset)
 }
 int Write(sqlite3_file* file, const void* bytes, int count, sqlite3_int64 offset)
 {
-    if (Fails(file, FailingDisk::Call::Write))
-        return SQLITE_IOERR_WRITE;
+    if (const int error = Passes(
+            file, {Event::Write, Name(file), offset, QByteArray(static_cast<const char*>(bytes), std::min(count, 16))}))
+        return Failed(error, SQLITE_IOERR_WRITE);
     return Real(file)->pMethods->xWrite(Real(file), bytes, count, offset);
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
+    if (const int error = Passes(file, {Event::Truncate, Name(file), size, {}}))
+        return Failed(error, SQLITE_IOERR_TRUNCATE);
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 int Sync(sqlite3_file* file, int flags)
 {
-    if (Fails(file, FailingDisk::Call::Sync))
+    if (Passes(file, {Event::Sync, Name(file), 0, {}}))
         return SQLITE_IOERR_FSYNC;
+    if (!TheDisk().syncsMade && Chosen(file))
+        return SQLITE_OK;
     return Real(file)->pMethods->xSync(Real(file), flags);
 }
 int FileSize(sqlite3_file* file, sqlite3_int64* size)
@@ -158,8 +212,10 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     auto* wrapped = reinterpret_cast<WrappedFile*>(file);
     wrapped->base.pMethods = nullptr;
     wrapped->real = reinterpret_cast<sqlite3_file*>(wrapped + 1);
-    wrapped->chosen = name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 &&
-                      QFileInfo(QString::fromUtf8(name)).canonicalFilePath() == TheDisk().path;
+    wrapped->name = name;
+    wrapped->chosen =
+        TheDisk().path.isEmpty() || (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0 &&
+                                     QFileInfo(QString::fromUtf8(name)).canonicalFilePath() == TheDisk().path);
     const int opened = real->xOpen(real, name, wrapped->real, flags, outFlags);
     if (wrapped->real->pMethods)
         wrapped->base.pMethods = &Methods();
@@ -177,37 +233,89 @@ sqlite3_vfs* Wrapper()
         made.szOsFile = int(sizeof(WrappedFile)) + real->szOsFile;
         made.zName = "failing-disk";
         made.xOpen = Open;
+        made.xDelete = [](sqlite3_vfs*, const char* name, int syncFolder) {
+            Disk& disk = TheDisk();
+            if (disk.standing && disk.watch && disk.path.isEmpty())
+                disk.watch({Event::Remove, QString::fromUtf8(name), 0, {}});
+            return disk.real->xDelete(disk.real, name, syncFolder);
+        };
         made.pNext = nullptr;
         return made;
     }();
     return &wrapper;
 }
 
-} // namespace
-
-FailingDisk::FailingDisk(const QString& path, Call call, int number)
+void Stand(const QString& path, std::optional<Call> only, FailingDisk::EveryFile every)
 {
     sqlite3_vfs* wrapper = Wrapper();
     Disk& disk = TheDisk();
     EXPECT_FALSE(disk.standing) << "one failing disk at a time";
     sqlite3_vfs* real = disk.real;
-    disk = Disk{QFileInfo(path).canonicalFilePath(), call, number, 0, 0, false, true, real};
-    EXPECT_FALSE(disk.path.isEmpty()) << path.toStdString();
+    disk = Disk{};
+    disk.real = real;
+    disk.path = path;
+    disk.only = only;
+    disk.syncsMade = every.syncsMade;
+    disk.watch = std::move(every.watch);
+    disk.standing = true;
     EXPECT_EQ(sqlite3_vfs_register(wrapper, 1), SQLITE_OK);
+}
+
+} // namespace
+
+FailingDisk::FailingDisk(const QString& path, Call call, int number)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    EXPECT_FALSE(canonical.isEmpty()) << path.toStdString();
+    Stand(canonical, call, {});
+    failAt(number, Fault::FailOn);
+}
+
+FailingDisk::FailingDisk(EveryFile every)
+{
+    Stand({}, std::nullopt, std::move(every));
 }
 
 FailingDisk::~FailingDisk()
 {
     Disk& disk = TheDisk();
+    mend();
     disk.standing = false;
-    disk.failing = false;
+    disk.watch = {};
     // The files opened meanwhile keep the wrapper, which now lets every call through.
     sqlite3_vfs_register(disk.real, 1);
 }
 
+void FailingDisk::failAt(int at, Fault fault, int error)
+{
+    mend();
+    Disk& disk = TheDisk();
+    disk.fault = fault;
+    disk.at = at;
+    disk.error = error;
+}
+
+void FailingDisk::mend()
+{
+    Disk& disk = TheDisk();
+    disk.calls = 0;
+    disk.reached = false;
+    disk.fault.reset();
+}
+
+int FailingDisk::pass(Call call, const QString& file)
+{
+    return Passes(call, true, {Event::Kind(call), file, 0, {}});
+}
+
+int FailingDisk::calls() const
+{
+    return TheDisk().calls;
+}
+
 bool FailingDisk::failing() const
 {
-    return TheDisk().failing;
+    return TheDisk().reached;
 }
 
 } // namespace testsupport
