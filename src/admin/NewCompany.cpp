@@ -230,24 +230,23 @@ void BuildCopy(const SourceCompany& source, const QString& path, const QString& 
 }
 
 // The work files that runs cut short left in the folder: a copy being built,
-// with its journal, or one that took its target's name as a second name
-// before its record was written, which frees that name. A copy still built by
-// a running copy of the program is left, and so is every file that a company
-// record lists (or the current company's), whatever its name.
-void RemoveLeftCopies(const QString& folder, const QString& current)
+// with its journal, or the work name of one that took its target's name
+// before its record was written, which stays a whole company under that
+// name. A copy still built by a running copy of the program is left, and so
+// is every file that a connection of this process has open, under any name:
+// opening and closing it here would drop that connection's locks.
+void RemoveLeftCopies(const QString& folder)
 {
-    std::vector<struct stat> listed;
-    QStringList files{current};
-    for (int record = 1; record <= core::CompanyFileRecordCount(); ++record)
-        files << core::CompanyDatabaseFile(core::ReadCompanyRecord(record));
-    for (const QString& file : files) {
+    std::vector<struct stat> open;
+    for (const QString& connection : QSqlDatabase::connectionNames()) {
         struct stat found {};
-        if (::stat(QFile::encodeName(file).constData(), &found) == 0)
-            listed.push_back(found);
+        const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen() && ::stat(QFile::encodeName(db.databaseName()).constData(), &found) == 0)
+            open.push_back(found);
     }
     // A new company's file name holds no dot.
     platform::sys::RemoveLeftWorkFiles(folder, QStringLiteral("\\.[^./]+"), [&](const struct stat& file) {
-        for (const struct stat& company : listed)
+        for (const struct stat& company : open)
             if (company.st_dev == file.st_dev && company.st_ino == file.st_ino)
                 return true;
         return false;
@@ -365,7 +364,7 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!FolderRecordable(folder))
         return {false, kFolderNotRecordable};
     const QString target = folder + fileName + QStringLiteral(".db");
-    RemoveLeftCopies(folder, source.path);
+    RemoveLeftCopies(folder);
     if (QFileInfo::exists(target))
         return {false, kFileExists};
 
@@ -402,8 +401,9 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
 
     // The copy takes the target's name as a second name, never replacing a
     // file that appeared meanwhile; its work name goes once its record is
-    // written (see RemoveLeftCopies). A folder that keeps no second names
-    // gets the copy renamed, as the only way there.
+    // written. Cut before that, it stays a whole company under the target's
+    // name, unlisted, and a later Create New of that name is refused. A
+    // folder that keeps no second names gets the copy renamed, as the only way there.
     if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)

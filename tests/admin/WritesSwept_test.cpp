@@ -108,6 +108,7 @@ constexpr int kCustomerList = 10;
 const QString kExitQuestion = QStringLiteral("Do you want to exit?");
 const QString kCompanyCreated =
     QStringLiteral("The new company has been created. You can access it from System Task->Company->Open");
+const QString kFileExists = QStringLiteral("A file of this name already exists in the chosen folder.");
 
 QString Names(const QString& stem, int count)
 {
@@ -520,20 +521,24 @@ public:
     }
 
     QString newCompanyFile() const { return programFolder() + QStringLiteral("/Database/swept.db"); }
+    // The work names a Create New of swept.db builds its copy under, and their journals.
+    QStringList sweptWorkFiles() const { return workFilesLeft(QStringLiteral(".swept.*")); }
     void prepareCreateNew()
     {
         prepareSound();
-        // The company the last run made goes, as its user would take it away;
-        // whatever a cut run left beside it stays for the next run to meet.
-        QFile::remove(newCompanyFile());
+        // The companies the last run and its user made go, as their user would
+        // take them away: their files and records. Whatever else a run left
+        // stays for the next run to meet.
+        for (int record = 1; record <= core::CompanyFileRecordCount(); ++record)
+            QFile::remove(core::CompanyDatabaseFile(core::ReadCompanyRecord(record)));
         QFile::remove(core::CompanyFilePath());
         core::WriteHistoryNumber(core::kHistoryCompanyCount, 0);
     }
-    admin::NewCompanyResult makeNewCompany()
+    admin::NewCompanyResult makeNewCompany(const QString& fileName = QStringLiteral("swept"))
     {
         admin::NewCompanyRequest request;
         request.companyName = QStringLiteral("Swept Company");
-        request.fileName = QStringLiteral("swept");
+        request.fileName = fileName;
         for (const admin::ClearableModule& module : admin::ClearableModules())
             request.clearedModules.insert(module.key);
         return admin::CreateNewCompany(request, 0, [](int) {});
@@ -551,7 +556,7 @@ public:
         if (core::CountedCompanyRecords() > 0) {
             EXPECT_EQ(texts, QStringList{kCompanyCreated});
             // A Create New that ended leaves no work file in the folder: neither its own nor one a cut run left.
-            EXPECT_EQ(workFilesLeft(QStringLiteral(".swept-*")), QStringList{});
+            EXPECT_EQ(sweptWorkFiles(), QStringList{});
             return true;
         }
         EXPECT_EQ(texts.size(), 1) << "a Create New that made nothing was told: " << Joined(texts);
@@ -568,6 +573,10 @@ public:
         ASSERT_EQ(menus.open.size(), 1);
         EXPECT_EQ(menus.open.first().caption, "Swept Company");
         EXPECT_EQ(core::CompanyDatabaseFile(core::ReadCompanyRecord(menus.open.first().record)), newCompanyFile());
+        expectNewCompanyMade();
+    }
+    void expectNewCompanyMade()
+    {
         {
             const QSqlDatabase made = platform::db::OpenDatabase(newCompanyFile(), QStringLiteral("made"));
             EXPECT_EQ(platform::db::Scalar(made, "PRAGMA integrity_check").toString(), "ok");
@@ -580,20 +589,39 @@ public:
     {
         EXPECT_EQ(WithoutChangeCounters(ReadFile(live)), WithoutChangeCounters(before))
             << "Create New changed the current company's file";
-        if (core::CountedCompanyRecords() > 0) {
-            expectNewCompanyListed();
-            return;
-        }
-        // Never made: nothing is listed, and the user makes the company again,
-        // under the name a cut run may have left a file under; it ends, and
-        // leaves no work file of its own or of a cut run.
-        EXPECT_TRUE(core::ReadCompanyMenus().open.isEmpty());
         if (!platform::db::IsOpen())
             platform::db::OpenDatabase(live);
-        const admin::NewCompanyResult again = makeNewCompany();
+        if (core::CountedCompanyRecords() > 0) {
+            expectNewCompanyListed();
+            // A run cut once its record was written may leave its work name:
+            // the user's next Create New, of another name, takes it away.
+            if (!sweptWorkFiles().isEmpty()) {
+                const admin::NewCompanyResult next = makeNewCompany(QStringLiteral("swept2"));
+                EXPECT_TRUE(next.created) << next.refusal.toStdString();
+                EXPECT_EQ(sweptWorkFiles(), QStringList{});
+            }
+            return;
+        }
+        // Never made: nothing is listed, and the user makes the company again.
+        EXPECT_TRUE(core::ReadCompanyMenus().open.isEmpty());
+        const bool leftWhole = QFileInfo::exists(newCompanyFile());
+        admin::NewCompanyResult again = makeNewCompany();
+        if (leftWhole) {
+            // A run cut once its copy had taken the name, before its record,
+            // left the company whole there, unlisted: the user is told that
+            // the file exists, and nothing of it is lost; its work name went.
+            EXPECT_FALSE(again.created);
+            EXPECT_EQ(again.refusal, kFileExists);
+            expectNewCompanyMade();
+            EXPECT_EQ(sweptWorkFiles(), QStringList{});
+            EXPECT_TRUE(core::ReadCompanyMenus().open.isEmpty());
+            // The user takes that file away and makes the company again.
+            QFile::remove(newCompanyFile());
+            again = makeNewCompany();
+        }
         EXPECT_TRUE(again.created) << again.refusal.toStdString();
         expectNewCompanyListed();
-        EXPECT_EQ(workFilesLeft(QStringLiteral(".swept-*")), QStringList{});
+        EXPECT_EQ(sweptWorkFiles(), QStringList{});
     }
 
 protected:

@@ -557,30 +557,127 @@ TEST_F(CreateNewLeftovers, AWorkFileThatARunningCreateNewHoldsIsLeft)
 }
 
 // A run cut short after its copy took its target's name as a second name
-// leaves both names: before its record was written the next Create New takes
-// both away; after it, the company's file is never removed, under either
-// name, and stays as it was.
-TEST_F(CreateNewLeftovers, AFileThatACompanyRecordListsIsNeverRemovedWhateverItsName)
+// leaves both names. The next Create New in the folder takes the work name
+// alone: the file lives on under its other name, listed or not, as it was.
+// A file this copy has open (the current company) is left under both names:
+// opening and closing it would drop this copy's locks on it.
+TEST_F(CreateNewLeftovers, AWorkFileThatHasAnotherNameLosesItsWorkNameAlone)
 {
     const QString listed = localFolder() + "listed.db";
     const QString unlisted = localFolder() + "unlisted.db";
     for (const QString& file : {listed, unlisted})
         ASSERT_TRUE(QFile::copy(databasePath(), file));
-    ASSERT_EQ(::link(QFile::encodeName(listed).constData(),
-                     QFile::encodeName(localFolder() + ".listed.0badf00d.tmp").constData()),
-              0);
-    ASSERT_EQ(::link(QFile::encodeName(unlisted).constData(),
-                     QFile::encodeName(localFolder() + ".unlisted.0badf00d.tmp").constData()),
-              0);
+    for (const QString& file : {listed, unlisted, databasePath()}) {
+        const QString workName = localFolder() + "." + QFileInfo(file).completeBaseName() + ".0badf00d.tmp";
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(workName).constData()), 0);
+    }
     core::WriteCompanyRecord(1, {"Listed", localFolder(), "listed", 1});
     core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
     const QByteArray sound = testsupport::ReadFile(listed);
 
     createNew("Other", "other");
-    EXPECT_FALSE(QFile::exists(unlisted));
-    EXPECT_EQ(hidden("."), QStringList{".listed.0badf00d.tmp"});
-    EXPECT_EQ(testsupport::ReadFile(listed), sound);
-    EXPECT_EQ(filesIn(localFolder()), (QStringList{".listed.0badf00d.tmp", "company.db", "listed.db", "other.db"}));
+    EXPECT_TRUE(testsupport::ReadFile(listed) == sound) << "the listed company changed";
+    EXPECT_TRUE(testsupport::ReadFile(unlisted) == sound) << "the unlisted company changed";
+    EXPECT_EQ(filesIn(localFolder()).join(' ').toStdString(),
+              ".company.0badf00d.tmp company.db listed.db other.db unlisted.db");
+    EXPECT_EQ(scalar("select count(*) from rights").toInt(), 1) << "the current company still reads";
+
+    // The unlisted company stays in the way of its name, as any file would.
+    open();
+    type(*window, "Unlisted", "unlisted");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().join('|').toStdString(), "A file of this name already exists in the chosen folder.");
+    EXPECT_TRUE(testsupport::ReadFile(unlisted) == sound) << "the unlisted company changed";
+    EXPECT_EQ(companyCount(), 2.0);
+}
+
+const char* const kSharedFolder = "VELLMARK_SHARED_FOLDER";
+const char* const kInstallationB = "VELLMARK_INSTALLATION_B";
+
+// The saves installation B makes into beta.db, a company of its own in the
+// shared server folder, before and after the other installation's Create New.
+const char* const kBetaSaves[2] = {
+    "insert into expenses (exp_id, exp_details) values (9001, 'B'), (9002, 'B'), (9003, 'B')",
+    "insert into expenses (exp_id, exp_details) values (9004, 'B'), (9005, 'B'), (9006, 'B')",
+};
+
+// Installation B, with its own program folder and record files: it keeps its
+// company beta open in the shared folder and saves into it, one save at a
+// time, before and after the other installation's Create New there.
+TEST(CreateNewCopy, InstallationBSavesInBeta)
+{
+    const QString program = qEnvironmentVariable(kInstallationB);
+    if (program.isEmpty())
+        GTEST_SKIP() << "run by the tests of a shared server folder, as another installation";
+    platform::sys::SetProgramFolder(program);
+    core::WriteCompanyRecord(1, {"Beta", qEnvironmentVariable(kSharedFolder) + "/", "beta", 1});
+    core::WriteHistoryNumber(core::kHistoryCompanyCount, 1);
+    core::App().DbFolder = qEnvironmentVariable(kSharedFolder);
+    core::App().DbFileName = "/beta";
+    platform::db::OpenDatabase(core::App().DatabasePath());
+    platform::db::Execute(core::DbConnection(), kBetaSaves[0]);
+    testsupport::TouchFile(program + "/saved");
+    ASSERT_TRUE(testsupport::WaitForFile(program + "/cleaned"));
+    platform::db::Execute(core::DbConnection(), kBetaSaves[1]);
+    platform::db::CloseDatabase();
+}
+
+// A Create New in a shared server folder meets another installation's
+// company that a Create New of that installation, cut short, left also under
+// its work name, unheld, while that installation saves into it: the work name
+// goes, the company and every save made into it stay; a Create New of its
+// name is refused as for any file that exists, and changes nothing.
+TEST_F(CreateNewLeftovers, AnotherInstallationsCompanyInASharedFolderKeepsEverySaveMadeIntoIt)
+{
+    QTemporaryDir server;
+    QTemporaryDir installationB;
+    const QString shared = server.path() + "/";
+    const QString beta = shared + "beta.db";
+    ASSERT_TRUE(QFile::copy(databasePath(), shared + "company.db"));
+    ASSERT_TRUE(QFile::copy(databasePath(), beta));
+    ASSERT_EQ(::link(QFile::encodeName(beta).constData(), QFile::encodeName(shared + ".beta.0badf00d.tmp").constData()),
+              0);
+    // This installation works on its own company in the server folder.
+    platform::db::CloseDatabase();
+    platform::db::OpenDatabase(shared + "company.db");
+    core::App().DbFolder = server.path();
+
+    const auto copy = testsupport::StartCopy("CreateNewCopy.InstallationBSavesInBeta",
+                                             {{kSharedFolder, server.path()}, {kInstallationB, installationB.path()}});
+    ASSERT_TRUE(testsupport::WaitForFile(installationB.path() + "/saved", copy.get())) << copy->readAll().toStdString();
+    open();
+    QTest::mouseClick(window->opt_Server, Qt::LeftButton);
+    type(*window, "Gamma", "gamma");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"The new company has been created. You can access it from System Task->Company->Open"});
+    messages.clear();
+    EXPECT_EQ(filesIn(shared).join(' ').toStdString(), "beta.db company.db gamma.db");
+    testsupport::TouchFile(installationB.path() + "/cleaned");
+    ASSERT_TRUE(testsupport::CopyPassed(*copy));
+
+    ASSERT_TRUE(QFile::exists(beta));
+    {
+        OtherCompany saved(beta);
+        EXPECT_EQ(saved
+                      .scalar("select group_concat(exp_id) from (select exp_id from expenses "
+                              "where exp_details = 'B' order by exp_id)")
+                      .toString(),
+                  "9001,9002,9003,9004,9005,9006");
+        EXPECT_EQ(saved.scalar("PRAGMA integrity_check").toString(), "ok");
+    }
+
+    // Beta is no company of this installation, yet its name is taken.
+    const QByteArray kept = testsupport::ReadFile(beta);
+    type(*window, "Beta", "beta");
+    messages.expectOk();
+    QTest::mouseClick(window->cmd_Save, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().join('|').toStdString(), "A file of this name already exists in the chosen folder.");
+    EXPECT_TRUE(testsupport::ReadFile(beta) == kept) << "beta changed";
+    EXPECT_EQ(filesIn(shared).join(' ').toStdString(), "beta.db company.db gamma.db");
+    EXPECT_EQ(companyCount(), 1.0);
 }
 
 } // namespace

@@ -115,14 +115,8 @@ void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
         const auto close = qScopeGuard([fd] { ::close(fd); });
         if (LockFirstByte(fd, F_RDLCK) != 0 || !StillNamed(fd, name))
             continue;
-        // A run cut short after its work file took its place under a second name.
-        if (named.st_nlink > 1)
-            for (const QString& other : entries) {
-                const QByteArray otherName = QFile::encodeName(dir.filePath(other));
-                struct stat found {};
-                if (otherName != name && ::lstat(otherName.constData(), &found) == 0 && SameFile(found, named))
-                    ::unlink(otherName.constData());
-            }
+        // Only the work name goes: a file that took another name as well (a company
+        // that a cut run made, perhaps another installation's, in use) lives on under it.
         ::unlink((name + journal.toLatin1()).constData());
         ::unlink(name.constData());
     }

@@ -49,14 +49,15 @@ private:
     bool kept_ = false;
 };
 
-// Removes from folder the work files whose stem's file name matches
+// Removes from folder the work names whose stem's file name matches
 // stemPattern (a regular expression) that interrupted runs left behind, each
 // with the rollback journal SQLite may have left beside it (its name +
-// "-journal") and any other name it took in the folder, and the journals whose
-// work file is gone. A file that a running copy still writes holds its lock
-// and is left alone with its journal; so is any file that cannot be opened or
-// locked, and any file that spared() names (by its status, read before the
-// file is opened: a company file is never opened and closed here).
+// "-journal"), and the journals whose work file is gone. Only those names go:
+// a work file that took another name keeps it, whoever uses it. A file that a
+// running copy still writes holds its lock and is left alone with its journal;
+// so is any file that cannot be opened or locked, and any file that spared()
+// names (by its status, read before the file is opened: closing a descriptor
+// of a file drops every lock this process holds on it).
 void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
                          const std::function<bool(const struct stat& file)>& spared = {});
 
