@@ -591,15 +591,10 @@ bool TakenReadOnlyByDamage(const QString& live)
 }
 
 // Copies through SQLite's online backup into the connection on the live
-// file, its keys read under the copy's write lock; false when the file is
-// damaged so that SQLite cannot take it for writing.
-bool CopiedOnline(const QSqlDatabase& restored, const QSqlDatabase& target, const QString& live,
-                  const platform::db::BusyWait& wait)
+// file, its keys read under the copy's write lock.
+void CopyOnline(const QSqlDatabase& restored, const QSqlDatabase& target, const platform::db::BusyWait& wait)
 {
-    if (TakenReadOnlyByDamage(live))
-        return false;
     platform::db::CopyDatabase(restored, target, KeepingKeys(wait, restored, target));
-    return true;
 }
 
 // Copies the checked work file into the live company database through
@@ -617,13 +612,17 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
         platform::db::IsOpen() && QFileInfo(platform::db::Connection().databaseName()) == QFileInfo(live);
     if (!QFileInfo::exists(live + QStringLiteral("-wal"))) {
         try {
-            if (sharedOnLive) {
-                if (CopiedOnline(restored, platform::db::Connection(), live, wait))
-                    return;
-            } else {
-                const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-                if (CopiedOnline(restored, target.db(), live, wait))
-                    return;
+            // A file SQLite would take read-only is not opened for the copy:
+            // its first read would play a journal beside it, which stays
+            // until the restored file is in place.
+            if (!TakenReadOnlyByDamage(live)) {
+                if (sharedOnLive) {
+                    CopyOnline(restored, platform::db::Connection(), wait);
+                } else {
+                    const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+                    CopyOnline(restored, target.db(), wait);
+                }
+                return;
             }
         } catch (const platform::db::DatabaseBusy&) {
             throw;
