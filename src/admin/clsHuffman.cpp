@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,6 +170,13 @@ public:
     {
         platform::db::OpenDatabase(path, name_, check);
     }
+    // Read-only on the file's bytes as they stand, the logs beside it untouched.
+    struct AsItStands {};
+    OwnConnection(const QString& path, const QString& purpose, AsItStands)
+        : name_(purpose + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        platform::db::OpenDatabaseAsItStands(path, name_);
+    }
     ~OwnConnection() { platform::db::CloseDatabase(name_); }
     OwnConnection(const OwnConnection&) = delete;
     OwnConnection& operator=(const OwnConnection&) = delete;
@@ -271,11 +280,24 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Whether the file bears the mark of a restore that did not end; read
+// through SQLite's own file, so that no lock of this process on it is lost.
+bool BearsRestoreMark(const QString& live)
+{
+    const platform::db::SqliteFile file(live);
+    return file.isOpen() &&
+           file.first(int(platform::db::kRestoreUnfinishedMark.size())) == platform::db::kRestoreUnfinishedMark;
+}
+
 } // namespace
 
-// SQLite's words, or the work file's, name no company file: this names it.
+// A restore that failed before it wrote into the company file: SQLite's
+// words, or the work file's, name no company file. A file an earlier restore
+// left marked is still refused, and the user hears so, with what to do.
 platform::db::DbError NothingRestored(const QString& live, const QString& fault)
 {
+    if (BearsRestoreMark(live))
+        return platform::db::DbError(RestoreStillNotEndedMessage(live, fault));
     return platform::db::DbError(
         QStringLiteral("The backup could not be restored into the company file '%1': %2. Nothing was changed.")
             .arg(Shown(live), fault));
@@ -412,15 +434,66 @@ QByteArray MarkedHeader(QByteArray header, quint32 counter)
     return header;
 }
 
-// Removes the write-ahead log and its index that a damaged file left beside
-// it. This program keeps no company file in that mode; a connection that
-// finds a log beside a file takes to it and holds the file for as long as it
-// is open, and the log's pages played over the restored ones would damage them.
-void RemoveLeftLogs(const QString& live)
+// The logs a damaged file left beside it: its rollback journal, and the
+// write-ahead log and its index that another tool may have left (this program
+// keeps no company file in that mode). They stay beside the file until the
+// restored file is in place, moved aside under work names only while the
+// restore writes in place: a log played over the restored pages, or found
+// beside a file that a cut run half wrote, would damage it.
+const QString kLogs[] = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// The logs moved aside; on the way out they go back beside the file unless
+// the restored file took its place (then they are removed).
+class LogsAside {
+public:
+    explicit LogsAside(const QString& live) : live_(live)
+    {
+        try {
+            for (const QString& log : kLogs) {
+                const QByteArray name = QFile::encodeName(live + log);
+                struct stat found {};
+                if (::lstat(name.constData(), &found) != 0)
+                    continue;
+                auto aside = std::make_unique<WorkFile>(live + log, live + log, kDecodeFileSource);
+                if (std::rename(name.constData(), QFile::encodeName(aside->path()).constData()) != 0)
+                    throw FileError(errno, live + log, kDecodeFileSource);
+                moved_.emplace_back(log, std::move(aside));
+            }
+        } catch (...) {
+            putBack();
+            throw;
+        }
+    }
+    ~LogsAside()
+    {
+        // Removed, each work file takes its log with it.
+        if (!gone_)
+            putBack();
+    }
+    LogsAside(const LogsAside&) = delete;
+    LogsAside& operator=(const LogsAside&) = delete;
+    // The restored file is in place: the logs of the file it replaced go.
+    void remove() { gone_ = true; }
+
+private:
+    void putBack()
+    {
+        for (auto& [log, aside] : moved_)
+            if (std::rename(QFile::encodeName(aside->path()).constData(), QFile::encodeName(live_ + log).constData()) ==
+                0)
+                aside->keep();
+    }
+
+    QString live_;
+    std::vector<std::pair<QString, std::unique_ptr<WorkFile>>> moved_;
+    bool gone_ = false;
+};
+
+// Removes the logs that a restore cut short left aside under work names.
+void RemoveLogsLeftAside(const QString& live)
 {
-    for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-        if (::unlink(QFile::encodeName(live + log).constData()) != 0 && errno != ENOENT)
-            throw FileError(errno, live + log, kDecodeFileSource);
+    for (const QString& log : kLogs)
+        RemoveLeftWorkFiles(live + log);
 }
 
 // Puts the checked work file's bytes in the place of a company file that
@@ -451,9 +524,9 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
             QThread::msleep(static_cast<unsigned long>(wait.eachTry.count()));
     }
     sqlite3_file* file = lock.file();
-    const QByteArray journal = QFile::encodeName(live + QStringLiteral("-journal"));
-    if (::unlink(journal.constData()) != 0 && errno != ENOENT)
-        throw FileError(errno, live + QStringLiteral("-journal"), kDecodeFileSource);
+    // Under the lock no other connection plays the logs; aside, no later one
+    // plays them over the pages written below, even if this run is cut short.
+    LogsAside logs(live);
     const QByteArray liveHeader = lock.header();
     const NewChangeCounters counters = NewChangeCounter(liveHeader, bytes);
     SetChangeCounter(bytes, counters.restored);
@@ -492,13 +565,19 @@ void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform
         // (the disk failing on) the restored file's true first page.
         const QString fault = QString::fromUtf8(sqlite3_errstr(code));
         const QByteArray now = lock.header();
-        if (now == bytes.left(now.size()))
+        if (now == bytes.left(now.size())) {
+            logs.remove();
             throw RestoredDespiteFault(live, fault);
+        }
         // The mark itself never reached the file: it stands as it was.
         if (now == liveHeader)
             throw NothingRestored(live, fault);
+        // The mark stands: the logs of the file it replaced are of no use to
+        // any restore, and beside it they would be played over it.
+        logs.remove();
         throw platform::db::DbError(RestoreDidNotEndMessage(live, fault), code);
     }
+    logs.remove();
     SyncFolder(live);
 }
 
@@ -516,15 +595,10 @@ bool TakenReadOnlyByDamage(const QString& live)
 }
 
 // Copies through SQLite's online backup into the connection on the live
-// file, its keys read under the copy's write lock; false when the file is
-// damaged so that SQLite cannot take it for writing.
-bool CopiedOnline(const QSqlDatabase& restored, const QSqlDatabase& target, const QString& live,
-                  const platform::db::BusyWait& wait)
+// file, its keys read under the copy's write lock.
+void CopyOnline(const QSqlDatabase& restored, const QSqlDatabase& target, const platform::db::BusyWait& wait)
 {
-    if (TakenReadOnlyByDamage(live))
-        return false;
     platform::db::CopyDatabase(restored, target, KeepingKeys(wait, restored, target));
-    return true;
 }
 
 // Copies the checked work file into the live company database through
@@ -542,13 +616,17 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
         platform::db::IsOpen() && QFileInfo(platform::db::Connection().databaseName()) == QFileInfo(live);
     if (!QFileInfo::exists(live + QStringLiteral("-wal"))) {
         try {
-            if (sharedOnLive) {
-                if (CopiedOnline(restored, platform::db::Connection(), live, wait))
-                    return;
-            } else {
-                const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
-                if (CopiedOnline(restored, target.db(), live, wait))
-                    return;
+            // A file SQLite would take read-only is not opened for the copy:
+            // its first read would play a journal beside it, which stays
+            // until the restored file is in place.
+            if (!TakenReadOnlyByDamage(live)) {
+                if (sharedOnLive) {
+                    CopyOnline(restored, platform::db::Connection(), wait);
+                } else {
+                    const OwnConnection target(live, QStringLiteral("RestoreTarget-"));
+                    CopyOnline(restored, target.db(), wait);
+                }
+                return;
             }
         } catch (const platform::db::DatabaseBusy&) {
             throw;
@@ -584,11 +662,13 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
     if (sharedOnLive)
         platform::db::CloseDatabase();
     // Nobody can save into a file SQLite refuses: its keys are read as far
-    // as they read, without its lock.
+    // as they read, without its lock, and without playing or removing a log
+    // beside it (until the restored file is in place, the file and its logs
+    // stand as they were).
     {
         std::optional<OwnConnection> reading;
         try {
-            reading.emplace(live, QStringLiteral("RestoreDamaged-"));
+            reading.emplace(live, QStringLiteral("RestoreDamaged-"), OwnConnection::AsItStands{});
         } catch (const platform::db::DatabaseBusy&) {
             throw;
         } catch (const platform::db::DbError&) {
@@ -596,7 +676,6 @@ void CopyOverCompanyFile(const QSqlDatabase& restored, const QString& workFile, 
         }
         core::KeepKeysGiven(restored, reading ? reading->db() : QSqlDatabase());
     }
-    RemoveLeftLogs(live);
     ReplaceUnreadableFile(live, ReadWholeFile(workFile, kDecodeFileSource), wait);
 }
 
@@ -657,6 +736,14 @@ QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault
 {
     return QStringLiteral("The restore of the company file '%1' did not end: %2. Nothing can be read from the file or "
                           "saved to it until it is restored: mend the fault and restore the backup again.")
+        .arg(Shown(companyFile), fault);
+}
+
+QString RestoreStillNotEndedMessage(const QString& companyFile, const QString& fault)
+{
+    return QStringLiteral("The backup could not be restored into the company file '%1': %2. The file still cannot be "
+                          "opened, as its earlier restore did not end: make room on the disk (or mend the fault) and "
+                          "restore the backup again.")
         .arg(Shown(companyFile), fault);
 }
 
@@ -739,6 +826,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     // Refused before anything is made beside the company file.
     RequireWritable(live);
     RemoveLeftWorkFiles(DestFile);
+    RemoveLogsLeftAside(live);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);
     QByteArray buffer = ReadWholeFile(SourceFile, kDecodeFileSource);

@@ -111,6 +111,10 @@ QString RestoreReadOnlyMessage(const QString& companyFile);
 // A restore written in place that failed partway (a full disk, say: the
 // fault): the file stays refused until a restore ends.
 QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault);
+// A restore that failed before it wrote anything (a full disk, say: the fault)
+// over a file that an earlier restore left unfinished: the file still cannot
+// be opened.
+QString RestoreStillNotEndedMessage(const QString& companyFile, const QString& fault);
 
 // True when the length of the file at path can be read.
 bool PathExists(const QString& path);

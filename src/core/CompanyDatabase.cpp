@@ -1,5 +1,7 @@
 #include "core/CompanyDatabase.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,13 +98,70 @@ bool IsCompanyDatabase(const QSqlDatabase& db)
     return true;
 }
 
-DamagedCompanyFile::DamagedCompanyFile(const QString& path, const QString& found)
-    : DbError(QStringLiteral("The company database '%1' is damaged (%2). It was not opened, and nothing was written "
-                             "to it.")
-                  .arg(QDir::toNativeSeparators(path), found)),
-      path_(path)
+DamagedCompanyFile::DamagedCompanyFile(const QString& path, const QString& found, const QString& written)
+    : DbError(written.isEmpty()
+                  ? QStringLiteral("The company database '%1' is damaged (%2). It was not opened, and nothing was "
+                                   "written to it.")
+                        .arg(QDir::toNativeSeparators(path), found)
+                  : QStringLiteral("The company database '%1' is damaged (%2). It was not opened. %3")
+                        .arg(QDir::toNativeSeparators(path), found, written)),
+      path_(path), found_(found)
 {
 }
+
+namespace {
+
+// The rollback journal beside a file as the open finds it, before SQLite
+// reads the file: at that read SQLite undoes the unfinished change the
+// journal holds (and removes a journal that holds none it can read). What the
+// open tells of a file it refuses says so when it happened.
+class JournalBeside {
+public:
+    explicit JournalBeside(const QString& path) : name_(path + QStringLiteral("-journal")), found_(Look(name_)) {}
+
+    // Empty when the journal stands as it was found (or there was none);
+    // otherwise what SQLite wrote, in words that end the refusal's message.
+    QString written() const
+    {
+        if (!found_ || Look(name_) == found_)
+            return {};
+        // SQLite's own journals begin with these bytes; an empty file has no page to undo.
+        static const QByteArray journalStart = QByteArray::fromHex("d9d505f920a163d7");
+        const QString shown = QDir::toNativeSeparators(name_);
+        if (found_->start.startsWith(journalStart) && found_->fileSize > 0)
+            return QStringLiteral("An unfinished change found beside it in '%1' was undone in it, as SQLite does "
+                                  "when it reads a file; nothing else was written to it.")
+                .arg(shown);
+        return QStringLiteral("The journal '%1' found beside it held no change that could be read and was removed, "
+                              "as SQLite does; nothing else was written to it.")
+            .arg(shown);
+    }
+
+private:
+    struct Found {
+        qint64 size = 0;
+        QByteArray start;
+        qint64 fileSize = 0;
+        bool operator==(const Found& other) const { return size == other.size && start == other.start; }
+    };
+    // A journal SQLite takes up: one whose first byte is not zero.
+    static std::optional<Found> Look(const QString& name)
+    {
+        QFile journal(name);
+        if (!journal.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        Found found{journal.size(), journal.read(28),
+                    QFileInfo(name.chopped(int(QStringLiteral("-journal").size()))).size()};
+        if (found.start.isEmpty() || found.start[0] == '\0')
+            return std::nullopt;
+        return found;
+    }
+
+    QString name_;
+    std::optional<Found> found_;
+};
+
+} // namespace
 
 namespace {
 
@@ -180,6 +239,7 @@ QString FileIdentity(const QString& path)
 void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    const JournalBeside journal(path);
     const auto refuseOtherFiles = [&](const QSqlDatabase& db) {
         if (!platform::db::CanWriteFile(db.databaseName()))
             throw DbError(QStringLiteral("The company database '%1' cannot be written: the file or its folder "
@@ -187,10 +247,15 @@ void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
                               .arg(shown));
         // A file SQLite cannot read as a database at all (its header, its schema) is damaged, not foreign.
         ReadOrDamaged(path, [&] { platform::db::Scalar(db, QStringLiteral("select count(*) from sqlite_master")); });
-        if (!IsCompanyDatabase(db))
-            throw DbError(QStringLiteral("'%1' is not a company database of this program. It was not opened "
-                                         "and is left as it is.")
-                              .arg(shown));
+        if (!IsCompanyDatabase(db)) {
+            const QString written = journal.written();
+            throw DbError(written.isEmpty()
+                              ? QStringLiteral("'%1' is not a company database of this program. It was not opened "
+                                               "and is left as it is.")
+                                    .arg(shown)
+                              : QStringLiteral("'%1' is not a company database of this program. It was not opened. %2")
+                                    .arg(shown, written));
+        }
         // A header of a write version SQLite does not know makes it take the file read-only.
         if (!platform::db::CanWrite(db))
             throw DamagedCompanyFile(path, QStringLiteral("its header does not let it be written"));
@@ -203,8 +268,18 @@ void OpenAndUpgrade(const QString& path, const OpenSteps& steps)
             checked.insert(file);
         }
     };
+    const auto refuseTelling = [&](const QSqlDatabase& db) {
+        try {
+            refuseOtherFiles(db);
+        } catch (const DamagedCompanyFile& damaged) {
+            const QString written = journal.written();
+            if (written.isEmpty())
+                throw;
+            throw DamagedCompanyFile(path, damaged.found(), written);
+        }
+    };
     try {
-        const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseOtherFiles);
+        const QSqlDatabase db = platform::db::OpenDatabase(path, platform::db::kDbConnectionName, refuseTelling);
         if (NeedsUpgrade(db)) {
             if (steps.beforeUpgrade)
                 steps.beforeUpgrade();

@@ -38,14 +38,18 @@ bool IsCompanyDatabase(const QSqlDatabase& db);
 
 // A company file that SQLite refuses for damage (a garbled header, a torn
 // page, a format it does not know, the mark of a restore cut short) or that
-// fails its quick check. It was not opened, and nothing was written to it.
+// fails its quick check. It was not opened, and nothing was written to it
+// (written, when given, says what SQLite itself wrote as it read the file).
 class DamagedCompanyFile : public platform::db::DbError {
 public:
-    DamagedCompanyFile(const QString& path, const QString& found);
+    DamagedCompanyFile(const QString& path, const QString& found, const QString& written = {});
     const QString& path() const { return path_; }
+    // What SQLite found wrong, in its words.
+    const QString& found() const { return found_; }
 
 private:
     QString path_;
+    QString found_;
 };
 
 // The steps an open of a company file takes besides opening it.

@@ -16,11 +16,13 @@
 #include "admin/BackupFiles.h"
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
+#include "core/CompanyDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/sys/FileWrites.h"
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyRows.h"
 #include "support/CutWrite.h"
+#include "support/UnfinishedChange.h"
 #include "AdminWindowFixture.h"
 
 namespace {
@@ -126,6 +128,81 @@ TEST_F(RestoreWorkFileFull, AWorkFileThatDoesNotFitIsToldNamingTheCompanyFile)
         expectToldNothingChanged(
             QStringLiteral("Disk full (%1)").arg(QDir::toNativeSeparators(admin::RestoreWorkFile(live))), before);
     }
+}
+
+// The logs beside a damaged file stay until the restored file is in place:
+// a restore that fails before says that nothing was changed, and the file and
+// its logs are byte for byte as before.
+TEST_F(RestoreWorkFileFull, ARestoreThatFailsBeforeTheFileIsInPlaceLeavesTheDamagedFileAndItsLogsAsTheyWere)
+{
+    const QString shown = QDir::toNativeSeparators(admin::RestoreWorkFile(live));
+    const std::pair<QString, QByteArray> logs[] = {{"-journal", "a journal the damaged file left"},
+                                                   {"-wal", "a write-ahead log another tool left"},
+                                                   {"-shm", "its index"}};
+    const struct {
+        const char* name;
+        std::function<bool(const std::function<void()>&)> full;
+        QString fault;
+    } cases[] = {
+        {"no room for the work file",
+         [](const std::function<void()>& run) {
+             platform::sys::SetFileCallTest(
+                 [](platform::sys::FileCall call, int) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
+             run();
+             platform::sys::SetFileCallTest({});
+             return true;
+         },
+         QStringLiteral("Disk full (%1)").arg(shown)},
+        {"no room for the mark of the restore in place",
+         [this](const std::function<void()>& run) {
+             const CutWrite full(live, {1, std::nullopt}, CutWrite::How::Fail, ENOSPC);
+             run();
+             return full.cut();
+         },
+         QStringLiteral("database or disk is full")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool cut = restore(damaged, sound, [&](const std::function<void()>& run) {
+            for (const auto& [log, bytes] : logs)
+                WriteFile(live + log, bytes);
+            return c.full(run);
+        });
+        ASSERT_TRUE(cut);
+        expectToldNothingChanged(c.fault, damaged);
+        for (const auto& [log, bytes] : logs)
+            EXPECT_EQ(ReadFile(live + log), bytes) << log.toStdString();
+        EXPECT_TRUE(QDir(QFileInfo(live).absolutePath()).entryList({"*.tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A damaged file with an unfinished change's journal beside it, restored in
+// place: no journal of the old file is left to be played over the restored
+// pages, and the next open reads the restored rows.
+TEST_F(RestoreWorkFileFull, ARestoreInPlaceLeavesNoJournalOfTheDamagedFileBehind)
+{
+    const QString backedUp = scalar("select setting_value from settings where setting_id = 5").toString();
+    exec("update settings set setting_value = '45' where setting_id = 5");
+    platform::db::CloseDatabase();
+    const testsupport::UnfinishedChange unfinished =
+        testsupport::CutShortChange(live, "update settings set setting_value = '77' where setting_id = 5");
+    ASSERT_FALSE(unfinished.journal.isEmpty());
+    QByteArray before = unfinished.file;
+    before[18] = 3; // a write version SQLite does not know: restored in place
+    const bool cut = restore(before, sound, [&](const std::function<void()>& run) {
+        WriteFile(live + "-journal", unfinished.journal);
+        run();
+        return false;
+    });
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(restored);
+    platform::db::CloseDatabase();
+    EXPECT_FALSE(QFile::exists(live + "-journal"));
+    platform::db::OpenDatabase(live);
+    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), backedUp);
+    EXPECT_FALSE(core::HasTable(platform::db::Connection(), "filler"));
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "finance/FinanceScreens.h"
 #include "finance/frm_ProfitAndLoss.h"
 #include "platform/db/Db.h"
+#include "platform/sys/FileWrites.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/FileLists.h"
@@ -339,6 +340,59 @@ TEST_F(RestoreLeftMarked, TheLoginWhoseOkOfferedTheRestoreStandsReadyAfterIt)
     login->cmd_Ok->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(mainWindowsOpened, 1);
+}
+
+// A second restore over the marked file that still finds no room (for its
+// work file, or for the restore in place) says that the file still cannot be
+// opened and what to do; the mark stays.
+TEST_F(RestoreLeftMarked, ASecondRestoreStillWithoutRoomSaysTheFileStillCannotBeOpenedAndWhatToDo)
+{
+    const QString workFile = QDir::toNativeSeparators(admin::RestoreWorkFile(databasePath()));
+    const struct {
+        const char* name;
+        std::function<bool(const std::function<void()>&)> full;
+        QString fault;
+    } cases[] = {
+        {"no room for the work file",
+         [](const std::function<void()>& run) {
+             platform::sys::SetFileCallTest(
+                 [](platform::sys::FileCall call, int) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
+             run();
+             platform::sys::SetFileCallTest({});
+             return true;
+         },
+         QStringLiteral("Disk full (%1)").arg(workFile)},
+        {"no room for the restore in place",
+         [this](const std::function<void()>& run) {
+             const CutWrite full(databasePath(), {1, std::nullopt}, CutWrite::How::Fail, ENOSPC);
+             run();
+             return full.cut();
+         },
+         QStringLiteral("database or disk is full")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(logInToTheDay());
+        ASSERT_NO_FATAL_FAILURE(restoreOnAFullDisk());
+        const QByteArray marked = ReadFile(databasePath());
+        QPointer<admin::FRM_RESTORE> window = restoreWindow();
+        ASSERT_TRUE(window);
+        messages.expectOk();
+        ASSERT_TRUE(c.full([&] { window->CMD_RESTORE->click(); }));
+        const QString told = messages.texts().join('|');
+        EXPECT_EQ(told.toStdString(), admin::RestoreStillNotEndedMessage(databasePath(), c.fault).toStdString());
+        for (const char* said : {"still cannot be opened", "make room on the disk", "restore the backup again"})
+            EXPECT_TRUE(told.contains(said)) << said;
+        EXPECT_FALSE(told.contains("Nothing was changed")) << told.toStdString();
+        EXPECT_EQ(FileStart(databasePath()), platform::db::kRestoreUnfinishedMark);
+        EXPECT_EQ(ReadFile(databasePath()), marked);
+        delete window;
+        delete main;
+        for (core::frm_Login* login : ShownLogins())
+            delete login;
+        messages.clear();
+        messages.forgetAnswers();
+    }
 }
 
 // A restore that failed before it touched a file SQLite takes as read-only

@@ -17,6 +17,7 @@
 #include "platform/db/Db.h"
 #include "support/CompanyFixture.h"
 #include "support/CompanyRows.h"
+#include "support/UnfinishedChange.h"
 
 class CompanySchema : public testsupport::CompanyFixture {};
 
@@ -562,5 +563,101 @@ TEST_F(CompanySchema, AFileRefusedAtItsOpenAndTheLogBesideItStayByteForByte)
         }
         EXPECT_EQ(readFile(path), file);
         EXPECT_EQ(readFile(log), logged);
+    }
+}
+
+// SQLite undoes the unfinished change that a rollback journal beside a file
+// holds at its first read, before the open can refuse the file: the refusal
+// says so, and the file is what the undone change left (the journal gone). A
+// journal that holds nothing SQLite can read is removed, the file untouched.
+TEST_F(CompanySchema, AFileRefusedWithAJournalBesideItIsToldWhatSqliteDidWithTheJournal)
+{
+    const QString path = programFolder() + "/Database/other.db";
+    const QString scratch = programFolder() + "/Database/scratch.db";
+    const QString journal = path + "-journal";
+    const qint64 pageSize = scalar("PRAGMA page_size").toLongLong();
+    const qint64 customersPage =
+        (scalar("select rootpage from sqlite_master where name = 'customers'").toInt() - 1) * pageSize;
+    const auto readFile = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeFile = [](const QString& name, const QByteArray& bytes) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto exec = [](const QString& file, const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    const auto tearCustomers = [&](QByteArray& bytes) {
+        bytes.replace(customersPage, pageSize, QByteArray(int(pageSize), '\x7f'));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make; // the file at scratch, whole
+        std::function<void(QByteArray&)> damage;
+        bool sqlitesJournal; // a journal of SQLite's own, or bytes it cannot read
+        const char* said;
+    } cases[] = {
+        {"a damaged company file, an unfinished change beside it", [&] { QFile::copy(databasePath(), scratch); },
+         tearCustomers, true, "is damaged"},
+        {"another program's database, an unfinished change beside it",
+         [&] {
+             exec(scratch, "create table settings (setting_id, setting_value); insert into settings values (1, 'a')");
+         },
+         [](QByteArray&) {}, true, "is not a company database"},
+        {"a damaged company file, an unreadable journal beside it", [&] { QFile::copy(databasePath(), scratch); },
+         tearCustomers, false, "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : {path, journal, scratch, scratch + "-journal"})
+            QFile::remove(name);
+        c.make();
+        testsupport::UnfinishedChange cut;
+        if (c.sqlitesJournal) {
+            cut = testsupport::CutShortChange(scratch, "update settings set setting_value = 'changed'");
+            ASSERT_FALSE(cut.journal.isEmpty());
+        }
+        QByteArray before = readFile(scratch);
+        QByteArray unfinished = c.sqlitesJournal ? cut.file : before;
+        const QByteArray logged = c.sqlitesJournal ? cut.journal : QByteArray("a journal that no run of SQLite wrote");
+        if (c.sqlitesJournal) {
+            ASSERT_NE(unfinished, before) << "the change did not reach the file";
+        }
+        c.damage(before);
+        c.damage(unfinished);
+        writeFile(path, unfinished);
+        writeFile(journal, logged);
+        core::App().CheckedCompanyFiles.clear();
+        QString said;
+        try {
+            core::OpenCompanyDatabase(path);
+            ADD_FAILURE() << "opened";
+        } catch (const platform::db::DbError& error) {
+            said = error.description();
+        }
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(path))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_FALSE(said.contains("nothing was written to it")) << said.toStdString();
+        EXPECT_FALSE(said.contains("left as it is")) << said.toStdString();
+        EXPECT_TRUE(said.contains("nothing else was written to it")) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(journal));
+        if (c.sqlitesJournal) {
+            EXPECT_TRUE(said.contains("An unfinished change found beside it in '" + QDir::toNativeSeparators(journal) +
+                                      "' was undone in it"))
+                << said.toStdString();
+            EXPECT_TRUE(readFile(path) == before) << "the file is not the one before the change";
+        } else {
+            EXPECT_TRUE(said.contains("The journal '" + QDir::toNativeSeparators(journal) +
+                                      "' found beside it held "
+                                      "no change that could be read and was removed"))
+                << said.toStdString();
+            EXPECT_TRUE(readFile(path) == unfinished) << "the file was written";
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -277,16 +278,26 @@ namespace {
 // The one open of a connection; a file that SQLite refuses is refused here
 // unless kept is asked for.
 enum class Refused { Fails, Kept };
-QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, const OpenCheck& check, Refused refused)
+enum class Bytes { Live, AsTheyStand };
+QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, const OpenCheck& check, Refused refused,
+                            Bytes bytes = Bytes::Live)
 {
     CloseDatabase(connectionName);
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    // Read-write on the existing file only; never create one.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeout.count()));
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeout.count());
+    if (bytes == Bytes::AsTheyStand) {
+        // SQLite takes an immutable file as it is: no lock, no journal, no log.
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(busy + QStringLiteral(";QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    } else {
+        db.setDatabaseName(path);
+        // Read-write on the existing file only; never create one.
+        db.setConnectOptions(busy);
+    }
     if (!db.open()) {
         const QString text = Describe(db.lastError());
         db = QSqlDatabase();
@@ -338,6 +349,11 @@ QSqlDatabase OpenConnection(const QString& path, const QString& connectionName, 
 QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName, const OpenCheck& check)
 {
     return OpenConnection(path, connectionName, check, Refused::Fails);
+}
+
+QSqlDatabase OpenDatabaseAsItStands(const QString& path, const QString& connectionName)
+{
+    return OpenConnection(path, connectionName, {}, Refused::Fails, Bytes::AsTheyStand);
 }
 
 QSqlDatabase OpenRefusedDatabase(const QString& path, const QString& connectionName)

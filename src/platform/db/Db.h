@@ -87,6 +87,12 @@ QSqlDatabase OpenDatabase(const QString& path, const QString& connectionName = k
 // then refused as the file is, naming it, until the file is restored.
 QSqlDatabase OpenRefusedDatabase(const QString& path, const QString& connectionName = kDbConnectionName);
 
+// Opens the named connection read-only on the file's bytes as they stand: a
+// log beside it (a rollback journal, a write-ahead log) is neither played into
+// it nor removed, and nothing is written to the file or beside it. For reading
+// what a damaged file still holds; a file SQLite cannot read is refused.
+QSqlDatabase OpenDatabaseAsItStands(const QString& path, const QString& connectionName);
+
 // What marks a company file whose restore written in place has not ended, in
 // place of SQLite's own first sixteen bytes: SQLite, and so this program,
 // refuses the file until its true first page is back.
