@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <unordered_set>
 
+#include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-class QFont;
 class QLineEdit;
 
 namespace platform::ui {
@@ -30,6 +33,42 @@ inline const QString kWidestAmount = QStringLiteral("-999,999,999.99");
 // (the cell's margins and its line included).
 int FigureWidthTwips(const QFont& font, const QString& text);
 
+// Measures texts as a grid or list cell shows them in one font. Figures differ
+// mostly in their digits only: each text is measured by its shape, its digits
+// standing as the font's widest digit, so that the dates or phones of a long
+// list take a handful of measurements and none comes out narrower than its text.
+class CellWidths {
+public:
+    explicit CellWidths(const QFont& font);
+    // The twips that show `text` whole (FigureWidthTwips of its shape); 0 for no text.
+    int twips(QString text);
+
+private:
+    QFont font_;
+    QChar widestDigit_ = QLatin1Char('0');
+    QHash<QString, int> measured_;
+};
+// The texts CellWidths has looked at so far in this run: what a change of a
+// list measures, for its tests.
+int TextsMeasured();
+
+// The texts of a long list's column gathered as its rows are read, each shape
+// (its digits as 0) once: its widest figures, known without reading the
+// filled grid's rows again (see SizeFigureColumn).
+class FigureTexts {
+public:
+    // A value as the grid shows it: a text in UTF-8 (empty: no text) ...
+    void add(const char* utf8, qsizetype size);
+    // ... or a text already decoded.
+    void add(const QString& text);
+    const QStringList& texts() const { return texts_; }
+
+private:
+    std::string shape_;
+    std::unordered_set<std::string> shapes_;
+    QStringList texts_;
+};
+
 // Widens column `col` of a filled grid (never narrows it) to its widest text
 // below the titles and to `least` (kWidestAmount for an amount column). When
 // `giveFrom` names another column, that column gives up the width added, as
@@ -50,10 +89,6 @@ void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text)
 // -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
 // lists, whose figures never pass the largest.
 void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols);
-// The width in twips that shows every text of a grid's column whole, its
-// titles included; of a long list, the texts of its first `rows` rows (a
-// hundred thousand names take a while to measure).
-int WidestTextTwips(const platform::ui::FlexGrid* grid, int col, int rows = 2000);
 // The width in pixels at which a grid shows every column whole beside its
 // vertical scroll bar (the scroll bar's room kept whether or not it shows).
 int WidthForColumns(const platform::ui::FlexGrid* grid);

@@ -732,6 +732,60 @@ public:
         return wanted_;
     }
 
+    // The same for a grid, each row's texts measured apart and kept (the
+    // titles and the first kMeasuredRows rows: a hundred thousand names take a
+    // while), so that a row written or removed later is measured alone.
+    const std::vector<int>& wanted(const platform::ui::FlexGrid* grid, bool remeasure)
+    {
+        if (remeasure || grid->rows() != measuredRows_)
+            measureRows(grid);
+        return wanted_;
+    }
+
+    // Row `row` of the grid was written (added at its end, or changed).
+    void rowWritten(const platform::ui::FlexGrid* grid, int row)
+    {
+        const int rows = grid->rows();
+        if (measuredRows_ != rows && !(measuredRows_ == rows - 1 && row == rows - 1)) {
+            measureRows(grid);
+            return;
+        }
+        CellWidths widths(grid->font());
+        for (size_t i = 0; i < nameCols_.size(); ++i) {
+            std::vector<int>& twips = rowTwips_[i];
+            if (nameCols_[i] < 0 || nameCols_[i] >= grid->cols() || row > int(twips.size()) || row >= measuredEnd(grid))
+                continue;
+            const int measured = widths.twips(grid->textMatrix(row, nameCols_[i]));
+            if (row < int(twips.size()))
+                twips[size_t(row)] = measured;
+            else
+                twips.push_back(measured);
+        }
+        measuredRows_ = rows;
+        sumUp();
+    }
+
+    // Row `row` of the grid was removed: the row after the measured ones, if
+    // any, takes its place among them.
+    void rowRemoved(const platform::ui::FlexGrid* grid, int row)
+    {
+        if (measuredRows_ != grid->rows() + 1) {
+            measuredRows_ = -1; // measured again at the next fit
+            return;
+        }
+        CellWidths widths(grid->font());
+        for (size_t i = 0; i < nameCols_.size(); ++i) {
+            std::vector<int>& twips = rowTwips_[i];
+            if (row >= int(twips.size()))
+                continue;
+            twips.erase(twips.begin() + row);
+            if (int(twips.size()) < measuredEnd(grid))
+                twips.push_back(widths.twips(grid->textMatrix(int(twips.size()), nameCols_[i])));
+        }
+        measuredRows_ = grid->rows();
+        sumUp();
+    }
+
     // Runs a fit, once at a time: the widths it sets may resize the list again.
     template <class Fit> void fit(Fit fitNow)
     {
@@ -750,12 +804,40 @@ public:
     }
 
 private:
+    static constexpr int kMeasuredRows = 2000;
+
+    static int measuredEnd(const platform::ui::FlexGrid* grid)
+    {
+        return std::min(grid->rows(), grid->fixedRows() + kMeasuredRows);
+    }
+
+    void measureRows(const platform::ui::FlexGrid* grid)
+    {
+        CellWidths widths(grid->font());
+        rowTwips_.assign(nameCols_.size(), {});
+        for (size_t i = 0; i < nameCols_.size(); ++i)
+            if (nameCols_[i] >= 0 && nameCols_[i] < grid->cols())
+                for (int row = 0; row < measuredEnd(grid); ++row)
+                    rowTwips_[i].push_back(widths.twips(grid->textMatrix(row, nameCols_[i])));
+        measuredRows_ = grid->rows();
+        sumUp();
+    }
+
+    // Each name column wants the pixels of its widest measured text.
+    void sumUp()
+    {
+        wanted_.clear();
+        for (const std::vector<int>& twips : rowTwips_)
+            wanted_.push_back(twips.empty() ? 0 : TwipsToPixels(*std::max_element(twips.begin(), twips.end())));
+    }
+
     QAbstractScrollArea* list_;
     std::vector<int> nameCols_;
     int leastPixels_;
     std::function<void()> refit_;
     bool fitting_ = false;
     std::vector<int> wanted_;
+    std::vector<std::vector<int>> rowTwips_;
     int measuredRows_ = -1;
 };
 
@@ -804,9 +886,7 @@ struct GridNames {
 
 GridNames ShownGridNames(platform::ui::FlexGrid* grid, NameRoomKeeper& keeper, bool remeasure)
 {
-    const std::vector<int>& measured = keeper.wanted(grid->rows(), remeasure, [grid](int col) {
-        return col >= 0 && col < grid->cols() ? TwipsToPixels(WidestTextTwips(grid, col)) : 0;
-    });
+    const std::vector<int>& measured = keeper.wanted(grid, remeasure);
     GridNames names;
     for (size_t i = 0; i < keeper.nameCols().size(); ++i)
         if (const int col = keeper.nameCols()[i]; col >= 0 && col < grid->cols() && grid->colWidth(col) != 0) {
@@ -874,6 +954,20 @@ void FitNameColumns(platform::ui::FlexGrid* grid)
 {
     if (NameRoomKeeper* keeper = NameRoomKeeper::of(grid))
         keeper->fit([&] { FitGridNames(grid, *keeper, true); });
+}
+
+void FitNameColumns(platform::ui::FlexGrid* grid, int writtenRow)
+{
+    if (NameRoomKeeper* keeper = NameRoomKeeper::of(grid)) {
+        keeper->rowWritten(grid, writtenRow);
+        keeper->fit([&] { FitGridNames(grid, *keeper, false); });
+    }
+}
+
+void NameRowRemoved(platform::ui::FlexGrid* grid, int row)
+{
+    if (NameRoomKeeper* keeper = NameRoomKeeper::of(grid))
+        keeper->rowRemoved(grid, row);
 }
 
 void FitNameColumns(platform::ui::ListView* list)

@@ -264,6 +264,12 @@ void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols,
 // as its width stands: for a list just filled.
 void FitNameColumns(platform::ui::FlexGrid* grid);
 void FitNameColumns(platform::ui::ListView* list);
+// The same after row `writtenRow` alone was written into the grid (or added
+// at its end): only its names are measured.
+void FitNameColumns(platform::ui::FlexGrid* grid, int writtenRow);
+// Row `row` was taken out of the grid: what was measured of it goes, with no
+// fit until the next (a list's rows shrink without its columns moving).
+void NameRowRemoved(platform::ui::FlexGrid* grid, int row);
 // The pixels a list marked by NamesTakeRoom lacks, as its width stands, for
 // every name to show whole: for a window that sizes itself to its lists.
 int NamesLackRoom(platform::ui::FlexGrid* grid);
