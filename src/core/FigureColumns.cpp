@@ -165,18 +165,13 @@ void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& 
     grid->setColWidth(col, std::max(titles, WidestFigureTwips(grid->font(), texts)));
 }
 
-void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text)
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QString& text)
 {
-    if (col >= 0 && col < grid->cols())
-        grid->setColWidth(col, std::max(grid->colWidth(col), FigureWidthTwips(grid->font(), text)));
-}
-
-void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
-{
-    const int needed = FigureWidthTwips(grid->font(), kWidestAmount);
-    for (const int col : cols)
-        if (col >= 0 && col < grid->cols() && grid->colWidth(col) < needed)
-            grid->setColWidth(col, needed);
+    const int needed = FigureWidthTwips(grid->font(), text);
+    if (col < 0 || col >= grid->cols() || grid->colWidth(col) >= needed)
+        return false;
+    grid->setColWidth(col, needed);
+    return true;
 }
 
 int WidthForColumns(const platform::ui::FlexGrid* grid)

@@ -17,9 +17,17 @@ class FlexGrid;
 class ListView;
 } // namespace platform::ui
 
-// Columns that show figures (amounts, quantities, numbers of files, dates)
-// are wide enough for them: a name may be cut at its column's edge, a figure
-// never. The widths the lists are laid out with stay their least widths.
+// Columns that show figures (amounts, quantities, numbers of files, dates,
+// phones) are wide enough for them: a name may be cut at its column's edge, a
+// figure never. Three verbs make a column hold its figures:
+// - SizeFigureColumn, once a list is filled: the column as wide as its widest
+//   figure or title and no wider, the names beside it taking the rest (a long
+//   list passes the texts its fill gathered, FigureTexts).
+// - FitFigureColumn, for a list laid out with widths of its own, which stay
+//   its least: the column widened to its rows' texts and a least text
+//   (kWidestAmount for an amount column), never narrowed.
+// - HoldFigure, for one text the column must hold: a row written after the
+//   fill, the widest amount of a list too long to read, a total under it.
 namespace core {
 
 // The largest figure a user types, and so the largest a screen shows or
@@ -82,13 +90,11 @@ void SizeFigureColumn(platform::ui::FlexGrid* grid, int col);
 // The same with `texts` standing for the rows' texts: the widest figures of a
 // long list, known from its values without reading its rows.
 void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& texts);
-// Widens column `col` (never narrows it) to show `text` whole: a row just
-// written into a list whose columns were sized to its other rows.
-void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text);
-// Widens amount columns (never narrows them) to hold any figure from
-// -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
-// lists, whose figures never pass the largest.
-void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols);
+// Widens column `col` (never narrows it) to show `text` whole; true when it
+// widened.
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QString& text);
+// The same so that `total` (PlaceTotalUnder) stands under it whole at its own size.
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QLineEdit* total);
 // The width in pixels at which a grid shows every column whole beside its
 // vertical scroll bar (the scroll bar's room kept whether or not it shows).
 int WidthForColumns(const platform::ui::FlexGrid* grid);

@@ -1025,7 +1025,7 @@ void PlaceTotalAt(QLineEdit* total, int x, int width, const QWidget* row, bool s
 
 } // namespace
 
-bool HoldTotal(platform::ui::FlexGrid* grid, int col, const QLineEdit* total)
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QLineEdit* total)
 {
     QFont font = total->font();
     if (const QVariant baseSize = total->property(kBaseSize); baseSize.isValid())

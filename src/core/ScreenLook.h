@@ -295,9 +295,6 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int c
 // The same under a list view's column.
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int col, const QWidget* row,
                      bool shown = true);
-// Widens column `col` (never narrows it) so that `total` stands under it
-// whole at its own size; true when it widened.
-bool HoldTotal(platform::ui::FlexGrid* grid, int col, const QLineEdit* total);
 
 // Hides a shown pop-up, or drops it under the field; true when it is now
 // shown. The click whose press has just closed the pop-up (a click on the

@@ -452,7 +452,7 @@ bool frm_Customer_File::mendGrid(ListChange change, int customerId, const Custom
         for (QVariant& cell : CustomerListCells(stored))
             grid->setCellValue(row, col++, std::move(cell));
         for (const int figureCol : kFigureCols)
-            core::ShowFigureWhole(grid, figureCol, grid->textMatrix(row, figureCol));
+            core::HoldFigure(grid, figureCol, grid->textMatrix(row, figureCol));
         // Only this row's names are measured: a save is not to read the whole list again.
         core::FitNameColumns(grid, row);
     }
