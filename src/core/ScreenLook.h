@@ -16,6 +16,7 @@
 #include "core/ScreenControls.h"
 
 class QEvent;
+class QFont;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -37,9 +38,17 @@ class ListView;
 // constructor sets itself up with SetUpWorkingScreen, makes its fields,
 // lists and buttons with the makers below, lays its captioned entries out in
 // an EntryForm, and drops its pickers under their fields with DropUnder.
+// The one include of the kit, kept in files by concept: ScreenRoom (the fit
+// to the room and the windows' set-ups), ScreenMakers (fields, buttons, entry
+// forms, date lists), DropUnder (pop-ups under fields), NameRoom (the room of
+// a list's names) and ColumnTotals (totals under columns).
 namespace core {
 
 // ---- The working screen -------------------------------------------------
+
+// Verdana at `pointSize`: the font of the screens drawn in it, their buttons
+// and their red stars.
+QFont ScreenFont(double pointSize, bool bold);
 
 // The grey of the working screens (&HE0E0E0).
 inline const QColor kScreenGrey(224, 224, 224);
