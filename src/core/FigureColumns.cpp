@@ -21,33 +21,17 @@ namespace core {
 
 namespace {
 
-// The widest of the texts. Figures differ mostly in their digits only: each
-// text is measured by its shape, its digits standing as the font's widest
-// digit, so that the dates or amounts of a long list take a handful of
-// measurements and none comes out narrower than its text.
+// The widest of the texts, measured by their shapes (see CellWidths).
 template <class TextAt> int WidestTwips(const QFont& font, int first, int end, TextAt textAt, const QString& least)
 {
-    const QFontMetrics metrics(font);
-    QChar widestDigit = QLatin1Char('0');
-    for (char digit = '1'; digit <= '9'; ++digit)
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
-            widestDigit = QLatin1Char(digit);
-    QHash<QString, int> measured;
+    CellWidths widths(font);
     int widest = least.isEmpty() ? 0 : FigureWidthTwips(font, least);
-    for (int row = first; row < end; ++row) {
-        QString shape = textAt(row);
-        if (shape.isEmpty())
-            continue;
-        for (QChar& c : shape)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                c = widestDigit;
-        auto known = measured.constFind(shape);
-        if (known == measured.cend())
-            known = measured.insert(shape, FigureWidthTwips(font, shape));
-        widest = std::max(widest, *known);
-    }
+    for (int row = first; row < end; ++row)
+        widest = std::max(widest, widths.twips(textAt(row)));
     return widest;
 }
+
+int textsMeasured = 0;
 
 // The last text of a box within its limits, and the refusal of an edit beyond them.
 class FigureBoxLimit : public QObject {
@@ -94,6 +78,52 @@ private:
 
 } // namespace
 
+CellWidths::CellWidths(const QFont& font) : font_(font)
+{
+    const QFontMetrics metrics(font);
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit_))
+            widestDigit_ = QLatin1Char(digit);
+}
+
+int CellWidths::twips(QString text)
+{
+    ++textsMeasured;
+    if (text.isEmpty())
+        return 0;
+    for (QChar& c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = widestDigit_;
+    auto known = measured_.constFind(text);
+    if (known == measured_.cend())
+        known = measured_.insert(text, FigureWidthTwips(font_, text));
+    return *known;
+}
+
+int TextsMeasured()
+{
+    return textsMeasured;
+}
+
+void FigureTexts::add(const char* utf8, qsizetype size)
+{
+    // The digits of UTF-8 are its ASCII bytes: the shape is taken before the text is decoded.
+    if (size <= 0)
+        return;
+    shape_.assign(utf8, size_t(size));
+    for (char& c : shape_)
+        if (c >= '0' && c <= '9')
+            c = '0';
+    if (shapes_.insert(shape_).second)
+        texts_ << QString::fromUtf8(shape_.data(), qsizetype(shape_.size()));
+}
+
+void FigureTexts::add(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    add(utf8.constData(), utf8.size());
+}
+
 int FigureWidthTwips(const QFont& font, const QString& text)
 {
     // Two pixels of margin on either side of the text, the cell's line and one pixel to spare.
@@ -135,27 +165,13 @@ void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& 
     grid->setColWidth(col, std::max(titles, WidestFigureTwips(grid->font(), texts)));
 }
 
-void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text)
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QString& text)
 {
-    if (col >= 0 && col < grid->cols())
-        grid->setColWidth(col, std::max(grid->colWidth(col), FigureWidthTwips(grid->font(), text)));
-}
-
-void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols)
-{
-    const int needed = FigureWidthTwips(grid->font(), kWidestAmount);
-    for (const int col : cols)
-        if (col >= 0 && col < grid->cols() && grid->colWidth(col) < needed)
-            grid->setColWidth(col, needed);
-}
-
-int WidestTextTwips(const platform::ui::FlexGrid* grid, int col, int rows)
-{
-    if (col < 0 || col >= grid->cols())
-        return 0;
-    const int end = std::min(grid->rows(), grid->fixedRows() + std::max(rows, 0));
-    return WidestTwips(
-        grid->font(), 0, end, [&](int row) { return grid->textMatrix(row, col); }, QString());
+    const int needed = FigureWidthTwips(grid->font(), text);
+    if (col < 0 || col >= grid->cols() || grid->colWidth(col) >= needed)
+        return false;
+    grid->setColWidth(col, needed);
+    return true;
 }
 
 int WidthForColumns(const platform::ui::FlexGrid* grid)

@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <unordered_set>
 
+#include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-class QFont;
 class QLineEdit;
 
 namespace platform::ui {
@@ -14,9 +17,17 @@ class FlexGrid;
 class ListView;
 } // namespace platform::ui
 
-// Columns that show figures (amounts, quantities, numbers of files, dates)
-// are wide enough for them: a name may be cut at its column's edge, a figure
-// never. The widths the lists are laid out with stay their least widths.
+// Columns that show figures (amounts, quantities, numbers of files, dates,
+// phones) are wide enough for them: a name may be cut at its column's edge, a
+// figure never. Three verbs make a column hold its figures:
+// - SizeFigureColumn, once a list is filled: the column as wide as its widest
+//   figure or title and no wider, the names beside it taking the rest (a long
+//   list passes the texts its fill gathered, FigureTexts).
+// - FitFigureColumn, for a list laid out with widths of its own, which stay
+//   its least: the column widened to its rows' texts and a least text
+//   (kWidestAmount for an amount column), never narrowed.
+// - HoldFigure, for one text the column must hold: a row written after the
+//   fill, the widest amount of a list too long to read, a total under it.
 namespace core {
 
 // The largest figure a user types, and so the largest a screen shows or
@@ -29,6 +40,42 @@ inline const QString kWidestAmount = QStringLiteral("-999,999,999.99");
 // The width in twips a grid or list cell needs to show `text` whole in `font`
 // (the cell's margins and its line included).
 int FigureWidthTwips(const QFont& font, const QString& text);
+
+// Measures texts as a grid or list cell shows them in one font. Figures differ
+// mostly in their digits only: each text is measured by its shape, its digits
+// standing as the font's widest digit, so that the dates or phones of a long
+// list take a handful of measurements and none comes out narrower than its text.
+class CellWidths {
+public:
+    explicit CellWidths(const QFont& font);
+    // The twips that show `text` whole (FigureWidthTwips of its shape); 0 for no text.
+    int twips(QString text);
+
+private:
+    QFont font_;
+    QChar widestDigit_ = QLatin1Char('0');
+    QHash<QString, int> measured_;
+};
+// The texts CellWidths has looked at so far in this run: what a change of a
+// list measures, for its tests.
+int TextsMeasured();
+
+// The texts of a long list's column gathered as its rows are read, each shape
+// (its digits as 0) once: its widest figures, known without reading the
+// filled grid's rows again (see SizeFigureColumn).
+class FigureTexts {
+public:
+    // A value as the grid shows it: a text in UTF-8 (empty: no text) ...
+    void add(const char* utf8, qsizetype size);
+    // ... or a text already decoded.
+    void add(const QString& text);
+    const QStringList& texts() const { return texts_; }
+
+private:
+    std::string shape_;
+    std::unordered_set<std::string> shapes_;
+    QStringList texts_;
+};
 
 // Widens column `col` of a filled grid (never narrows it) to its widest text
 // below the titles and to `least` (kWidestAmount for an amount column). When
@@ -43,17 +90,11 @@ void SizeFigureColumn(platform::ui::FlexGrid* grid, int col);
 // The same with `texts` standing for the rows' texts: the widest figures of a
 // long list, known from its values without reading its rows.
 void SizeFigureColumn(platform::ui::FlexGrid* grid, int col, const QStringList& texts);
-// Widens column `col` (never narrows it) to show `text` whole: a row just
-// written into a list whose columns were sized to its other rows.
-void ShowFigureWhole(platform::ui::FlexGrid* grid, int col, const QString& text);
-// Widens amount columns (never narrows them) to hold any figure from
-// -999,999,999.99 to 999,999,999.99 without reading their rows: for the long
-// lists, whose figures never pass the largest.
-void HoldAmounts(platform::ui::FlexGrid* grid, std::initializer_list<int> cols);
-// The width in twips that shows every text of a grid's column whole, its
-// titles included; of a long list, the texts of its first `rows` rows (a
-// hundred thousand names take a while to measure).
-int WidestTextTwips(const platform::ui::FlexGrid* grid, int col, int rows = 2000);
+// Widens column `col` (never narrows it) to show `text` whole; true when it
+// widened.
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QString& text);
+// The same so that `total` (PlaceTotalUnder) stands under it whole at its own size.
+bool HoldFigure(platform::ui::FlexGrid* grid, int col, const QLineEdit* total);
 // The width in pixels at which a grid shows every column whole beside its
 // vertical scroll bar (the scroll bar's room kept whether or not it shows).
 int WidthForColumns(const platform::ui::FlexGrid* grid);

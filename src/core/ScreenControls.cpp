@@ -20,6 +20,7 @@
 #include <QValidator>
 #include <QWindow>
 
+#include "core/FigureColumns.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
 #include "core/Rights.h"
@@ -474,6 +475,19 @@ void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowRead
         case Type::Real: cells.appendReal(value.real); break;
         case Type::Text: cells.appendUtf8(value.text, value.size); break;
         }
+    }
+}
+
+void AddShownText(FigureTexts& texts, const platform::db::RowReader& reader, int column)
+{
+    // As the grid's cells turn the values AppendReaderRow keeps into text.
+    using Type = platform::db::RowReader::RawValue::Type;
+    const platform::db::RowReader::RawValue value = reader.rawValue(column);
+    switch (value.type) {
+    case Type::Null: break;
+    case Type::Integer: texts.add(QString::number(value.integer)); break;
+    case Type::Real: texts.add(QString::number(value.real, 'g', 15)); break;
+    case Type::Text: texts.add(value.text, value.size); break;
     }
 }
 

@@ -32,6 +32,8 @@ class TreeView;
 // FillTreeFromQuery show a failure in a box as described at each.
 namespace core {
 
+class FigureTexts;
+
 // ---- Typed input --------------------------------------------------------
 
 // Filters the characters typed into a text field (or an editable combo box's
@@ -141,6 +143,8 @@ void FillGridFromQuery(platform::ui::FlexGrid* grid, const SqlQuery& query, cons
 platform::ui::GridModel ListCells(const QString& header);
 // Appends every column of the reader's current row as SQLite holds it.
 void AppendReaderRow(platform::ui::GridModel& cells, const platform::db::RowReader& reader);
+// Adds the text column `column` of the reader's current row shows in a list grid to `texts`.
+void AddShownText(FigureTexts& texts, const platform::db::RowReader& reader, int column);
 // Shows list cells in a grid: whole rows selected, the current cell (1, 1),
 // `widths` the column widths in twips from column 0 ("500|0|1200"; 0 hides
 // a column; columns beyond its parts keep their width). Cells without rows

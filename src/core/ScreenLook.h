@@ -16,6 +16,7 @@
 #include "core/ScreenControls.h"
 
 class QEvent;
+class QFont;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -37,9 +38,17 @@ class ListView;
 // constructor sets itself up with SetUpWorkingScreen, makes its fields,
 // lists and buttons with the makers below, lays its captioned entries out in
 // an EntryForm, and drops its pickers under their fields with DropUnder.
+// The one include of the kit, kept in files by concept: ScreenRoom (the fit
+// to the room and the windows' set-ups), ScreenMakers (fields, buttons, entry
+// forms, date lists), DropUnder (pop-ups under fields), NameRoom (the room of
+// a list's names) and ColumnTotals (totals under columns).
 namespace core {
 
 // ---- The working screen -------------------------------------------------
+
+// Verdana at `pointSize`: the font of the screens drawn in it, their buttons
+// and their red stars.
+QFont ScreenFont(double pointSize, bool bold);
 
 // The grey of the working screens (&HE0E0E0).
 inline const QColor kScreenGrey(224, 224, 224);
@@ -264,6 +273,12 @@ void NamesTakeRoom(platform::ui::ListView* list, std::vector<int> nameCols,
 // as its width stands: for a list just filled.
 void FitNameColumns(platform::ui::FlexGrid* grid);
 void FitNameColumns(platform::ui::ListView* list);
+// The same after row `writtenRow` alone was written into the grid (or added
+// at its end): only its names are measured.
+void FitNameColumns(platform::ui::FlexGrid* grid, int writtenRow);
+// Row `row` was taken out of the grid: what was measured of it goes, with no
+// fit until the next (a list's rows shrink without its columns moving).
+void NameRowRemoved(platform::ui::FlexGrid* grid, int row);
 // The pixels a list marked by NamesTakeRoom lacks, as its width stands, for
 // every name to show whole: for a window that sizes itself to its lists.
 int NamesLackRoom(platform::ui::FlexGrid* grid);
@@ -289,9 +304,6 @@ void PlaceTotalUnder(QLineEdit* total, const platform::ui::FlexGrid* grid, int c
 // The same under a list view's column.
 void PlaceTotalUnder(QLineEdit* total, const platform::ui::ListView* list, int col, const QWidget* row,
                      bool shown = true);
-// Widens column `col` (never narrows it) so that `total` stands under it
-// whole at its own size; true when it widened.
-bool HoldTotal(platform::ui::FlexGrid* grid, int col, const QLineEdit* total);
 
 // Hides a shown pop-up, or drops it under the field; true when it is now
 // shown. The click whose press has just closed the pop-up (a click on the

@@ -1,6 +1,7 @@
 #include "customers/frm_Customer_File.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -393,13 +394,19 @@ void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
     listingAll_ = false;
     // A hundred thousand customers: the rows go straight into the grid, and
     // the window keeps only their keys.
+    // The figure columns' texts are gathered as the rows are read: a second walk over the filled grid is
+    // what made the open slow.
     std::vector<int> ids;
-    core::ShowListQuery(
-        grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
-        [&ids](const platform::db::RowReader& row) { ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer)); });
+    std::array<core::FigureTexts, std::size(kFigureCols)> figures;
+    core::ShowListQuery(grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
+                        [&ids, &figures](const platform::db::RowReader& row) {
+                            ids.push_back(int(row.rawValue(CustomerCol::Id - 1).integer));
+                            for (size_t i = 0; i < figures.size(); ++i)
+                                core::AddShownText(figures[i], row, kFigureCols[i] - 1);
+                        });
     listedIds_ = std::move(ids);
-    for (const int col : kFigureCols)
-        core::SizeFigureColumn(grd_Customers, col);
+    for (size_t i = 0; i < figures.size(); ++i)
+        core::SizeFigureColumn(grd_Customers, kFigureCols[i], figures[i].texts());
     core::FitNameColumns(grd_Customers);
     listingAll_ = filter.sql.isEmpty();
 }
@@ -429,6 +436,7 @@ bool frm_Customer_File::mendGrid(ListChange change, int customerId, const Custom
             return false;
         listedIds_.erase(listedIds_.begin() + (row - 1));
         grid->removeItem(row);
+        core::NameRowRemoved(grid, row);
         for (int below = row; below < grid->rows(); ++below)
             grid->setCellValue(below, 0, below);
     } else {
@@ -444,8 +452,9 @@ bool frm_Customer_File::mendGrid(ListChange change, int customerId, const Custom
         for (QVariant& cell : CustomerListCells(stored))
             grid->setCellValue(row, col++, std::move(cell));
         for (const int figureCol : kFigureCols)
-            core::ShowFigureWhole(grid, figureCol, grid->textMatrix(row, figureCol));
-        core::FitNameColumns(grid);
+            core::HoldFigure(grid, figureCol, grid->textMatrix(row, figureCol));
+        // Only this row's names are measured: a save is not to read the whole list again.
+        core::FitNameColumns(grid, row);
     }
     grid->setCurrentCell(std::min(1, grid->rows() - 1), std::min(1, grid->cols() - 1));
     grid->setTopRow(grid->fixedRows());

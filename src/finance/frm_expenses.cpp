@@ -353,7 +353,9 @@ void frm_expenses::Lsub_LoadExpenseGrid(const ExpenseSearch& search)
     loadingList_ = true;
     core::ShowList(grd_Expenses, kExpenseListColumns, std::move(list.cells));
     loadingList_ = false;
-    core::HoldAmounts(grd_Expenses, {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total});
+    // The amounts hold any figure without the rows being read: the years of expenses make a long list.
+    for (const int col : {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total})
+        core::HoldFigure(grd_Expenses, col, core::kWidestAmount);
     core::FitNameColumns(grd_Expenses);
     for (const int col : {ExpenseCol::Quantity, ExpenseCol::Price, ExpenseCol::Total})
         grd_Expenses->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);

@@ -206,7 +206,7 @@ void FillInvoiceGrid(FlexGrid* grid, const std::vector<InvoiceListRow>& rows)
         if (!modes.contains(row.mode))
             modes << row.mode;
     for (const QString& mode : modes)
-        core::ShowFigureWhole(grid, ColMode, mode);
+        core::HoldFigure(grid, ColMode, mode);
     // The rows are shaded by their document type; the empty row of an empty list is white.
     for (int row = 1; row < grid->rows(); ++row)
         grid->setRowBackColor(row, RowShade(rows.empty() ? 0 : rows[size_t(row - 1)].type));
@@ -225,7 +225,7 @@ void WriteInvoiceRow(FlexGrid* grid, int gridRow, const InvoiceListRow& row)
     grid->setCellValue(gridRow, ColNotes, texts[ColNotes]);
     // A written row's figures widen their columns as far as they need.
     for (int figureCol : {ColNumber, ColDate, ColAmount, ColDiscount, ColNetAmount, ColPaid, ColBalance, ColMode})
-        core::ShowFigureWhole(grid, figureCol, texts[size_t(figureCol)]);
+        core::HoldFigure(grid, figureCol, texts[size_t(figureCol)]);
     grid->setRowBackColor(gridRow, RowShade(row.type));
 }
 
@@ -1406,7 +1406,7 @@ void frm_invoice::showTotals()
         bool widened = false;
         for (const auto& [total, col] : {std::pair{txt_Tot_Fee, ColAmount}, std::pair{txt_Tot_NetFee, ColNetAmount},
                                          std::pair{txt_Tot_Paid, ColPaid}, std::pair{txt_Tot_Balance, ColBalance}})
-            widened = core::HoldTotal(grd_Invoice, col, total) || widened;
+            widened = core::HoldFigure(grd_Invoice, col, total) || widened;
         if (widened)
             core::FitNameColumns(grd_Invoice);
     }

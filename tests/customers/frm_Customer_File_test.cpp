@@ -3,6 +3,7 @@
 // from the list, editing and deleting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "admin/DocumentNumbers.h"
 #include "core/AppState.h"
+#include "core/FigureColumns.h"
 #include "core/ScreenSwitcher.h"
 #include "CustomerMasters.h"
 #include "customers/CustomerRecords.h"
@@ -371,6 +373,91 @@ TEST_F(CustomerFileWindow, TheListFollowsSavesAndDeletesRowForRow)
     testsupport::ClickGridCell(window->grd_Customers, 3, 4);
     EXPECT_EQ(window->CurrentCustomerId, 4);
     EXPECT_EQ(messages.pending(), 0);
+}
+
+// The list's columns after an open are those a walk over its rows gives, and
+// after a save (a longer name and phone, the widest name made short, the
+// row of the widest city deleted then one added) those a fresh open of the same customers shows;
+// each save measures the texts of its own row only, not every row again.
+TEST_F(CustomerFileWindow, TheListIsSizedAsAnOpenSizesItMeasuringOnlyTheRowSaved)
+{
+    constexpr int kCustomers = 40;
+    for (int n = 1; n <= kCustomers; ++n) {
+        customers::CustomerEntry entry;
+        entry.name = QStringLiteral("Customer %1").arg(n);
+        entry.phone = n % 7 == 0 ? QStringLiteral("(555) 010-%1").arg(n) : QStringLiteral("555-%1").arg(n);
+        entry.city = n == 7 ? QStringLiteral("Upper Wellington on the Marsh") : QStringLiteral("Ayr");
+        entry.grade = n % 3 == 0 ? QStringLiteral("AA") : QString();
+        entry.representatives = {2};
+        customers::ContactPerson contact;
+        contact.name = QStringLiteral("Ann");
+        contact.mobile = QStringLiteral("1");
+        entry.contacts = {contact};
+        ASSERT_EQ(customers::SaveCustomer(entry, admin::kNumberingAutomatic).check, customers::CustomerCheck::Passed);
+    }
+    open();
+    const auto widths = [](const frm_Customer_File* file) {
+        std::vector<int> twips;
+        for (int col = 0; col < file->grd_Customers->cols(); ++col)
+            twips.push_back(file->grd_Customers->colWidth(col));
+        return twips;
+    };
+    const auto asAnOpenShowsIt = [&] {
+        auto fresh = openAnother();
+        EXPECT_EQ(widths(window.get()), widths(fresh.get()));
+        return fresh;
+    };
+    {
+        auto fresh = asAnOpenShowsIt();
+        const std::vector<int> opened = widths(fresh.get());
+        for (int col : {customers::CustomerCol::FileNo, customers::CustomerCol::Grade, customers::CustomerCol::Phone,
+                        customers::CustomerCol::Fax, customers::CustomerCol::Zip})
+            core::SizeFigureColumn(fresh->grd_Customers, col);
+        EXPECT_EQ(widths(fresh.get()), opened) << "the figure columns as a walk over every row sizes them";
+    }
+
+    // What is typed or clicked before the button, the button, and whether it asks first.
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+        QPushButton* button;
+        bool deletes;
+    } cases[] = {
+        {"a new customer with a longer name and phone",
+         [&] {
+             typeCustomer(QStringLiteral("Northern Lights Wholesale Partners"), QStringLiteral("ann"),
+                          QStringLiteral("1"));
+             type(window->txt_Phone, QStringLiteral("(555) 010-0100 ext. 4471"));
+         },
+         window->cmd_Save, false},
+        {"the widest name made short",
+         [&] {
+             clickListed(QStringLiteral("Northern Lights Wholesale Partners"));
+             type(window->txt_CustomerName, QStringLiteral("Nor"));
+         },
+         window->cmd_Modify, false},
+        {"the customer of the widest city deleted", [&] { clickListed(QStringLiteral("Customer 7")); },
+         window->cmd_Delete, true},
+        {"then one added",
+         [&] {
+             typeCustomer(QStringLiteral("Eastern Harbour Supplies Co"), QStringLiteral("bo"), QStringLiteral("2"));
+         },
+         window->cmd_Save, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int measuredBefore = core::TextsMeasured();
+        c.fill();
+        if (c.deletes)
+            messages.expectYes();
+        messages.expectOk();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_EQ(messages.pending(), 0);
+        EXPECT_LT(core::TextsMeasured() - measuredBefore, kCustomers) << "a save measured every row";
+        // A delete leaves the columns as they are until the next fit.
+        if (!c.deletes)
+            asAnOpenShowsIt();
+    }
 }
 
 TEST_F(CustomerFileWindow, DeleteAsksAndIsRefusedWhileADocumentNamesTheCustomer)
