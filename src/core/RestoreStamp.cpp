@@ -27,17 +27,28 @@ void EndRestoredLogin()
         main->LogOffAfterRestore();
 }
 
-// A question waits for no stamp that cannot be read (the file busy, damaged,
-// or its restore cut short): the action's own reads and writes are refused
-// and told, and Exit and Log Off still end.
-void RequireLoginCurrentToAsk()
+// The guard's own refusals alone: a stamp that cannot be read for another
+// cause (the file busy or damaged) is left to the action's own reads and
+// writes, which tell it. The mark of a restore that has not ended refuses
+// only where markRefuses says.
+void RequireLoginCurrentOnly(bool markRefuses)
 {
     try {
         RequireLoginCurrent();
     } catch (const FileRestored&) {
         throw;
+    } catch (const FileBeingRestored&) {
+        if (markRefuses)
+            throw;
     } catch (const platform::db::DbError&) {
     }
+}
+
+// A question waits for no stamp that cannot be read (the file busy, damaged,
+// or its restore cut short): Exit and Log Off still end.
+void RequireLoginCurrentToAsk()
+{
+    RequireLoginCurrentOnly(false);
 }
 } // namespace
 
@@ -87,6 +98,11 @@ void RequireLoginCurrent()
     }
     if (stamp != *held)
         throw FileRestored();
+}
+
+void RequireLoginCurrentToOpen()
+{
+    RequireLoginCurrentOnly(true);
 }
 
 void ReleaseLoginStamp()

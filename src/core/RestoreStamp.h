@@ -61,5 +61,10 @@ void ReleaseLoginStamp();
 // FileBeingRestored while it bears the mark of a restore that has not ended;
 // nothing while no login holds a stamp.
 void RequireLoginCurrent();
+// The opening of a window that works on the company file: a file restored
+// since the login, or marked by a restore that has not ended, is told in place
+// of the window. A file that cannot be read for another cause (busy, damaged)
+// is left to the window's own reads, which tell it.
+void RequireLoginCurrentToOpen();
 
 } // namespace core
