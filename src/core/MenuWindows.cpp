@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 
 namespace core {
 

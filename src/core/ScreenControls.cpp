@@ -22,7 +22,7 @@
 
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/Rights.h"
 #include "core/TextBoxKeys.h"
 #include "platform/sys/Clock.h"

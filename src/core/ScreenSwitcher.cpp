@@ -13,7 +13,7 @@
 
 #include "core/Numbers.h"
 #include "core/AppState.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/Rights.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"

@@ -35,6 +35,7 @@
 #include "core/Login.h"
 #include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
+#include "core/LoginGuard.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "core/RecordFiles.h"

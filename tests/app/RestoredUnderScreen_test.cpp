@@ -36,7 +36,7 @@
 #include "core/CompanyDatabase.h"
 #include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/ScreenSwitcher.h"
 #include "core/Login.h"
 #include "core/WorkingDay.h"
