@@ -1,6 +1,6 @@
 #include "core/AppState.h"
 
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Messages.h"
 

@@ -5,6 +5,7 @@
 #include "core/MainWindowLauncher.h"
 #include "core/PasswordHash.h"
 #include "core/RecordFiles.h"
+#include "core/LoginGuard.h"
 #include "core/RestoreStamp.h"
 #include "core/Scrambler.h"
 #include "platform/db/Db.h"

@@ -28,7 +28,7 @@
 #include "core/MenuCaptions.h"
 #include "core/MenuInstaller.h"
 #include "core/MenuWindows.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/Rights.h"
 #include "core/ScreenControls.h"
 #include "core/ScreenSwitcher.h"

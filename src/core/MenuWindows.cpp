@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/LoginGuard.h"
+
 namespace core {
 
 namespace {
@@ -25,6 +27,8 @@ void UnregisterMenuWindow(MenuWindow window)
 
 bool ShowMenuWindow(MenuWindow window)
 {
+    // Each of them works on the company file: they open past the login's guard.
+    RequireLoginCurrentToOpen();
     auto found = Windows().find(window);
     if (found == Windows().end())
         return false;

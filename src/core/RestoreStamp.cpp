@@ -2,43 +2,13 @@
 
 #include <QRandomGenerator>
 
-#include "core/AppState.h"
 #include "core/CompanyDatabase.h"
-#include "core/MDIForm1.h"
-#include "platform/db/ReadTest.h"
+#include "platform/db/Db.h"
 
 namespace core {
 
 namespace {
 const QString kRestoreStamp = QStringLiteral("restore_stamp");
-
-const QString& SharedConnection()
-{
-    static const QString name = QString::fromLatin1(platform::db::kDbConnectionName);
-    return name;
-}
-
-// The end of a login that found the file restored: the main window goes back
-// to the login as after this copy's own restore. Without one, whatever the
-// login still does is refused, untold.
-void EndRestoredLogin()
-{
-    if (MDIForm1* main = MainWindow())
-        main->LogOffAfterRestore();
-}
-
-// A question waits for no stamp that cannot be read (the file busy, damaged,
-// or its restore cut short): the action's own reads and writes are refused
-// and told, and Exit and Log Off still end.
-void RequireLoginCurrentToAsk()
-{
-    try {
-        RequireLoginCurrent();
-    } catch (const FileRestored&) {
-        throw;
-    } catch (const platform::db::DbError&) {
-    }
-}
 } // namespace
 
 qint64 ReadRestoreStamp(const QSqlDatabase& db)
@@ -62,39 +32,6 @@ void AddRestoreStamp(const QSqlDatabase& db)
     if (HasTable(db, kRestoreStamp))
         return;
     platform::db::ExecuteScript(db, SchemaPart(QStringLiteral("restore stamp")));
-}
-
-void HoldLoginStamp(qint64 stamp)
-{
-    App().LoginStamp = stamp;
-    platform::db::SetWriteTest(SharedConnection(), RequireLoginCurrent);
-    platform::db::SetReadTest(SharedConnection(), RequireLoginCurrent);
-    platform::ui::SetQuestionTest(RequireLoginCurrentToAsk);
-    platform::ui::ForgetLoginEnd();
-    platform::ui::SetLoginEnd(EndRestoredLogin);
-}
-
-void RequireLoginCurrent()
-{
-    const std::optional<qint64> held = App().LoginStamp;
-    if (!held)
-        return;
-    qint64 stamp = 0;
-    try {
-        stamp = ReadRestoreStamp(DbConnection());
-    } catch (const platform::db::RestoreUnfinished& marked) {
-        throw FileBeingRestored(marked);
-    }
-    if (stamp != *held)
-        throw FileRestored();
-}
-
-void ReleaseLoginStamp()
-{
-    App().LoginStamp.reset();
-    platform::db::SetWriteTest(SharedConnection(), {});
-    platform::db::SetReadTest(SharedConnection(), {});
-    platform::ui::SetQuestionTest({});
 }
 
 } // namespace core

@@ -23,6 +23,7 @@
 #include "core/FigureColumns.h"
 #include "core/DataRoutines.h"
 #include "core/InputRoutines.h"
+#include "core/LoginGuard.h"
 #include "core/Rights.h"
 #include "core/TextBoxKeys.h"
 #include "platform/sys/Clock.h"
@@ -217,6 +218,8 @@ void PlaceForm(QWidget* form, bool centre, QScreen* container, bool takeIcon)
 
 bool PreTestRight(int position)
 {
+    // A window is opened after this test: the file's state is told before it.
+    RequireLoginCurrentToOpen();
     if (HasRight(position, RightTest::Granted))
         return true;
     platform::ui::inform(kNotAuthorisedModule);

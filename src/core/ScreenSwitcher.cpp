@@ -1,6 +1,7 @@
 #include "core/ScreenSwitcher.h"
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 
 #include "core/Numbers.h"
 #include "core/AppState.h"
+#include "core/LoginGuard.h"
 #include "core/Rights.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TrapErrors.h"
@@ -121,6 +123,17 @@ ScreenSubWindow* OpenSubWindow(int number)
 
 constexpr int kProjectsAndTasksScreen = Number(Screen::ProjectsAndTasks);
 
+// Every screen works on the company file and opens past the login's guard,
+// save two: the restore, the one way to mend a file the guard refuses, and
+// the automatic backup of an exit the user confirmed, which ends whatever the
+// file's state.
+void RequireLoginCurrentToShow(int number)
+{
+    if (number == Number(Screen::Restore) || (number == Number(Screen::Backup) && App().ExitConfirmed))
+        return;
+    RequireLoginCurrentToOpen();
+}
+
 } // namespace
 
 const std::vector<ScreenEntry>& ScreenTable()
@@ -188,6 +201,7 @@ QWidget* ScreenWindow(int number)
 
 QWidget* ShowScreenWindow(int number)
 {
+    RequireLoginCurrentToShow(number);
     if (ScreenSubWindow* frame = OpenSubWindow(number)) {
         frame->showNormal();
         frame->raise();
@@ -222,14 +236,14 @@ QWidget* ShowScreenWindow(int number)
 
 QWidget* ShowQuickAddWindow(QWidget* window)
 {
+    std::unique_ptr<QWidget> shown(window);
+    RequireLoginCurrentToOpen();
     QMdiArea* area = Screens().area;
-    if (!area) {
-        delete window;
+    if (!area)
         throw std::runtime_error("The main window is not open");
-    }
     // Number 0 names no screen, so the frame stays out of the table of open screens.
     auto* frame = new ScreenSubWindow(0, CloseRule::QuickAdd);
-    frame->attach(window);
+    frame->attach(shown.release());
     frame->setWindowIcon(area->windowIcon());
     area->addSubWindow(frame);
     frame->move(0, 0);
@@ -248,6 +262,8 @@ void OpenScreen(int previous, int screen)
 {
     if (screen == 0)
         return;
+    // The file's state is told before any test or question of the switch.
+    RequireLoginCurrentToShow(screen);
     if (!HasRight(RightsPosition(screen), RightTest::NotRefused)) {
         platform::ui::inform(kNotAuthorisedScreen);
         return;

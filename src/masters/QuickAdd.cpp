@@ -44,11 +44,15 @@ bool QuickAddCaller::open(const std::function<QWidget*()>& show, int rightsPosit
         }
         app.MasterScreenOpen = true;
         Timer1->start();
-        // A screen without a window leaves nothing open to wait for.
-        if (!show())
+        // A screen without a window, or refused at its opening, leaves nothing open to wait for.
+        try {
+            opened = show() != nullptr;
+        } catch (...) {
             app.MasterScreenOpen = false;
-        else
-            opened = true;
+            throw;
+        }
+        if (!opened)
+            app.MasterScreenOpen = false;
     });
     return opened;
 }

@@ -59,6 +59,7 @@
 #include "core/DataRoutines.h"
 #include "core/MDIForm1.h"
 #include "core/RecordFiles.h"
+#include "core/LoginGuard.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Login.h"

@@ -30,7 +30,7 @@
 #include "core/Login.h"
 #include "core/Main.h"
 #include "core/RecordFiles.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
 #include "platform/db/Db.h"

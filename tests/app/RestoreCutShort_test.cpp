@@ -18,6 +18,7 @@
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
 #include "core/MDIForm1.h"
+#include "core/LoginGuard.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "core/frm_Login.h"

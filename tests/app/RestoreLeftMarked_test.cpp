@@ -10,32 +10,43 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 
+#include "admin/AdminScreens.h"
 #include "admin/BackupFiles.h"
 #include "admin/FRM_RESTORE.h"
 #include "admin/clsHuffman.h"
 #include "core/AppState.h"
 #include "core/Login.h"
 #include "core/MDIForm1.h"
+#include "core/MenuWindows.h"
+#include "core/LoginGuard.h"
 #include "core/RestoreStamp.h"
 #include "core/ScreenSwitcher.h"
 #include "core/RecordFiles.h"
 #include "core/WorkingDay.h"
+#include "core/frm_Alerts.h"
 #include "core/frm_Login.h"
 #include "core/frm_Splash.h"
+#include "customers/CustomerScreens.h"
 #include "finance/FinanceScreens.h"
 #include "finance/frm_ProfitAndLoss.h"
+#include "masters/MasterScreens.h"
 #include "platform/db/Db.h"
 #include "platform/sys/FileWrites.h"
 #include "platform/sys/SingleInstance.h"
@@ -44,6 +55,8 @@
 #include "support/CutWrite.h"
 #include "support/FailingDisk.h"
 #include "support/Patience.h"
+#include "sales/SalesScreens.h"
+#include "time/TimeScreens.h"
 #include "../admin/AdminWindowFixture.h"
 
 namespace {
@@ -75,6 +88,50 @@ QByteArray FileStart(const QString& path)
     return ReadFile(path).left(platform::db::kRestoreUnfinishedMark.size());
 }
 
+// The main window's menu items and toolbar buttons, by object name, as the
+// user finds them: visible, enabled, outside the separators.
+QStringList MenuItemsAndToolbarButtons(const core::MDIForm1& main)
+{
+    QStringList names;
+    const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                continue;
+            if (QMenu* menu = action->menu())
+                collect(menu->actions());
+            else
+                names << action->objectName();
+        }
+    };
+    collect(main.menuBar()->actions());
+    collect(main.tbr_Tools->actions());
+    return names;
+}
+
+// Records every window shown on its own while it lives (the login, the
+// splash and the main window aside); a dialog is sent away at once, so that
+// one that should never have opened cannot hold the test in its loop.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow() || qobject_cast<QMenu*>(window) ||
+            qobject_cast<core::frm_Login*>(window) || qobject_cast<core::frm_Splash*>(window) ||
+            qobject_cast<core::MDIForm1*>(window))
+            return false;
+        names << QString::fromLatin1(window->metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 QList<core::frm_Login*> ShownLogins()
 {
     QList<core::frm_Login*> shown;
@@ -89,7 +146,13 @@ protected:
     void SetUp() override
     {
         AdminWindowFixture::SetUp();
+        // Every window of the program, as its start registers them.
+        core::RegisterRemindersWindow();
+        masters::RegisterScreens();
+        customers::RegisterScreens();
         finance::RegisterScreens();
+        sales::RegisterScreens();
+        worktime::RegisterScreens();
         // Employee 2's day: arrived, a period open on a task.
         exec("insert into employees(emp_id,emp_firstname,emp_lastname) values(2,'Bea','Lind')");
         exec("insert into projects(project_id,project_name) values(1,'Website')");
@@ -98,6 +161,7 @@ protected:
              " values(1,2,'2026-03-10','09:00:00',2)");
         exec("insert into project_log(project_log_id,task_id,emp_id,log_date,in_time,status)"
              " values(1,1,2,'2026-03-10','09:00:00',1)");
+        exec("update settings set setting_value='0' where setting_id=15"); // no reminders at a main window's load
         backup = programFolder() + QStringLiteral("/Database/friday.bk");
         sound = ReadFile(databasePath());
         WriteFile(backup, Encoded(sound));
@@ -110,8 +174,11 @@ protected:
             if (qobject_cast<core::frm_Login*>(widget))
                 delete widget;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (int screen : {25, 27, 28})
-            core::UnregisterScreenWindow(screen);
+        for (const core::ScreenEntry& screen : core::ScreenTable())
+            core::UnregisterScreenWindow(screen.number);
+        for (core::MenuWindow window :
+             {core::MenuWindow::Reminders, core::MenuWindow::CreateCompany, core::MenuWindow::ArrivalEntry})
+            core::UnregisterMenuWindow(window);
         AdminWindowFixture::TearDown();
     }
 
@@ -130,6 +197,7 @@ protected:
             main = new core::MDIForm1;
             main->Load();
         }
+        main->mnu_SwitchToProject->setEnabled(true); // as a load on employee 2's day leaves it
         app.Login.CurrentEmpId = 2;
         app.TodayAttendanceId = 1;
         app.TodayInTime = QStringLiteral("09:00:00");
@@ -189,9 +257,10 @@ protected:
 
 TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNothingAndEnds)
 {
-    enum class End { AtTheLogin, ProgramEnded, Switched };
+    // The restore window stands (opened again): the one way to mend the file.
+    enum class End { AtTheLogin, ProgramEnded, Switched, RestoreWindowStands };
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void()> before; // on the day, before the restore
         std::function<void(core::MDIForm1*)> act;
         QStringList answers; // "Yes" for each question expected
@@ -200,7 +269,7 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
     };
     const QString question = QStringLiteral("Do you want to exit?");
     const auto profitAndLoss = [] { return qobject_cast<finance::frm_ProfitAndLoss*>(core::ScreenWindow(28)); };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"F9, the expenses screen",
          {},
          [](core::MDIForm1* main) { main->mnu_expenses->trigger(); },
@@ -250,6 +319,28 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
          {question, marked()},
          End::Switched},
     };
+    // Every other menu item and toolbar button, as the main window has them:
+    // a new one is met here as it comes.
+    const QStringList askFirst = {"mnu_log_out", "mnu_exit", "mnu_File"}; // the cases above
+    const QStringList restore = {"mnu_restore", "mnu_refresh"}; // Refresh opens the current screen: the restore
+    const QStringList noCompanyFile = {"mnu_calc", "mnu_notepad", "mnu_help_Tarnwick", "mnu_about"};
+    ASSERT_NO_FATAL_FAILURE(logInToTheDay());
+    for (const QString& item : MenuItemsAndToolbarButtons(*main)) {
+        if (askFirst.contains(item) || noCompanyFile.contains(item))
+            continue;
+        // Before the company switch, which leaves the program on another company.
+        cases.insert(cases.end() - 1, {item.toStdString(),
+                                       {},
+                                       [item](core::MDIForm1* main) {
+                                           const QList<QAction*> found = main->findChildren<QAction*>(item);
+                                           ASSERT_EQ(found.size(), 1);
+                                           found.first()->trigger();
+                                       },
+                                       {},
+                                       restore.contains(item) ? QStringList{} : QStringList{marked()},
+                                       restore.contains(item) ? End::RestoreWindowStands : End::AtTheLogin});
+    }
+    ASSERT_GT(cases.size(), 30u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(logInToTheDay());
@@ -262,6 +353,8 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
         for (const QString& answer : c.answers)
             answer == "Yes" ? messages.expectYes() : messages.expectNo();
         messages.expectOk();
+        const bool restoring = c.end == End::RestoreWindowStands;
+        const WindowsShown shown;
 
         c.act(window);
         if (c.end == End::ProgramEnded)
@@ -272,14 +365,19 @@ TEST_F(RestoreLeftMarked, EveryActionAfterTheFailedRestoreGivesOneMessageOpensNo
 
         EXPECT_EQ(messages.texts().join(QStringLiteral(" | ")).toStdString(),
                   c.told.join(QStringLiteral(" | ")).toStdString());
-        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(shown.names.join(QStringLiteral(", ")).toStdString(), "") << "opened";
+        EXPECT_EQ(window && window->isVisible(), restoring);
         if (screens) {
             for (QMdiSubWindow* screen : screens->subWindowList())
-                EXPECT_FALSE(screen->isVisible()) << screen->widget()->objectName().toStdString();
+                EXPECT_EQ(screen->isVisible(), restoring && qobject_cast<admin::FRM_RESTORE*>(screen->widget()))
+                    << screen->widget()->objectName().toStdString();
+        }
+        if (restoring) {
+            EXPECT_TRUE(core::ScreenWindow(32) && core::ScreenWindow(32)->isVisible());
         }
         EXPECT_EQ(ShownLogins().size(), c.end == End::AtTheLogin ? 1 : 0);
         EXPECT_EQ(endProgramCalls, c.end == End::ProgramEnded ? 1 : 0);
-        EXPECT_FALSE(core::App().LoginStamp.has_value());
+        EXPECT_EQ(core::App().LoginStamp.has_value(), restoring);
         EXPECT_EQ(FileStart(databasePath()), platform::db::kRestoreUnfinishedMark) << "written over the mark";
 
         int splashes = 0;

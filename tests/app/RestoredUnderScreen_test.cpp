@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,7 +36,7 @@
 #include "core/CompanyDatabase.h"
 #include "core/MDIForm1.h"
 #include "core/MenuWindows.h"
-#include "core/RestoreStamp.h"
+#include "core/LoginGuard.h"
 #include "core/ScreenSwitcher.h"
 #include "core/Login.h"
 #include "core/WorkingDay.h"
@@ -931,17 +932,42 @@ TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
         {"a screen opened after the restore", onTheLoadedDay([](core::MDIForm1* window) -> std::function<void()> {
              return [window] { window->mnu_Attendance->trigger(); };
          })},
-        {"Create New, the current company's lists kept",
+        {"Create New after the restore, the current company's lists kept",
          onTheLoadedDay([this](core::MDIForm1* window) -> std::function<void()> {
+             return [this, window] {
+                 const QString folder = admin::NewCompanyFolder(false);
+                 const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                 const int companies = core::CompanyFileRecordCount();
+                 // The dialog never opens: the guard at its opening tells the restore.
+                 bool ran = false;
+                 QObject watching; // the watch ends with the case
+                 testsupport::WhenModalOpens(
+                     [](QWidget* modal) {
+                         if (auto* dialog = qobject_cast<QDialog*>(modal))
+                             dialog->done(QDialog::Rejected);
+                     },
+                     &ran, &watching);
+                 window->mnu_CreateNewCompany->trigger();
+                 EXPECT_FALSE(ran) << "the dialog opened";
+                 EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), files) << "nothing is built";
+                 EXPECT_EQ(core::CompanyFileRecordCount(), companies);
+             };
+         })},
+        {"Create New opened before the restore, its Save",
+         [this](core::MDIForm1* window) -> std::function<void()> {
+             messages.expectYes();
+             window->Load();
+             messages.clear();
              return [this, window] {
                  const QString folder = admin::NewCompanyFolder(false);
                  const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
                  const int companies = core::CompanyFileRecordCount();
                  bool ran = false;
                  testsupport::WhenModalOpens(
-                     [](QWidget* modal) {
+                     [this](QWidget* modal) {
                          auto* dialog = qobject_cast<admin::frm_CreateCompany*>(modal);
                          ASSERT_TRUE(dialog);
+                         restoreNow();
                          QTest::keyClicks(dialog->txt_CustomerName, "Brook Farm");
                          QTest::keyClicks(dialog->txt_FileName, "brook");
                          for (int index = 0; index < dialog->lvw_Tables->count(); ++index)
@@ -955,7 +981,7 @@ TEST_F(RestoreFoundOnce, IsToldOnceAndTheCopyReturnsToItsLogin)
                  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), files) << "nothing is built";
                  EXPECT_EQ(core::CompanyFileRecordCount(), companies);
              };
-         })},
+         }},
         {"a record's Edit", onTheLoadedDay([](core::MDIForm1*) -> std::function<void()> {
              QPointer<customers::frm_Customer_File> screen = qobject_cast<customers::frm_Customer_File*>(
                  core::ShowScreenWindow(core::Number(core::Screen::CustomerFile)));

@@ -217,6 +217,16 @@ TEST_F(DbLayer, AWriteBegunWithAWaitOfItsOwnTriesUntilTheOtherUserLetsGo)
     write();
     EXPECT_EQ(pauses, 3);
     EXPECT_EQ(scalar("select setting_value from settings where setting_id = 5").toString(), "written");
+    // Each try waited inside SQLite, as the program's clock at each pause
+    // tells: its own short wait, never SQLite's whole busy timeout. A sleep
+    // never ends early, so a try that waited is at least half its wait long.
+    std::chrono::milliseconds before{0};
+    for (const std::chrono::milliseconds sofar : waited) {
+        const std::chrono::milliseconds tried = sofar - before;
+        EXPECT_GE(tried, wait.eachTry / 2) << "a try that did not wait";
+        EXPECT_LT(tried, kBusyTimeout - wait.eachTry) << "a try that waited the whole busy timeout";
+        before = sofar;
+    }
 
     // Kept past its limit: however long each try takes on a busy machine,
     // the program's own clock decides. It paused only before its limit, and
