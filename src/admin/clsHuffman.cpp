@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QTimer>
@@ -120,28 +119,20 @@ void SyncFolder(const QString& path)
         platform::sys::SyncFile(directory.get());
 }
 
-// A work file of the coder's (see platform::sys::WorkFile), whose failure is
-// told as the coder tells a file's.
-class WorkFile : public platform::sys::WorkFile {
-public:
-    WorkFile(const QString& stem, const QString& errorPath, const QString& source)
-    try : platform
-        ::sys::WorkFile(stem) {}
-    catch (const platform::sys::WorkFileError& error) {
-        throw FileError(error.error(), errorPath, source);
-    }
-};
-
-// Removes the work files named stem + ".<random>.tmp" that interrupted runs
-// left behind, with their journals; those still written are left.
-void RemoveLeftWorkFiles(const QString& stem)
+// A new work file under stem (see platform::sys::WorkFile), whose failure
+// is told as the coder tells a file's.
+std::unique_ptr<platform::sys::WorkFile> NewWorkFile(const QString& stem, const QString& source)
 {
-    const QFileInfo info(stem);
-    platform::sys::RemoveLeftWorkFiles(info.absolutePath(), QRegularExpression::escape(info.fileName()));
+    try {
+        return std::make_unique<platform::sys::WorkFile>(stem);
+    } catch (const platform::sys::WorkFileError& error) {
+        throw FileError(error.error(), stem, source);
+    }
 }
 
 // Writes the bytes into the work file and makes them durable.
-void WriteWorkFile(const WorkFile& file, const QByteArray& bytes, const QString& errorPath, const QString& source)
+void WriteWorkFile(const platform::sys::WorkFile& file, const QByteArray& bytes, const QString& errorPath,
+                   const QString& source)
 {
     int error = platform::sys::WriteAll(file.descriptor(), bytes);
     if (error == 0)
@@ -154,11 +145,11 @@ void WriteWorkFile(const WorkFile& file, const QByteArray& bytes, const QString&
 // renamed over it, so that an existing file stays whole until the new one is.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const QString& source)
 {
-    WorkFile temporary(path, path, source);
-    WriteWorkFile(temporary, bytes, path, source);
-    if (std::rename(QFile::encodeName(temporary.path()).constData(), QFile::encodeName(path).constData()) != 0)
+    const auto temporary = NewWorkFile(path, source);
+    WriteWorkFile(*temporary, bytes, path, source);
+    if (std::rename(QFile::encodeName(temporary->path()).constData(), QFile::encodeName(path).constData()) != 0)
         throw FileError(errno, path, source);
-    temporary.keep();
+    temporary->keep();
     SyncFolder(path);
 }
 
@@ -210,9 +201,9 @@ Soundness CheckCompanyDatabase(const QSqlDatabase& db)
 // restored never takes the place of an earlier one.
 QByteArray SnapshotBytes(const QString& database, const QString& backup, const platform::db::BusyWait& wait)
 {
-    const WorkFile snapshot(backup, backup, kEncodeFileSource);
+    const auto snapshot = NewWorkFile(backup, kEncodeFileSource);
     {
-        const OwnConnection copy(snapshot.path(), QStringLiteral("BackupSnapshot-"));
+        const OwnConnection copy(snapshot->path(), QStringLiteral("BackupSnapshot-"));
         // The program's own connection reads the company file when it is open
         // on it: a connection of its own would first wait, without the window
         // saying so, for another user's commit to end.
@@ -252,7 +243,7 @@ QByteArray SnapshotBytes(const QString& database, const QString& backup, const p
                     .arg(shown, kept));
         }
     }
-    return ReadWholeFile(snapshot.path(), kEncodeFileSource);
+    return ReadWholeFile(snapshot->path(), kEncodeFileSource);
 }
 
 // A restored database must be a sound company database.
@@ -454,7 +445,7 @@ public:
                 struct stat found {};
                 if (::lstat(name.constData(), &found) != 0)
                     continue;
-                auto aside = std::make_unique<WorkFile>(live + log, live + log, kDecodeFileSource);
+                auto aside = NewWorkFile(live + log, kDecodeFileSource);
                 if (std::rename(name.constData(), QFile::encodeName(aside->path()).constData()) != 0)
                     throw FileError(errno, live + log, kDecodeFileSource);
                 moved_.emplace_back(log, std::move(aside));
@@ -485,7 +476,7 @@ private:
     }
 
     QString live_;
-    std::vector<std::pair<QString, std::unique_ptr<WorkFile>>> moved_;
+    std::vector<std::pair<QString, std::unique_ptr<platform::sys::WorkFile>>> moved_;
     bool gone_ = false;
 };
 
@@ -493,7 +484,7 @@ private:
 void RemoveLogsLeftAside(const QString& live)
 {
     for (const QString& log : kLogs)
-        RemoveLeftWorkFiles(live + log);
+        platform::sys::RemoveLeftWorkFiles(live + log);
 }
 
 // Puts the checked work file's bytes in the place of a company file that
@@ -794,7 +785,7 @@ void clsHuffman::CopyFile(const QString& SourceFile, const QString& DestFile)
 void clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile)
 {
     try {
-        RemoveLeftWorkFiles(DestFile);
+        platform::sys::RemoveLeftWorkFiles(DestFile);
         if (!PathExists(SourceFile))
             throw HuffmanError(kEncodeFileSource, kSourceMissing);
         QByteArray buffer = SnapshotBytes(SourceFile, DestFile, busyWait());
@@ -825,7 +816,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     const QString live = companyFile();
     // Refused before anything is made beside the company file.
     RequireWritable(live);
-    RemoveLeftWorkFiles(DestFile);
+    platform::sys::RemoveLeftWorkFiles(DestFile);
     RemoveLogsLeftAside(live);
     if (!PathExists(SourceFile))
         throw HuffmanError(kDecodeFileSource, kSourceMissing);
@@ -833,9 +824,9 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile)
     DecodeByte(buffer, static_cast<qint32>(buffer.size()));
     // The work file is one this call creates: a file already at DestFile
     // (another company's database, say) is never replaced or deleted.
-    std::optional<WorkFile> workFile;
+    std::unique_ptr<platform::sys::WorkFile> workFile;
     try {
-        workFile.emplace(DestFile, DestFile, kDecodeFileSource);
+        workFile = NewWorkFile(DestFile, kDecodeFileSource);
         WriteWorkFile(*workFile, buffer, DestFile, kDecodeFileSource);
     } catch (const HuffmanError& error) {
         // A full disk or a folder refused beside the company file.
