@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/AppState.h"
@@ -229,30 +228,6 @@ void BuildCopy(const SourceCompany& source, const QString& path, const QString& 
     progress(++value);
 }
 
-// The work files that runs cut short left in the folder: a copy being built,
-// with its journal, or the work name of one that took its target's name
-// before its record was written, which stays a whole company under that
-// name. A copy still built by a running copy of the program is left, and so
-// is every file that a connection of this process has open, under any name:
-// opening and closing it here would drop that connection's locks.
-void RemoveLeftCopies(const QString& folder)
-{
-    std::vector<struct stat> open;
-    for (const QString& connection : QSqlDatabase::connectionNames()) {
-        struct stat found {};
-        const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        if (db.isOpen() && ::stat(QFile::encodeName(db.databaseName()).constData(), &found) == 0)
-            open.push_back(found);
-    }
-    // A new company's file name holds no dot.
-    platform::sys::RemoveLeftWorkFiles(folder, QStringLiteral("\\.[^./]+"), [&](const struct stat& file) {
-        for (const struct stat& company : open)
-            if (company.st_dev == file.st_dev && company.st_ino == file.st_ino)
-                return true;
-        return false;
-    });
-}
-
 // Restores company.inf to the size it had before the new record was written.
 void RestoreCompanyFile(qint64 oldSize)
 {
@@ -364,7 +339,9 @@ NewCompanyResult CreateNewCompany(const NewCompanyRequest& request, int startPro
     if (!FolderRecordable(folder))
         return {false, kFolderNotRecordable};
     const QString target = folder + fileName + QStringLiteral(".db");
-    RemoveLeftCopies(folder);
+    // A new company's file name holds no dot: the work files that runs cut
+    // short left in the folder are those of copies being built.
+    platform::sys::RemoveLeftWorkFiles(folder, QStringLiteral("\\.[^./]+"));
     if (QFileInfo::exists(target))
         return {false, kFileExists};
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "admin/CompanyFileCopies.h"
 #include "admin/HuffmanCoder.h"
 #include "platform/db/Db.h"
 
@@ -84,38 +85,6 @@ private:
 inline const QString kBackupSavedMessage =
     QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
 inline const QString kSourceMissing = QStringLiteral("Source file does not exist");
-inline const QString kNotCompanyDatabase = QStringLiteral("The backup does not hold a company database");
-inline const QString kDamagedDatabase =
-    QStringLiteral("The database in the backup is damaged: it fails the integrity check");
-
-// The restore waited for other users' saves through its whole wait and gave
-// up: nothing was changed. Its description names the company file.
-class RestoreGaveUp : public platform::db::DbError {
-public:
-    explicit RestoreGaveUp(const QString& companyFile);
-};
-// A restore written in place whose last writes failed (a failing disk)
-// after the file's true first page was written, so that the file reads as
-// restored: the restore stands, told with the fault.
-class RestoredDespiteFault : public platform::db::DbError {
-public:
-    RestoredDespiteFault(const QString& companyFile, const QString& fault);
-};
-// A restore that failed before it wrote into the company file (fault): the
-// file stands as it was. Its description names the file.
-platform::db::DbError NothingRestored(const QString& companyFile, const QString& fault);
-// The restore window's status after the restore gave up.
-inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");
-// The restore's refusal of a company file that cannot be written.
-QString RestoreReadOnlyMessage(const QString& companyFile);
-// A restore written in place that failed partway (a full disk, say: the
-// fault): the file stays refused until a restore ends.
-QString RestoreDidNotEndMessage(const QString& companyFile, const QString& fault);
-// A restore that failed before it wrote anything (a full disk, say: the fault)
-// over a file that an earlier restore left unfinished: the file still cannot
-// be opened.
-QString RestoreStillNotEndedMessage(const QString& companyFile, const QString& fault);
-
 // True when the length of the file at path can be read.
 bool PathExists(const QString& path);
 

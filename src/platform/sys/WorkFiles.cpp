@@ -1,7 +1,9 @@
 #include "platform/sys/WorkFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
 
 namespace platform::sys {
 
@@ -40,6 +43,20 @@ bool StillNamed(int fd, const QByteArray& name)
     struct stat open {};
     struct stat named {};
     return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(open, named);
+}
+
+// The files that connections of this process have open: opening and closing
+// one here would drop that connection's locks.
+std::vector<struct stat> OpenByConnections()
+{
+    std::vector<struct stat> open;
+    for (const QString& connection : QSqlDatabase::connectionNames()) {
+        struct stat found {};
+        const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen() && ::stat(QFile::encodeName(db.databaseName()).constData(), &found) == 0)
+            open.push_back(found);
+    }
+    return open;
 }
 
 } // namespace
@@ -85,9 +102,19 @@ WorkFile::~WorkFile()
     ::close(fd_);
 }
 
-void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
-                         const std::function<bool(const struct stat&)>& spared)
+void RemoveLeftWorkFiles(const QString& stem)
 {
+    const QFileInfo info(stem);
+    RemoveLeftWorkFiles(info.absolutePath(), QRegularExpression::escape(info.fileName()));
+}
+
+void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern)
+{
+    const std::vector<struct stat> open = OpenByConnections();
+    const auto spared = [&](const struct stat& file) {
+        return std::any_of(open.begin(), open.end(),
+                           [&](const struct stat& company) { return SameFile(company, file); });
+    };
     const QDir dir(folder);
     const QRegularExpression workFile(QStringLiteral("^(?:%1)\\.[0-9a-f]{8}\\.tmp(-journal)?$").arg(stemPattern));
     const QString journal = QStringLiteral("-journal");
@@ -107,7 +134,7 @@ void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
             continue;
         }
         // A journal goes with its work file, which takes it when its turn comes.
-        if (isJournal || !S_ISREG(named.st_mode) || (spared && spared(named)))
+        if (isJournal || !S_ISREG(named.st_mode) || spared(named))
             continue;
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 
 #include <QString>
-
-struct stat;
 
 // The files a run makes beside a company file for its own work (a backup's
 // snapshot, a restore's decoded copy, a new company being built) and takes
@@ -49,16 +46,18 @@ private:
     bool kept_ = false;
 };
 
+// Removes the work files under stem (stem + ".<8 hex digits>.tmp") that
+// interrupted runs left behind, with their journals (see below).
+void RemoveLeftWorkFiles(const QString& stem);
 // Removes from folder the work names whose stem's file name matches
 // stemPattern (a regular expression) that interrupted runs left behind, each
 // with the rollback journal SQLite may have left beside it (its name +
 // "-journal"), and the journals whose work file is gone. Only those names go:
 // a work file that took another name keeps it, whoever uses it. A file that a
 // running copy still writes holds its lock and is left alone with its journal;
-// so is any file that cannot be opened or locked, and any file that spared()
-// names (by its status, read before the file is opened: closing a descriptor
+// so is any file that cannot be opened or locked, and any file that a
+// connection of this process has open, under any name (closing a descriptor
 // of a file drops every lock this process holds on it).
-void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern,
-                         const std::function<bool(const struct stat& file)>& spared = {});
+void RemoveLeftWorkFiles(const QString& folder, const QString& stemPattern);
 
 } // namespace platform::sys
