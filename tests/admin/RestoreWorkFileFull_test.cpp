@@ -22,6 +22,7 @@
 #include "platform/ui/CommandButton.h"
 #include "support/CompanyRows.h"
 #include "support/CutWrite.h"
+#include "support/FullDisk.h"
 #include "support/UnfinishedChange.h"
 #include "AdminWindowFixture.h"
 
@@ -135,33 +136,10 @@ TEST_F(RestoreWorkFileFull, AWorkFileThatDoesNotFitIsToldNamingTheCompanyFile)
 // its logs are byte for byte as before.
 TEST_F(RestoreWorkFileFull, ARestoreThatFailsBeforeTheFileIsInPlaceLeavesTheDamagedFileAndItsLogsAsTheyWere)
 {
-    const QString shown = QDir::toNativeSeparators(admin::RestoreWorkFile(live));
     const std::pair<QString, QByteArray> logs[] = {{"-journal", "a journal the damaged file left"},
                                                    {"-wal", "a write-ahead log another tool left"},
                                                    {"-shm", "its index"}};
-    const struct {
-        const char* name;
-        std::function<bool(const std::function<void()>&)> full;
-        QString fault;
-    } cases[] = {
-        {"no room for the work file",
-         [](const std::function<void()>& run) {
-             platform::sys::SetFileCallTest(
-                 [](platform::sys::FileCall call, int) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
-             run();
-             platform::sys::SetFileCallTest({});
-             return true;
-         },
-         QStringLiteral("Disk full (%1)").arg(shown)},
-        {"no room for the mark of the restore in place",
-         [this](const std::function<void()>& run) {
-             const CutWrite full(live, {1, std::nullopt}, CutWrite::How::Fail, ENOSPC);
-             run();
-             return full.cut();
-         },
-         QStringLiteral("database or disk is full")},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::RestoreFullDiskWays(admin::RestoreWorkFile(live), live)) {
         SCOPED_TRACE(c.name);
         const bool cut = restore(damaged, sound, [&](const std::function<void()>& run) {
             for (const auto& [log, bytes] : logs)

@@ -54,6 +54,7 @@
 #include "platform/ui/FileLists.h"
 #include "support/CutWrite.h"
 #include "support/FailingDisk.h"
+#include "support/FullDisk.h"
 #include "support/Patience.h"
 #include "sales/SalesScreens.h"
 #include "time/TimeScreens.h"
@@ -445,30 +446,7 @@ TEST_F(RestoreLeftMarked, TheLoginWhoseOkOfferedTheRestoreStandsReadyAfterIt)
 // opened and what to do; the mark stays.
 TEST_F(RestoreLeftMarked, ASecondRestoreStillWithoutRoomSaysTheFileStillCannotBeOpenedAndWhatToDo)
 {
-    const QString workFile = QDir::toNativeSeparators(admin::RestoreWorkFile(databasePath()));
-    const struct {
-        const char* name;
-        std::function<bool(const std::function<void()>&)> full;
-        QString fault;
-    } cases[] = {
-        {"no room for the work file",
-         [](const std::function<void()>& run) {
-             platform::sys::SetFileCallTest(
-                 [](platform::sys::FileCall call, int) { return call == platform::sys::FileCall::Write ? ENOSPC : 0; });
-             run();
-             platform::sys::SetFileCallTest({});
-             return true;
-         },
-         QStringLiteral("Disk full (%1)").arg(workFile)},
-        {"no room for the restore in place",
-         [this](const std::function<void()>& run) {
-             const CutWrite full(databasePath(), {1, std::nullopt}, CutWrite::How::Fail, ENOSPC);
-             run();
-             return full.cut();
-         },
-         QStringLiteral("database or disk is full")},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::RestoreFullDiskWays(admin::RestoreWorkFile(databasePath()), databasePath())) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(logInToTheDay());
         ASSERT_NO_FATAL_FAILURE(restoreOnAFullDisk());
