@@ -490,10 +490,11 @@ void RemoveLogsLeftAside(const QString& live)
 // SQLite cannot take for writing (a garbled header, a torn page, an unknown
 // write version), which the online backup cannot write into either. No copy
 // of the program can save into such a file; the bytes still go in under
-// SQLite's own exclusive lock on it. A rollback journal beside it belongs to
-// the damaged contents and goes first (played back over the new ones, it
-// would damage them), and the file's change counter moves on, so that every
-// connection drops the pages it read before and reads the new contents afresh.
+// SQLite's own exclusive lock on it. The logs beside it belong to the
+// damaged contents and are set aside first (played back over the new ones,
+// they would damage them; see LogsAside), and the file's change counter moves
+// on, so that every connection drops the pages it read before and reads the
+// new contents afresh.
 void ReplaceUnreadableFile(const QString& live, QByteArray bytes, const platform::db::BusyWait& wait)
 {
     SqliteFileLock lock(live);

@@ -54,7 +54,8 @@ public:
     RestoredDespiteFault(const QString& companyFile, const QString& fault);
 };
 // A restore that failed before it wrote into the company file (fault): the
-// file stands as it was. Its description names the file.
+// file stands as it was. Its description names the file, and says so when an
+// earlier restore left the file marked (RestoreStillNotEndedMessage).
 platform::db::DbError NothingRestored(const QString& companyFile, const QString& fault);
 // The restore window's status after the restore gave up.
 inline const QString kRestoreGaveUpStatus = QStringLiteral("Gave up waiting for other users: nothing was changed.");

@@ -161,10 +161,6 @@ private:
     std::optional<Found> found_;
 };
 
-} // namespace
-
-namespace {
-
 DamagedFileRestorer& Restorer()
 {
     static DamagedFileRestorer restorer;

@@ -392,10 +392,9 @@ void frm_Customer_File::fillContactCombos()
 void frm_Customer_File::ListCustomers(const CustomerFilter& filter)
 {
     listingAll_ = false;
-    // A hundred thousand customers: the rows go straight into the grid, and
-    // the window keeps only their keys.
-    // The figure columns' texts are gathered as the rows are read: a second walk over the filled grid is
-    // what made the open slow.
+    // A hundred thousand customers: the rows go straight into the grid, the
+    // window keeps only their keys, and the figure columns' texts are gathered
+    // as the rows are read, so that sizing them walks no row again.
     std::vector<int> ids;
     std::array<core::FigureTexts, std::size(kFigureCols)> figures;
     core::ShowListQuery(grd_Customers, kCustomerListColumns, CustomerListQuery(filter),
